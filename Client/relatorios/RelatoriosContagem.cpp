@@ -176,6 +176,32 @@ ComandoHierarquico analitico(Comando comando, const Filtro &f)
     return c;
 }
 
+// The employees' levels: the employees are read on their own, numbered in
+// their order, and the counts give only that number: a count row is three
+// fields however long the names above it. An employee without a count is
+// left out, as the counts' join leaves it out.
+QList<NivelComando> funcionarios(const QString &raiz, const Filtro &f)
+{
+    const QString ordemPessoa = ordemEmpresa + QStringLiteral(", ") + ordemDepartamento
+        + QStringLiteral(", F.Nome, F.COD_PESSOA");
+    NivelComando pessoas = consulta(raiz + QStringLiteral("GChild"),
+        QStringLiteral("SELECT %1, F.COD_PESSOA, F.Nome, ROW_NUMBER() OVER (ORDER BY %2) AS "
+                       "Posicao FROM %3 ORDER BY %2")
+            .arg(empresa + QStringLiteral(", ") + departamento, ordemPessoa, gruposFuncionarios),
+        {});
+    pessoas.somenteComFilhos = true;
+    QVariantList v;
+    const QString w = onde(f, Precisao::Minuto, {}, true, v);
+    NivelComando contas = consulta(raiz + QStringLiteral("GGChild"),
+        contagemAgrupada(QStringLiteral("F.COD_PESSOA"), ordemPessoa,
+            QStringLiteral("F.COD_PESSOA"), gruposFuncionarios, deFuncionarios({}) + w, {},
+            QStringLiteral("P.Posicao")),
+        v);
+    contas.chavesPai = contas.chavesFilho = QStringList { QStringLiteral("Posicao") };
+    return { grupo(raiz, grupoEmpresa()),
+        grupo(raiz + QStringLiteral("Child"), grupoDepartamento()), pessoas, contas };
+}
+
 } // namespace
 
 QString Nome(Comando comando)
@@ -206,31 +232,9 @@ ComandoHierarquico Montar(Comando comando, const Filtro &f)
     const QString &raiz = c.nome;
     QVariantList v;
     switch (comando) {
-    case Comando::Funcionarios: {
-        // The employees are read on their own, numbered in their order, and
-        // the counts give only that number: a count row is three fields
-        // however long the names above it. An employee without a count is
-        // left out, as the counts' join leaves it out.
-        const QString ordemPessoa = ordemEmpresa + QStringLiteral(", ") + ordemDepartamento
-            + QStringLiteral(", F.Nome, F.COD_PESSOA");
-        NivelComando pessoas = consulta(raiz + QStringLiteral("GChild"),
-            QStringLiteral("SELECT %1, F.COD_PESSOA, F.Nome, ROW_NUMBER() OVER (ORDER BY %2) AS "
-                           "Posicao FROM %3 ORDER BY %2")
-                .arg(
-                    empresa + QStringLiteral(", ") + departamento, ordemPessoa, gruposFuncionarios),
-            {});
-        pessoas.somenteComFilhos = true;
-        const QString w = onde(f, Precisao::Minuto, {}, true, v);
-        NivelComando contas = consulta(raiz + QStringLiteral("GGChild"),
-            contagemAgrupada(QStringLiteral("F.COD_PESSOA"), ordemPessoa,
-                QStringLiteral("F.COD_PESSOA"), gruposFuncionarios, deFuncionarios({}) + w, {},
-                QStringLiteral("P.Posicao")),
-            v);
-        contas.chavesPai = contas.chavesFilho = QStringList { QStringLiteral("Posicao") };
-        c.niveis << grupo(raiz, grupoEmpresa())
-                 << grupo(raiz + QStringLiteral("Child"), grupoDepartamento()) << pessoas << contas;
+    case Comando::Funcionarios:
+        c.niveis = funcionarios(raiz, f);
         break;
-    }
     case Comando::Departamentos: {
         const QString w = onde(f, Precisao::Minuto, {}, true, v);
         c.niveis << grupo(raiz, grupoEmpresa())

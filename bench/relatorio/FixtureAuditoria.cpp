@@ -17,10 +17,9 @@ constexpr auto MarcaAuditoria = "bench: auditoria completa";
 
 bool prontas(Conexao &c)
 {
-    const Registros r
-        = c.consultar(QStringLiteral("SELECT COUNT(*) AS n FROM TrilhaAuditoria WHERE DescAlt = ?"),
-            { QString::fromLatin1(MarcaAuditoria) });
-    return r.ok() && r.inteiro(QStringLiteral("n")) == 1;
+    return FixtureRelatorios::Marcado(c,
+        QStringLiteral("SELECT COUNT(*) AS n FROM TrilhaAuditoria WHERE DescAlt = ?"),
+        { QString::fromLatin1(MarcaAuditoria) });
 }
 
 } // namespace
@@ -30,11 +29,7 @@ bool Acrescentar(Conexao &c, QString &erro)
     if (prontas(c))
         return true;
     const Motor m = c.motor();
-    const QString momento = m == Motor::SQLite
-        ? QStringLiteral("datetime('2026-01-01 00:00:00', '+' || ((i - 1) * %1) || ' seconds')")
-              .arg(SegundosEntreEntradas)
-        : QStringLiteral("TIMESTAMP '2026-01-01 00:00:00' + (i - 1) * INTERVAL '%1 second'")
-              .arg(SegundosEntreEntradas);
+    const QString momento = FixtureRelatorios::MomentoGerado(m, SegundosEntreEntradas);
     // Codes spread over every employee, not in their order.
     const QString codigo = QStringLiteral("CAST((i % %1) * 7919 % %1 + 1 AS VARCHAR(12))")
                                .arg(FixtureRelatorios::Funcionarios);

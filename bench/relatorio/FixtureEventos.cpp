@@ -1,6 +1,7 @@
 #include "FixtureEventos.h"
 
 #include "../FixturesBench.h"
+#include "FixtureRelatorios.h"
 
 using namespace platform::database;
 
@@ -14,10 +15,9 @@ constexpr auto MarcaEventos = "bench: eventos completos";
 
 bool prontos(Conexao &c)
 {
-    const Registros r
-        = c.consultar(QStringLiteral("SELECT COUNT(*) AS n FROM Eventos WHERE Observacao = ?"),
-            { QString::fromLatin1(MarcaEventos) });
-    return r.ok() && r.inteiro(QStringLiteral("n")) == 1;
+    return FixtureRelatorios::Marcado(c,
+        QStringLiteral("SELECT COUNT(*) AS n FROM Eventos WHERE Observacao = ?"),
+        { QString::fromLatin1(MarcaEventos) });
 }
 
 } // namespace
@@ -27,11 +27,7 @@ bool Acrescentar(Conexao &c, QString &erro)
     if (prontos(c))
         return true;
     const Motor m = c.motor();
-    const QString momento = m == Motor::SQLite
-        ? QStringLiteral("datetime('2026-01-01 00:00:00', '+' || ((i - 1) * %1) || ' seconds')")
-              .arg(SegundosEntreEventos)
-        : QStringLiteral("TIMESTAMP '2026-01-01 00:00:00' + (i - 1) * INTERVAL '%1 second'")
-              .arg(SegundosEntreEventos);
+    const QString momento = FixtureRelatorios::MomentoGerado(m, SegundosEntreEventos);
     const auto passo = [&](const QString &sql, const QVariantList &valores = {}) {
         return bench::passoFixture(c, sql, erro, valores);
     };

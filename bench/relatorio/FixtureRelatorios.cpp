@@ -14,10 +14,9 @@ constexpr auto MarcaPronto = "Local 1 (pronto)";
 
 bool prontoRelatorios(Conexao &c)
 {
-    const Registros r = c.consultar(
+    return Marcado(c,
         QStringLiteral("SELECT COUNT(*) AS n FROM LocaisDeAcesso WHERE Descricao = ?"),
         { QString::fromLatin1(MarcaPronto) });
-    return r.ok() && r.inteiro(QStringLiteral("n")) == 1;
 }
 
 bool gerarRelatorios(Conexao &c, QString &erro)
@@ -33,11 +32,7 @@ bool gerarRelatorios(Conexao &c, QString &erro)
     const qint32 departamentos = Empresas * DepartamentosPorEmpresa;
     const QString falso = m == Motor::SQLite ? QStringLiteral("0") : QStringLiteral("false");
     // The moment of the i-th record: 3 (i - 1) seconds into the year.
-    const QString momento = m == Motor::SQLite
-        ? QStringLiteral("datetime('2026-01-01 00:00:00', '+' || ((i - 1) * %1) || ' seconds')")
-              .arg(SegundosEntreRegistros)
-        : QStringLiteral("TIMESTAMP '2026-01-01 00:00:00' + (i - 1) * INTERVAL '%1 second'")
-              .arg(SegundosEntreRegistros);
+    const QString momento = MomentoGerado(m, SegundosEntreRegistros);
     QVariantMap zarvo = zarvoPadrao(1);
     QStringList marcas;
     for (qsizetype i = 0; i < zarvo.size(); ++i)
@@ -81,6 +76,29 @@ bool gerarRelatorios(Conexao &c, QString &erro)
 }
 
 } // namespace
+
+QString Momento(Motor motor, const QString &segundos)
+{
+    return motor == Motor::SQLite
+        ? QStringLiteral("datetime('2026-01-01 00:00:00', '+' || (%1) || ' seconds')").arg(segundos)
+        : QStringLiteral("TIMESTAMP '2026-01-01 00:00:00' + (%1) * INTERVAL '1 second'")
+              .arg(segundos);
+}
+
+QString MomentoGerado(Motor motor, qint64 passo)
+{
+    return motor == Motor::SQLite
+        ? QStringLiteral("datetime('2026-01-01 00:00:00', '+' || ((i - 1) * %1) || ' seconds')")
+              .arg(passo)
+        : QStringLiteral("TIMESTAMP '2026-01-01 00:00:00' + (i - 1) * INTERVAL '%1 second'")
+              .arg(passo);
+}
+
+bool Marcado(Conexao &conexao, const QString &contagem, const QVariantList &valores)
+{
+    const Registros r = conexao.consultar(contagem, valores);
+    return r.ok() && r.inteiro(QStringLiteral("n")) == 1;
+}
 
 bool Abrir(Conexao &conexao, const ParametrosConexao &parametros, QString &erro)
 {

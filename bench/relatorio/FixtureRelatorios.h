@@ -33,6 +33,16 @@ inline QDateTime FimMes()
     return QDateTime(QDate(2026, 3, 31), QTime(23, 59, 59));
 }
 
+// What the fixture's parts share as they make their rows: the moment
+// "2026-01-01 00:00:00" plus the seconds of an SQL expression, in the
+// engine's SQL; the moment of the generated row i, passo seconds after the
+// row before, the first at the year's start; whether a part's mark (a row
+// that a run cut short leaves out) is there, counted once as n.
+QString Momento(platform::database::Motor motor, const QString &segundos);
+QString MomentoGerado(platform::database::Motor motor, qint64 passo);
+bool Marcado(
+    platform::database::Conexao &conexao, const QString &contagem, const QVariantList &valores);
+
 // Opens the fixture, making it first when it is missing or incomplete.
 // False with the reason in erro.
 bool Abrir(platform::database::Conexao &conexao,

@@ -1,6 +1,7 @@
 #include "FixtureVisitas.h"
 
 #include "../FixturesBench.h"
+#include "FixtureRelatorios.h"
 
 using namespace platform::database;
 
@@ -15,19 +16,9 @@ constexpr auto MarcaVisitas = "bench: visitas completas";
 
 bool prontas(Conexao &c)
 {
-    const Registros r = c.consultar(
+    return FixtureRelatorios::Marcado(c,
         QStringLiteral("SELECT COUNT(*) AS n FROM Visitantes WHERE COD_PESSOA = ? AND Nome = ?"),
         { CodigoMarca, QString::fromLatin1(MarcaVisitas) });
-    return r.ok() && r.inteiro(QStringLiteral("n")) == 1;
-}
-
-// "2026-01-01 00:00:00" plus the expression's seconds.
-QString momentoVisita(Motor m, const QString &segundos)
-{
-    return m == Motor::SQLite
-        ? QStringLiteral("datetime('2026-01-01 00:00:00', '+' || (%1) || ' seconds')").arg(segundos)
-        : QStringLiteral("TIMESTAMP '2026-01-01 00:00:00' + (%1) * INTERVAL '1 second'")
-              .arg(segundos);
 }
 
 } // namespace
@@ -74,12 +65,13 @@ bool Acrescentar(Conexao &c, QString &erro)
         && passo(gerados(Visitas,
             QStringLiteral("INSERT INTO Visitas (COD_VISITANTE, VALIDADE_INICIO, VALIDADE_FIM, "
                            "COD_VISITADO, PassouCartao) SELECT %1, %2, %3, i, 0")
-                .arg(visitante, momentoVisita(m, inicio),
-                    momentoVisita(m, inicio + QStringLiteral(" + %1").arg(DuracaoVisita)))))
+                .arg(visitante, FixtureRelatorios::Momento(m, inicio),
+                    FixtureRelatorios::Momento(
+                        m, inicio + QStringLiteral(" + %1").arg(DuracaoVisita)))))
         && passo(bench::numerosGerados(m, Visitas)
             + QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, NumZarvo, "
                              "DataHora, Ordem) SELECT %1, 1, 10 + k, 1, %2, 20000000 + 2 * i + k")
-                  .arg(visitante, momentoVisita(m, passagem))
+                  .arg(visitante, FixtureRelatorios::Momento(m, passagem))
             + bench::deGerados(m, Visitas)
             + QStringLiteral(" CROSS JOIN (SELECT 0 AS k UNION ALL SELECT 1) AS p"))
         && passo(QStringLiteral("ANALYZE"))

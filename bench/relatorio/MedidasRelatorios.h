@@ -4,6 +4,7 @@
 #include "FixtureRelatorios.h"
 
 #include <ComandoHierarquico.h>
+#include <Relatorio.h>
 #include <TextosCliente.h>
 #include <modInternacional.h>
 
@@ -42,6 +43,21 @@ private:
     std::function<bool(const platform::relatorio::LinhaNivel &)> m_marca;
 };
 
+// Counts the rows of a command's levels, laying nothing out.
+class ContadorNiveis : public platform::relatorio::ConsumidorNiveis
+{
+public:
+    bool inicioGrupo(int, const platform::relatorio::LinhaNivel &) override
+    {
+        return ++grupos, true;
+    }
+    bool detalhe(int, const platform::relatorio::LinhaNivel &) override { return ++detalhes, true; }
+    bool fimGrupo(int, const platform::relatorio::LinhaNivel &) override { return true; }
+    qint64 linhas() const { return grupos + detalhes; }
+    qint64 grupos = 0;
+    qint64 detalhes = 0;
+};
+
 // Whether a database step failed; its message goes to the error output.
 inline bool falhou(const platform::database::ErroBanco &e)
 {
@@ -49,6 +65,39 @@ inline bool falhou(const platform::database::ErroBanco &e)
         std::fprintf(stderr, "%s\n", qPrintable(e.mensagem));
     return !e.ok();
 }
+
+// Reads a query forward, counting its rows: a report's floor. False when
+// it failed (the message on the error output).
+inline bool lerAdiante(
+    platform::database::Conexao &c, const QString &sql, const QVariantList &valores, qint64 &linhas)
+{
+    linhas = 0;
+    return !falhou(c.percorrer(sql, valores, [&](const platform::database::LeitorAdiante &) {
+        ++linhas;
+        return true;
+    }));
+}
+
+// The process's peak resident memory from the moment it is made: printed
+// with the resident memory of that moment.
+class PicoMemoria
+{
+public:
+    PicoMemoria()
+    {
+        bench::zerarPico();
+        m_antes = bench::memoria("VmRSS:");
+    }
+    // antesDe: what the moment was before ("the report", "the run").
+    void imprimir(const char *antesDe) const
+    {
+        std::printf("  peak resident memory %.0f MB (%.0f MB before %s)\n",
+            bench::memoria("VmHWM:"), m_antes, antesDe);
+    }
+
+private:
+    double m_antes = 0;
+};
 
 // The best time of `rodadas` runs of f, in ms; false when a run failed.
 inline bool melhor(int rodadas, const std::function<bool()> &f, double &ms)
@@ -63,6 +112,15 @@ inline bool melhor(int rodadas, const std::function<bool()> &f, double &ms)
             ms = d;
     }
     return true;
+}
+
+// A measure against its floor, the best of `rodadas` runs of each: the
+// floor read once first warms the engine's cache for both. False when a
+// run failed.
+inline bool contraPiso(int rodadas, const std::function<bool()> &piso,
+    const std::function<bool()> &medida, double &msPiso, double &ms)
+{
+    return piso() && melhor(rodadas, piso, msPiso) && melhor(rodadas, medida, ms);
 }
 
 // The median time of runs of f and g taken in turn, `vezes` of each, in ms;
@@ -104,10 +162,31 @@ inline void linha(const char *medida, double ms, double piso, const char *nomePi
         piso > 0 ? ms / piso : 0.0);
 }
 
+// The whole report as its preview holds it (every page laid out and kept),
+// made once by documento, against the floor piso: its time, its rows and
+// pages, and the peak resident memory. False when it failed.
+inline bool relatorioInteiro(const char *unidades, double piso, const char *nomePiso,
+    const std::function<platform::database::ErroBanco(platform::relatorio::DocumentoRelatorio &)>
+        &documento)
+{
+    const PicoMemoria memoria;
+    platform::relatorio::DocumentoRelatorio d;
+    double inteiro = 0;
+    if (!melhor(
+            1, [&] { return !falhou(documento(d)); }, inteiro))
+        return false;
+    std::printf("  the whole report: %lld %s, %lld pages kept\n", static_cast<long long>(d.linhas),
+        unidades, static_cast<long long>(d.paginas.size()));
+    linha("  the whole report, its pages kept", inteiro, piso, nomePiso);
+    memoria.imprimir("the report");
+    return true;
+}
+
 // The program: "--engine <sqlite|postgresql>" and "--rounds n" (default
-// rodadasPadrao);
-// opens the reports' fixture on each engine, completes it with acrescentar
-// and measures on it. The exit code is 1 when anything failed.
+// rodadasPadrao); a program's own options are read by medir from
+// QCoreApplication::arguments(). Opens the reports' fixture on each engine,
+// completes it with acrescentar and measures on it. The exit code is 1 when
+// anything failed.
 inline int executar(int argc, char **argv,
     const std::function<bool(platform::database::Conexao &, QString &)> &acrescentar,
     const std::function<bool(platform::database::Conexao &, int rodadas)> &medir,
@@ -147,6 +226,16 @@ inline int executar(int argc, char **argv,
             codigo = 1;
     }
     return codigo;
+}
+
+// The same on the reports' fixture as it is.
+inline int executar(int argc, char **argv,
+    const std::function<bool(platform::database::Conexao &, int rodadas)> &medir,
+    int rodadasPadrao = 5)
+{
+    return executar(
+        argc, argv, [](platform::database::Conexao &, QString &) { return true; }, medir,
+        rodadasPadrao);
 }
 
 } // namespace MedidasRelatorios

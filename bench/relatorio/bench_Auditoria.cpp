@@ -23,9 +23,12 @@
 using namespace platform::database;
 using namespace platform::relatorio;
 using MedidasRelatorios::ContadorDetalhes;
+using MedidasRelatorios::contraPiso;
 using MedidasRelatorios::falhou;
+using MedidasRelatorios::lerAdiante;
 using MedidasRelatorios::linha;
 using MedidasRelatorios::melhor;
+using MedidasRelatorios::relatorioInteiro;
 
 namespace {
 
@@ -42,11 +45,7 @@ bool medir(Conexao &c, int rodadas)
         PeriodoRelatorio::Limite(marco.fim, Precisao::CinquentaENove) };
     qint64 lidas = 0;
     const auto lerMes = [&] {
-        lidas = 0;
-        return !falhou(c.percorrer(doMes, periodo, [&](const LeitorAdiante &) {
-            ++lidas;
-            return true;
-        }));
+        return lerAdiante(c, doMes, periodo, lidas);
     };
     // Marks the entries that name nobody. The field's place is looked up once
     // per set of names, as a layout does: by name on every row, the counter
@@ -70,8 +69,7 @@ bool medir(Conexao &c, int rodadas)
         return !falhou(comando.avaliar(c, soComando));
     };
     double piso = 0, linhas = 0, semNomes = 0;
-    // A first read warms the engine's cache for both.
-    if (!lerMes() || !melhor(rodadas, lerMes, piso) || !melhor(rodadas, linhasDoRelatorio, linhas))
+    if (!contraPiso(rodadas, lerMes, linhasDoRelatorio, piso, linhas))
         return false;
     std::printf("  March: %lld entries read, %lld report rows (%lld without a name)\n",
         static_cast<long long>(lidas), static_cast<long long>(contador.linhas),
@@ -82,36 +80,18 @@ bool medir(Conexao &c, int rodadas)
     linha(
         "  the command alone (every kind, no names)", semNomes, piso, "forward read of the month");
 
-    bench::zerarPico();
-    const double antes = bench::memoria("VmRSS:");
     PedidoRelatorio pedido = RelatoriosAuditoria::Pedido(marco);
     PreencherLayout(pedido);
-    DocumentoRelatorio documento;
-    double inteiro = 0;
-    if (!melhor(
-            1,
-            [&] {
-                return !falhou(RelatoriosAuditoria::Documento(
-                    c, marco, comando, pedido.layout, ExecucaoRelatorio(), documento));
-            },
-            inteiro))
-        return false;
-    std::printf("  the whole report: %lld entries, %lld pages kept\n",
-        static_cast<long long>(documento.linhas), static_cast<long long>(documento.paginas.size()));
-    linha("  the whole report, its pages kept", inteiro, piso, "forward read of the month");
-    std::printf("  peak resident memory %.0f MB (%.0f MB before the report)\n",
-        bench::memoria("VmHWM:"), antes);
-    return true;
-}
-
-bool acrescentar(Conexao &c, QString &erro)
-{
-    return FixtureAuditoria::Acrescentar(c, erro);
+    return relatorioInteiro(
+        "entries", piso, "forward read of the month", [&](DocumentoRelatorio &documento) {
+            return RelatoriosAuditoria::Documento(
+                c, marco, comando, pedido.layout, ExecucaoRelatorio(), documento);
+        });
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return MedidasRelatorios::executar(argc, argv, acrescentar, medir);
+    return MedidasRelatorios::executar(argc, argv, FixtureAuditoria::Acrescentar, medir);
 }

@@ -15,52 +15,24 @@
 //   bench_contagem --pages              also lay the report out into pages
 //   bench/executar.sh contagem ...      with the bench's private PostgreSQL server
 
-#include "../FixturesBench.h"
-#include "FixtureRelatorios.h"
+#include "MedidasRelatorios.h"
 
 #include <ContagemPorLocal.h>
-#include <Relatorio.h>
 #include <RelatoriosContagem.h>
-#include <TextosCliente.h>
-#include <modInternacional.h>
 
-#include <QGuiApplication>
-
-#include <cstdio>
-#include <functional>
+#include <QCoreApplication>
 
 using namespace platform::database;
 using namespace platform::relatorio;
+using MedidasRelatorios::falhou;
+using MedidasRelatorios::lerAdiante;
+using MedidasRelatorios::melhor;
 
 namespace {
 
-// Rows of every level, laid out nowhere.
-class ContaLinhas : public ConsumidorNiveis
+bool medirContagem(Conexao &c, int rodadas)
 {
-public:
-    bool inicioGrupo(int, const LinhaNivel &) override { return ++grupos, true; }
-    bool detalhe(int, const LinhaNivel &) override { return ++detalhes, true; }
-    bool fimGrupo(int, const LinhaNivel &) override { return true; }
-    qint64 grupos = 0;
-    qint64 detalhes = 0;
-};
-
-// The best of the rounds in ms; negative when a round failed.
-double cronometrar(int rodadas, const std::function<bool()> &passo)
-{
-    double melhorMs = -1;
-    for (int r = 0; r < rodadas; ++r) {
-        const auto inicio = bench::Relogio::now();
-        if (!passo())
-            return -1;
-        const double ms = bench::microssegundos(bench::Relogio::now() - inicio) / 1000.0;
-        melhorMs = melhorMs < 0 ? ms : qMin(melhorMs, ms);
-    }
-    return melhorMs;
-}
-
-bool medirContagem(Conexao &c, int rodadas, bool paginas)
-{
+    const bool paginas = QCoreApplication::arguments().contains(QStringLiteral("--pages"));
     ContagemPorLocal::Escolha e;
     e.todosLocais = true;
     e.tipoSelecao = ContagemPorLocal::TodosFuncionarios;
@@ -68,13 +40,10 @@ bool medirContagem(Conexao &c, int rodadas, bool paginas)
     e.fim = FixtureRelatorios::FimMes();
     const PedidoRelatorio pedido = ContagemPorLocal::Pedido(e);
 
-    ContaLinhas linhas;
-    const double comando = cronometrar(rodadas, [&] {
-        linhas = ContaLinhas();
-        const ErroBanco erro = pedido.comando.avaliar(c, linhas);
-        if (!erro.ok())
-            std::fprintf(stderr, "%s\n", qPrintable(erro.mensagem));
-        return erro.ok();
+    MedidasRelatorios::ContadorNiveis linhas;
+    const double comando = melhor(rodadas, [&] {
+        linhas = MedidasRelatorios::ContadorNiveis();
+        return !falhou(pedido.comando.avaliar(c, linhas));
     });
     // The same counts in one grouped query, read forward.
     const QString agrupada = QStringLiteral(
@@ -85,24 +54,14 @@ bool medirContagem(Conexao &c, int rodadas, bool paginas)
     const QDateTime fimMinuto
         = QDateTime(e.fim.date(), QTime(e.fim.time().hour(), e.fim.time().minute()));
     qint64 contagens = 0;
-    const double piso = cronometrar(rodadas, [&] {
-        contagens = 0;
-        const ErroBanco erro = c.percorrer(agrupada, { e.inicio, fimMinuto },
-            [&](const LeitorAdiante &) { return ++contagens, true; });
-        if (!erro.ok())
-            std::fprintf(stderr, "%s\n", qPrintable(erro.mensagem));
-        return erro.ok();
+    const double piso = melhor(rodadas, [&] {
+        return lerAdiante(c, agrupada, { e.inicio, fimMinuto }, contagens);
     });
     // The count query the groups stand over, read forward alone.
     const NivelComando &contas = pedido.comando.niveis.last();
     qint64 lidas = 0;
-    const double consulta = cronometrar(rodadas, [&] {
-        lidas = 0;
-        return c
-            .percorrer(
-                contas.sql, contas.valores, [&](const LeitorAdiante &) { return ++lidas, true; })
-            .ok();
-    });
+    const double consulta
+        = melhor(rodadas, [&] { return lerAdiante(c, contas.sql, contas.valores, lidas); });
     if (comando < 0 || piso < 0 || consulta < 0)
         return false;
     std::printf("  %-40s %10.1f ms   %lld rows\n", "its count query alone, read forward", consulta,
@@ -118,7 +77,7 @@ bool medirContagem(Conexao &c, int rodadas, bool paginas)
     PedidoRelatorio comPaginas = pedido;
     PreencherLayout(comPaginas);
     int n = 0;
-    const double relatorio = cronometrar(1, [&] {
+    const double relatorio = melhor(1, [&] {
         const ErroBanco erro = Relatorio::paginar(c, comPaginas.layout, comPaginas.comando,
             ExecucaoRelatorio(), [&](PaginaDesenho &&) { return ++n, true; });
         return erro.ok();
@@ -131,41 +90,5 @@ bool medirContagem(Conexao &c, int rodadas, bool paginas)
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QString so;
-    int rodadas = 3;
-    bool paginas = false;
-    const QStringList args = app.arguments();
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        if (args.at(i) == QStringLiteral("--engine") && i + 1 < args.size())
-            so = args.at(++i);
-        else if (args.at(i) == QStringLiteral("--rounds") && i + 1 < args.size())
-            rodadas = qMax(1, args.at(++i).toInt());
-        else if (args.at(i) == QStringLiteral("--pages"))
-            paginas = true;
-    }
-    QString erro;
-    if (!TextosCliente::Instalar(&erro)) {
-        std::fprintf(stderr, "%s\n", qPrintable(erro));
-        return 1;
-    }
-    modInternacional::DefinirDeslocamento(0);
-    int codigo = 0;
-    for (const auto &[nome, parametros] : bench::motoresDoBench(
-             QStringLiteral("relatorios.db"), QStringLiteral("portaris_bench_relatorios"))) {
-        if (!so.isEmpty() && so != nome)
-            continue;
-        Conexao c;
-        if (!FixtureRelatorios::Abrir(c, parametros, erro)) {
-            std::fprintf(stderr, "%s: %s\n", qPrintable(nome), qPrintable(erro));
-            codigo = 1;
-            continue;
-        }
-        std::printf("%s\n", qPrintable(nome));
-        if (!medirContagem(c, rodadas, paginas))
-            codigo = 1;
-    }
-    return codigo;
+    return MedidasRelatorios::executar(argc, argv, medirContagem, 3);
 }

@@ -21,9 +21,11 @@
 using namespace platform::database;
 using namespace platform::relatorio;
 using MedidasRelatorios::ContadorDetalhes;
+using MedidasRelatorios::contraPiso;
 using MedidasRelatorios::falhou;
+using MedidasRelatorios::lerAdiante;
 using MedidasRelatorios::linha;
-using MedidasRelatorios::melhor;
+using MedidasRelatorios::relatorioInteiro;
 
 namespace {
 
@@ -39,11 +41,7 @@ bool medir(Conexao &c, int rodadas)
     const QVariantList periodo = comando.niveis.first().valores;
     qint64 lidas = 0;
     const auto lerMes = [&] {
-        lidas = 0;
-        return !falhou(c.percorrer(doMes, periodo, [&](const LeitorAdiante &) {
-            ++lidas;
-            return true;
-        }));
+        return lerAdiante(c, doMes, periodo, lidas);
     };
     // Marks the events printed without a type.
     ContadorDetalhes contador([](const LinhaNivel &linha) {
@@ -54,34 +52,20 @@ bool medir(Conexao &c, int rodadas)
         return !falhou(RelatoriosEventos::LerEventos(c, tipos, comando, contador));
     };
     double piso = 0, linhas = 0;
-    // A first read warms the engine's cache for both.
-    if (!lerMes() || !melhor(rodadas, lerMes, piso) || !melhor(rodadas, linhasDoRelatorio, linhas))
+    if (!contraPiso(rodadas, lerMes, linhasDoRelatorio, piso, linhas))
         return false;
     std::printf("  March: %lld events read, %lld report rows (%lld without a type's text)\n",
         static_cast<long long>(lidas), static_cast<long long>(contador.linhas),
         static_cast<long long>(contador.marcadas));
     linha("the events report's rows, March", linhas, piso, "forward read of the month");
 
-    bench::zerarPico();
-    const double antes = bench::memoria("VmRSS:");
     PedidoRelatorio pedido = RelatoriosEventos::Pedido(marco);
     PreencherLayout(pedido);
-    DocumentoRelatorio documento;
-    double inteiro = 0;
-    if (!melhor(
-            1,
-            [&] {
-                return !falhou(RelatoriosEventos::Documento(
-                    c, tipos, comando, pedido.layout, ExecucaoRelatorio(), documento));
-            },
-            inteiro))
-        return false;
-    std::printf("  the whole report: %lld rows, %lld pages kept\n",
-        static_cast<long long>(documento.linhas), static_cast<long long>(documento.paginas.size()));
-    linha("  the whole report, its pages kept", inteiro, piso, "forward read of the month");
-    std::printf("  peak resident memory %.0f MB (%.0f MB before the report)\n",
-        bench::memoria("VmHWM:"), antes);
-    return true;
+    return relatorioInteiro(
+        "rows", piso, "forward read of the month", [&](DocumentoRelatorio &documento) {
+            return RelatoriosEventos::Documento(
+                c, tipos, comando, pedido.layout, ExecucaoRelatorio(), documento);
+        });
 }
 
 } // namespace

@@ -47,18 +47,6 @@ public:
     int escritas = 0;
 };
 
-bool contarLinhas(Conexao &c, const QString &sql, const QVariantList &valores, qint64 &linhas)
-{
-    linhas = 0;
-    const ErroBanco e = c.percorrer(sql, valores, [&](const LeitorAdiante &) {
-        ++linhas;
-        return true;
-    });
-    if (!e.ok())
-        std::fprintf(stderr, "%s\n", qPrintable(e.mensagem));
-    return e.ok();
-}
-
 // The run's rows as the program reads them (the persons it does not list
 // left out), laid out into pages that are counted and let go.
 bool paginas(Conexao &c, PedidoRelatorio pedido, qint64 &linhas, int &n)
@@ -134,10 +122,10 @@ bool medir(Conexao &c, int rodadas)
     const QString ultimos
         = QStringLiteral("SELECT COD_PESSOA, MAX(DataHora) FROM Bilhetes GROUP BY COD_PESSOA");
     // A first read warms the engine's cache for every measure.
-    if (!contarLinhas(c, ultimos, {}, pessoas))
+    if (!MedidasRelatorios::lerAdiante(c, ultimos, {}, pessoas))
         return false;
-    const double piso
-        = MedidasRelatorios::melhor(rodadas, [&] { return contarLinhas(c, ultimos, {}, pessoas); });
+    const double piso = MedidasRelatorios::melhor(
+        rodadas, [&] { return MedidasRelatorios::lerAdiante(c, ultimos, {}, pessoas); });
     std::printf("  latest moments: %lld persons\n", static_cast<long long>(pessoas));
 
     const auto presenca = [&] {
@@ -171,7 +159,7 @@ bool medir(Conexao &c, int rodadas)
         "ORDER BY F.Nome, F.COD_PESSOA, C.NUM_CARTAO");
     qint64 inativos = 0;
     const double pisoInativos = MedidasRelatorios::melhor(rodadas, [&] {
-        return contarLinhas(c, semAcesso, { inicio, fim }, inativos);
+        return MedidasRelatorios::lerAdiante(c, semAcesso, { inicio, fim }, inativos);
     });
     if (pisoInativos < 0)
         return false;

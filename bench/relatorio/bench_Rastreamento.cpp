@@ -47,6 +47,8 @@
 
 using namespace platform::database;
 using namespace platform::relatorio;
+using MedidasRelatorios::ContadorNiveis;
+using MedidasRelatorios::lerAdiante;
 using MedidasRelatorios::linha;
 using MedidasRelatorios::medianas;
 using MedidasRelatorios::melhor;
@@ -55,19 +57,6 @@ namespace {
 
 // Runs of the tracking of ten employees and of its floor, for their medians.
 constexpr int VezesDez = 401;
-
-// Reads a query forward, counting its rows.
-bool lerAdiante(Conexao &c, const QString &sql, const QVariantList &valores, qint64 &linhas)
-{
-    linhas = 0;
-    const ErroBanco e = c.percorrer(sql, valores, [&](const LeitorAdiante &) {
-        ++linhas;
-        return true;
-    });
-    if (!e.ok())
-        std::fprintf(stderr, "%s\n", qPrintable(e.mensagem));
-    return e.ok();
-}
 
 // The report laid out into pages that are let go one by one.
 bool rodarRastreamento(
@@ -92,24 +81,11 @@ bool rodarRastreamento(
     return erro.ok();
 }
 
-// Counts the rows of a command's levels, laying nothing out.
-class ContadorNiveis : public ConsumidorNiveis
-{
-public:
-    bool inicioGrupo(int, const LinhaNivel &) override { return ++linhas, true; }
-    bool detalhe(int, const LinhaNivel &) override { return ++linhas, true; }
-    bool fimGrupo(int, const LinhaNivel &) override { return true; }
-    qint64 linhas = 0;
-};
-
 // The report's command alone: both levels read and joined, no page made.
 bool avaliarComando(Conexao &c, const RelatoriosRastreamento::Escolha &e)
 {
     ContadorNiveis contador;
-    const ErroBanco erro = RelatoriosRastreamento::Comando(e).avaliar(c, contador);
-    if (!erro.ok())
-        std::fprintf(stderr, "%s\n", qPrintable(erro.mensagem));
-    return erro.ok();
+    return !MedidasRelatorios::falhou(RelatoriosRastreamento::Comando(e).avaliar(c, contador));
 }
 
 // Every employee over the whole year (10,512,000 records): its records go on
@@ -133,16 +109,14 @@ bool medirAno(Conexao &c)
             },
             piso))
         return false;
-    bench::zerarPico();
-    const double antes = bench::memoria("VmRSS:");
+    const MedidasRelatorios::PicoMemoria memoria;
     if (!melhor(
             1, [&] { return rodarRastreamento(c, ano, pessoas, paginas); }, relatorio))
         return false;
     std::printf("  tracking of all, the year: %lld persons, %lld records, %d pages\n",
         static_cast<long long>(pessoas), static_cast<long long>(registros), paginas);
     linha("tracking of every employee, the year", relatorio, piso, "forward read");
-    std::printf("  peak resident memory %.0f MB (%.0f MB before the run)\n",
-        bench::memoria("VmHWM:"), antes);
+    memoria.imprimir("the run");
     return true;
 }
 
@@ -229,8 +203,7 @@ bool medir(Conexao &c, int rodadas)
             },
             pisoTodos))
         return false;
-    bench::zerarPico();
-    const double antes = bench::memoria("VmRSS:");
+    const MedidasRelatorios::PicoMemoria memoria;
     if (!melhor(
             1, [&] { return rodarRastreamento(c, todos, pessoas, paginas); }, relatorioTodos))
         return false;
@@ -242,8 +215,7 @@ bool medir(Conexao &c, int rodadas)
             1, [&] { return avaliarComando(c, todos); }, comandoTodos))
         return false;
     linha("  its command alone (no pages)", comandoTodos, pisoTodos, "forward read");
-    std::printf("  peak resident memory %.0f MB (%.0f MB before the run)\n",
-        bench::memoria("VmHWM:"), antes);
+    memoria.imprimir("the run");
     if (QCoreApplication::arguments().contains(QStringLiteral("--year")))
         return medirAno(c);
     return true;

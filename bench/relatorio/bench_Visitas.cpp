@@ -18,9 +18,10 @@
 using namespace platform::database;
 using namespace platform::relatorio;
 using MedidasRelatorios::ContadorDetalhes;
+using MedidasRelatorios::contraPiso;
 using MedidasRelatorios::falhou;
+using MedidasRelatorios::lerAdiante;
 using MedidasRelatorios::linha;
-using MedidasRelatorios::melhor;
 
 namespace {
 
@@ -41,11 +42,7 @@ bool medir(Conexao &c, int rodadas)
     const QVariantList periodo = comando.niveis.first().valores.mid(1);
     qint64 lidas = 0;
     const auto lerVisitas = [&] {
-        lidas = 0;
-        return !falhou(c.percorrer(semSubconsultas, periodo, [&](const LeitorAdiante &) {
-            ++lidas;
-            return true;
-        }));
+        return lerAdiante(c, semSubconsultas, periodo, lidas);
     };
     // Marks the visits with an entry and an exit.
     ContadorDetalhes contador([](const LinhaNivel &linha) {
@@ -57,9 +54,7 @@ bool medir(Conexao &c, int rodadas)
         return !falhou(comando.avaliar(c, contador));
     };
     double piso = 0, linhas = 0;
-    // A first read warms the engine's cache for both.
-    if (!lerVisitas() || !melhor(rodadas, lerVisitas, piso)
-        || !melhor(rodadas, linhasDoRelatorio, linhas))
+    if (!contraPiso(rodadas, lerVisitas, linhasDoRelatorio, piso, linhas))
         return false;
     std::printf("  March: %lld visits read, %lld report rows (%lld with entry and exit)\n",
         static_cast<long long>(lidas), static_cast<long long>(contador.linhas),

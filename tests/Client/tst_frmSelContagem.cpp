@@ -1,34 +1,30 @@
 // The access count dialogs offscreen, opened as the program opens them, on
 // both engines: their texts and defaults, the checks of OK in their order,
 // the report kind's effect on the kinds, and a report shown.
-#include "TesteJanela.h"
+#include "TesteDialogoRelatorio.h"
 
-#include "ListaComTodosQt.h"
 #include "PainelProcuraQt.h"
-#include "PreviaRelatorio.h"
 #include "SeletorDataHora.h"
 #include "frmSelContagemAcessos.h"
 #include "frmSelRelAcessosPorLocal.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 
 namespace {
 
-class SelContagemJanela : public teste::TesteJanela
+class SelContagemJanela : public teste::TesteDialogoRelatorio
 {
 protected:
     void SetUp() override
     {
-        TesteJanela::SetUp();
+        TesteDialogoRelatorio::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         exec(QStringLiteral("INSERT INTO Empresas (COD_EMPRESA, Descricao) VALUES (1, 'Alfa')"));
@@ -40,35 +36,10 @@ protected:
         exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (1, 0)"));
         exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, COD_DEPARTAMENTO) "
                             "VALUES (1, 'Ana Souza', 10)"));
-        exec(QStringLiteral("INSERT INTO Zarvos (Numero, ExibirFoto, Leitor1NegaVisitante, "
-                            "Leitor2NegaVisitante, CatUnidirecional, ReleSirene, DuracaoSirene, "
-                            "Leitor1BaixaAutomatica, Leitor2BaixaAutomatica, BalcaoBidirecional, "
-                            "UsaBiometria, EquipamentoBiometria, HabMsgVerLeitor2) "
-                            "VALUES (3, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, 1, ?)"),
-            QVariantList(9, false));
+        teste::inserirZarvo(conexao(), 3);
         exec(QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, NumZarvo, "
                             "DataHora, Ordem) VALUES (1, 1, 10, 3, ?, 1)"),
             { QDateTime(QDate::currentDate(), QTime(0, 0)) });
-    }
-
-    void TearDown() override
-    {
-        QList<QPointer<QWidget>> previas;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (qobject_cast<PreviaRelatorio *>(w))
-                previas << w;
-        }
-        for (const auto &w : previas)
-            delete w.data();
-        TesteJanela::TearDown();
-    }
-
-    static int previasVisiveis()
-    {
-        int n = 0;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            n += qobject_cast<PreviaRelatorio *>(w) && w->isVisible() ? 1 : 0;
-        return n;
     }
 };
 
@@ -154,7 +125,7 @@ TEST_P(SelContagemJanela, AcessosPorLocalOkChecksInOrderThenShowsTheReport)
     EXPECT_EQ(mensagens().size(), 3) << mensagens().join(u'|').toStdString();
     EXPECT_EQ(j->result(), QDialog::Accepted);
     EXPECT_FALSE(j->isVisible());
-    EXPECT_EQ(previasVisiveis(), 1);
+    EXPECT_EQ(previasAbertas(), 1);
 }
 
 TEST_P(SelContagemJanela, AnalyticKindsMoveDepartmentsToEmployeesAndDisableThem)
@@ -192,22 +163,6 @@ TEST_P(SelContagemJanela, AnalyticKindsMoveDepartmentsToEmployeesAndDisableThem)
     EXPECT_TRUE(funcionario->isChecked());
     EXPECT_EQ(j->fraAgrupamento->title(), texto(4436));
     EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(u'|').toStdString();
-}
-
-// A tick on a check list's entry, as the operator gives it.
-void marcarItem(ListaComTodosQt *lista, int linha)
-{
-    lista->setCurrentRow(linha);
-    QListWidgetItem *item = lista->item(linha);
-    item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-}
-
-QStringList entradas(const ListaComTodosQt *lista)
-{
-    QStringList t;
-    for (int i = 0; i < lista->count(); ++i)
-        t << lista->item(i)->text();
-    return t;
 }
 
 TEST_P(SelContagemJanela, ContagemAcessosOpensInPortugueseAndRunsItsReport)
@@ -254,32 +209,32 @@ TEST_P(SelContagemJanela, ContagemAcessosOpensInPortugueseAndRunsItsReport)
     EXPECT_TRUE(j->lstLocais->hasFocus());
 
     // A company ticked fills its departments; a department, its employees.
-    marcarItem(j->lstLocais, 0);
-    marcarItem(j->lstEmpresas, 1);
+    clicar(j->lstLocais, 0);
+    clicar(j->lstEmpresas, 1);
     EXPECT_EQ(entradas(j->lstDepartamentos),
         (QStringList { QStringLiteral("Todos"), QStringLiteral("Compras - Alfa"),
             QStringLiteral("Vendas - Alfa") }));
-    marcarItem(j->lstDepartamentos, 2);
+    clicar(j->lstDepartamentos, 2);
     EXPECT_EQ(entradas(j->lstFuncionarios),
         (QStringList { QStringLiteral("Todos"), QStringLiteral("Ana Souza") }));
     QTest::mouseClick(j->optAnalitico, Qt::LeftButton);
     QTest::mouseClick(j->cmdOK, Qt::LeftButton);
     EXPECT_EQ(mensagens().last(), QStringLiteral("Escolha pelo menos um funcionário!"));
     EXPECT_TRUE(j->lstFuncionarios->hasFocus());
-    marcarItem(j->lstFuncionarios, 1);
+    clicar(j->lstFuncionarios, 1);
     // Unticking the company empties the employees and reloads the
     // departments with nothing ticked.
-    marcarItem(j->lstEmpresas, 1);
-    marcarItem(j->lstEmpresas, 1);
+    clicar(j->lstEmpresas, 1);
+    clicar(j->lstEmpresas, 1);
     EXPECT_EQ(j->lstFuncionarios->count(), 0);
     EXPECT_EQ(j->lstDepartamentos->item(2)->checkState(), Qt::Unchecked);
-    marcarItem(j->lstDepartamentos, 2);
-    marcarItem(j->lstFuncionarios, 1);
+    clicar(j->lstDepartamentos, 2);
+    clicar(j->lstFuncionarios, 1);
 
     QTest::mouseClick(j->cmdOK, Qt::LeftButton);
     EXPECT_EQ(mensagens().size(), 2) << mensagens().join(u'|').toStdString();
     EXPECT_EQ(j->result(), QDialog::Accepted);
-    EXPECT_EQ(previasVisiveis(), 1);
+    EXPECT_EQ(previasAbertas(), 1);
 }
 
 TEST_P(SelContagemJanela, ContagemAcessosSaysWhatFailedWhileItsListsFilled)

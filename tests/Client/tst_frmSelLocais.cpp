@@ -3,39 +3,30 @@
 // default periods as the operator sees them, the ticks that enable OK, the
 // refusals, the empty result that keeps the dialog open, and a run that
 // opens the preview and closes the dialog.
-#include "TesteJanela.h"
+#include "TesteDialogoRelatorio.h"
 
 #include "JanelaLocais.h"
-#include "ListaComTodosQt.h"
-#include "PreviaRelatorio.h"
 #include "SeletorDataHora.h"
 #include "frmSelRelatorioAcessosLocalFuncionario.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 
 namespace {
 
-class SelLocaisJanela : public teste::TesteJanela
+class SelLocaisJanela : public teste::TesteDialogoRelatorio
 {
 protected:
     void SetUp() override
     {
-        TesteJanela::SetUp();
+        TesteDialogoRelatorio::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        exec(QStringLiteral("INSERT INTO Zarvos (Numero, ExibirFoto, Leitor1NegaVisitante, "
-                            "Leitor2NegaVisitante, CatUnidirecional, ReleSirene, DuracaoSirene, "
-                            "Leitor1BaixaAutomatica, Leitor2BaixaAutomatica, BalcaoBidirecional, "
-                            "UsaBiometria, EquipamentoBiometria, HabMsgVerLeitor2) "
-                            "VALUES (3, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, 1, ?)"),
-            QVariantList(9, false));
+        teste::inserirZarvo(conexao(), 3);
         exec(QStringLiteral("INSERT INTO LocaisDeAcesso (COD_LOCAL, Descricao, SolicitarSenha) "
                             "VALUES (1, 'Portaria', ?), (2, 'Garagem', ?)"),
             { false, false });
@@ -45,38 +36,6 @@ protected:
         exec(QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, NumZarvo, "
                             "DataHora, Ordem) VALUES (1, 1, 1, 3, ?, 1)"),
             { QDateTime(QDate::currentDate(), QTime(0, 0)) });
-    }
-
-    void TearDown() override
-    {
-        QList<QPointer<QWidget>> previas;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (qobject_cast<PreviaRelatorio *>(w))
-                previas << w;
-        }
-        for (const auto &w : previas)
-            delete w.data();
-        TesteJanela::TearDown();
-    }
-
-    static int previasAbertas()
-    {
-        int n = 0;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            n += qobject_cast<PreviaRelatorio *>(w) && w->isVisible() ? 1 : 0;
-        return n;
-    }
-
-    // Ticks entry k as a click does: the entry becomes current first.
-    static void marcar(ListaComTodosQt *lista, int k)
-    {
-        lista->setCurrentRow(k);
-        lista->item(k)->setCheckState(Qt::Checked);
-    }
-    static void desmarcar(ListaComTodosQt *lista, int k)
-    {
-        lista->setCurrentRow(k);
-        lista->item(k)->setCheckState(Qt::Unchecked);
     }
 };
 

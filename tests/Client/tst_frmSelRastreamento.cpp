@@ -1,31 +1,28 @@
 // The tracking reports' selection dialogs offscreen, opened as the menu
 // opens them, on both engines: their texts and default period, the
 // refusals of OK, and "select all" in the by-company dialog.
-#include "TesteJanela.h"
+#include "TesteDialogoRelatorio.h"
 
-#include "PreviaRelatorio.h"
 #include "SeletorDataHora.h"
 #include "frmSelFuncionario.h"
 #include "frmSelFuncionarioEmpresa.h"
 #include "frmSelVisitante.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 
 namespace {
 
-class SelRastreamentoJanela : public teste::TesteJanela
+class SelRastreamentoJanela : public teste::TesteDialogoRelatorio
 {
 protected:
     void SetUp() override
     {
-        TesteJanela::SetUp();
+        TesteDialogoRelatorio::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         exec(QStringLiteral("INSERT INTO Empresas (COD_EMPRESA, Descricao) VALUES (1, 'Alfa')"));
@@ -39,18 +36,6 @@ protected:
                                 "VALUES (?, ?, 10)"),
                 { cod, QString::fromUtf8(nome) });
         }
-    }
-
-    void TearDown() override
-    {
-        QList<QPointer<QWidget>> previas;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (qobject_cast<PreviaRelatorio *>(w))
-                previas << w;
-        }
-        for (const auto &w : previas)
-            delete w.data();
-        TesteJanela::TearDown();
     }
 };
 
@@ -169,10 +154,7 @@ TEST_P(SelRastreamentoJanela, SelectAllDisablesTheChoosingControlsAndReportsEver
     EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(u'|').toStdString();
     EXPECT_FALSE(j->isVisible());
     EXPECT_EQ(j->result(), QDialog::Accepted);
-    int previas = 0;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        previas += qobject_cast<PreviaRelatorio *>(w) && w->isVisible() ? 1 : 0;
-    EXPECT_EQ(previas, 1);
+    EXPECT_EQ(previasAbertas(), 1);
 }
 
 // A chosen department without employees: the report opens, without
@@ -194,10 +176,7 @@ TEST_P(SelRastreamentoJanela, ADepartmentWithoutEmployeesOpensTheReport)
     EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(u'|').toStdString();
     EXPECT_FALSE(j->isVisible());
     EXPECT_EQ(j->result(), QDialog::Accepted);
-    int previas = 0;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        previas += qobject_cast<PreviaRelatorio *>(w) && w->isVisible() ? 1 : 0;
-    EXPECT_EQ(previas, 1);
+    EXPECT_EQ(previasAbertas(), 1);
 }
 
 PORTARIS_AMBOS_MOTORES(SelRastreamentoJanela);

@@ -3,12 +3,10 @@
 // sees them, the ticks that enable OK and the export, the refusals, a run
 // that opens the preview, and an export through the file dialog whose file
 // is read back.
-#include "TesteJanela.h"
+#include "TesteDialogoRelatorio.h"
 
 #include "CadastroRefeicoes.h"
 #include "GravadorRegistro.h"
-#include "ListaComTodosQt.h"
-#include "PreviasAbertas.h"
 #include "SeletorDataHora.h"
 #include "frmSelRelAcessoRefeicao.h"
 #include "frmSelRelatorioListaDeFuncionario.h"
@@ -21,25 +19,19 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
 
-class SelRefeicoesJanela : public teste::TesteJanela
+class SelRefeicoesJanela : public teste::TesteDialogoRelatorio
 {
 protected:
     void SetUp() override
     {
-        TesteJanela::SetUp();
+        TesteDialogoRelatorio::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        exec(QStringLiteral("INSERT INTO Zarvos (Numero, ExibirFoto, Leitor1NegaVisitante, "
-                            "Leitor2NegaVisitante, CatUnidirecional, ReleSirene, DuracaoSirene, "
-                            "Leitor1BaixaAutomatica, Leitor2BaixaAutomatica, BalcaoBidirecional, "
-                            "UsaBiometria, EquipamentoBiometria, HabMsgVerLeitor2) "
-                            "VALUES (3, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, 1, ?)"),
-            QVariantList(9, false));
+        teste::inserirZarvo(conexao(), 3);
         exec(QStringLiteral("INSERT INTO LocaisDeAcesso (COD_LOCAL, Descricao, SolicitarSenha) "
                             "VALUES (1, 'Refeitório', ?), (2, 'Cantina', ?), (3, 'Portaria', ?)"),
             { false, false, false });
@@ -64,18 +56,6 @@ protected:
             { QDateTime(QDate(2024, 3, 15), QTime(12, 5)) });
     }
 
-    void TearDown() override
-    {
-        teste::fecharPrevias();
-        TesteJanela::TearDown();
-    }
-
-    static void marcar(ListaComTodosQt *lista, int k, bool marcado = true)
-    {
-        lista->setCurrentRow(k);
-        lista->item(k)->setCheckState(marcado ? Qt::Checked : Qt::Unchecked);
-    }
-
     // The operator types the name in the file dialog, with that filter.
     static void escolherArquivo(const QString &arquivo, int filtro)
     {
@@ -90,8 +70,6 @@ protected:
             static_cast<QDialog *>(d)->accept();
         });
     }
-
-    QTemporaryDir pasta;
 };
 
 TEST_P(SelRefeicoesJanela, MealsDialogTicksRefusesRunsAndExports)
@@ -171,7 +149,7 @@ TEST_P(SelRefeicoesJanela, MealsDialogTicksRefusesRunsAndExports)
     marcar(j->lstLocais, 0);
     QPointer<frmSelRelAcessoRefeicao> aberta(j.release());
     QTest::mouseClick(aberta->cmdOk, Qt::LeftButton);
-    EXPECT_EQ(teste::previasAbertas(), 1);
+    EXPECT_EQ(previasAbertas(), 1);
     EXPECT_TRUE(!aberta || !aberta->isVisible());
     delete aberta.data();
 }
@@ -223,7 +201,7 @@ TEST_P(SelRefeicoesJanela, EmployeeListOpensWithEveryCompanyAndAsksForAKind)
     EXPECT_TRUE(j->isVisible());
 
     QTest::mouseClick(j->cmdOk, Qt::LeftButton);
-    EXPECT_EQ(teste::previasAbertas(), 1);
+    EXPECT_EQ(previasAbertas(), 1);
     EXPECT_FALSE(j->isVisible());
     EXPECT_EQ(j->result(), QDialog::Accepted);
 }

@@ -29,15 +29,6 @@ protected:
         return QDateTime(QDate(2024, 1, dia), QTime(hora, minuto, segundo));
     }
 
-    // A tick as the list view gives it: the entry becomes current, then
-    // shows its new state.
-    static void clicar(ListaComTodosQt *lista, int linha)
-    {
-        lista->setCurrentRow(linha);
-        QListWidgetItem *i = lista->item(linha);
-        i->setCheckState(i->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-    }
-
     // Companies Alfa (Vendas, Compras), Beta (Obras) and Gama (none); Ana
     // in Compras, Bruno blocked in Vendas.
     void empresas()

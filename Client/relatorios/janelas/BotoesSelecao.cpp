@@ -7,13 +7,30 @@
 
 BotoesSelecao::BotoesSelecao(
     QWidget *dialogo, QBoxLayout *lugar, const QString &nomeOk, qint32 textoCancelar)
-    : ok(new QPushButton(modInternacional::CarregarTexto(8), dialogo))
-    , cancelar(new QPushButton(modInternacional::CarregarTexto(textoCancelar), dialogo))
+    : BotoesSelecao(dialogo, lugar, nomeOk, modInternacional::CarregarTexto(8),
+        modInternacional::CarregarTexto(textoCancelar), Enter::Ok)
+{ }
+
+BotoesSelecao::BotoesSelecao(QWidget *dialogo, QBoxLayout *lugar, const QString &nomeOk,
+    const QString &textoOk, const QString &textoCancelar, Enter enter)
+    : ok(new QPushButton(textoOk, dialogo))
+    , cancelar(new QPushButton(textoCancelar, dialogo))
 {
     ok->setObjectName(nomeOk);
-    ok->setDefault(true);
     cancelar->setObjectName(QStringLiteral("cmdCancelar"));
-    cancelar->setAutoDefault(false);
+    switch (enter) {
+    case Enter::Ok:
+        ok->setDefault(true);
+        cancelar->setAutoDefault(false);
+        break;
+    case Enter::Foco:
+        ok->setDefault(true);
+        break;
+    case Enter::Nenhum:
+        ok->setAutoDefault(false);
+        cancelar->setAutoDefault(false);
+        break;
+    }
     lugar->addWidget(ok);
     lugar->addWidget(cancelar);
 }

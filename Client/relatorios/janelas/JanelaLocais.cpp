@@ -16,121 +16,113 @@
 
 JanelaLocais::JanelaLocais(Configuracao configuracao, PortarisData &dados,
     IApresentacaoRelatorio &apresentacao, const QDateTime &agora, QWidget *parent)
-    : QDialog(parent)
+    : JanelaRelatorio(configuracao.nome, modInternacional::CarregarTexto(configuracao.caption),
+        Moldura::Dialogo, dados, apresentacao, parent)
     , m_configuracao(std::move(configuracao))
-    , m_dados(dados)
-    , m_apresentacao(apresentacao)
 {
-    const Configuracao &c = m_configuracao;
-    setObjectName(c.nome);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-        | Qt::WindowCloseButtonHint);
-    setWindowTitle(modInternacional::CarregarTexto(c.caption));
     auto *coluna = new QVBoxLayout(this);
-    if (c.lista) {
-        fraLista = new QGroupBox(modInternacional::CarregarTexto(4402), this);
-        fraLista->setObjectName(QStringLiteral("fraLista"));
-        auto *l = new QVBoxLayout(fraLista);
-        lstLocais = new ListaComTodosQt(true, fraLista);
-        lstLocais->setObjectName(QStringLiteral("lstLocais"));
-        lstLocais->setMinimumSize(320, 220);
-        l->addWidget(lstLocais);
-        coluna->addWidget(fraLista, 1);
-        QList<ListaComTodos::Entrada> locais;
-        auto rs = dados.Conexao().consultar(
-            QStringLiteral("SELECT COD_LOCAL, Descricao FROM LocaisDeAcesso ORDER BY Descricao"));
-        if (!rs.ok()) {
-            modGlobal::CaixaMensagem().Mostrar(
-                { modInternacional::CarregarTexto(3612) + u' ' + rs.erro().mensagem,
-                    modGlobal::vbCritical, modInternacional::CarregarTexto(1), {}, -1 });
-        }
-        for (rs.primeiro(); !rs.eof(); rs.proximo())
-            locais.append({ rs.texto(QStringLiteral("Descricao")),
-                static_cast<qint32>(rs.inteiro(QStringLiteral("COD_LOCAL"))) });
-        lstLocais->Preencher(modInternacional::CarregarTexto(4607), locais);
-        // "Todos" ticked as the dialog opens ticks every location, as its
-        // tick does later: the list never shows "Todos" over unticked
-        // locations, and OK reports on what is shown.
-        if (c.todosAoAbrir && lstLocais->Modelo().Quantidade() >= 2) {
-            lstLocais->Modelo().DefinirAtual(0);
-            (void)lstLocais->Modelo().Marcar(0, true);
-            lstLocais->Espelhar();
-        }
+    if (m_configuracao.lista)
+        MontarLista(coluna);
+    if (m_configuracao.periodo != Periodo::Nenhum)
+        MontarPeriodo(coluna, agora);
+    MontarBotoes(coluna);
+}
+
+void JanelaLocais::MontarLista(QVBoxLayout *coluna)
+{
+    fraLista = new QGroupBox(modInternacional::CarregarTexto(4402), this);
+    fraLista->setObjectName(QStringLiteral("fraLista"));
+    auto *l = new QVBoxLayout(fraLista);
+    lstLocais = new ListaComTodosQt(true, fraLista);
+    lstLocais->setObjectName(QStringLiteral("lstLocais"));
+    lstLocais->setMinimumSize(320, 220);
+    l->addWidget(lstLocais);
+    coluna->addWidget(fraLista, 1);
+    QList<ListaComTodos::Entrada> locais;
+    auto rs = m_dados.Conexao().consultar(
+        QStringLiteral("SELECT COD_LOCAL, Descricao FROM LocaisDeAcesso ORDER BY Descricao"));
+    if (!rs.ok()) {
+        modGlobal::CaixaMensagem().Mostrar(
+            { modInternacional::CarregarTexto(3612) + u' ' + rs.erro().mensagem,
+                modGlobal::vbCritical, modInternacional::CarregarTexto(1), {}, -1 });
     }
-    const bool inativos = c.periodo == Periodo::DoDia;
-    if (c.periodo != Periodo::Nenhum) {
-        fraPeriodo = new QGroupBox(modInternacional::CarregarTexto(inativos ? 4202 : 4602), this);
-        fraPeriodo->setObjectName(QStringLiteral("fraPeriodo"));
-        auto *p = new QHBoxLayout(fraPeriodo);
-        dtpInicio = new SeletorDataHora(fraPeriodo);
-        dtpInicio->setObjectName(
-            inativos ? QStringLiteral("dtpDataInicial") : QStringLiteral("dtpInicio"));
-        dtpFim = new SeletorDataHora(fraPeriodo);
-        dtpFim->setObjectName(inativos ? QStringLiteral("dtpDataFinal") : QStringLiteral("dtpFim"));
-        lblFim = new QLabel(
-            inativos ? QStringLiteral("a") : modInternacional::CarregarTexto(4604), fraPeriodo);
-        if (!inativos) {
-            lblInicio = new QLabel(modInternacional::CarregarTexto(4603), fraPeriodo);
-            p->addWidget(lblInicio);
-        }
-        p->addWidget(dtpInicio);
-        p->addWidget(lblFim);
-        p->addWidget(dtpFim);
-        coluna->addWidget(fraPeriodo);
-        if (inativos) {
-            dtpInicio->DefinirValor(PeriodoRelatorio::InicioDoDia(agora));
-            dtpFim->DefinirValor(PeriodoRelatorio::FimDoDia(agora));
-        } else {
-            dtpInicio->DefinirValor(PeriodoRelatorio::InicioDoMes(agora));
-            dtpFim->DefinirValor(
-                PeriodoRelatorio::Limite(agora, PeriodoRelatorio::Precisao::Minuto));
-        }
+    for (rs.primeiro(); !rs.eof(); rs.proximo())
+        locais.append({ rs.texto(QStringLiteral("Descricao")),
+            static_cast<qint32>(rs.inteiro(QStringLiteral("COD_LOCAL"))) });
+    lstLocais->Preencher(modInternacional::CarregarTexto(4607), locais);
+    // "Todos" ticked as the dialog opens ticks every location, as its
+    // tick does later: the list never shows "Todos" over unticked
+    // locations, and OK reports on what is shown.
+    if (m_configuracao.todosAoAbrir && lstLocais->Modelo().Quantidade() >= 2) {
+        lstLocais->Modelo().DefinirAtual(0);
+        (void)lstLocais->Modelo().Marcar(0, true);
+        lstLocais->Espelhar();
     }
+}
+
+void JanelaLocais::MontarPeriodo(QVBoxLayout *coluna, const QDateTime &agora)
+{
+    // The employees-without-accesses dialog (today) keeps the design of its
+    // own: its pickers' names, no start label and "a" between them.
+    const bool inativos = m_configuracao.periodo == Periodo::DoDia;
+    const QuadroPeriodo periodo = inativos
+        ? QuadroPeriodo(this, QStringLiteral("fraPeriodo"), modInternacional::CarregarTexto(4202),
+            QString(), QStringLiteral("a"), QuadroPeriodo::Disposicao::Linha)
+        : QuadroPeriodo(
+            this, QStringLiteral("fraPeriodo"), 4602, 4603, 4604, QuadroPeriodo::Disposicao::Linha);
+    JanelaRelatorio::Periodo(periodo);
+    fraPeriodo = periodo.quadro;
+    lblInicio = periodo.rotuloInicio;
+    lblFim = periodo.rotuloFim;
+    coluna->addWidget(fraPeriodo);
+    if (inativos) {
+        dtpInicio->setObjectName(QStringLiteral("dtpDataInicial"));
+        dtpFim->setObjectName(QStringLiteral("dtpDataFinal"));
+        DefinirPeriodo(PeriodoRelatorio::InicioDoDia(agora), PeriodoRelatorio::FimDoDia(agora));
+    } else {
+        DefinirPeriodo(PeriodoRelatorio::InicioDoMes(agora),
+            PeriodoRelatorio::Limite(agora, PeriodoRelatorio::Precisao::Minuto));
+    }
+}
+
+void JanelaLocais::MontarBotoes(QVBoxLayout *coluna)
+{
     // The employees-without-accesses dialog keeps its design captions and
     // carries the texts in the tooltips.
-    cmdOk = new QPushButton(
-        inativos ? QStringLiteral("&OK") : modInternacional::CarregarTexto(8), this);
-    cmdOk->setObjectName(inativos ? QStringLiteral("cmdOK") : QStringLiteral("cmdOk"));
-    cmdCancelar = new QPushButton(
-        inativos ? QStringLiteral("&Cancelar") : modInternacional::CarregarTexto(9), this);
-    cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
+    const bool inativos = m_configuracao.periodo == Periodo::DoDia;
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch(1);
+    const BotoesSelecao b = Botoes(
+        BotoesSelecao(this, botoes, inativos ? QStringLiteral("cmdOK") : QStringLiteral("cmdOk"),
+            inativos ? QStringLiteral("&OK") : modInternacional::CarregarTexto(8),
+            inativos ? QStringLiteral("&Cancelar") : modInternacional::CarregarTexto(9),
+            BotoesSelecao::Enter::Foco));
+    cmdOk = b.ok;
+    cmdCancelar = b.cancelar;
     if (inativos) {
         cmdOk->setToolTip(modInternacional::CarregarTexto(8));
         cmdCancelar->setToolTip(modInternacional::CarregarTexto(9));
     }
-    cmdOk->setDefault(true);
-    auto *botoes = new QHBoxLayout;
-    botoes->addStretch(1);
-    botoes->addWidget(cmdOk);
-    botoes->addWidget(cmdCancelar);
     coluna->addLayout(botoes);
     if (lstLocais) {
         cmdOk->setEnabled(lstLocais->Modelo().Contagem() > 0);
         connect(lstLocais, &ListaComTodosQt::contagemMudou, this,
             [this](int contagem) { cmdOk->setEnabled(contagem > 0); });
     }
-    connect(cmdOk, &QPushButton::clicked, this, &JanelaLocais::cmdOk_Click);
-    connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void JanelaLocais::cmdOk_Click()
+void JanelaLocais::Confirmar()
 {
-    cmdOk->setFocus();
     QDateTime inicio;
     QDateTime fim;
     if (dtpInicio) {
         inicio = dtpInicio->Valor();
         fim = dtpFim->Valor();
         if (m_configuracao.conferePeriodo && RelatoriosLocais::PeriodoInvalido(inicio, fim)) {
-            (void)modGlobal::ExibirMensagem(modInternacional::CarregarTexto(4605),
-                modGlobal::vbCritical, modInternacional::CarregarTexto(1));
-            dtpInicio->setFocus();
+            RecusarPeriodo();
             return;
         }
     }
     const QList<qint32> locais = lstLocais ? lstLocais->Modelo().Chaves() : QList<qint32>();
-    const auto desfecho = ExecutarRelatorio(m_dados, m_configuracao.pedido(locais, inicio, fim),
-        m_apresentacao, QDateTime::currentDateTime());
-    if (desfecho == DesfechoRelatorio::Mostrado)
-        accept();
+    Executar(m_configuracao.pedido(locais, inicio, fim));
 }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "SequenciaRelatorio.h"
+#include "JanelaRelatorio.h"
 
 #include <QDateTime>
-#include <QDialog>
 
 #include <functional>
 
@@ -11,14 +10,14 @@ class ListaComTodosQt;
 class QGroupBox;
 class QLabel;
 class QPushButton;
-class SeletorDataHora;
+class QVBoxLayout;
 
 // The selection dialogs of the location reports: a check list of locations
 // with "Todos" first, a period, or both; OK and Cancel. OK checks the
 // period, runs the report through the run sequence and closes once the
 // preview is open; a refusal or an empty result leaves the dialog open with
 // its choices.
-class JanelaLocais : public QDialog
+class JanelaLocais : public JanelaRelatorio
 {
     Q_OBJECT
 
@@ -49,16 +48,17 @@ public:
     ListaComTodosQt *lstLocais = nullptr;
     QGroupBox *fraPeriodo = nullptr;
     QLabel *lblInicio = nullptr;
-    SeletorDataHora *dtpInicio = nullptr;
     QLabel *lblFim = nullptr;
-    SeletorDataHora *dtpFim = nullptr;
     QPushButton *cmdOk = nullptr;
     QPushButton *cmdCancelar = nullptr;
 
+protected:
+    void Confirmar() override;
+
 private:
-    void cmdOk_Click();
+    void MontarLista(QVBoxLayout *coluna);
+    void MontarPeriodo(QVBoxLayout *coluna, const QDateTime &agora);
+    void MontarBotoes(QVBoxLayout *coluna);
 
     Configuracao m_configuracao;
-    PortarisData &m_dados;
-    IApresentacaoRelatorio &m_apresentacao;
 };

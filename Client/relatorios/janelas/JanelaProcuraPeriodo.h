@@ -1,21 +1,18 @@
 #pragma once
 
+#include "JanelaRelatorio.h"
 #include "PainelProcuraQt.h"
-#include "SequenciaRelatorio.h"
-
-#include <QDialog>
 
 class QGroupBox;
 class QLabel;
 class QPushButton;
-class SeletorDataHora;
 
 // A report's selection dialog over the search-and-pick panel: the panel,
 // the period (today from midnight to this minute with 59 seconds), OK and
 // Cancel. OK takes the focus and hands the choice to the report's own check
 // and run; the dialog closes once the preview is open and stays otherwise
 // with the choices as they were.
-class JanelaProcuraPeriodo : public QDialog
+class JanelaProcuraPeriodo : public JanelaRelatorio
 {
     Q_OBJECT
 
@@ -31,23 +28,13 @@ public:
     PainelProcuraQt *painel;
     QGroupBox *Frame4;
     QLabel *Label1;
-    SeletorDataHora *dtpInicio;
     QLabel *Label2;
-    SeletorDataHora *dtpFim;
     QPushButton *cmdOK;
     QPushButton *cmdCancelar;
 
 protected:
     void showEvent(QShowEvent *evento) override;
-    // The report's check and run, after OK took the focus.
-    virtual void Confirmar() = 0;
     // A refusal's message (warning icon, the dialog's caption or titulo),
     // the focus to the start when it is the period's.
     void Recusar(qint32 texto, bool periodo, qint32 titulo = 0);
-    // Runs the report and closes the dialog when the preview is open.
-    void Executar(PedidoRelatorio pedido);
-
-private:
-    PortarisData &m_dados;
-    IApresentacaoRelatorio &m_apresentacao;
 };

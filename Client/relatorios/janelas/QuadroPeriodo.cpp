@@ -6,19 +6,38 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 
-QuadroPeriodo::QuadroPeriodo(
-    QWidget *pai, const QString &nome, qint32 titulo, qint32 textoInicio, qint32 textoFim)
-    : quadro(new QGroupBox(modInternacional::CarregarTexto(titulo), pai))
-    , rotuloInicio(new QLabel(modInternacional::CarregarTexto(textoInicio), quadro))
+QuadroPeriodo::QuadroPeriodo(QWidget *pai, const QString &nome, qint32 titulo, qint32 textoInicio,
+    qint32 textoFim, Disposicao disposicao)
+    : QuadroPeriodo(pai, nome, modInternacional::CarregarTexto(titulo),
+        modInternacional::CarregarTexto(textoInicio), modInternacional::CarregarTexto(textoFim),
+        disposicao)
+{ }
+
+QuadroPeriodo::QuadroPeriodo(QWidget *pai, const QString &nome, const QString &titulo,
+    const QString &textoInicio, const QString &textoFim, Disposicao disposicao)
+    : quadro(new QGroupBox(titulo, pai))
+    , rotuloInicio(disposicao == Disposicao::Linha && textoInicio.isEmpty()
+              ? nullptr
+              : new QLabel(textoInicio, quadro))
     , inicio(new SeletorDataHora(quadro))
-    , rotuloFim(new QLabel(modInternacional::CarregarTexto(textoFim), quadro))
+    , rotuloFim(new QLabel(textoFim, quadro))
     , fim(new SeletorDataHora(quadro))
 {
     quadro->setObjectName(nome);
     inicio->setObjectName(QStringLiteral("dtpInicio"));
     fim->setObjectName(QStringLiteral("dtpFim"));
+    if (disposicao == Disposicao::Linha) {
+        auto *linha = new QHBoxLayout(quadro);
+        if (rotuloInicio)
+            linha->addWidget(rotuloInicio);
+        linha->addWidget(inicio);
+        linha->addWidget(rotuloFim);
+        linha->addWidget(fim);
+        return;
+    }
     auto *grade = new QGridLayout(quadro);
     grade->addWidget(rotuloInicio, 0, 0);
     grade->addWidget(inicio, 0, 1);

@@ -30,83 +30,25 @@ ListaComTodosQt *listaContagem(ListaComTodos &modelo, const char *nome, int altu
 
 frmSelContagemAcessos::frmSelContagemAcessos(PortarisData &dados,
     IApresentacaoRelatorio &apresentacao, const QDateTime &agora, QWidget *parent)
-    : QDialog(parent)
+    : JanelaRelatorio(QStringLiteral("frmSelContagemAcessos"),
+        QStringLiteral("Relatório de Estatística de Acessos"), Moldura::Dialogo, dados,
+        apresentacao, parent)
     , m_modelo(dados.Conexao())
-    , m_dados(dados)
-    , m_apresentacao(apresentacao)
 {
-    setObjectName(QStringLiteral("frmSelContagemAcessos"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-        | Qt::WindowCloseButtonHint);
-    setWindowTitle(QStringLiteral("Relatório de Estatística de Acessos"));
     auto *coluna = new QVBoxLayout(this);
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto *grade = new QGridLayout(Frame1);
-    const auto rotulo = [this](const char *texto) {
-        return new QLabel(QString::fromUtf8(texto), Frame1);
-    };
-    lstLocais = listaContagem(m_modelo.lista(ContagemAcessos::Locais), "lstLocais", 90, Frame1);
-    lstEmpresas
-        = listaContagem(m_modelo.lista(ContagemAcessos::Empresas), "lstEmpresas", 90, Frame1);
-    lstDepartamentos = listaContagem(
-        m_modelo.lista(ContagemAcessos::Departamentos), "lstDepartamentos", 90, Frame1);
-    lstFuncionarios = listaContagem(
-        m_modelo.lista(ContagemAcessos::Funcionarios), "lstFuncionarios", 160, Frame1);
-    chkVisitantes = new QCheckBox(QStringLiteral("Visitante(s):"), Frame1);
-    chkVisitantes->setObjectName(QStringLiteral("chkVisitantes"));
-    lstVisitantes
-        = listaContagem(m_modelo.lista(ContagemAcessos::Visitantes), "lstVisitantes", 160, Frame1);
-    int linha = 0;
-    for (const auto &[texto, lista] :
-        { std::pair { "Local(is):", lstLocais }, std::pair { "Empresa(s):", lstEmpresas },
-            std::pair { "Departamento(s):", lstDepartamentos },
-            std::pair { "Funcionário(s):", lstFuncionarios } }) {
-        grade->addWidget(rotulo(texto), linha, 0, Qt::AlignTop);
-        grade->addWidget(lista, linha++, 1);
-    }
-    grade->addWidget(chkVisitantes, linha, 0, Qt::AlignTop);
-    grade->addWidget(lstVisitantes, linha++, 1);
-
-    auto *periodo = new QHBoxLayout;
-    dtpInicio = new SeletorDataHora(Frame1);
-    dtpInicio->setObjectName(QStringLiteral("dtpInicio"));
-    dtpFim = new SeletorDataHora(Frame1);
-    dtpFim->setObjectName(QStringLiteral("dtpFim"));
-    periodo->addWidget(dtpInicio);
-    periodo->addWidget(rotulo("a"));
-    periodo->addWidget(dtpFim);
-    periodo->addStretch(1);
-    grade->addWidget(rotulo("Período:"), linha, 0);
-    grade->addLayout(periodo, linha++, 1);
-
-    auto *tipo = new QHBoxLayout;
-    optSintetico = new QRadioButton(QStringLiteral("Sintético"), Frame1);
-    optSintetico->setObjectName(QStringLiteral("optSintetico"));
-    optAnalitico = new QRadioButton(QStringLiteral("Analítico"), Frame1);
-    optAnalitico->setObjectName(QStringLiteral("optAnalitico"));
-    optSintetico->setChecked(true);
-    tipo->addWidget(optSintetico);
-    tipo->addWidget(optAnalitico);
-    tipo->addStretch(1);
-    grade->addWidget(rotulo("Tipo do Relatório:"), linha, 0);
-    grade->addLayout(tipo, linha++, 1);
+    MontarTipo(grade, MontarPeriodo(grade, MontarListas(grade, 0)));
     coluna->addWidget(Frame1);
 
-    auto *botoes = new QHBoxLayout;
-    botoes->addStretch(1);
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
-    cmdCancelar->setAutoDefault(false);
-    botoes->addWidget(cmdOK);
-    botoes->addWidget(cmdCancelar);
-    coluna->addLayout(botoes);
+    const BotoesSelecao b = BotoesAoFim(
+        coluna, QStringLiteral("cmdOK"), false, QStringLiteral("OK"), QStringLiteral("Cancelar"));
+    cmdOK = b.ok;
+    cmdCancelar = b.cancelar;
 
-    dtpInicio->DefinirValor(PeriodoRelatorio::InicioDoMes(agora));
-    dtpFim->DefinirValor(PeriodoRelatorio::Limite(agora, PeriodoRelatorio::Precisao::Minuto));
+    DefinirPeriodo(PeriodoRelatorio::InicioDoMes(agora),
+        PeriodoRelatorio::Limite(agora, PeriodoRelatorio::Precisao::Minuto));
     const auto erro = m_modelo.Carregar();
     for (ListaComTodosQt *l :
         { lstLocais, lstEmpresas, lstDepartamentos, lstFuncionarios, lstVisitantes })
@@ -118,10 +60,70 @@ frmSelContagemAcessos::frmSelContagemAcessos(PortarisData &dados,
         &frmSelContagemAcessos::lstEmpresas_ItemCheck);
     connect(lstDepartamentos, &ListaComTodosQt::contagemMudou, this,
         &frmSelContagemAcessos::lstDepartamentos_ItemCheck);
-    connect(cmdOK, &QPushButton::clicked, this, &frmSelContagemAcessos::cmdOK_Click);
-    connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
     if (!erro.ok())
         falhaListas(erro);
+}
+
+QLabel *frmSelContagemAcessos::Rotulo(const char *texto)
+{
+    return new QLabel(QString::fromUtf8(texto), Frame1);
+}
+
+int frmSelContagemAcessos::MontarListas(QGridLayout *grade, int linha)
+{
+    lstLocais = listaContagem(m_modelo.lista(ContagemAcessos::Locais), "lstLocais", 90, Frame1);
+    lstEmpresas
+        = listaContagem(m_modelo.lista(ContagemAcessos::Empresas), "lstEmpresas", 90, Frame1);
+    lstDepartamentos = listaContagem(
+        m_modelo.lista(ContagemAcessos::Departamentos), "lstDepartamentos", 90, Frame1);
+    lstFuncionarios = listaContagem(
+        m_modelo.lista(ContagemAcessos::Funcionarios), "lstFuncionarios", 160, Frame1);
+    chkVisitantes = new QCheckBox(QStringLiteral("Visitante(s):"), Frame1);
+    chkVisitantes->setObjectName(QStringLiteral("chkVisitantes"));
+    lstVisitantes
+        = listaContagem(m_modelo.lista(ContagemAcessos::Visitantes), "lstVisitantes", 160, Frame1);
+    for (const auto &[texto, lista] :
+        { std::pair { "Local(is):", lstLocais }, std::pair { "Empresa(s):", lstEmpresas },
+            std::pair { "Departamento(s):", lstDepartamentos },
+            std::pair { "Funcionário(s):", lstFuncionarios } }) {
+        grade->addWidget(Rotulo(texto), linha, 0, Qt::AlignTop);
+        grade->addWidget(lista, linha++, 1);
+    }
+    grade->addWidget(chkVisitantes, linha, 0, Qt::AlignTop);
+    grade->addWidget(lstVisitantes, linha++, 1);
+    return linha;
+}
+
+int frmSelContagemAcessos::MontarPeriodo(QGridLayout *grade, int linha)
+{
+    auto *periodo = new QHBoxLayout;
+    auto *inicio = new SeletorDataHora(Frame1);
+    Periodo(inicio, new SeletorDataHora(Frame1));
+    dtpInicio->setObjectName(QStringLiteral("dtpInicio"));
+    dtpFim->setObjectName(QStringLiteral("dtpFim"));
+    periodo->addWidget(dtpInicio);
+    periodo->addWidget(Rotulo("a"));
+    periodo->addWidget(dtpFim);
+    periodo->addStretch(1);
+    grade->addWidget(Rotulo("Período:"), linha, 0);
+    grade->addLayout(periodo, linha++, 1);
+    return linha;
+}
+
+int frmSelContagemAcessos::MontarTipo(QGridLayout *grade, int linha)
+{
+    auto *tipo = new QHBoxLayout;
+    optSintetico = new QRadioButton(QStringLiteral("Sintético"), Frame1);
+    optSintetico->setObjectName(QStringLiteral("optSintetico"));
+    optAnalitico = new QRadioButton(QStringLiteral("Analítico"), Frame1);
+    optAnalitico->setObjectName(QStringLiteral("optAnalitico"));
+    optSintetico->setChecked(true);
+    tipo->addWidget(optSintetico);
+    tipo->addWidget(optAnalitico);
+    tipo->addStretch(1);
+    grade->addWidget(Rotulo("Tipo do Relatório:"), linha, 0);
+    grade->addLayout(tipo, linha++, 1);
+    return linha;
 }
 
 ContagemAcessos::Escolha frmSelContagemAcessos::Escolha() const
@@ -163,9 +165,8 @@ void frmSelContagemAcessos::lstDepartamentos_ItemCheck()
         falhaListas(erro);
 }
 
-void frmSelContagemAcessos::cmdOK_Click()
+void frmSelContagemAcessos::Confirmar()
 {
-    cmdOK->setFocus();
     const ContagemAcessos::Escolha escolha = Escolha();
     const auto recusa = m_modelo.Conferir(escolha);
     if (recusa != ContagemAcessos::Recusa::Nenhuma) {
@@ -189,8 +190,5 @@ void frmSelContagemAcessos::cmdOK_Click()
         }
         return;
     }
-    const auto desfecho = ExecutarRelatorio(
-        m_dados, m_modelo.Pedido(escolha), m_apresentacao, QDateTime::currentDateTime());
-    if (desfecho == DesfechoRelatorio::Mostrado)
-        accept();
+    Executar(m_modelo.Pedido(escolha));
 }

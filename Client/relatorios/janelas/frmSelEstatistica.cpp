@@ -6,7 +6,6 @@
 
 #include <shared/modGlobal.h>
 
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,16 +14,12 @@
 
 frmSelEstatistica::frmSelEstatistica(PortarisData &dados, IApresentacaoRelatorio &apresentacao,
     const QDateTime &agora, QWidget *parent)
-    : QDialog(parent)
-    , m_dados(dados)
-    , m_apresentacao(apresentacao)
-{
-    setObjectName(QStringLiteral("frmSelEstatistica"));
-    setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-        | Qt::WindowCloseButtonHint);
     // This dialog was never translated: its words are Portuguese in every
     // language.
-    setWindowTitle(QStringLiteral("Relatório de estatística de acessos"));
+    : JanelaRelatorio(QStringLiteral("frmSelEstatistica"),
+        QStringLiteral("Relatório de estatística de acessos"), Moldura::Ferramenta, dados,
+        apresentacao, parent)
+{
     auto *coluna = new QVBoxLayout(this);
     const auto lista = [&](const QString &titulo, const char *nome, QGroupBox *&quadro) {
         quadro = new QGroupBox(titulo, this);
@@ -38,33 +33,18 @@ frmSelEstatistica::frmSelEstatistica(PortarisData &dados, IApresentacaoRelatorio
     lstVisitantes = lista(QStringLiteral("Visitantes"), "lstVisitantes", Frame1);
     lstVisitados = lista(QStringLiteral("Visitados"), "lstVisitados", Frame2);
 
-    Frame3 = new QGroupBox(QStringLiteral("Período"), this);
-    auto *periodo = new QGridLayout(Frame3);
-    Label2 = new QLabel(QStringLiteral("Início:"), Frame3);
-    dtpInicio = new SeletorDataHora(Frame3);
-    dtpInicio->setObjectName(QStringLiteral("dtpInicio"));
-    Label3 = new QLabel(QStringLiteral("Fim:"), Frame3);
-    dtpFim = new SeletorDataHora(Frame3);
-    dtpFim->setObjectName(QStringLiteral("dtpFim"));
-    periodo->addWidget(Label2, 0, 0);
-    periodo->addWidget(dtpInicio, 0, 1);
-    periodo->addWidget(Label3, 1, 0);
-    periodo->addWidget(dtpFim, 1, 1);
+    const QuadroPeriodo periodo = Periodo(QuadroPeriodo(this, QString(), QStringLiteral("Período"),
+        QStringLiteral("Início:"), QStringLiteral("Fim:"), QuadroPeriodo::Disposicao::Coluna));
+    Frame3 = periodo.quadro;
+    Label2 = periodo.rotuloInicio;
+    Label3 = periodo.rotuloFim;
     coluna->addWidget(Frame3);
 
-    auto *botoes = new QHBoxLayout;
-    botoes->addStretch(1);
-    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
+    const BotoesSelecao b = BotoesAoFim(
+        coluna, QStringLiteral("cmdOK"), true, QStringLiteral("&OK"), QStringLiteral("&Cancelar"));
+    cmdOK = b.ok;
+    cmdCancelar = b.cancelar;
     cmdOK->setEnabled(false);
-    cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-    cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
-    cmdCancelar->setAutoDefault(false);
-    botoes->addWidget(cmdOK);
-    botoes->addWidget(cmdCancelar);
-    coluna->addLayout(botoes);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     const auto habilitar = [this] {
         cmdOK->setEnabled(
@@ -72,14 +52,12 @@ frmSelEstatistica::frmSelEstatistica(PortarisData &dados, IApresentacaoRelatorio
     };
     connect(lstVisitantes, &ListaComTodosQt::contagemMudou, this, habilitar);
     connect(lstVisitados, &ListaComTodosQt::contagemMudou, this, habilitar);
-    connect(cmdOK, &QPushButton::clicked, this, &frmSelEstatistica::cmdOK_Click);
-    connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
 
     // A list that fails ends the load: the period is not preset.
     if (!CarregarListas())
         return;
-    dtpInicio->DefinirValor(PeriodoRelatorio::InicioDoMes(agora));
-    dtpFim->DefinirValor(PeriodoRelatorio::Limite(agora, PeriodoRelatorio::Precisao::Minuto));
+    DefinirPeriodo(PeriodoRelatorio::InicioDoMes(agora),
+        PeriodoRelatorio::Limite(agora, PeriodoRelatorio::Precisao::Minuto));
 }
 
 RelatoriosVisitas::EscolhaAmbos frmSelEstatistica::Escolha() const
@@ -108,9 +86,8 @@ bool frmSelEstatistica::CarregarListas()
     return true;
 }
 
-void frmSelEstatistica::cmdOK_Click()
+void frmSelEstatistica::Confirmar()
 {
-    cmdOK->setFocus();
     const RelatoriosVisitas::EscolhaAmbos e = Escolha();
     if (e.fim < e.inicio) {
         modGlobal::ExibirMensagem(QStringLiteral("Período inválido!"), modGlobal::vbCritical,
@@ -118,8 +95,5 @@ void frmSelEstatistica::cmdOK_Click()
         dtpInicio->setFocus();
         return;
     }
-    const auto desfecho = ExecutarRelatorio(
-        m_dados, RelatoriosVisitas::PedidoAmbos(e), m_apresentacao, QDateTime::currentDateTime());
-    if (desfecho == DesfechoRelatorio::Mostrado)
-        accept();
+    Executar(RelatoriosVisitas::PedidoAmbos(e));
 }

@@ -1,20 +1,18 @@
 #pragma once
 
+#include "JanelaRelatorio.h"
 #include "RelatoriosVisitas.h"
-
-#include <QDialog>
 
 class ListaComTodosQt;
 class QGroupBox;
 class QLabel;
 class QPushButton;
-class SeletorDataHora;
 
 // The older visit statistics: ticked visitors and ticked visited employees
 // at once, with fixed Portuguese texts in every language. OK, enabled while
 // either list has a tick, checks the period, runs the report and closes
 // once the preview is open.
-class frmSelEstatistica : public QDialog
+class frmSelEstatistica : public JanelaRelatorio
 {
     Q_OBJECT
 
@@ -31,17 +29,14 @@ public:
     ListaComTodosQt *lstVisitados;
     QGroupBox *Frame3;
     QLabel *Label2;
-    SeletorDataHora *dtpInicio;
     QLabel *Label3;
-    SeletorDataHora *dtpFim;
     QPushButton *cmdOK;
     QPushButton *cmdCancelar;
+
+protected:
+    void Confirmar() override;
 
 private:
     // False when a list could not be filled (the message shown).
     bool CarregarListas();
-    void cmdOK_Click();
-
-    PortarisData &m_dados;
-    IApresentacaoRelatorio &m_apresentacao;
 };

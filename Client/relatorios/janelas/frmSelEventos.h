@@ -1,20 +1,18 @@
 #pragma once
 
+#include "JanelaRelatorio.h"
 #include "RelatoriosEventos.h"
-
-#include <QDialog>
 
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
-class SeletorDataHora;
 
 // The events report's selection: the period and the event type. OK checks
 // the choice, runs the report and closes once the preview is open; a
 // refusal, an empty result or an error leaves the dialog open with the
 // choices.
-class frmSelEventos : public QDialog
+class frmSelEventos : public JanelaRelatorio
 {
     Q_OBJECT
 
@@ -27,19 +25,16 @@ public:
 
     QGroupBox *fraPrincipal;
     QLabel *lblInicio;
-    SeletorDataHora *dtpInicio;
     QLabel *lblFim;
-    SeletorDataHora *dtpFim;
     QGroupBox *fraEvento;
     QComboBox *cboEventos;
     QPushButton *cmdOk;
     QPushButton *cmdCancelar;
 
-private:
-    void cmdOk_Click();
+protected:
+    void Confirmar() override;
 
-    PortarisData &m_dados;
-    IApresentacaoRelatorio &m_apresentacao;
+private:
     // The event kinds' texts in the run's language.
     modEventos::TabelaTiposEventos m_tipos;
 };

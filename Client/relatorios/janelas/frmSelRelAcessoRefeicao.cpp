@@ -2,7 +2,6 @@
 
 #include "ApoioCadastro.h"
 #include "BotaoExportarExcel.h"
-#include "BotoesSelecao.h"
 #include "ListaComTodosQt.h"
 #include "PeriodoRelatorio.h"
 #include "SeletorDataHora.h"
@@ -10,7 +9,6 @@
 #include <shared/modGlobal.h>
 #include <shared/modInternacional.h>
 
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,14 +19,10 @@ using modInternacional::CarregarTexto;
 
 frmSelRelAcessoRefeicao::frmSelRelAcessoRefeicao(PortarisData &dados,
     IApresentacaoRelatorio &apresentacao, const QDateTime &agora, QWidget *parent)
-    : QDialog(parent)
-    , m_dados(dados)
-    , m_apresentacao(apresentacao)
+    : JanelaRelatorio(QStringLiteral("frmSelRelAcessoRefeicao"), CarregarTexto(13580),
+        Moldura::Dialogo, dados, apresentacao, parent)
 {
-    setObjectName(QStringLiteral("frmSelRelAcessoRefeicao"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-        | Qt::WindowCloseButtonHint);
-    setWindowTitle(CarregarTexto(13580));
+    m_aoMostrar = AoMostrar::Fechar;
     auto *coluna = new QVBoxLayout(this);
     auto *topo = new QHBoxLayout;
     coluna->addLayout(topo);
@@ -44,24 +38,16 @@ frmSelRelAcessoRefeicao::frmSelRelAcessoRefeicao(PortarisData &dados,
     lista->addWidget(lstLocais);
     esquerda->addWidget(fraLista, 1);
 
-    fraPeriodo = new QGroupBox(CarregarTexto(4602), this);
-    fraPeriodo->setObjectName(QStringLiteral("fraPeriodo"));
-    auto *periodo = new QGridLayout(fraPeriodo);
-    lblInicio = new QLabel(CarregarTexto(4603), fraPeriodo);
-    lblFim = new QLabel(CarregarTexto(4604), fraPeriodo);
-    dtpInicio = new SeletorDataHora(fraPeriodo);
-    dtpInicio->setObjectName(QStringLiteral("dtpInicio"));
-    dtpFim = new SeletorDataHora(fraPeriodo);
-    dtpFim->setObjectName(QStringLiteral("dtpFim"));
-    periodo->addWidget(lblInicio, 0, 0);
-    periodo->addWidget(dtpInicio, 0, 1);
-    periodo->addWidget(lblFim, 1, 0);
-    periodo->addWidget(dtpFim, 1, 1);
+    const QuadroPeriodo periodo
+        = Periodo(QuadroPeriodo(this, QStringLiteral("fraPeriodo"), 4602, 4603, 4604));
+    fraPeriodo = periodo.quadro;
+    lblInicio = periodo.rotuloInicio;
+    lblFim = periodo.rotuloFim;
     esquerda->addWidget(fraPeriodo);
     topo->addLayout(esquerda, 1);
 
     auto *botoes = new QVBoxLayout;
-    const BotoesSelecao b(this, botoes, QStringLiteral("cmdOk"));
+    const BotoesSelecao b = Botoes(BotoesSelecao(this, botoes, QStringLiteral("cmdOk")));
     cmdOk = b.ok;
     cmdCancelar = b.cancelar;
     cmdOk->setEnabled(false);
@@ -77,15 +63,13 @@ frmSelRelAcessoRefeicao::frmSelRelAcessoRefeicao(PortarisData &dados,
     lstLocais->Preencher(CarregarTexto(4607), entradas);
     if (!erro.ok())
         MostrarErroBanco(erro);
-    dtpInicio->DefinirValor(PeriodoRelatorio::InicioDoMes(agora));
-    dtpFim->DefinirValor(PeriodoRelatorio::Limite(agora, PeriodoRelatorio::Precisao::Minuto));
+    DefinirPeriodo(PeriodoRelatorio::InicioDoMes(agora),
+        PeriodoRelatorio::Limite(agora, PeriodoRelatorio::Precisao::Minuto));
 
     connect(lstLocais, &ListaComTodosQt::contagemMudou, this, [this](int contagem) {
         cmdOk->setEnabled(contagem > 0);
         btnExportarExcel->setEnabled(contagem > 0);
     });
-    connect(cmdOk, &QPushButton::clicked, this, &frmSelRelAcessoRefeicao::cmdOk_Click);
-    connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnExportarExcel, &QPushButton::clicked, this, [this] {
         m_exportar->Exportar(
             m_dados.Conexao(), [this] { return ConferirPeriodo(); },
@@ -112,14 +96,9 @@ bool frmSelRelAcessoRefeicao::ConferirPeriodo()
     return false;
 }
 
-void frmSelRelAcessoRefeicao::cmdOk_Click()
+void frmSelRelAcessoRefeicao::Confirmar()
 {
-    cmdOk->setFocus();
     if (!ConferirPeriodo())
         return;
-    const auto desfecho = ExecutarRelatorio(m_dados,
-        RelatoriosRefeicoes::Pedido(Escolha(), m_dados.Conexao().dialeto()), m_apresentacao,
-        QDateTime::currentDateTime());
-    if (desfecho == DesfechoRelatorio::Mostrado)
-        close();
+    Executar(RelatoriosRefeicoes::Pedido(Escolha(), m_dados.Conexao().dialeto()));
 }

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "JanelaRelatorio.h"
 #include "RelatoriosRefeicoes.h"
-
-#include <QDialog>
 
 class BotaoExportarExcel;
 class ListaComTodosQt;
@@ -10,13 +9,12 @@ class QGroupBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class SeletorDataHora;
 
 // The meals by location's selection: the meal locations and the period. Not
 // modal. OK, enabled while a location is ticked, runs the report and closes
 // once the preview is open; "Exportar Excel" writes the same meal rows to a
 // workbook or a CSV file and leaves the dialog open.
-class frmSelRelAcessoRefeicao : public QDialog
+class frmSelRelAcessoRefeicao : public JanelaRelatorio
 {
     Q_OBJECT
 
@@ -32,19 +30,17 @@ public:
     QGroupBox *fraPeriodo;
     QLabel *lblInicio;
     QLabel *lblFim;
-    SeletorDataHora *dtpInicio;
-    SeletorDataHora *dtpFim;
     QPushButton *cmdOk;
     QPushButton *cmdCancelar;
     QPushButton *btnExportarExcel;
     QProgressBar *pgbExportarXLS;
 
+protected:
+    void Confirmar() override;
+
 private:
     // OK's check: the period's end before its start is refused.
     bool ConferirPeriodo();
-    void cmdOk_Click();
 
-    PortarisData &m_dados;
-    IApresentacaoRelatorio &m_apresentacao;
     std::unique_ptr<BotaoExportarExcel> m_exportar;
 };

@@ -6,7 +6,6 @@
 
 #include <QGroupBox>
 #include <QListWidget>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 frmSelRelAcessosNegados::frmSelRelAcessosNegados(PortarisData &dados,
@@ -29,7 +28,6 @@ frmSelRelAcessosNegados::frmSelRelAcessosNegados(PortarisData &dados,
     lstTiposRel->setFixedHeight(
         lstTiposRel->sizeHintForRow(0) * int(opcoes.size()) + 2 * lstTiposRel->frameWidth() + 4);
     lista->addWidget(lstTiposRel);
-    connect(cmdOk, &QPushButton::clicked, this, &frmSelRelAcessosNegados::cmdOk_Click);
 }
 
 RelatoriosAcessosNegados::Escolha frmSelRelAcessosNegados::Escolha() const
@@ -43,14 +41,12 @@ RelatoriosAcessosNegados::Escolha frmSelRelAcessosNegados::Escolha() const
     return e;
 }
 
-void frmSelRelAcessosNegados::cmdOk_Click()
+void frmSelRelAcessosNegados::Confirmar()
 {
-    cmdOk->setFocus();
     const RelatoriosAcessosNegados::Escolha escolha = Escolha();
     const auto recusa = RelatoriosAcessosNegados::Conferir(escolha);
     if (!Conferir(recusa == RelatoriosAcessosNegados::Recusa::PeriodoInvalido,
             recusa == RelatoriosAcessosNegados::Recusa::NadaEscolhido))
         return;
-    Concluir(ExecutarRelatorio(m_dados, RelatoriosAcessosNegados::Pedido(escolha), m_apresentacao,
-        QDateTime::currentDateTime()));
+    Executar(RelatoriosAcessosNegados::Pedido(escolha));
 }

@@ -22,6 +22,6 @@ public:
 
     QListWidget *lstTiposRel;
 
-private:
-    void cmdOk_Click();
+protected:
+    void Confirmar() override;
 };

@@ -1,21 +1,19 @@
 #pragma once
 
+#include "JanelaRelatorio.h"
 #include "RelatoriosAcessosOffline.h"
-
-#include <QDialog>
 
 class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class SeletorDataHora;
 
 // The offline-list cards' accesses: one card or every card, and the period.
 // OK checks the choice, runs the report and closes once the preview is
 // open; a refusal or an empty result leaves the dialog open with the
 // choices.
-class frmSelRelAcessosOffline : public QDialog
+class frmSelRelAcessosOffline : public JanelaRelatorio
 {
     Q_OBJECT
 
@@ -32,18 +30,11 @@ public:
     QCheckBox *chkTodos;
     QGroupBox *Frame2;
     QLabel *Label2;
-    SeletorDataHora *dtpInicio;
     QLabel *Label3;
-    SeletorDataHora *dtpFim;
     QPushButton *cmdOk;
     QPushButton *cmdCancelar;
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
-
-private:
-    void cmdOk_Click();
-
-    PortarisData &m_dados;
-    IApresentacaoRelatorio &m_apresentacao;
+    void Confirmar() override;
 };

@@ -5,7 +5,6 @@
 #include "PeriodoRelatorio.h"
 #include "SeletorDataHora.h"
 
-#include <shared/modGlobal.h>
 #include <shared/modInternacional.h>
 #include <shared/modPortarisClientGlobal.h>
 
@@ -22,16 +21,50 @@ using ContagemPorLocal::TipoRelatorio;
 
 frmSelRelAcessosPorLocal::frmSelRelAcessosPorLocal(PortarisData &dados,
     IApresentacaoRelatorio &apresentacao, const QDateTime &agora, QWidget *parent)
-    : QDialog(parent)
-    , m_dados(dados)
-    , m_apresentacao(apresentacao)
+    : JanelaRelatorio(QStringLiteral("frmSelRelAcessosPorLocal"),
+        modInternacional::CarregarTexto(4401), Moldura::Dialogo, dados, apresentacao, parent)
 {
-    setObjectName(QStringLiteral("frmSelRelAcessosPorLocal"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-        | Qt::WindowCloseButtonHint);
-    setWindowTitle(modInternacional::CarregarTexto(4401));
     auto *coluna = new QVBoxLayout(this);
+    MontarLocais(coluna);
 
+    painel = new PainelProcuraQt(PerfilPainelProcura::AcessosPorLocal(), &dados.Conexao(), this);
+    fraAgrupamento = painel->Frame1;
+    fraAgrupamento->setObjectName(QStringLiteral("fraAgrupamento"));
+    coluna->addWidget(painel, 1);
+
+    auto *base = new QHBoxLayout;
+    const QuadroPeriodo periodo = Periodo(QuadroPeriodo(
+        this, QStringLiteral("Frame4"), 4419, 4420, 4421, QuadroPeriodo::Disposicao::Linha));
+    Frame4 = periodo.quadro;
+    Label2 = periodo.rotuloInicio;
+    Label3 = periodo.rotuloFim;
+    base->addWidget(Frame4, 1);
+    MontarTipos(base);
+    const BotoesSelecao b = BotoesDaProcura(base);
+    cmdOK = b.ok;
+    cmdCancelar = b.cancelar;
+    coluna->addLayout(base);
+
+    // The locations as they are now, sorted by name, none chosen.
+    const auto erro = modPortarisClientGlobal::PreencherCombo(*cboLocais, dados.Conexao(),
+        { "LocaisDeAcesso", "Descricao", "COD_LOCAL", nullptr, {} }, true);
+    cboLocais->setCurrentIndex(-1);
+    if (!erro.ok())
+        MostrarErroBanco(erro);
+    DefinirPeriodo(PeriodoRelatorio::InicioDoDia(agora), PeriodoRelatorio::FimDoMinuto(agora));
+
+    connect(
+        chkTodosLocais, &QCheckBox::toggled, this, &frmSelRelAcessosPorLocal::chkTodosLocais_Click);
+    connect(optRelSintetico, &QRadioButton::clicked, this,
+        [this] { optRel_Click(TipoRelatorio::Sintetico); });
+    connect(optRelAnalitico, &QRadioButton::clicked, this,
+        [this] { optRel_Click(TipoRelatorio::Analitico); });
+    connect(optRelAnaliticoComTotais, &QRadioButton::clicked, this,
+        [this] { optRel_Click(TipoRelatorio::AnaliticoComTotais); });
+}
+
+void frmSelRelAcessosPorLocal::MontarLocais(QVBoxLayout *coluna)
+{
     Frame1 = new QGroupBox(modInternacional::CarregarTexto(4402), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto *locais = new QHBoxLayout(Frame1);
@@ -45,28 +78,10 @@ frmSelRelAcessosPorLocal::frmSelRelAcessosPorLocal(PortarisData &dados,
     locais->addWidget(cboLocais, 1);
     locais->addWidget(chkTodosLocais);
     coluna->addWidget(Frame1);
+}
 
-    painel = new PainelProcuraQt(PerfilPainelProcura::AcessosPorLocal(), &dados.Conexao(), this);
-    fraAgrupamento = painel->Frame1;
-    fraAgrupamento->setObjectName(QStringLiteral("fraAgrupamento"));
-    coluna->addWidget(painel, 1);
-
-    auto *base = new QHBoxLayout;
-    Frame4 = new QGroupBox(modInternacional::CarregarTexto(4419), this);
-    Frame4->setObjectName(QStringLiteral("Frame4"));
-    auto *periodo = new QHBoxLayout(Frame4);
-    Label2 = new QLabel(modInternacional::CarregarTexto(4420), Frame4);
-    dtpInicio = new SeletorDataHora(Frame4);
-    dtpInicio->setObjectName(QStringLiteral("dtpInicio"));
-    Label3 = new QLabel(modInternacional::CarregarTexto(4421), Frame4);
-    dtpFim = new SeletorDataHora(Frame4);
-    dtpFim->setObjectName(QStringLiteral("dtpFim"));
-    periodo->addWidget(Label2);
-    periodo->addWidget(dtpInicio);
-    periodo->addWidget(Label3);
-    periodo->addWidget(dtpFim);
-    base->addWidget(Frame4, 1);
-
+void frmSelRelAcessosPorLocal::MontarTipos(QHBoxLayout *base)
+{
     Frame5 = new QGroupBox(this);
     Frame5->setObjectName(QStringLiteral("Frame5"));
     auto *tipos = new QVBoxLayout(Frame5);
@@ -81,42 +96,6 @@ frmSelRelAcessosPorLocal::frmSelRelAcessosPorLocal(PortarisData &dados,
     tipos->addWidget(optRelAnaliticoComTotais);
     optRelSintetico->setChecked(true);
     base->addWidget(Frame5);
-
-    cmdOK = new QPushButton(modInternacional::CarregarTexto(8), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdCancelar = new QPushButton(modInternacional::CarregarTexto(9), this);
-    cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
-    // Enter belongs to the search text: no button is the default.
-    for (QPushButton *b : { cmdOK, cmdCancelar }) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
-    auto *botoes = new QVBoxLayout;
-    botoes->addWidget(cmdOK);
-    botoes->addWidget(cmdCancelar);
-    botoes->addStretch(1);
-    base->addLayout(botoes);
-    coluna->addLayout(base);
-
-    // The locations as they are now, sorted by name, none chosen.
-    const auto erro = modPortarisClientGlobal::PreencherCombo(*cboLocais, dados.Conexao(),
-        { "LocaisDeAcesso", "Descricao", "COD_LOCAL", nullptr, {} }, true);
-    cboLocais->setCurrentIndex(-1);
-    if (!erro.ok())
-        MostrarErroBanco(erro);
-    dtpInicio->DefinirValor(PeriodoRelatorio::InicioDoDia(agora));
-    dtpFim->DefinirValor(PeriodoRelatorio::FimDoMinuto(agora));
-
-    connect(
-        chkTodosLocais, &QCheckBox::toggled, this, &frmSelRelAcessosPorLocal::chkTodosLocais_Click);
-    connect(optRelSintetico, &QRadioButton::clicked, this,
-        [this] { optRel_Click(TipoRelatorio::Sintetico); });
-    connect(optRelAnalitico, &QRadioButton::clicked, this,
-        [this] { optRel_Click(TipoRelatorio::Analitico); });
-    connect(optRelAnaliticoComTotais, &QRadioButton::clicked, this,
-        [this] { optRel_Click(TipoRelatorio::AnaliticoComTotais); });
-    connect(cmdOK, &QPushButton::clicked, this, &frmSelRelAcessosPorLocal::cmdOK_Click);
-    connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 ContagemPorLocal::Escolha frmSelRelAcessosPorLocal::Escolha() const
@@ -148,23 +127,16 @@ void frmSelRelAcessosPorLocal::optRel_Click(TipoRelatorio relatorio)
     painel->Atualizar();
 }
 
-void frmSelRelAcessosPorLocal::cmdOK_Click()
+void frmSelRelAcessosPorLocal::Confirmar()
 {
-    cmdOK->setFocus();
     const ContagemPorLocal::Escolha escolha = Escolha();
     const auto recusa = ContagemPorLocal::Conferir(escolha);
-    if (recusa != ContagemPorLocal::Recusa::Nenhuma) {
-        modGlobal::CaixaMensagem().Mostrar(
-            { modInternacional::CarregarTexto(ContagemPorLocal::TextoRecusa(recusa)),
-                modGlobal::vbExclamation, windowTitle(), {}, -1 });
-        if (recusa == ContagemPorLocal::Recusa::SemLocal)
-            cboLocais->setFocus();
-        else if (recusa == ContagemPorLocal::Recusa::PeriodoInvalido)
-            dtpInicio->setFocus();
+    if (recusa == ContagemPorLocal::Recusa::Nenhuma) {
+        Executar(ContagemPorLocal::Pedido(escolha));
         return;
     }
-    const auto desfecho = ExecutarRelatorio(
-        m_dados, ContagemPorLocal::Pedido(escolha), m_apresentacao, QDateTime::currentDateTime());
-    if (desfecho == DesfechoRelatorio::Mostrado)
-        accept();
+    QWidget *foco = recusa == ContagemPorLocal::Recusa::SemLocal ? static_cast<QWidget *>(cboLocais)
+        : recusa == ContagemPorLocal::Recusa::PeriodoInvalido    ? dtpInicio
+                                                                 : nullptr;
+    Recusar(ContagemPorLocal::TextoRecusa(recusa), foco);
 }

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "ContagemPorLocal.h"
-
-#include <QDialog>
+#include "JanelaRelatorio.h"
 
 class PainelProcuraQt;
 class QCheckBox;
@@ -10,15 +9,16 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QHBoxLayout;
 class QRadioButton;
-class SeletorDataHora;
+class QVBoxLayout;
 
 // The access count report's selection dialog: a location or all, the
 // search-and-pick panel of employees, departments, companies or visitors
 // (or every employee, every visitor), the period and the report kind. OK
 // checks the choice, runs the report and closes once the preview is open;
 // a refusal or an empty result leaves the dialog open with the choices.
-class frmSelRelAcessosPorLocal : public QDialog
+class frmSelRelAcessosPorLocal : public JanelaRelatorio
 {
     Q_OBJECT
 
@@ -36,9 +36,7 @@ public:
     QGroupBox *fraAgrupamento;
     QGroupBox *Frame4;
     QLabel *Label2;
-    SeletorDataHora *dtpInicio;
     QLabel *Label3;
-    SeletorDataHora *dtpFim;
     QGroupBox *Frame5;
     QRadioButton *optRelSintetico;
     QRadioButton *optRelAnalitico;
@@ -46,11 +44,12 @@ public:
     QPushButton *cmdOK;
     QPushButton *cmdCancelar;
 
+protected:
+    void Confirmar() override;
+
 private:
+    void MontarLocais(QVBoxLayout *coluna);
+    void MontarTipos(QHBoxLayout *base);
     void chkTodosLocais_Click(bool marcado);
     void optRel_Click(ContagemPorLocal::TipoRelatorio relatorio);
-    void cmdOK_Click();
-
-    PortarisData &m_dados;
-    IApresentacaoRelatorio &m_apresentacao;
 };

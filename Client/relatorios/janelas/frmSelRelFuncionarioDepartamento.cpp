@@ -1,6 +1,5 @@
 #include "frmSelRelFuncionarioDepartamento.h"
 
-#include "BotoesSelecao.h"
 #include "ListaComTodosQt.h"
 
 #include <shared/modGlobal.h>
@@ -28,14 +27,10 @@ QString cabecalhoListaSelecao(qint32 id)
 
 frmSelRelFuncionarioDepartamento::frmSelRelFuncionarioDepartamento(PortarisData &dados,
     IApresentacaoRelatorio &apresentacao, const QDateTime & /*agora*/, QWidget *parent)
-    : QDialog(parent)
-    , m_dados(dados)
-    , m_apresentacao(apresentacao)
+    : JanelaRelatorio(QStringLiteral("frmSelRelFuncionarioDepartamento"),
+        modInternacional::CarregarTexto(13769), Moldura::Ferramenta, dados, apresentacao, parent)
 {
-    setObjectName(QStringLiteral("frmSelRelFuncionarioDepartamento"));
-    setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-        | Qt::WindowCloseButtonHint);
-    setWindowTitle(modInternacional::CarregarTexto(13769));
+    m_aoMostrar = AoMostrar::Fechar;
 
     auto *grade = new QGridLayout(this);
     lblEmpresas = new QLabel(cabecalhoListaSelecao(3015), this);
@@ -66,7 +61,7 @@ frmSelRelFuncionarioDepartamento::frmSelRelFuncionarioDepartamento(PortarisData 
     optTodos->setChecked(true);
     lado->addWidget(fraAcesso);
     lado->addStretch(1);
-    const BotoesSelecao b(this, lado, QStringLiteral("cmdOK"), 7814);
+    const BotoesSelecao b = Botoes(BotoesSelecao(this, lado, QStringLiteral("cmdOK"), 7814));
     cmdOK = b.ok;
     cmdCancelar = b.cancelar;
     cmdOK->setEnabled(false);
@@ -77,8 +72,6 @@ frmSelRelFuncionarioDepartamento::frmSelRelFuncionarioDepartamento(PortarisData 
         &frmSelRelFuncionarioDepartamento::lstEmpresas_ItemCheck);
     connect(lstDepartamentos, &ListaComTodosQt::contagemMudou, this,
         [this](int contagem) { cmdOK->setEnabled(contagem > 0); });
-    connect(cmdOK, &QPushButton::clicked, this, &frmSelRelFuncionarioDepartamento::cmdOk_Click);
-    connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
     CarregarListas(0);
 }
 
@@ -121,11 +114,7 @@ void frmSelRelFuncionarioDepartamento::lstEmpresas_ItemCheck()
     CarregarListas(1);
 }
 
-void frmSelRelFuncionarioDepartamento::cmdOk_Click()
+void frmSelRelFuncionarioDepartamento::Confirmar()
 {
-    cmdOK->setFocus();
-    const auto desfecho = ExecutarRelatorio(
-        m_dados, FuncDep::Pedido(Escolha()), m_apresentacao, QDateTime::currentDateTime());
-    if (desfecho == DesfechoRelatorio::Mostrado)
-        close();
+    Executar(FuncDep::Pedido(Escolha()));
 }

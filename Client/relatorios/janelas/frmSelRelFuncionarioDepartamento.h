@@ -1,8 +1,7 @@
 #pragma once
 
+#include "JanelaRelatorio.h"
 #include "RelatoriosFuncionariosDepartamento.h"
-
-#include <QDialog>
 
 class ListaComTodosQt;
 class QGroupBox;
@@ -15,7 +14,7 @@ class QRadioButton;
 // main window stays usable while it is open. OK, enabled while a department
 // is ticked, runs the report and closes once the preview is open; an empty
 // result leaves the dialog open with the choices.
-class frmSelRelFuncionarioDepartamento : public QDialog
+class frmSelRelFuncionarioDepartamento : public JanelaRelatorio
 {
     Q_OBJECT
 
@@ -36,12 +35,11 @@ public:
     QPushButton *cmdOK;
     QPushButton *cmdCancelar;
 
+protected:
+    void Confirmar() override;
+
 private:
     // Fills the company list (modo 0) or the department list (modo 1).
     void CarregarListas(int modo);
     void lstEmpresas_ItemCheck();
-    void cmdOk_Click();
-
-    PortarisData &m_dados;
-    IApresentacaoRelatorio &m_apresentacao;
 };

@@ -6,7 +6,6 @@
 
 #include <QComboBox>
 #include <QGroupBox>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 frmSelRelTrilhaAuditoria::frmSelRelTrilhaAuditoria(PortarisData &dados,
@@ -24,7 +23,6 @@ frmSelRelTrilhaAuditoria::frmSelRelTrilhaAuditoria(PortarisData &dados,
     // Nothing is chosen until the operator chooses.
     cboTipoRelatorio->setCurrentIndex(-1);
     lista->addWidget(cboTipoRelatorio);
-    connect(cmdOk, &QPushButton::clicked, this, &frmSelRelTrilhaAuditoria::cmdOk_Click);
 }
 
 RelatoriosAuditoria::Escolha frmSelRelTrilhaAuditoria::Escolha() const
@@ -35,9 +33,8 @@ RelatoriosAuditoria::Escolha frmSelRelTrilhaAuditoria::Escolha() const
     return e;
 }
 
-void frmSelRelTrilhaAuditoria::cmdOk_Click()
+void frmSelRelTrilhaAuditoria::Confirmar()
 {
-    cmdOk->setFocus();
     const RelatoriosAuditoria::Escolha escolha = Escolha();
     const auto recusa = RelatoriosAuditoria::Conferir(escolha);
     if (!Conferir(recusa == RelatoriosAuditoria::Recusa::PeriodoInvalido,

@@ -22,6 +22,6 @@ public:
 
     QComboBox *cboTipoRelatorio;
 
-private:
-    void cmdOk_Click();
+protected:
+    void Confirmar() override;
 };

@@ -1,19 +1,17 @@
 #pragma once
 
+#include "JanelaRelatorio.h"
 #include "RelatoriosVisitas.h"
-
-#include <QDialog>
 
 class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class SeletorDataHora;
 
 // The registered visits of a period in one of five orders. OK checks the
 // period, runs the report and closes once the preview is open; a refusal
 // or an empty result leaves the dialog open with its period and order.
-class frmSelRelVisitasCadastradas : public QDialog
+class frmSelRelVisitasCadastradas : public JanelaRelatorio
 {
     Q_OBJECT
 
@@ -26,9 +24,7 @@ public:
 
     QGroupBox *Frame1;
     QLabel *Label1;
-    SeletorDataHora *dtpInicio;
     QLabel *Label2;
-    SeletorDataHora *dtpFim;
     QGroupBox *Frame2;
     QRadioButton *optOrdemDataHora;
     QRadioButton *optOrdemVisitante;
@@ -38,9 +34,6 @@ public:
     QPushButton *cmdOK;
     QPushButton *cmdCancelar;
 
-private:
-    void cmdOK_Click();
-
-    PortarisData &m_dados;
-    IApresentacaoRelatorio &m_apresentacao;
+protected:
+    void Confirmar() override;
 };

@@ -1,15 +1,14 @@
 #pragma once
 
+#include "JanelaRelatorio.h"
 #include "PainelProcuraQt.h"
 #include "RelatoriosDireitosAcesso.h"
-
-#include <QDialog>
 
 class QPushButton;
 
 // The locations per employee: the employees picked with the search panel,
 // or every employee; no period. OK refuses no choice with text 4019.
-class frmSelRelatorioAcessosLocalFuncionario : public QDialog
+class frmSelRelatorioAcessosLocalFuncionario : public JanelaRelatorio
 {
     Q_OBJECT
 
@@ -25,10 +24,5 @@ public:
 
 protected:
     void showEvent(QShowEvent *evento) override;
-
-private:
-    void cmdOK_Click();
-
-    PortarisData &m_dados;
-    IApresentacaoRelatorio &m_apresentacao;
+    void Confirmar() override;
 };

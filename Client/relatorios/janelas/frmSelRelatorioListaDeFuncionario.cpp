@@ -2,11 +2,9 @@
 
 #include "ApoioCadastro.h"
 #include "BotaoExportarExcel.h"
-#include "BotoesSelecao.h"
 #include "ListaComTodosQt.h"
 #include "RelatoriosFuncionariosDepartamento.h"
 
-#include <shared/modGlobal.h>
 #include <shared/modInternacional.h>
 
 #include <QCheckBox>
@@ -19,12 +17,9 @@ using modInternacional::CarregarTexto;
 
 frmSelRelatorioListaDeFuncionario::frmSelRelatorioListaDeFuncionario(PortarisData &dados,
     IApresentacaoRelatorio &apresentacao, const QDateTime & /*agora*/, QWidget *parent)
-    : QDialog(parent)
-    , m_dados(dados)
-    , m_apresentacao(apresentacao)
+    : JanelaRelatorio(QStringLiteral("frmSelRelatorioListaDeFuncionario"), CarregarTexto(13714),
+        Moldura::Padrao, dados, apresentacao, parent)
 {
-    setObjectName(QStringLiteral("frmSelRelatorioListaDeFuncionario"));
-    setWindowTitle(CarregarTexto(13714));
     auto *coluna = new QVBoxLayout(this);
     auto *topo = new QHBoxLayout;
     coluna->addLayout(topo, 1);
@@ -53,7 +48,7 @@ frmSelRelatorioListaDeFuncionario::frmSelRelatorioListaDeFuncionario(PortarisDat
     chkBloqueado = caixa("chkBloqueado", 13718);
     chkBloqueadoPorPeriodo = caixa("chkBloqueadoPorPeriodo", 13719);
     lado->addWidget(fraAcesso);
-    const BotoesSelecao b(this, lado, QStringLiteral("cmdOk"));
+    const BotoesSelecao b = Botoes(BotoesSelecao(this, lado, QStringLiteral("cmdOk")));
     cmdOk = b.ok;
     cmdCancelar = b.cancelar;
     cmdOk->setEnabled(false);
@@ -67,8 +62,6 @@ frmSelRelatorioListaDeFuncionario::frmSelRelatorioListaDeFuncionario(PortarisDat
         cmdOk->setEnabled(contagem > 0);
         btnExportarExcel->setEnabled(contagem > 0);
     });
-    connect(cmdOk, &QPushButton::clicked, this, &frmSelRelatorioListaDeFuncionario::cmdOk_Click);
-    connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnExportarExcel, &QPushButton::clicked, this, [this] {
         m_exportar->Exportar(
             m_dados.Conexao(), [this] { return ConferirTipos(); },
@@ -108,18 +101,12 @@ bool frmSelRelatorioListaDeFuncionario::ConferirTipos()
     const qint32 recusa = RelatoriosListaFuncionarios::Recusa(Escolha());
     if (recusa == 0)
         return true;
-    (void)modGlobal::CaixaMensagem().Mostrar(
-        { CarregarTexto(recusa), modGlobal::vbExclamation, windowTitle(), {}, -1 });
+    Recusar(recusa);
     return false;
 }
 
-void frmSelRelatorioListaDeFuncionario::cmdOk_Click()
+void frmSelRelatorioListaDeFuncionario::Confirmar()
 {
-    cmdOk->setFocus();
-    if (!ConferirTipos())
-        return;
-    const auto desfecho = ExecutarRelatorio(m_dados, RelatoriosListaFuncionarios::Pedido(Escolha()),
-        m_apresentacao, QDateTime::currentDateTime());
-    if (desfecho == DesfechoRelatorio::Mostrado)
-        accept();
+    if (ConferirTipos())
+        Executar(RelatoriosListaFuncionarios::Pedido(Escolha()));
 }

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "JanelaRelatorio.h"
 #include "RelatoriosListaFuncionarios.h"
-
-#include <QDialog>
 
 class BotaoExportarExcel;
 class ListaComTodosQt;
@@ -16,7 +15,7 @@ class QPushButton;
 // company is ticked, asks for a kind, runs the report and closes once the
 // preview is open; "Exportar Excel" writes the same rows to a workbook or a
 // CSV file and leaves the dialog open.
-class frmSelRelatorioListaDeFuncionario : public QDialog
+class frmSelRelatorioListaDeFuncionario : public JanelaRelatorio
 {
     Q_OBJECT
 
@@ -39,12 +38,12 @@ public:
     QPushButton *btnExportarExcel;
     QProgressBar *pgbExportarXLS;
 
+protected:
+    void Confirmar() override;
+
 private:
     // OK's check: a kind must be ticked.
     bool ConferirTipos();
-    void cmdOk_Click();
 
-    PortarisData &m_dados;
-    IApresentacaoRelatorio &m_apresentacao;
     std::unique_ptr<BotaoExportarExcel> m_exportar;
 };
