@@ -8,7 +8,7 @@
 
 #include <memory>
 
-class ContextoCliente;
+class IContextoCadastro;
 class QCheckBox;
 class QListWidget;
 class QPushButton;
@@ -25,7 +25,7 @@ class frmCadZarvos : public frmCadastro, private IJanelaZarvo
     Q_OBJECT
 
 public:
-    frmCadZarvos(ContextoCliente &contexto, QWidget *parent = nullptr);
+    frmCadZarvos(IContextoCadastro &contexto, QWidget *parent = nullptr);
     ~frmCadZarvos() override;
 
     CadastroZarvos &Cadastro() { return *m_cadastro; }
@@ -84,7 +84,7 @@ private:
     int sireneSelecionada() const;
     void mostrarRecusa(const RecusaZarvo &recusa);
 
-    ContextoCliente &m_contexto;
+    IContextoCadastro &m_contexto;
     std::unique_ptr<CadastroZarvos> m_cadastro;
     QTabWidget *m_abas = nullptr;
     QHash<int, QWidget *> m_widgets;
