@@ -91,6 +91,34 @@ function(portaris_library name kind)
     endif()
 endfunction()
 
+# portaris_parte(<name> PASTA <folder> SOURCES ... [SOBRE <parts and libraries> ...]
+#                [LISTA <global property>] [PELO_NOME_DA_PASTA])
+# One part of a program: an object library whose headers its users see
+# through its folder alone, and which sees only the folders of what it is
+# declared on (SOBRE, passed on to the parts above it), so that an include
+# that reaches past a part's declared dependencies does not compile. With
+# PELO_NOME_DA_PASTA a header is included with its folder ("terminal/CZarvo.h"),
+# through a folder of links the part gets; otherwise by its name alone, with
+# the part's folder on the path. The part's name is added to the global
+# property LISTA, from which the program's library gathers its objects.
+function(portaris_parte nome)
+    cmake_parse_arguments(ARG "PELO_NOME_DA_PASTA" "PASTA;LISTA" "SOURCES;SOBRE" ${ARGN})
+    add_library(${nome} OBJECT ${ARG_SOURCES})
+    portaris_apply_standard(${nome})
+    if(ARG_PELO_NOME_DA_PASTA)
+        set(raiz ${CMAKE_CURRENT_BINARY_DIR}/pastas/${nome})
+        file(MAKE_DIRECTORY ${raiz})
+        file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_PASTA} ${raiz}/${ARG_PASTA} SYMBOLIC)
+        target_include_directories(${nome} PUBLIC ${raiz})
+    else()
+        target_include_directories(${nome} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_PASTA})
+    endif()
+    target_link_libraries(${nome} PUBLIC ${ARG_SOBRE})
+    if(ARG_LISTA)
+        set_property(GLOBAL APPEND PROPERTY ${ARG_LISTA} ${nome})
+    endif()
+endfunction()
+
 # portaris_executable(<name> SOURCES ... [LINKS ...] [VERSAO a.b.c.d])
 function(portaris_executable name)
     cmake_parse_arguments(ARG "" "VERSAO" "SOURCES;LINKS" ${ARGN})

@@ -1,7 +1,7 @@
 #include "CadastroArquivo.h"
 
 #include "ApoioCadastro.h"
-#include "ContextoCliente.h"
+#include "IContextoCadastro.h"
 #include "LeitorAdiante.h"
 #include "Registros.h"
 #include "modConfig.h"
@@ -81,7 +81,7 @@ qint32 bitTipo(int k)
 
 } // namespace
 
-CadastroArquivo::CadastroArquivo(ContextoCliente &contexto, CVelBarCadastro &bar)
+CadastroArquivo::CadastroArquivo(IContextoCadastro &contexto, CVelBarCadastro &bar)
     : m_contexto(contexto)
     , m_bar(bar)
     , m_formula(kLayoutTitulo)
@@ -91,7 +91,7 @@ CadastroArquivo::CadastroArquivo(ContextoCliente &contexto, CVelBarCadastro &bar
     m_locais.PartilharPulo(m_zarvos);
 }
 
-DescricaoCadastro CadastroArquivo::Descricao(ContextoCliente &)
+DescricaoCadastro CadastroArquivo::Descricao(IContextoCadastro &)
 {
     QStringList colunas { ColDescricao, ColCaminho, ColFormula, ColMarcacoes, ColPessoas,
         ColTipoExportacao, ColAutomatico, ColTipoBilhetes };

@@ -14,7 +14,7 @@
 #include <functional>
 #include <optional>
 
-class ContextoCliente;
+class IContextoCadastro;
 
 // The export layout register without widgets: a row of Arquivos with the
 // terminals (ArquivosZarvos) and locations (ArquivosLocais) whose tickets go
@@ -33,9 +33,9 @@ public:
     // controlled area.
     static constexpr qint32 kForaDaArea = 9999;
 
-    CadastroArquivo(ContextoCliente &contexto, CVelBarCadastro &bar);
+    CadastroArquivo(IContextoCadastro &contexto, CVelBarCadastro &bar);
 
-    static DescricaoCadastro Descricao(ContextoCliente &contexto);
+    static DescricaoCadastro Descricao(IContextoCadastro &contexto);
 
     // Fills the lists, sets the bar up for the operator and reads the
     // table.
@@ -110,7 +110,7 @@ private:
     void aplicarAutomatico();
     void mensagem(qint32 texto) const;
 
-    ContextoCliente &m_contexto;
+    IContextoCadastro &m_contexto;
     CVelBarCadastro &m_bar;
     ListaComTodos m_zarvos;
     ListaComTodos m_locais { false };

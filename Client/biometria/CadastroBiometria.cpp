@@ -1,8 +1,8 @@
 #include "CadastroBiometria.h"
 
-#include "ContextoCliente.h"
 #include "FerramentasMain.h"
 #include "FilaTemplates.h"
+#include "IContextoRep.h"
 
 #include <Conexao.h>
 #include <Registros.h>
@@ -59,7 +59,7 @@ CadastroBiometria::Dependencias CadastroBiometria::DoSistema()
 }
 
 CadastroBiometria::CadastroBiometria(
-    ContextoCliente &contexto, Dependencias dependencias, QObject *parent)
+    IContextoRep &contexto, Dependencias dependencias, QObject *parent)
     : QObject(parent)
     , m_contexto(contexto)
     , m_dep(std::move(dependencias))
@@ -98,8 +98,8 @@ void CadastroBiometria::CadastroFuncionario(
 bool CadastroBiometria::PodeCadastrar() const
 {
     FerramentasMain::EstadoMenu estado;
-    estado.nivel = m_contexto.OperadorSessao.NivelDeAcesso;
-    estado.codPessoa = m_contexto.OperadorSessao.CodPessoa;
+    estado.nivel = m_contexto.Sessao().NivelDeAcesso;
+    estado.codPessoa = m_contexto.Sessao().CodPessoa;
     return FerramentasMain::Alcancavel(QString::fromLatin1(Ferramenta), estado);
 }
 

@@ -18,7 +18,7 @@
 #include <memory>
 #include <optional>
 
-class ContextoCliente;
+class IContextoRep;
 
 namespace platform::biometria {
 class CNitExportData;
@@ -96,8 +96,7 @@ public:
     };
     static Dependencias DoSistema();
 
-    CadastroBiometria(
-        ContextoCliente &contexto, Dependencias dependencias, QObject *parent = nullptr);
+    CadastroBiometria(IContextoRep &contexto, Dependencias dependencias, QObject *parent = nullptr);
     ~CadastroBiometria() override;
 
     // The registers' person mode, until the next closing.
@@ -209,7 +208,7 @@ public:
     void LeitorLiberado() override;
 
 private:
-    ContextoCliente &m_contexto;
+    IContextoRep &m_contexto;
     Dependencias m_dep;
     std::unique_ptr<platform::biometria::NitHamsterLib> m_nitgen;
     std::unique_ptr<platform::biometria::LeitorLC> m_lc;

@@ -4,7 +4,7 @@
 #include "CadastroBiometria.h"
 
 #include "CCadastroGerenciadorRep.h"
-#include "ContextoCliente.h"
+#include "IContextoRep.h"
 
 #include <Conexao.h>
 #include <Dialeto.h>

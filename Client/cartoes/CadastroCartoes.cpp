@@ -1,8 +1,8 @@
 #include "CadastroCartoes.h"
 
 #include "ApoioCadastro.h"
-#include "ContextoCliente.h"
 #include "Dialeto.h"
+#include "IContextoRep.h"
 #include "Registros.h"
 
 #include <shared/FilaTemplates.h>
@@ -74,7 +74,7 @@ qint32 Perguntar(const QString &texto, qint32 botoes, const QString &titulo)
 
 } // namespace
 
-CadastroCartoes::CadastroCartoes(ContextoCliente &contexto, CVelBarCadastro &bar)
+CadastroCartoes::CadastroCartoes(IContextoRep &contexto, CVelBarCadastro &bar)
     : Relogio([] { return QDateTime::currentDateTime(); })
     , m_contexto(contexto)
     , m_bar(bar)
@@ -82,7 +82,7 @@ CadastroCartoes::CadastroCartoes(ContextoCliente &contexto, CVelBarCadastro &bar
     SemPortador();
 }
 
-DescricaoCadastro CadastroCartoes::Descricao(ContextoCliente &contexto)
+DescricaoCadastro CadastroCartoes::Descricao(IContextoRep &contexto)
 {
     // The order is numeric in code too: a cast in SQL would fail on
     // PostgreSQL for a number that is no number.

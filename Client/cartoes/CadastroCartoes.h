@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-class ContextoCliente;
+class IContextoRep;
 
 // The card register without widgets: who holds the card shown (an
 // employee, a visitor, or the borrower of a provisional card running now),
@@ -22,9 +22,9 @@ class ContextoCliente;
 class CadastroCartoes : public IJanelaCadastro
 {
 public:
-    CadastroCartoes(ContextoCliente &contexto, CVelBarCadastro &bar);
+    CadastroCartoes(IContextoRep &contexto, CVelBarCadastro &bar);
 
-    static DescricaoCadastro Descricao(ContextoCliente &contexto);
+    static DescricaoCadastro Descricao(IContextoRep &contexto);
 
     // The window's load: the bar's level, title and searches, then the
     // table.
@@ -89,7 +89,7 @@ private:
     void Recusar(qint32 texto, Foco foco);
     qint32 Nivel() const;
 
-    ContextoCliente &m_contexto;
+    IContextoRep &m_contexto;
     CVelBarCadastro &m_bar;
     Posse m_posse;
     bool m_editouAtual = false;

@@ -1,9 +1,10 @@
 #include "CartoesSemDigital.h"
 
-#include "ContextoCliente.h"
 #include "Dialeto.h"
+#include "IContextoCadastro.h"
 #include "Registros.h"
 #include "Transacao.h"
+#include "modConfig.h"
 
 #include <shared/modInternacional.h>
 #include <shared/modPortarisClientGlobal.h>
@@ -30,7 +31,7 @@ bool SoDigitos(const QString &texto)
         [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
-ErroBanco AuditarSemDigital(ContextoCliente &contexto, const QString &texto)
+ErroBanco AuditarSemDigital(IContextoCadastro &contexto, const QString &texto)
 {
     const auto ligada = contexto.Politica().IsAuditing_Cartoes();
     if (!ligada)
@@ -42,9 +43,9 @@ ErroBanco AuditarSemDigital(ContextoCliente &contexto, const QString &texto)
 
 } // namespace
 
-CartoesSemDigital::CartoesSemDigital(ContextoCliente &contexto)
+CartoesSemDigital::CartoesSemDigital(IContextoCadastro &contexto)
     : m_contexto(contexto)
-    , m_limite(Limite(contexto.Config.TamanhoListaSemDigital))
+    , m_limite(Limite(contexto.Configuracoes().TamanhoListaSemDigital))
 { }
 
 int CartoesSemDigital::Limite(qint32 ajuste)

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-class ContextoCliente;
+class IContextoCadastro;
 
 // The cards that pass the biometric terminals without a finger
 // (Cartoes.SemDigital 1). Every change is written at once, in one
@@ -17,7 +17,7 @@ public:
     // The most cards a list shows.
     static constexpr int MaximoListado = 16351;
 
-    explicit CartoesSemDigital(ContextoCliente &contexto);
+    explicit CartoesSemDigital(IContextoCadastro &contexto);
 
     // The list's size for the exempt-list setting: 3 8000, 2 1000, 1 500,
     // any other 250.
@@ -45,7 +45,7 @@ public:
     [[nodiscard]] bool Excluir(int posicao, platform::database::ErroBanco *erro);
 
 private:
-    ContextoCliente &m_contexto;
+    IContextoCadastro &m_contexto;
     QStringList m_cartoes;
     int m_total = 0;
     int m_limite = 250;

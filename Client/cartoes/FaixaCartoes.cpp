@@ -1,6 +1,6 @@
 #include "FaixaCartoes.h"
 
-#include "ContextoCliente.h"
+#include "IContextoCadastro.h"
 #include "Registros.h"
 #include "Transacao.h"
 

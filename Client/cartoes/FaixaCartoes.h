@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class ContextoCliente;
+class IContextoCadastro;
 
 // A run of free cards made at once, each with its number as its bar code.
 // The whole run is one transaction with its audit entry: a number the
@@ -43,7 +43,7 @@ public:
     // Told the cards made so far of the total: whether to go on.
     using Progresso = std::function<bool(qint64 feitos, qint64 total)>;
 
-    explicit FaixaCartoes(ContextoCliente &contexto)
+    explicit FaixaCartoes(IContextoCadastro &contexto)
         : m_contexto(contexto)
     { }
 
@@ -53,5 +53,5 @@ public:
         const Confirmacao &confirmar = {}, const Progresso &progresso = {});
 
 private:
-    ContextoCliente &m_contexto;
+    IContextoCadastro &m_contexto;
 };

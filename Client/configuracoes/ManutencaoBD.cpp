@@ -1,6 +1,6 @@
 #include "ManutencaoBD.h"
 
-#include "ContextoCliente.h"
+#include "IContextoCadastro.h"
 #include "Transacao.h"
 #include "modGlobal.h"
 #include "modInternacional.h"
@@ -191,7 +191,7 @@ QString TextoConfirmacao(const Escolha &e)
             3210, { QStringLiteral("|1"), data(e.inicio), QStringLiteral("|2"), data(e.fim) });
 }
 
-Resultado Excluir(ContextoCliente &contexto, const Escolha &e)
+Resultado Excluir(IContextoCadastro &contexto, const Escolha &e)
 {
     Resultado r;
     // Recorded once the operator confirmed, before anything is deleted, so

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-class ContextoCliente;
+class IContextoCadastro;
 
 // The purge of old data by period, without the window: events, access
 // records, and visitors whose last visit ended in the period.
@@ -63,7 +63,7 @@ QString TextoResultadoAuditoria(const Escolha &escolha, const Resultado &resulta
 // second entry that records the outcome (TextoResultadoAuditoria). A failure
 // rolls back its own kind only: the kinds done before it stay done. An
 // outcome entry that cannot be written is the result's error.
-[[nodiscard]] Resultado Excluir(ContextoCliente &contexto, const Escolha &escolha);
+[[nodiscard]] Resultado Excluir(IContextoCadastro &contexto, const Escolha &escolha);
 
 // The summary shown after a completed purge.
 QString TextoResumo(const Escolha &escolha, const Resultado &resultado);

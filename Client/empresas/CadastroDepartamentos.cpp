@@ -16,12 +16,12 @@ const QString ColunaEmpresa = QStringLiteral("COD_EMPRESA");
 
 } // namespace
 
-CadastroDepartamentos::CadastroDepartamentos(ContextoCliente &contexto, CVelBarCadastro &bar)
+CadastroDepartamentos::CadastroDepartamentos(IContextoCadastro &contexto, CVelBarCadastro &bar)
     : CadastroPorDescricao(contexto, bar,
         { kTituloDepartamentos, kProcuraDescricao, kDescricaoInvalida, kDescricaoRepetida, false })
 { }
 
-DescricaoCadastro CadastroDepartamentos::Descricao(ContextoCliente &contexto)
+DescricaoCadastro CadastroDepartamentos::Descricao(IContextoCadastro &contexto)
 {
     Q_UNUSED(contexto);
     // Browsed grouped by company code, each company's in the order they

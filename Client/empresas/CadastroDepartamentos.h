@@ -3,7 +3,7 @@
 #include "CadastroPorDescricao.h"
 #include "DescricaoCadastro.h"
 
-class ContextoCliente;
+class IContextoCadastro;
 
 // The departments (Departamentos) without widgets: a description, stored as
 // typed, and the company the department belongs to. No two departments share
@@ -13,9 +13,9 @@ class ContextoCliente;
 class CadastroDepartamentos : public CadastroPorDescricao
 {
 public:
-    CadastroDepartamentos(ContextoCliente &contexto, CVelBarCadastro &bar);
+    CadastroDepartamentos(IContextoCadastro &contexto, CVelBarCadastro &bar);
 
-    static DescricaoCadastro Descricao(ContextoCliente &contexto);
+    static DescricaoCadastro Descricao(IContextoCadastro &contexto);
 
     // The field a refused save points the operator to.
     enum class Campo { Nenhum, Descricao, Empresa };

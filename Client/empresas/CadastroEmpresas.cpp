@@ -3,7 +3,7 @@
 #include "ApoioCadastro.h"
 #include "CCadastroGerenciadorRep.h"
 #include "ConjuntoRegistros.h"
-#include "ContextoCliente.h"
+#include "IContextoRep.h"
 #include "modInternacional.h"
 
 #include <Conexao.h>
@@ -31,16 +31,17 @@ const QString ColunaCNPJ = QStringLiteral("CNPJ");
 
 } // namespace
 
-CadastroEmpresas::CadastroEmpresas(ContextoCliente &contexto, CVelBarCadastro &bar)
+CadastroEmpresas::CadastroEmpresas(IContextoRep &contexto, CVelBarCadastro &bar)
     : CadastroPorDescricao(contexto, bar,
         { kTituloEmpresas, kProcuraRazaoSocial, kRazaoSocialInvalida, kRazaoSocialRepetida, false,
             modGlobal::vbExclamation })
+    , m_contextoRep(contexto)
     , m_comGerenciador(contexto.GerenciadorRepHabilitado())
 { }
 
 bool CadastroEmpresas::GerenciadorAtivo() const
 {
-    return m_comGerenciador && m_contexto.GerenciadorRepHabilitado();
+    return m_comGerenciador && m_contextoRep.GerenciadorRepHabilitado();
 }
 
 qint32 CadastroEmpresas::CodigoAtual() const
@@ -54,7 +55,7 @@ void CadastroEmpresas::CarregarEmpresasRep()
     EmpresasRep.clear();
     if (!GerenciadorAtivo())
         return;
-    const EmpregadoresRep::Lista lista = EmpregadoresRep::Carregar(m_contexto, CodigoAtual());
+    const EmpregadoresRep::Lista lista = EmpregadoresRep::Carregar(m_contextoRep, CodigoAtual());
     EmpresasRep = EmpregadoresRep::Marcados(lista.empregadores);
     if (!lista.lida || !lista.erro.ok())
         modGlobal::ExibirMensagem(
@@ -90,7 +91,7 @@ void CadastroEmpresas::OnAddNewClick()
     EmpresasRep.clear();
 }
 
-DescricaoCadastro CadastroEmpresas::Descricao(ContextoCliente &contexto)
+DescricaoCadastro CadastroEmpresas::Descricao(IContextoRep &contexto)
 {
     Q_UNUSED(contexto);
     DescricaoCadastro d { QStringLiteral("Empresas"), CodEmpresa, RazaoSocial,
@@ -129,7 +130,8 @@ void CadastroEmpresas::BeforeUpdate(bool &cancelar)
         if (CNPJRepetido(cnpj.toString()))
             return;
     }
-    if (GerenciadorAtivo() && m_contexto.GerenciadorRep.GetCpfResponsavel().trimmed().isEmpty()) {
+    if (GerenciadorAtivo()
+        && m_contextoRep.GerenciadorRep().GetCpfResponsavel().trimmed().isEmpty()) {
         m_recusado = Campo::CNPJ;
         Mensagem(kSemCpfResponsavelEmpresa, modGlobal::vbExclamation);
         return;
@@ -206,7 +208,7 @@ void CadastroEmpresas::SincronizarGerenciador(qint32 codEmpresa)
     platform::database::Registros vinculos = principal.consultar(
         QStringLiteral("SELECT EmpregadorId FROM EmpresaEmpregadorREP WHERE Cod_Empresa = ?"),
         { codEmpresa });
-    CCadastroGerenciadorRep rep(m_contexto);
+    CCadastroGerenciadorRep rep(m_contextoRep);
     CCadastroGerenciadorRep::Resultado total;
     if (!funcionarios.ok() || !vinculos.ok()) {
         total.erro = !funcionarios.ok() ? funcionarios.erro() : vinculos.erro();
@@ -252,7 +254,7 @@ void CadastroEmpresas::SincronizarGerenciador(qint32 codEmpresa)
             }
             // Every clock with template inclusions pending, other companies'
             // included.
-            platform::database::Conexao *link = m_contexto.GerenciadorRep.Connection();
+            platform::database::Conexao *link = m_contextoRep.GerenciadorRep().Connection();
             if (!link)
                 return total;
             auto pendentes = link->consultar(QStringLiteral(
@@ -272,14 +274,14 @@ void CadastroEmpresas::SincronizarGerenciador(qint32 codEmpresa)
             return total;
         });
     }
-    m_contexto.GerenciadorRep.FechaConexao();
+    m_contextoRep.GerenciadorRep().FechaConexao();
     for (const auto &a : total.avisos)
         modGlobal::ExibirMensagem(a.texto ? modInternacional::CarregarTexto(a.texto) : a.descricao,
             a.critico ? modGlobal::vbCritical : modGlobal::vbInformation, std::nullopt,
             modInternacional::CarregarTexto(kTituloEmpresas), -1);
     // The company stays saved; a database that could not be opened has said
     // so itself.
-    if (!total.ok() && m_contexto.GerenciadorRepHabilitado())
+    if (!total.ok() && m_contextoRep.GerenciadorRepHabilitado())
         modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kSincronizacaoIncompleta),
             modGlobal::vbExclamation, modGlobal::Erro { 0, total.erro.mensagem },
             modInternacional::CarregarTexto(kTituloEmpresas), -1);

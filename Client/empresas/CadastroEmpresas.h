@@ -6,7 +6,7 @@
 
 #include <QList>
 
-class ContextoCliente;
+class IContextoRep;
 
 // The companies (Empresas) without widgets: a corporate name no other
 // company has, an optional CNPJ no other company shares, the address and
@@ -23,9 +23,9 @@ class ContextoCliente;
 class CadastroEmpresas : public CadastroPorDescricao
 {
 public:
-    CadastroEmpresas(ContextoCliente &contexto, CVelBarCadastro &bar);
+    CadastroEmpresas(IContextoRep &contexto, CVelBarCadastro &bar);
 
-    static DescricaoCadastro Descricao(ContextoCliente &contexto);
+    static DescricaoCadastro Descricao(IContextoRep &contexto);
 
     // The links' frame is shown: the link was on as the register opened.
     bool ComGerenciador() const { return m_comGerenciador; }
@@ -80,6 +80,9 @@ private:
     // links, in one transaction there.
     void SincronizarGerenciador(qint32 codEmpresa);
 
+    // The base keeps the register's role; the REP manager's link is this
+    // register's own.
+    IContextoRep &m_contextoRep;
     Campo m_recusado = Campo::Nenhum;
     qint32 m_codEmpresa = 0;
     bool m_comGerenciador = false;

@@ -209,7 +209,7 @@ bool SequenciaInicioCliente::configuracao()
 
 void SequenciaInicioCliente::integracaoRep()
 {
-    CGerenciadorRepBD &rep = m_contexto.GerenciadorRep;
+    CGerenciadorRepBD &rep = m_contexto.GerenciadorRep();
     rep.IntegracaoRepHabilitada
         = rep.GetServidor(m_contexto.Conexao(), m_contexto.Cifrel(), true).value_or(false);
     rep.FechaConexao();

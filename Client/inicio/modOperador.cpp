@@ -44,7 +44,7 @@ bool existemOperadores(platform::database::Conexao &conexao)
 }
 
 std::optional<bool> podeLiberar(
-    ContextoCliente &contexto, const QString &tabela, const QString &coluna, qint32 codigo)
+    IContextoCadastro &contexto, const QString &tabela, const QString &coluna, qint32 codigo)
 {
     platform::database::Conexao &conexao = contexto.Conexao();
     platform::database::Registros n = conexao.consultar(
@@ -90,7 +90,7 @@ std::optional<SessaoOperador> ConferirCredenciais(
 platform::database::ErroBanco RegistrarEstacao(ContextoCliente &contexto)
 {
     const SessaoOperador &sessao = contexto.Sessao();
-    ContextoCliente::MaquinaConectada estacao;
+    MaquinaConectada estacao;
     estacao.maquina = NomeComputador();
     // The login as the logon matched it (enciphered when logins are);
     // empty when nobody logged in.
@@ -107,21 +107,21 @@ platform::database::ErroBanco RegistrarEstacao(ContextoCliente &contexto)
                        "VALUES (?, ?, ?, ?)"),
         { estacao.maquina, estacao.usuario, estacao.ultimoLogin, sessao.IPEstacao });
     if (feito.ok())
-        contexto.EstacaoRegistrada = estacao;
+        contexto.EstacaoRegistrada() = estacao;
     return feito.erro;
 }
 
 platform::database::ErroBanco RemoverEstacao(ContextoCliente &contexto)
 {
-    if (!contexto.EstacaoRegistrada)
+    if (!contexto.EstacaoRegistrada())
         return {};
-    const ContextoCliente::MaquinaConectada &e = *contexto.EstacaoRegistrada;
+    const MaquinaConectada &e = *contexto.EstacaoRegistrada();
     const auto feito = contexto.Conexao().executar(
         QStringLiteral("DELETE FROM MaquinasConectadas WHERE Maquina = ? AND Usuario = ? AND "
                        "UltimoLogin = ?"),
         { e.maquina, e.usuario, e.ultimoLogin });
     if (feito.ok())
-        contexto.EstacaoRegistrada.reset();
+        contexto.EstacaoRegistrada().reset();
     return feito.erro;
 }
 
@@ -192,13 +192,13 @@ bool EfetuarLogin(ContextoCliente &contexto, IJanelasLogin &janelas)
     return true;
 }
 
-std::optional<bool> OperadorPodeLiberarLocal(ContextoCliente &contexto, qint32 codLocal)
+std::optional<bool> OperadorPodeLiberarLocal(IContextoCadastro &contexto, qint32 codLocal)
 {
     return podeLiberar(contexto, QStringLiteral("LocaisDeAcessoPermissoes"),
         QStringLiteral("COD_LOCAL"), codLocal);
 }
 
-std::optional<bool> OperadorPodeLiberarZonaDeTempo(ContextoCliente &contexto, qint32 codZona)
+std::optional<bool> OperadorPodeLiberarZonaDeTempo(IContextoCadastro &contexto, qint32 codZona)
 {
     return podeLiberar(
         contexto, QStringLiteral("ZonasDeTempoPermissoes"), QStringLiteral("COD_ZT"), codZona);

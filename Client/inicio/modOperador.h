@@ -9,6 +9,7 @@
 #include <optional>
 
 class ContextoCliente;
+class IContextoCadastro;
 
 // What the login sequence asks of the windows.
 class IJanelasLogin
@@ -62,8 +63,8 @@ QString NomeComputador();
 // yes when no employee has a level that administers them (every level but 1
 // and 4), else only those listed for the operator. nullopt when the
 // database fails.
-std::optional<bool> OperadorPodeLiberarLocal(ContextoCliente &contexto, qint32 codLocal);
-std::optional<bool> OperadorPodeLiberarZonaDeTempo(ContextoCliente &contexto, qint32 codZona);
+std::optional<bool> OperadorPodeLiberarLocal(IContextoCadastro &contexto, qint32 codLocal);
+std::optional<bool> OperadorPodeLiberarZonaDeTempo(IContextoCadastro &contexto, qint32 codZona);
 
 // The operators a location or a time zone may list as allowed to release
 // it: employees with a login and a password whose level is 3, 6, 7, 2 or 5,

@@ -1,7 +1,5 @@
 #include "frmCadastro.h"
 
-#include "ContextoCliente.h"
-
 #include <shared/modGlobal.h>
 #include <shared/modInternacional.h>
 

@@ -12,7 +12,7 @@
 #include <optional>
 
 class CSecurityPolicy;
-class ContextoCliente;
+class IContextoCadastro;
 class QAction;
 class QComboBox;
 class QFrame;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ContextoCliente.h"
 #include "CriarControle.h"
 #include "GradeFilhos.h"
+#include "IContextoCadastro.h"
 #include "TextosBotoes.h"
 #include "frmCadastro.h"
 
@@ -110,7 +110,9 @@ public:
     }
 
 protected:
-    frmCadastroLogica(ContextoCliente &contexto, QWidget *parent)
+    // The register's logic takes the role of the run's context it needs.
+    template<typename Contexto>
+    frmCadastroLogica(Contexto &contexto, QWidget *parent)
         : frmCadastro(contexto.Conexao(), Logica::Descricao(contexto), parent)
         , m_cadastro(contexto, lBar())
     { }

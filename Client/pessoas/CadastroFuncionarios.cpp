@@ -3,9 +3,9 @@
 #include "ApoioCadastro.h"
 #include "CCadastroGerenciadorRep.h"
 #include "CCifrel.h"
-#include "ContextoCliente.h"
 #include "DadosGerenciadorRep.h"
 #include "GravacaoFuncionario.h"
+#include "IContextoRep.h"
 #include "LeitorAdiante.h"
 #include "modInternacional.h"
 
@@ -112,11 +112,16 @@ QStringList CadastroFuncionarios::Alteracoes::marcas() const
     return m;
 }
 
-CadastroFuncionarios::CadastroFuncionarios(ContextoCliente &contexto, CVelBarCadastro &bar)
+CadastroFuncionarios::CadastroFuncionarios(IContextoRep &contexto, CVelBarCadastro &bar)
     : Filhos(contexto)
     , m_contexto(contexto)
     , m_bar(bar)
-    , m_gravacao(std::make_unique<GravacaoFuncionario>(contexto, bar, *this))
+    , m_gravacao(std::make_unique<GravacaoFuncionario>(contexto, bar,
+          GravacaoFuncionario::Registro { Campos, CartaoAnterior, CartaoLido, Titulo, Abas,
+              CamposBloqueados, EditandoProvisorios, [this] { return SenhaEfetiva(); },
+              [this] { return Agora(); }, [this](int aba) { SelecionarAba(aba); },
+              [this] { return GerenciadorAtivo() ? m_dadosRep.get() : nullptr; },
+              [this]() -> CCadastroGerenciadorRep & { return *m_rep; }, &GetCartao }))
     , m_comGerenciador(contexto.GerenciadorRepHabilitado())
     , m_dadosRep(std::make_unique<DadosGerenciadorRep>())
     , m_rep(std::make_unique<CCadastroGerenciadorRep>(contexto))
@@ -150,7 +155,7 @@ bool CadastroFuncionarios::GerenciadorAtivo() const
     return m_comGerenciador && m_contexto.GerenciadorRepHabilitado();
 }
 
-DescricaoCadastro CadastroFuncionarios::Descricao(ContextoCliente &contexto)
+DescricaoCadastro CadastroFuncionarios::Descricao(IContextoRep &contexto)
 {
     DescricaoCadastro d { QStringLiteral("Funcionarios"), CodPessoaFuncionario,
         QStringLiteral("Nome"),

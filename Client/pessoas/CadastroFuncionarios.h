@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CVelBarCadastro.h"
+#include "CamposFuncionario.h"
 #include "DadosComplementares.h"
 #include "DescricaoCadastro.h"
 #include "IJanelaCadastro.h"
@@ -19,7 +20,7 @@ class CCadastroGerenciadorRep;
 class CCifrel;
 class DadosGerenciadorRep;
 class GravacaoFuncionario;
-class ContextoCliente;
+class IContextoRep;
 
 // The employee register without widgets: an employee is a Pessoas row (Tipo
 // 0) and a Funcionarios row of the same COD_PESSOA. It shows the row in plain
@@ -32,22 +33,16 @@ class ContextoCliente;
 class CadastroFuncionarios : public IJanelaCadastro
 {
 public:
-    CadastroFuncionarios(ContextoCliente &contexto, CVelBarCadastro &bar);
+    CadastroFuncionarios(IContextoRep &contexto, CVelBarCadastro &bar);
     ~CadastroFuncionarios() override;
 
-    static DescricaoCadastro Descricao(ContextoCliente &contexto);
+    static DescricaoCadastro Descricao(IContextoRep &contexto);
 
-    // The tab pages, in the strip's order.
-    enum Aba {
-        AbaDados,
-        AbaPermissoes,
-        AbaCartoesProvisorios,
-        AbaExcecoes,
-        AbaMensagens,
-        AbaFotos
-    };
-    static constexpr int NumeroAbas = 6;
-    using EstadoAbas = std::array<bool, NumeroAbas>;
+    // The tab pages, in the strip's order (CamposFuncionario.h).
+    using Aba = AbasFuncionario::Aba;
+    using enum AbasFuncionario::Aba;
+    static constexpr int NumeroAbas = AbasFuncionario::Numero;
+    using EstadoAbas = AbasFuncionario::Estado;
 
     // Which tab frames are enabled for a row shown, from the operator's level
     // and the employee's (Null: none); levels that change nothing keep the
@@ -68,38 +63,7 @@ public:
         platform::database::Conexao &conexao, qint32 codPessoa, QString &codigo);
 
     // What the data and permission controls hold.
-    struct Controles
-    {
-        QString nome;
-        QVariant codEmpresa;
-        QVariant codDepartamento;
-        QVariant codZt;
-        QVariant codPerfil;
-        bool rota = false;
-        bool antipassback = true;
-        bool entradas = true;
-        QString cartao;
-        QString senhaAcesso;
-        QString matricula;
-        QString observacao;
-        QString idExportacao;
-        // What the checks last filled the export identification with from
-        // the card; while the box still shows it, it follows the card.
-        std::optional<QString> idExportacaoDoCartao;
-        QString documento;
-        bool bloqueado = false;
-        bool periodo = false;
-        QDateTime inicioBloqueio;
-        QDateTime fimBloqueio;
-        QString nomeUsuario;
-        // What the operator typed in the password box since the row was
-        // shown; untouched, the box is empty and the stored password stays.
-        QString senha;
-        bool senhaDigitada = false;
-        QVariant nivel;
-        bool forcarTrocaSenha = true;
-        bool senhaBloqueada = false;
-    };
+    using Controles = CamposFuncionario;
     Controles Campos;
 
     // The window's load: the bar's level, title and search fields, then the
@@ -225,7 +189,7 @@ private:
     bool Cifrando() const;
     QString SenhaGuardada() const;
 
-    ContextoCliente &m_contexto;
+    IContextoRep &m_contexto;
     CVelBarCadastro &m_bar;
     // The card numbers of the last card search, by holder.
     struct CartaoDono

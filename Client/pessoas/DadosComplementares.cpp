@@ -1,6 +1,6 @@
 #include "DadosComplementares.h"
 
-#include "ContextoCliente.h"
+#include "IContextoCadastro.h"
 
 using platform::database::ErroBanco;
 
@@ -18,7 +18,7 @@ ErroBanco Banco(const ErroFotos &erro)
 
 } // namespace
 
-DadosComplementares::DadosComplementares(ContextoCliente &contexto)
+DadosComplementares::DadosComplementares(IContextoCadastro &contexto)
     : Excecoes(contexto)
     , Cartoes(contexto.Conexao())
     , m_contexto(contexto)

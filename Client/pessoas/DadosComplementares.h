@@ -7,7 +7,7 @@
 
 #include <ErroBanco.h>
 
-class ContextoCliente;
+class IContextoCadastro;
 
 namespace platform::database {
 class Conexao;
@@ -20,7 +20,7 @@ class Conexao;
 class DadosComplementares
 {
 public:
-    explicit DadosComplementares(ContextoCliente &contexto);
+    explicit DadosComplementares(IContextoCadastro &contexto);
 
     ExcecoesPerfil Excecoes;
     MensagensFuncionario Mensagens;
@@ -44,7 +44,7 @@ public:
     void DesfazerGravacao();
 
 private:
-    ContextoCliente &m_contexto;
+    IContextoCadastro &m_contexto;
     qint32 m_codPessoa = 0;
     // The cards were written by a save that has not been shown again yet.
     bool m_cartoesGravados = false;

@@ -1,6 +1,6 @@
 #include "ExcecoesPerfil.h"
 
-#include "ContextoCliente.h"
+#include "IContextoCadastro.h"
 #include "modOperador.h"
 
 #include <Conexao.h>
@@ -68,7 +68,7 @@ QList<ModeloGradeFilhos::Coluna> ColunasExcecoes()
 
 } // namespace
 
-ExcecoesPerfil::ExcecoesPerfil(ContextoCliente &contexto)
+ExcecoesPerfil::ExcecoesPerfil(IContextoCadastro &contexto)
     : m_contexto(contexto)
     , m_grade(ColunasExcecoes(), true)
 { }

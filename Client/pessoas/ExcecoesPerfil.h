@@ -10,7 +10,7 @@
 
 #include <optional>
 
-class ContextoCliente;
+class IContextoCadastro;
 
 namespace platform::database {
 class Conexao;
@@ -42,7 +42,7 @@ public:
     static const QString PeriodoVazio;
     static constexpr qint32 SemZona = -1;
 
-    explicit ExcecoesPerfil(ContextoCliente &contexto);
+    explicit ExcecoesPerfil(IContextoCadastro &contexto);
 
     ModeloGradeFilhos &Grade() { return m_grade; }
     const ModeloGradeFilhos &Grade() const { return m_grade; }
@@ -104,6 +104,6 @@ private:
     Veredito permitido(const QVariant &codLocal, const QVariant &codZona, qint32 semLocal,
         qint32 semZona, Campo focoLocal = Campo::Nenhum, Campo focoZona = Campo::Nenhum);
 
-    ContextoCliente &m_contexto;
+    IContextoCadastro &m_contexto;
     ModeloGradeFilhos m_grade;
 };

@@ -2,9 +2,8 @@
 
 #include "ApoioCadastro.h"
 #include "CVelBarCadastro.h"
-#include "CadastroFuncionarios.h"
-#include "ContextoCliente.h"
 #include "DadosGerenciadorRep.h"
+#include "IContextoRep.h"
 
 #include <Conexao.h>
 #include <FilaTemplates.h>
@@ -68,10 +67,10 @@ bool PodeExcluir(const SessaoOperador &operador, const QVariantMap &linha)
 } // namespace
 
 GravacaoFuncionario::GravacaoFuncionario(
-    ContextoCliente &contexto, CVelBarCadastro &bar, CadastroFuncionarios &cadastro)
+    IContextoRep &contexto, CVelBarCadastro &bar, Registro registro)
     : m_contexto(contexto)
     , m_bar(bar)
-    , m_cadastro(cadastro)
+    , m_registro(std::move(registro))
 { }
 
 void GravacaoFuncionario::Verificar(bool &cancelar)
@@ -81,20 +80,21 @@ void GravacaoFuncionario::Verificar(bool &cancelar)
     ControleFoco.clear();
     m_aviso.reset();
     if (m_contexto.Sessao().NivelDeAcesso == 7)
-        m_cadastro.EditandoProvisorios = false;
+        m_registro.editandoProvisorios = false;
     const bool emEdicao = m_bar.Registros().modo() == ConjuntoRegistros::EmEdicao;
-    auto &c = m_cadastro.Campos;
+    auto &c = m_registro.campos;
     // A login emptied takes the untouched password with it, as the save
     // does: only a password typed without a login is refused.
     const QString senha = c.senhaDigitada || c.nomeUsuario.trimmed().isEmpty()
         ? c.senha
-        : m_cadastro.SenhaEfetiva();
+        : m_registro.senhaEfetiva();
     VerificacoesFuncionario::Entrada entrada { c,
         emEdicao ? m_bar.Registros().atual() : QVariantMap {}, senha, Provisorios };
-    VerificacoesFuncionario verificacoes(m_contexto, m_cadastro.Agora);
+    VerificacoesFuncionario verificacoes(m_contexto, m_registro.agora);
     auto resultado = verificacoes.Verificar(entrada);
-    if (resultado.ok() && !resultado->has_value() && m_cadastro.GerenciadorAtivo()) {
-        CGerenciadorRepBD &link = m_contexto.GerenciadorRep;
+    DadosGerenciadorRep *gerenciador = m_registro.gerenciador();
+    if (resultado.ok() && !resultado->has_value() && gerenciador) {
+        CGerenciadorRepBD &link = m_contexto.GerenciadorRep();
         const DadosGerenciadorRep::Entrada dados { c.cartao, c.codEmpresa,
             entrada.armazenada.isEmpty()
                 ? 0
@@ -102,10 +102,10 @@ void GravacaoFuncionario::Verificar(bool &cancelar)
             link.GetCpfResponsavel(), [&link] { return DadosGerenciadorRep::RegraPis(link); },
             [this] {
                 return modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kPis12Digitos),
-                           modGlobal::vbYesNo, std::nullopt, m_cadastro.Titulo, -1)
+                           modGlobal::vbYesNo, std::nullopt, m_registro.titulo, -1)
                     == modGlobal::vbYes;
             } };
-        resultado = m_cadastro.Gerenciador().Verificar(m_contexto.Conexao(), dados);
+        resultado = gerenciador->Verificar(m_contexto.Conexao(), dados);
     }
     if (!resultado.ok()) {
         MostrarErroBanco(resultado.erro());
@@ -130,16 +130,16 @@ void GravacaoFuncionario::Verificar(bool &cancelar)
         modGlobal::ExibirMensagem(texto, r.icone, std::nullopt,
             r.titulo == Titulo::Cadastro
                 ? modInternacional::CarregarTexto(kTituloCadastroFuncionario)
-                : r.titulo == Titulo::Janela ? m_cadastro.Titulo
+                : r.titulo == Titulo::Janela ? m_registro.titulo
                                              : QString(),
             -1);
     if (r.aba >= 0)
-        m_cadastro.SelecionarAba(r.aba);
-    const auto &abas = m_cadastro.Abas;
+        m_registro.selecionarAba(r.aba);
+    const auto &abas = m_registro.abas;
     const bool focavel = r.foco == Foco::Visivel
-        || (r.foco == Foco::Dados && !m_cadastro.CamposBloqueados
-            && abas.at(CadastroFuncionarios::AbaDados))
-        || (r.foco == Foco::Permissoes && abas.at(CadastroFuncionarios::AbaPermissoes));
+        || (r.foco == Foco::Dados && !m_registro.camposBloqueados
+            && abas.at(AbasFuncionario::AbaDados))
+        || (r.foco == Foco::Permissoes && abas.at(AbasFuncionario::AbaPermissoes));
     if (focavel)
         ControleFoco = r.controle;
 }
@@ -150,11 +150,11 @@ ErroBanco GravacaoFuncionario::AtribuirCartao(ContextoGravacao &contexto)
     auto &conexao = contexto.conexao;
     const qint32 cod = contexto.chave.toInt();
     m_cartaoGuardado.clear();
-    if (auto e = CadastroFuncionarios::GetCartao(conexao, cod, m_cartaoGuardado); !e.ok())
+    if (auto e = m_registro.cartaoGuardado(conexao, cod, m_cartaoGuardado); !e.ok())
         return e;
     auto r = conexao.executar(
         QStringLiteral("UPDATE Cartoes SET COD_PESSOA = NULL WHERE COD_PESSOA = ?"), { cod });
-    const QString &cartao = m_cadastro.Campos.cartao;
+    const QString &cartao = m_registro.campos.cartao;
     if (!r.ok() || cartao.isEmpty())
         return r.erro;
     // Only a card still free: another station may have given it since the
@@ -181,12 +181,13 @@ ErroBanco GravacaoFuncionario::Filas(ContextoGravacao &contexto)
                 return r.erro;
         }
     }
-    const QString &cartao = m_cadastro.Campos.cartao;
-    if (cartao != m_cadastro.CartaoAnterior) {
+    const QString &cartao = m_registro.campos.cartao;
+    if (cartao != m_registro.cartaoAnterior) {
         if (auto e = filasDoCartao(conexao, cod, cartao); !e.ok())
             return e;
     }
-    if (!m_cadastro.GerenciadorAtivo() || m_cadastro.Gerenciador().Dados.pis.isEmpty())
+    const DadosGerenciadorRep *gerenciador = m_registro.gerenciador();
+    if (!gerenciador || gerenciador->Dados.pis.isEmpty())
         return {};
     return SalvarGerenciador(conexao, cod);
 }
@@ -194,10 +195,10 @@ ErroBanco GravacaoFuncionario::Filas(ContextoGravacao &contexto)
 ErroBanco GravacaoFuncionario::SalvarGerenciador(platform::database::Conexao &conexao, qint32 cod)
 {
     if (auto e
-        = m_cadastro.Gerenciador().Salvar(conexao, cod, m_cadastro.Campos.nome, m_cadastro.Rep());
+        = m_registro.gerenciador()->Salvar(conexao, cod, m_registro.campos.nome, m_registro.rep());
         !e.ok())
         return e;
-    const QString &cartao = m_cadastro.Campos.cartao;
+    const QString &cartao = m_registro.campos.cartao;
     if (cartao == m_cartaoGuardado)
         return {};
     const auto codigoDe
@@ -257,20 +258,21 @@ bool GravacaoFuncionario::Relatar(const CCadastroGerenciadorRep::Resultado &resu
     if (m_contexto.GerenciadorRepHabilitado())
         modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kTarefaNaoConcluida),
             modGlobal::vbExclamation, modGlobal::Erro { 0, resultado.erro.mensagem },
-            m_cadastro.Titulo, -1);
+            m_registro.titulo, -1);
     return false;
 }
 
 void GravacaoFuncionario::SincronizarGerenciador(qint32 cod)
 {
-    if (!m_cadastro.GerenciadorAtivo())
+    const DadosGerenciadorRep *gerenciador = m_registro.gerenciador();
+    if (!gerenciador)
         return;
-    const auto &dados = m_cadastro.Gerenciador();
+    const auto &dados = *gerenciador;
     const QString pis = dados.Dados.pis.trimmed();
     if (pis.isEmpty())
         return;
-    CCadastroGerenciadorRep &rep = m_cadastro.Rep();
-    const auto &c = m_cadastro.Campos;
+    CCadastroGerenciadorRep &rep = m_registro.rep();
+    const auto &c = m_registro.campos;
     const qint32 empresa = c.codEmpresa.toInt();
     const qint32 anterior = rep.getSalvaEmpresa();
     const auto vinculada = [this](qint32 codEmpresa) {
@@ -297,14 +299,14 @@ void GravacaoFuncionario::SincronizarGerenciador(qint32 cod)
         return;
     const QString &cartao = c.cartao;
     if (!modPortarisClientGlobal::SomenteDigitos(cartao).isEmpty()
-        && (cartao != m_cadastro.CartaoLido || pis != dados.PisLido || empresa != anterior))
+        && (cartao != m_registro.cartaoLido || pis != dados.PisLido || empresa != anterior))
         (void)Relatar(rep.VerificaTemplate(cartao, empresa, pis, false));
 }
 
 ErroBanco GravacaoFuncionario::filasDoCartao(
     platform::database::Conexao &conexao, qint32 cod, const QString &cartao)
 {
-    const QString anterior = m_cadastro.CartaoAnterior;
+    const QString anterior = m_registro.cartaoAnterior;
     FilaTemplates fila(conexao);
     bool removidas = false;
     if (!anterior.isEmpty()) {
@@ -356,7 +358,7 @@ void GravacaoFuncionario::MostrarAviso()
 
 void GravacaoFuncionario::OnUpdateError(const ErroCadastro &erro, bool &tratado)
 {
-    m_cadastro.CamposBloqueados = false;
+    m_registro.camposBloqueados = false;
     UltimaRecusa.reset();
     ControleFoco.clear();
     if (!erro.erro.violacaoDeIntegridade())
@@ -365,7 +367,7 @@ void GravacaoFuncionario::OnUpdateError(const ErroCadastro &erro, bool &tratado)
             + QStringLiteral("\r\n") + erro.erro.mensagem,
         modGlobal::vbCritical, std::nullopt,
         modInternacional::CarregarTexto(kTituloCadastroFuncionario), -1);
-    m_cadastro.SelecionarAba(CadastroFuncionarios::AbaDados);
+    m_registro.selecionarAba(AbasFuncionario::AbaDados);
     ControleFoco = QStringLiteral("txtNome");
     tratado = true;
 }
@@ -380,13 +382,13 @@ void GravacaoFuncionario::BeforeDelete(const QVariantMap &linha, bool &cancelar)
 
 void GravacaoFuncionario::ExcluirDoGerenciador(const QVariantMap &linha)
 {
-    if (!m_cadastro.GerenciadorAtivo())
+    if (!m_registro.gerenciador())
         return;
     CCadastroGerenciadorRep rep(m_contexto);
     const qint32 cod = ColunaFuncionario(linha, "COD_PESSOA").toInt();
     for (const auto &r : { rep.ApagarEnviaRep(),
              m_contexto.GerenciadorRepHabilitado()
-                 ? rep.DeletaFuncionario(cod, m_cadastro.Campos.codEmpresa.toInt())
+                 ? rep.DeletaFuncionario(cod, m_registro.campos.codEmpresa.toInt())
                  : CCadastroGerenciadorRep::Resultado {} }) {
         for (const auto &a : r.avisos)
             m_falhasExclusao << (a.texto ? modInternacional::CarregarTexto(a.texto) : a.descricao);
@@ -444,7 +446,7 @@ ErroBanco GravacaoFuncionario::ExcluirAntes(ContextoExclusao &contexto)
     // The card as stored, not as the box shows it: its user is the one the
     // terminals know.
     QString cartao;
-    if (auto e = CadastroFuncionarios::GetCartao(conexao, cod, cartao); !e.ok())
+    if (auto e = m_registro.cartaoGuardado(conexao, cod, cartao); !e.ok())
         return e;
     if (auto e = modPortarisClientGlobal::ExcluirDigitaisPessoa(conexao, cod, cartao); !e.ok())
         return e;

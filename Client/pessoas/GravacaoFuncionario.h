@@ -1,17 +1,21 @@
 #pragma once
 
 #include "CCadastroGerenciadorRep.h"
+#include "CamposFuncionario.h"
 #include "IJanelaCadastro.h"
 #include "VerificacoesFuncionario.h"
 
 #include <QString>
 
+#include <QDateTime>
+
+#include <functional>
 #include <optional>
 
-class CadastroFuncionarios;
+class DadosGerenciadorRep;
 class CVelBarCadastro;
 class COLCartaoProvisorio;
-class ContextoCliente;
+class IContextoRep;
 
 // What saving and deleting an employee does beyond the employee's own row,
 // for the employee register: the checks shown with their tab and focus, the
@@ -23,8 +27,38 @@ class ContextoCliente;
 class GravacaoFuncionario
 {
 public:
-    GravacaoFuncionario(
-        ContextoCliente &contexto, CVelBarCadastro &bar, CadastroFuncionarios &cadastro);
+    // What the employee register lends its save: the values it shows, read
+    // as each step runs, and the steps it does for it.
+    struct Registro
+    {
+        CamposFuncionario &campos;
+        // The card he held as the row was shown, and as it was read.
+        const QString &cartaoAnterior;
+        const QString &cartaoLido;
+        // The window's title, for the messages that carry it.
+        const QString &titulo;
+        const AbasFuncionario::Estado &abas;
+        // A refused save unlocks the controls; a level-7 operator's check
+        // leaves the provisional cards' edit.
+        bool &camposBloqueados;
+        bool &editandoProvisorios;
+
+        // The password the checks compare (typed, or the stored one).
+        std::function<QString()> senhaEfetiva;
+        std::function<QDateTime()> agora;
+        std::function<void(int aba)> selecionarAba;
+        // His time-clock data while the REP manager's link is on; null
+        // while it is off.
+        std::function<DadosGerenciadorRep *()> gerenciador;
+        // The REP manager's side of the employee shown.
+        std::function<CCadastroGerenciadorRep &()> rep;
+        // The card a person holds as stored (empty: none).
+        std::function<platform::database::ErroBanco(
+            platform::database::Conexao &conexao, qint32 codPessoa, QString &cartao)>
+            cartaoGuardado;
+    };
+
+    GravacaoFuncionario(IContextoRep &contexto, CVelBarCadastro &bar, Registro registro);
 
     // The employee's provisional cards as edited, checked before a save;
     // none while that tab is not there.
@@ -87,9 +121,9 @@ private:
     [[nodiscard]] platform::database::ErroBanco filasDoCartao(
         platform::database::Conexao &conexao, qint32 cod, const QString &cartao);
 
-    ContextoCliente &m_contexto;
+    IContextoRep &m_contexto;
     CVelBarCadastro &m_bar;
-    CadastroFuncionarios &m_cadastro;
+    Registro m_registro;
     std::optional<QString> m_aviso;
     // The card he held as the save began, read inside it.
     QString m_cartaoGuardado;

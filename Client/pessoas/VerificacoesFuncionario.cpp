@@ -2,9 +2,10 @@
 
 #include "CCifrel.h"
 #include "COLCartaoProvisorio.h"
-#include "ContextoCliente.h"
+#include "IContextoCadastro.h"
 #include "RegrasCartao.h"
 #include "ValidacaoZarvo.h"
+#include "modConfig.h"
 #include "modInternacional.h"
 #include "modOperador.h"
 
@@ -63,13 +64,13 @@ Verificacao Recusar(Recusa r)
 // A refusal on the data tab with the focus on its control.
 Verificacao RecusarDados(qint32 passo, qint32 texto, const char *controle)
 {
-    return Recusar({ passo, texto, vbCritical, {}, 0, CadastroFuncionarios::AbaDados,
+    return Recusar({ passo, texto, vbCritical, {}, 0, AbasFuncionario::AbaDados,
         QString::fromLatin1(controle), Foco::Dados });
 }
 
 Verificacao RecusarPermissoes(qint32 passo, qint32 texto, qint32 icone, const char *controle)
 {
-    return Recusar({ passo, texto, icone, {}, 0, CadastroFuncionarios::AbaPermissoes,
+    return Recusar({ passo, texto, icone, {}, 0, AbasFuncionario::AbaPermissoes,
         QString::fromLatin1(controle), Foco::Permissoes });
 }
 
@@ -77,7 +78,7 @@ Verificacao RecusarPermissoes(qint32 passo, qint32 texto, qint32 icone, const ch
 // since which card and where it is typed are what he must act on.
 Verificacao RecusarCartao(qint32 passo, qint32 texto, const QString &numero)
 {
-    Recusa r { passo, texto, vbCritical, {}, 0, CadastroFuncionarios::AbaDados,
+    Recusa r { passo, texto, vbCritical, {}, 0, AbasFuncionario::AbaDados,
         QStringLiteral("txtCartao"), Foco::Dados };
     r.detalhe = modInternacional::CarregarTexto(kRotuloCartao) + QLatin1Char(' ') + numero;
     return Recusar(std::move(r));
@@ -121,7 +122,7 @@ ResultadoBanco<qint64> ContarOperadores(platform::database::Conexao &conexao, co
 } // namespace
 
 VerificacoesFuncionario::VerificacoesFuncionario(
-    ContextoCliente &contexto, std::function<QDateTime()> relogio)
+    IContextoCadastro &contexto, std::function<QDateTime()> relogio)
     : m_contexto(contexto)
     , m_relogio(std::move(relogio))
 { }
@@ -184,7 +185,7 @@ Verificacao VerificacoesFuncionario::dados(Entrada &e)
     if (c.idExportacaoDoCartao && c.idExportacao == *c.idExportacaoDoCartao)
         c.idExportacao.clear();
     c.idExportacaoDoCartao.reset();
-    if (c.idExportacao.isEmpty() && !m_contexto.Config.IDExportacaoVazio) {
+    if (c.idExportacao.isEmpty() && !m_contexto.Configuracoes().IDExportacaoVazio) {
         c.idExportacao = c.cartao;
         c.idExportacaoDoCartao = c.cartao;
     }
@@ -269,7 +270,7 @@ Verificacao VerificacoesFuncionario::cartao(Entrada &e)
     // error, never "not lent".
     if (provisorio.CarregarPorCartao(numero, std::nullopt)) {
         Recusa r { 16, kProvisorioEmUso, vbExclamation, { QStringLiteral("|1"), numero }, 0,
-            CadastroFuncionarios::AbaDados, QStringLiteral("txtCartao"), Foco::Visivel };
+            AbasFuncionario::AbaDados, QStringLiteral("txtCartao"), Foco::Visivel };
         return Recusar(std::move(r));
     }
     if (!provisorio.UltimoErro().ok())
@@ -368,8 +369,7 @@ Verificacao VerificacoesFuncionario::mestres(Entrada &e)
         if (!*validos) {
             const QString numero = conflito ? conflito->NumeroCartao.toString() : QString();
             return Recusar({ 21, kProvisorioEmUso, vbExclamation, { QStringLiteral("|1"), numero },
-                kTituloFuncionario, CadastroFuncionarios::AbaCartoesProvisorios, {},
-                Foco::Nenhum });
+                kTituloFuncionario, AbasFuncionario::AbaCartoesProvisorios, {}, Foco::Nenhum });
         }
     }
     RegrasCartao regras(m_contexto.Conexao(), m_relogio);
@@ -378,7 +378,7 @@ Verificacao VerificacoesFuncionario::mestres(Entrada &e)
         return senhaLivre.erro();
     if (!*senhaLivre)
         return Recusar({ 22, kSenhaIndisponivel, vbExclamation, {}, kSenhaInvalida,
-            CadastroFuncionarios::AbaDados, {}, Foco::Nenhum });
+            AbasFuncionario::AbaDados, {}, Foco::Nenhum });
     const auto cartaoLivre = regras.ValidarCartaoMaster(e.campos.cartao);
     if (!cartaoLivre.ok())
         return cartaoLivre.erro();

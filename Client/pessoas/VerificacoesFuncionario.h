@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CadastroFuncionarios.h"
+#include "CamposFuncionario.h"
 
 #include <ResultadoBanco.h>
 
@@ -13,7 +13,7 @@
 #include <optional>
 
 class COLCartaoProvisorio;
-class ContextoCliente;
+class IContextoCadastro;
 
 // The checks an employee passes before it is stored, in their fixed order:
 // the first that fails is the only one the operator hears of. Each refusal
@@ -60,7 +60,7 @@ public:
     // operator typed.
     struct Entrada
     {
-        CadastroFuncionarios::Controles &campos;
+        CamposFuncionario &campos;
         QVariantMap armazenada;
         // The password the checks see: typed, or the stored one while the
         // box is untouched.
@@ -71,7 +71,7 @@ public:
 
     using Verificacao = platform::database::ResultadoBanco<std::optional<Recusa>>;
 
-    VerificacoesFuncionario(ContextoCliente &contexto, std::function<QDateTime()> relogio);
+    VerificacoesFuncionario(IContextoCadastro &contexto, std::function<QDateTime()> relogio);
 
     [[nodiscard]] Verificacao Verificar(Entrada &entrada);
 
@@ -98,6 +98,6 @@ private:
     [[nodiscard]] platform::database::ResultadoBanco<bool> operadorTem(
         const char *tabela, const char *coluna, const QVariant &codigo);
 
-    ContextoCliente &m_contexto;
+    IContextoCadastro &m_contexto;
     std::function<QDateTime()> m_relogio;
 };

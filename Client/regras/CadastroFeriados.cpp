@@ -2,9 +2,9 @@
 
 #include "ApoioCadastro.h"
 #include "ConjuntoRegistros.h"
-#include "ContextoCliente.h"
+#include "IContextoCadastro.h"
 
-DescricaoCadastro CadastroFeriados::Descricao(ContextoCliente &contexto)
+DescricaoCadastro CadastroFeriados::Descricao(IContextoCadastro &contexto)
 {
     // Refuses deletion to level 5.
     constexpr qint32 kSemPermissaoFeriados = 1007;

@@ -2,7 +2,7 @@
 
 #include "DescricaoCadastro.h"
 
-class ContextoCliente;
+class IContextoCadastro;
 
 // The holidays (Feriados) without widgets: the register's description. Level
 // 5 may not delete a holiday; saves and deletes are audited under the
@@ -10,5 +10,5 @@ class ContextoCliente;
 class CadastroFeriados
 {
 public:
-    static DescricaoCadastro Descricao(ContextoCliente &contexto);
+    static DescricaoCadastro Descricao(IContextoCadastro &contexto);
 };

@@ -1,7 +1,7 @@
 #include "CadastroLocaisDeAcesso.h"
 
 #include "ApoioCadastro.h"
-#include "ContextoCliente.h"
+#include "IContextoCadastro.h"
 #include "Registros.h"
 #include "modInternacional.h"
 
@@ -37,7 +37,7 @@ QString CodigoLocal(const QVariantMap &linha)
 
 } // namespace
 
-CadastroLocaisDeAcesso::CadastroLocaisDeAcesso(ContextoCliente &contexto, CVelBarCadastro &bar)
+CadastroLocaisDeAcesso::CadastroLocaisDeAcesso(IContextoCadastro &contexto, CVelBarCadastro &bar)
     : CadastroPorDescricao(contexto, bar,
         { kTitulo, kProcuraDescricao, kDescricaoInvalida, kDescricaoRepetida, false })
     , m_operadores(
@@ -46,7 +46,7 @@ CadastroLocaisDeAcesso::CadastroLocaisDeAcesso(ContextoCliente &contexto, CVelBa
     m_emails.Create(contexto.Conexao());
 }
 
-DescricaoCadastro CadastroLocaisDeAcesso::Descricao(ContextoCliente &contexto)
+DescricaoCadastro CadastroLocaisDeAcesso::Descricao(IContextoCadastro &contexto)
 {
     DescricaoCadastro d { QStringLiteral("LocaisDeAcesso"), CodLocal, QStringLiteral("Descricao"),
         { QStringLiteral("Descricao"), QStringLiteral("SolicitarSenha") } };

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-class ContextoCliente;
+class IContextoCadastro;
 
 // The access-location register without widgets: the location's row, the
 // operators allowed to release it (a grid with an insertion row) and the
@@ -17,9 +17,9 @@ class ContextoCliente;
 class CadastroLocaisDeAcesso : public CadastroPorDescricao
 {
 public:
-    CadastroLocaisDeAcesso(ContextoCliente &contexto, CVelBarCadastro &bar);
+    CadastroLocaisDeAcesso(IContextoCadastro &contexto, CVelBarCadastro &bar);
 
-    static DescricaoCadastro Descricao(ContextoCliente &contexto);
+    static DescricaoCadastro Descricao(IContextoCadastro &contexto);
 
     // The address check: letters a to z in either case, digits, "@", ".",
     // "-" and "_", one "@" inside, a "." after it, no ".." after it.

@@ -1,7 +1,7 @@
 #include "CadastroPerfisDeAcesso.h"
 
 #include "ApoioCadastro.h"
-#include "ContextoCliente.h"
+#include "IContextoCadastro.h"
 #include "Registros.h"
 #include "modInternacional.h"
 #include "modOperador.h"
@@ -68,7 +68,7 @@ QVariantMap LinhaItem(const QString &local, qint32 codLocal, const QVariant &zon
 
 } // namespace
 
-CadastroPerfisDeAcesso::CadastroPerfisDeAcesso(ContextoCliente &contexto, CVelBarCadastro &bar)
+CadastroPerfisDeAcesso::CadastroPerfisDeAcesso(IContextoCadastro &contexto, CVelBarCadastro &bar)
     : CadastroPorDescricao(contexto, bar,
         { kTituloPerfis, kProcuraDescricaoPerfis, kDescricaoInvalidaPerfis,
             kDescricaoRepetidaPerfis, true })
@@ -82,7 +82,7 @@ CadastroPerfisDeAcesso::CadastroPerfisDeAcesso(ContextoCliente &contexto, CVelBa
           true)
 { }
 
-DescricaoCadastro CadastroPerfisDeAcesso::Descricao(ContextoCliente &contexto)
+DescricaoCadastro CadastroPerfisDeAcesso::Descricao(IContextoCadastro &contexto)
 {
     DescricaoCadastro d { QStringLiteral("PerfisDeAcesso"), CodPerfil, QStringLiteral("Descricao"),
         { QStringLiteral("Descricao") } };

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-class ContextoCliente;
+class IContextoCadastro;
 
 // What the item editor holds: the location and the time-zone entry chosen
 // (none: nothing chosen; the zone's -1 is the person's own time zone), their
@@ -32,9 +32,9 @@ class CadastroPerfisDeAcesso : public CadastroPorDescricao
 public:
     static constexpr qint32 ZonaDaPessoa = -1;
 
-    CadastroPerfisDeAcesso(ContextoCliente &contexto, CVelBarCadastro &bar);
+    CadastroPerfisDeAcesso(IContextoCadastro &contexto, CVelBarCadastro &bar);
 
-    static DescricaoCadastro Descricao(ContextoCliente &contexto);
+    static DescricaoCadastro Descricao(IContextoCadastro &contexto);
 
     // Local, Zona, Entradas ("X": not controlled), then COD_LOCAL and COD_ZT
     // (-1: the person's own), hidden; NumEntradas holds the number or Null.

@@ -1,7 +1,7 @@
 #include "CadastroPorDescricao.h"
 
 #include "ApoioCadastro.h"
-#include "ContextoCliente.h"
+#include "IContextoCadastro.h"
 #include "modInternacional.h"
 
 #include <shared/modGlobal.h>
@@ -13,7 +13,7 @@ const QString Descricao = QStringLiteral("Descricao");
 } // namespace
 
 CadastroPorDescricao::CadastroPorDescricao(
-    ContextoCliente &contexto, CVelBarCadastro &bar, const Textos &textos)
+    IContextoCadastro &contexto, CVelBarCadastro &bar, const Textos &textos)
     : m_contexto(contexto)
     , m_bar(bar)
     , m_textos(textos)

@@ -5,7 +5,7 @@
 
 #include <shared/modGlobal.h>
 
-class ContextoCliente;
+class IContextoCadastro;
 
 // What the access-rule registers share: a row named by its description,
 // searched by it, refused without one and refused when another row has it,
@@ -32,12 +32,12 @@ protected:
         // The icon of the refusal of an empty description.
         qint32 iconeSemDescricao = modGlobal::vbCritical;
     };
-    CadastroPorDescricao(ContextoCliente &contexto, CVelBarCadastro &bar, const Textos &textos);
+    CadastroPorDescricao(IContextoCadastro &contexto, CVelBarCadastro &bar, const Textos &textos);
 
     // A message of the register through the program's box.
     void Mensagem(qint32 texto, qint32 icone) const;
 
-    ContextoCliente &m_contexto;
+    IContextoCadastro &m_contexto;
     CVelBarCadastro &m_bar;
 
 private:

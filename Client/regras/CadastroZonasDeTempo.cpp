@@ -1,7 +1,7 @@
 #include "CadastroZonasDeTempo.h"
 
 #include "ApoioCadastro.h"
-#include "ContextoCliente.h"
+#include "IContextoCadastro.h"
 #include "Registros.h"
 #include "modInternacional.h"
 
@@ -70,7 +70,7 @@ QList<std::pair<int, int>> Minutos(const FaixaZona &f)
 
 } // namespace
 
-CadastroZonasDeTempo::CadastroZonasDeTempo(ContextoCliente &contexto, CVelBarCadastro &bar)
+CadastroZonasDeTempo::CadastroZonasDeTempo(IContextoCadastro &contexto, CVelBarCadastro &bar)
     : CadastroPorDescricao(contexto, bar,
         { kTituloZonas, kProcuraDescricaoZonas, kDescricaoInvalidaZonas, kDescricaoRepetidaZonas,
             false })
@@ -80,7 +80,7 @@ CadastroZonasDeTempo::CadastroZonasDeTempo(ContextoCliente &contexto, CVelBarCad
           true)
 { }
 
-DescricaoCadastro CadastroZonasDeTempo::Descricao(ContextoCliente &contexto)
+DescricaoCadastro CadastroZonasDeTempo::Descricao(IContextoCadastro &contexto)
 {
     DescricaoCadastro d { QStringLiteral("ZonasDeTempo"), CodZona, QStringLiteral("Descricao"),
         { QStringLiteral("Descricao") } };

@@ -9,7 +9,7 @@
 #include <array>
 #include <optional>
 
-class ContextoCliente;
+class IContextoCadastro;
 
 // One interval of a time zone: start and end to the minute (a start later
 // than the end runs across midnight), and the eight day kinds it holds on,
@@ -28,9 +28,9 @@ struct FaixaZona
 class CadastroZonasDeTempo : public CadastroPorDescricao
 {
 public:
-    CadastroZonasDeTempo(ContextoCliente &contexto, CVelBarCadastro &bar);
+    CadastroZonasDeTempo(IContextoCadastro &contexto, CVelBarCadastro &bar);
 
-    static DescricaoCadastro Descricao(ContextoCliente &contexto);
+    static DescricaoCadastro Descricao(IContextoCadastro &contexto);
     // The table columns of the eight day kinds, in the grid's order.
     static const std::array<const char *, 8> &ColunasDias();
 

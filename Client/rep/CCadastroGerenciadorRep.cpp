@@ -1,6 +1,6 @@
 #include "CCadastroGerenciadorRep.h"
 
-#include "ContextoCliente.h"
+#include "IContextoRep.h"
 #include "Transacao.h"
 
 #include <shared/RemoveCaracteresEspeciais.h>
@@ -59,18 +59,18 @@ bool juntar(CCadastroGerenciadorRep::Resultado &total, CCadastroGerenciadorRep::
 
 } // namespace
 
-CCadastroGerenciadorRep::CCadastroGerenciadorRep(ContextoCliente &contexto)
+CCadastroGerenciadorRep::CCadastroGerenciadorRep(IContextoRep &contexto)
     : m_contexto(contexto)
 { }
 
 QString CCadastroGerenciadorRep::cpfResponsavel() const
 {
-    return m_contexto.GerenciadorRep.GetCpfResponsavel();
+    return m_contexto.GerenciadorRep().GetCpfResponsavel();
 }
 
 Conexao *CCadastroGerenciadorRep::ligacao(ErroBanco &erro)
 {
-    CGerenciadorRepBD &rep = m_contexto.GerenciadorRep;
+    CGerenciadorRepBD &rep = m_contexto.GerenciadorRep();
     if (!rep.Connection() || !rep.Connection()->aberta())
         rep.Connect();
     if (rep.Connection() && rep.Connection()->aberta())
@@ -135,7 +135,8 @@ CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::NumaTransacao(
         return feito;
     });
     m_lote.reset();
-    if (Conexao *rep = m_contexto.GerenciadorRep.Connection(); cacheAntes && rep && rep->aberta()) {
+    if (Conexao *rep = m_contexto.GerenciadorRep().Connection();
+        cacheAntes && rep && rep->aberta()) {
         const Execucao volta
             = rep->executar(QStringLiteral("PRAGMA cache_size = %1").arg(cacheAntes->toLongLong()));
         if (!volta.ok())

@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-class ContextoCliente;
+class IContextoRep;
 
 namespace platform::database {
 class Conexao;
@@ -69,7 +69,7 @@ public:
         qint32 terminalId = 0;
     };
 
-    explicit CCadastroGerenciadorRep(ContextoCliente &contexto);
+    explicit CCadastroGerenciadorRep(IContextoRep &contexto);
 
     // Runs the calls made in passos in one transaction on the REP manager's
     // database, which each of them then joins: a company's
@@ -229,7 +229,7 @@ private:
 
     QString cpfResponsavel() const;
 
-    ContextoCliente &m_contexto;
+    IContextoRep &m_contexto;
     // Inside NumaTransacao, what every employee of the batch reads alike
     // (the company's links, the employers, their clocks, the template count)
     // is read once; outside it, every call reads afresh.

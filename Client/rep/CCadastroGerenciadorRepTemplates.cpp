@@ -3,7 +3,7 @@
 // clocks that read them.
 #include "CCadastroGerenciadorRep.h"
 
-#include "ContextoCliente.h"
+#include "IContextoRep.h"
 #include "TextoUtf8.h"
 #include "Transacao.h"
 
@@ -294,7 +294,7 @@ CCadastroGerenciadorRep::Resultado CCadastroGerenciadorRep::EnvioBiometria(
     for (int tentativa = 1; tentativa <= kTentativasEnvio; ++tentativa) {
         r = numaTransacao(
             [&](Conexao &rep) { return envioBiometria(rep, pis, empregadorId, sincroniza); });
-        const Conexao *aberta = m_contexto.GerenciadorRep.Connection();
+        const Conexao *aberta = m_contexto.GerenciadorRep().Connection();
         if (r.ok() || !aberta || !aberta->aberta() || aberta->emTransacao())
             break;
         qCWarning(lcTemplatesRep).noquote() << "sending templates to the REP manager, attempt"

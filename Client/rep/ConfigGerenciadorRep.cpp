@@ -1,6 +1,6 @@
 #include "ConfigGerenciadorRep.h"
 
-#include "ContextoCliente.h"
+#include "IContextoRep.h"
 #include "Transacao.h"
 #include "modDataBaseFalhas.h"
 
@@ -29,7 +29,7 @@ bool textoVazioRep(const QString &texto)
 
 } // namespace
 
-ConfigGerenciadorRep::ConfigGerenciadorRep(ContextoCliente &contexto)
+ConfigGerenciadorRep::ConfigGerenciadorRep(IContextoRep &contexto)
     : m_contexto(contexto)
 {
     CarregarValoresPadrao();
@@ -52,7 +52,7 @@ void ConfigGerenciadorRep::DefinirCampos(const Campos &campos, const QString &cp
 
 void ConfigGerenciadorRep::Abrir()
 {
-    const CGerenciadorRepBD &rep = m_contexto.GerenciadorRep;
+    const CGerenciadorRepBD &rep = m_contexto.GerenciadorRep();
     if (!rep.IntegracaoRepHabilitada) {
         // The file layout, empty and disabled, under the server option: the
         // first tick brings the server's layout.
@@ -162,7 +162,7 @@ std::optional<ConfigGerenciadorRep::Resposta> ConfigGerenciadorRep::verificar(bo
 bool ConfigGerenciadorRep::testarConexao(bool salvaDados)
 {
     const Campos &c = m_estado.campos;
-    return m_contexto.GerenciadorRep.TestConnect(
+    return m_contexto.GerenciadorRep().TestConnect(
         c.caminho, c.usuario, c.senha, m_estado.sql, c.nomeBD, ObterProvedor(), salvaDados, false);
 }
 
@@ -208,7 +208,7 @@ ConfigGerenciadorRep::Resposta ConfigGerenciadorRep::SalvarHabilitada()
         return { kRepTarefaNaoConcluida, modDataBase::ErroNumerado(principal.motor(), erro),
             Foco::Nenhum, false };
     }
-    CGerenciadorRepBD &rep = m_contexto.GerenciadorRep;
+    CGerenciadorRepBD &rep = m_contexto.GerenciadorRep();
     rep.IntegracaoRepHabilitada
         = rep.GetServidor(principal, m_contexto.Cifrel(), false).value_or(false);
     qCInfo(lcConfigRep) << "REP manager integration enabled";
@@ -217,7 +217,7 @@ ConfigGerenciadorRep::Resposta ConfigGerenciadorRep::SalvarHabilitada()
 
 ConfigGerenciadorRep::Resposta ConfigGerenciadorRep::SalvarDesabilitada()
 {
-    CGerenciadorRepBD &rep = m_contexto.GerenciadorRep;
+    CGerenciadorRepBD &rep = m_contexto.GerenciadorRep();
     rep.SetHabilitada(false);
     platform::database::Conexao &principal = m_contexto.Conexao();
     platform::database::ErroBanco erro;
@@ -245,5 +245,5 @@ ConfigGerenciadorRep::Resposta ConfigGerenciadorRep::SalvarDesabilitada()
 
 void ConfigGerenciadorRep::Fechar()
 {
-    m_contexto.GerenciadorRep.FechaConexao();
+    m_contexto.GerenciadorRep().FechaConexao();
 }

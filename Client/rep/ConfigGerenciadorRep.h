@@ -7,7 +7,7 @@
 
 #include <QString>
 
-class ContextoCliente;
+class IContextoRep;
 
 // The settings of the link to the REP manager's database as its window
 // (frmConfigGerenciadorRep) edits them, without widgets: the boxes' texts,
@@ -21,7 +21,7 @@ class ContextoCliente;
 class ConfigGerenciadorRep
 {
 public:
-    explicit ConfigGerenciadorRep(ContextoCliente &contexto);
+    explicit ConfigGerenciadorRep(IContextoRep &contexto);
 
     static constexpr auto kNomeBDPadrao = "GerenciadorZarvoRep";
     static constexpr auto kUsuarioPadrao = "USR_GERENCIADOR";
@@ -104,7 +104,7 @@ private:
     [[nodiscard]] std::optional<Resposta> verificar(bool comCpf) const;
     [[nodiscard]] bool testarConexao(bool salvaDados);
 
-    ContextoCliente &m_contexto;
+    IContextoRep &m_contexto;
     Estado m_estado;
     Campos m_salvosSql;
     Campos m_salvosAccess;

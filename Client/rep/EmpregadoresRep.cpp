@@ -1,6 +1,6 @@
 #include "EmpregadoresRep.h"
 
-#include "ContextoCliente.h"
+#include "IContextoRep.h"
 
 #include <QLoggingCategory>
 
@@ -37,7 +37,7 @@ QString textoOuVazio(const platform::database::Registros &r, const char *coluna)
 
 } // namespace
 
-Lista Carregar(ContextoCliente &contexto, qint32 codEmpresa)
+Lista Carregar(IContextoRep &contexto, qint32 codEmpresa)
 {
     Lista lista;
     platform::database::Registros vinculos = contexto.Conexao().consultar(
@@ -53,7 +53,7 @@ Lista Carregar(ContextoCliente &contexto, qint32 codEmpresa)
         daEmpresa.append({ static_cast<qint32>(vinculos.inteiro(QStringLiteral("EmpregadorId"))),
             textoOuVazio(vinculos, "Cnpj_Cpf_EmpregadorId") });
 
-    CGerenciadorRepBD &rep = contexto.GerenciadorRep;
+    CGerenciadorRepBD &rep = contexto.GerenciadorRep();
     rep.Connect();
     if (!rep.Connection() || !rep.Connection()->aberta()) {
         rep.FechaConexao();

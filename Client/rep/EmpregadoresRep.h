@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-class ContextoCliente;
+class IContextoRep;
 
 // The employers of the REP manager's database that a company may be linked
 // to, as the company-to-employer window (frmCadEmpresasRep) lists them:
@@ -36,7 +36,7 @@ struct Lista
 // Opens the link, reads every employer in the order the database gives
 // them, ticks those the company's stored links name (by the employer's key
 // and its CNPJ or CPF as stored with the link), and closes the link.
-[[nodiscard]] Lista Carregar(ContextoCliente &contexto, qint32 codEmpresa);
+[[nodiscard]] Lista Carregar(IContextoRep &contexto, qint32 codEmpresa);
 
 // The ticked employers, in list order.
 QList<Empregador> Marcados(const QList<Empregador> &empregadores);

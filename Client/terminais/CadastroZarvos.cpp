@@ -1,9 +1,12 @@
 #include "CadastroZarvos.h"
 
 #include "ApoioCadastro.h"
-#include "ContextoCliente.h"
 #include "EsquemaAtual.h"
+#include "EstadoRegistroZarvos.h"
+#include "IContextoCadastro.h"
 #include "LinhaZarvo.h"
+#include "ObjetosExecucao.h"
+#include "modConfig.h"
 #include "modGlobal.h"
 #include "modInternacional.h"
 
@@ -36,7 +39,7 @@ MensagemZarvo falhaBanco(const ErroBanco &e)
 } // namespace
 
 CadastroZarvos::CadastroZarvos(
-    ContextoCliente &contexto, CVelBarCadastro &bar, IJanelaZarvo &janela)
+    IContextoCadastro &contexto, CVelBarCadastro &bar, IJanelaZarvo &janela)
     : m_contexto(contexto)
     , m_bar(bar)
     , m_janela(janela)
@@ -46,14 +49,15 @@ CadastroZarvos::CadastroZarvos(
 AmbienteFormularioZarvo CadastroZarvos::ambiente()
 {
     AmbienteFormularioZarvo a;
-    a.funcoes = &m_contexto.Config.Funcoes;
-    a.naoValidaSentidoCartaoAtual = &m_contexto.NaoValidaSentidoCartaoAtual;
-    a.configBio = &m_contexto.ConfigBio;
+    a.funcoes = &m_contexto.Configuracoes().Funcoes;
+    auto &estado = m_contexto.Objetos().Obter<EstadoRegistroZarvos>();
+    a.naoValidaSentidoCartaoAtual = &estado.NaoValidaSentidoCartaoAtual;
+    a.configBio = &estado.ConfigBio;
     a.janela = this;
     return a;
 }
 
-DescricaoCadastro CadastroZarvos::Descricao(ContextoCliente &contexto)
+DescricaoCadastro CadastroZarvos::Descricao(IContextoCadastro &contexto)
 {
     // Every column the save writes.
     static const char *const Colunas[] = { "Numero", "Descricao", "EnderecoIP",

@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-class ContextoCliente;
+class IContextoCadastro;
 
 // The terminal register without widgets: the settings model and the siren
 // schedules answering the record bar's events. It shows the terminal the
@@ -23,12 +23,12 @@ class ContextoCliente;
 class CadastroZarvos : public IJanelaCadastro, private IJanelaZarvo
 {
 public:
-    CadastroZarvos(ContextoCliente &contexto, CVelBarCadastro &bar, IJanelaZarvo &janela);
+    CadastroZarvos(IContextoCadastro &contexto, CVelBarCadastro &bar, IJanelaZarvo &janela);
 
     // The table, its columns, the read-only level and the audit entries
     // ("INC/ALT ZARVO:" and "DEL ZARVO:" with the number, written with the
     // save or the delete).
-    static DescricaoCadastro Descricao(ContextoCliente &contexto);
+    static DescricaoCadastro Descricao(IContextoCadastro &contexto);
 
     // The window's load: the lists, the bar's table, the read-only level,
     // the bar's title and searches. An error reading the table or the
@@ -83,7 +83,7 @@ private:
 
     AmbienteFormularioZarvo ambiente();
 
-    ContextoCliente &m_contexto;
+    IContextoCadastro &m_contexto;
     CVelBarCadastro &m_bar;
     IJanelaZarvo &m_janela;
     FormularioZarvo m_formulario;

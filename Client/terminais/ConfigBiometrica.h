@@ -8,7 +8,7 @@
 // those values for the terminal register: its values belong to the terminal
 // the register shows, whether the dialog is open or not. This is the
 // dialog's logic; its sliders are whole positions, its check boxes 0 or 1.
-// One instance lives as long as the program (its context owns it).
+// One instance lives as long as the program (EstadoRegistroZarvos).
 class ConfigBiometrica
 {
 public:

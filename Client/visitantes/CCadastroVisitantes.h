@@ -15,7 +15,7 @@
 #include <memory>
 #include <optional>
 
-class ContextoCliente;
+class IContextoCadastro;
 class ICaixaMensagem;
 namespace platform::database {
 class Conexao;
@@ -88,8 +88,8 @@ public:
         PermissaoZona permissaoZona, CCartaoProvisorio::Relogio relogio = {});
     // The service as the program's windows use it: the run's connection and
     // its operator's time-zone permissions.
-    static std::unique_ptr<CCadastroVisitantes> DoPrograma(
-        ContextoCliente &contexto, ICaixaMensagem &caixa, CCartaoProvisorio::Relogio relogio = {});
+    static std::unique_ptr<CCadastroVisitantes> DoPrograma(IContextoCadastro &contexto,
+        ICaixaMensagem &caixa, CCartaoProvisorio::Relogio relogio = {});
     ~CCadastroVisitantes();
     CCadastroVisitantes(const CCadastroVisitantes &) = delete;
     CCadastroVisitantes &operator=(const CCadastroVisitantes &) = delete;

@@ -2,11 +2,11 @@
 
 #include "CCadastroVisitantes.h"
 
-#include "ContextoCliente.h"
+#include "IContextoCadastro.h"
 #include "modOperador.h"
 
 std::unique_ptr<CCadastroVisitantes> CCadastroVisitantes::DoPrograma(
-    ContextoCliente &contexto, ICaixaMensagem &caixa, CCartaoProvisorio::Relogio relogio)
+    IContextoCadastro &contexto, ICaixaMensagem &caixa, CCartaoProvisorio::Relogio relogio)
 {
     return std::make_unique<CCadastroVisitantes>(
         contexto.Conexao(), caixa,

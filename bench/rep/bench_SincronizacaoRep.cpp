@@ -348,10 +348,10 @@ int main(int argc, char **argv)
 
         ContextoCliente contexto(principal);
         const bool servidor = motorDoProvedor(pRep.provedor) == Motor::PostgreSQL;
-        if (!contexto.GerenciadorRep.TestConnect(
+        if (!contexto.GerenciadorRep().TestConnect(
                 pRep.local, pRep.usuario, pRep.senha, servidor, pRep.banco, QString(), false, true))
             return 1;
-        Conexao &ligacao = *contexto.GerenciadorRep.Connection();
+        Conexao &ligacao = *contexto.GerenciadorRep().Connection();
 
         const auto rodada = [&] {
             CCadastroGerenciadorRep cadastro(contexto);

@@ -63,14 +63,14 @@ protected:
     void TearDown() override
     {
         if (contexto)
-            contexto->GerenciadorRep.FechaConexao();
+            contexto->GerenciadorRep().FechaConexao();
         rep.reset();
         TesteCliente::TearDown();
     }
 
     void ligarRep()
     {
-        CGerenciadorRepBD &link = contexto->GerenciadorRep;
+        CGerenciadorRepBD &link = contexto->GerenciadorRep();
         link.IntegracaoRepHabilitada
             = link.GetServidor(conexao(), contexto->Cifrel(), false).value_or(false);
         ASSERT_TRUE(contexto->GerenciadorRepHabilitado());
@@ -140,7 +140,7 @@ TEST_P(CopiaRepBiometria, AnUnreachableRepManagerLeavesTheLocalRowsWithAWarningO
 {
     const teste::VariavelDeAmbiente leitores("PORTARIS_BIOMETRIA", "nitgen");
     QTemporaryDir pasta;
-    contexto->GerenciadorRep.FechaConexao();
+    contexto->GerenciadorRep().FechaConexao();
     exec(QStringLiteral("UPDATE ConfiguracoesIntegracao SET CaminhoBD = ?"),
         { rep->motor() == teste::Motor::SQLite ? pasta.filePath(QStringLiteral("falta.db"))
                                                : QStringLiteral("127.0.0.1:1") });

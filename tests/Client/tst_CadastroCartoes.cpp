@@ -302,7 +302,7 @@ TEST_P(TesteCartoes, TakeBackRefusals)
     cartao(QStringLiteral("2"), 12);
 
     // The REP link refuses an employee's card before any question.
-    contexto->GerenciadorRep.IntegracaoRepHabilitada = true;
+    contexto->GerenciadorRep().IntegracaoRepHabilitada = true;
     abrir(0, 5, QStringLiteral("1"));
     EXPECT_FALSE(cadastro->DarBaixa());
     EXPECT_EQ(textos(), QStringList { texto(13711) });
@@ -310,7 +310,7 @@ TEST_P(TesteCartoes, TakeBackRefusals)
     roteiro->pedidos.clear();
     abrir(0, 5, QStringLiteral("2"));
     EXPECT_TRUE(cadastro->DarBaixa());
-    contexto->GerenciadorRep.IntegracaoRepHabilitada = false;
+    contexto->GerenciadorRep().IntegracaoRepHabilitada = false;
 
     // Level 3 may not take back an administrator's card: after the question.
     roteiro->pedidos.clear();

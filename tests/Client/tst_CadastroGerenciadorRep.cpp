@@ -82,14 +82,14 @@ protected:
     void TearDown() override
     {
         if (contexto)
-            contexto->GerenciadorRep.FechaConexao();
+            contexto->GerenciadorRep().FechaConexao();
         rep.reset();
         TesteCliente::TearDown();
     }
 
     void reler()
     {
-        CGerenciadorRepBD &link = contexto->GerenciadorRep;
+        CGerenciadorRepBD &link = contexto->GerenciadorRep();
         link.IntegracaoRepHabilitada
             = link.GetServidor(conexao(), contexto->Cifrel(), false).value_or(false);
     }
@@ -888,7 +888,7 @@ TEST_P(CadastroRep, ABatchLeavesBothConnectionsAsItFoundThem)
     relogio(a, 8);
     vincular(a, kCnpj);
     funcionario(1, QStringLiteral("Pessoa"), kP1);
-    CGerenciadorRepBD &link = contexto->GerenciadorRep;
+    CGerenciadorRepBD &link = contexto->GerenciadorRep();
     link.Connect();
     ASSERT_NE(link.Connection(), nullptr);
     platform::database::Conexao &ligacao = *link.Connection();
@@ -1066,11 +1066,11 @@ TEST_P(CadastroRepFalhas, AFailingStatementLeavesNothingOfTheEmployersOperation)
             .executar(QStringLiteral("ALTER TABLE TemplatesEnvioREP RENAME TO TemplatesEnvioX"))
             .ok());
     ContadorComandos fila(QStringLiteral("INSERT INTO TemplatesEnvioREP"));
-    ASSERT_NE(contexto->GerenciadorRep.Connection(), nullptr);
-    contexto->GerenciadorRep.Connection()->definirObservador(&fila);
+    ASSERT_NE(contexto->GerenciadorRep().Connection(), nullptr);
+    contexto->GerenciadorRep().Connection()->definirObservador(&fila);
     cadastro.SetTemplateLN(QByteArray("\x01", 1), QByteArray("\x02", 1));
     const Cadastro::Resultado t = cadastro.EnvioBiometria(kP1, qint32(m_empregador), false);
-    contexto->GerenciadorRep.Connection()->definirObservador(nullptr);
+    contexto->GerenciadorRep().Connection()->definirObservador(nullptr);
     EXPECT_FALSE(t.ok());
     EXPECT_EQ(fila.vezes, 3);
     EXPECT_EQ(rep->valor(QStringLiteral("SELECT COUNT(*) FROM TemplatesNitgen")).toInt(), 0);

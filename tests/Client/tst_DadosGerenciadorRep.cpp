@@ -76,7 +76,7 @@ protected:
         cadastro.reset();
         bar.reset();
         if (contexto)
-            contexto->GerenciadorRep.FechaConexao();
+            contexto->GerenciadorRep().FechaConexao();
         rep.reset();
         TesteFuncionarios::TearDown();
     }
@@ -87,7 +87,7 @@ protected:
         exec(QString::fromLatin1(teste::kGuardarLink),
             teste::linkGuardado(
                 *rep, contexto->Cifrel().CriptText(QStringLiteral("segredo")), {}, cpf));
-        CGerenciadorRepBD &link = contexto->GerenciadorRep;
+        CGerenciadorRepBD &link = contexto->GerenciadorRep();
         link.IntegracaoRepHabilitada
             = link.GetServidor(conexao(), contexto->Cifrel(), false).value_or(false);
         ASSERT_TRUE(contexto->GerenciadorRepHabilitado());

@@ -46,7 +46,7 @@ protected:
     // The stored link read as the program reads it.
     void reler()
     {
-        CGerenciadorRepBD &rep = contexto->GerenciadorRep;
+        CGerenciadorRepBD &rep = contexto->GerenciadorRep();
         rep.IntegracaoRepHabilitada
             = rep.GetServidor(conexao(), contexto->Cifrel(), false).value_or(false);
     }
@@ -166,9 +166,9 @@ TEST_P(GerenciadorRep, SavingStoresThePasswordEncipheredAndThenSaysSoAndAudits)
             QStringLiteral("Habilitou a integração utilizando o banco: ") + rep->caminhoBD() });
     // The run's link now reads the stored row.
     EXPECT_TRUE(contexto->GerenciadorRepHabilitado());
-    EXPECT_EQ(contexto->GerenciadorRep.GetDBRepPwd(), senha);
+    EXPECT_EQ(contexto->GerenciadorRep().GetDBRepPwd(), senha);
     config.Fechar();
-    EXPECT_EQ(contexto->GerenciadorRep.Connection(), nullptr);
+    EXPECT_EQ(contexto->GerenciadorRep().Connection(), nullptr);
 }
 
 TEST_P(GerenciadorRep, AStoredPasswordIsReadEncipheredOrAsAnOlderVersionWroteIt)
@@ -194,7 +194,7 @@ TEST_P(GerenciadorRep, AStoredPasswordIsReadEncipheredOrAsAnOlderVersionWroteIt)
         exec(QString::fromLatin1(teste::kGuardarLink), teste::linkGuardado(*rep, c.guardada));
         reler();
         EXPECT_TRUE(contexto->GerenciadorRepHabilitado());
-        EXPECT_EQ(contexto->GerenciadorRep.GetDBRepPwd(), c.lida);
+        EXPECT_EQ(contexto->GerenciadorRep().GetDBRepPwd(), c.lida);
     }
 }
 
@@ -415,7 +415,7 @@ TEST_P(EmpregadoresRepTeste, EveryEmployerIsListedAndTheCompanysOwnLinksTickThem
         ASSERT_EQ(de9.size(), 1);
         EXPECT_EQ(de9[0].empregadorId, d);
         // The link is open only while the list is read.
-        EXPECT_EQ(contexto->GerenciadorRep.Connection(), nullptr);
+        EXPECT_EQ(contexto->GerenciadorRep().Connection(), nullptr);
         EXPECT_TRUE(caixa->pedidos.isEmpty());
     }
 }

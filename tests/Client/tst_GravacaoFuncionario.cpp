@@ -6,6 +6,10 @@
 // in the delete's transaction.
 
 #include "AmbienteFuncionarios.h"
+#include "CCadastroGerenciadorRep.h"
+#include "CamposFuncionario.h"
+#include "DadosGerenciadorRep.h"
+#include "GravacaoFuncionario.h"
 
 #include <gtest/gtest.h>
 
@@ -343,6 +347,58 @@ TEST_P(GravacaoFuncionarioBanco, AFailingCleanUpDeletesNothingAndWritesNoAuditEn
     EXPECT_TRUE(trilha().isEmpty());
     ASSERT_EQ(roteiro->pedidos.size(), 1);
     EXPECT_TRUE(roteiro->pedidos.first().texto.startsWith(texto(7801)));
+}
+
+// The save's work beyond the row runs on the values and steps it is lent,
+// without the register: a store refused as an integrity violation unlocks
+// the lent controls, chooses the data tab through the lent step and puts the
+// focus on the name; another refusal leaves the tab alone.
+TEST_P(GravacaoFuncionarioBanco, WorksOnTheValuesAndStepsItIsLent)
+{
+    abrir();
+    struct Caso
+    {
+        const char *nome;
+        platform::database::TipoErro tipo;
+        bool tratado;
+        QList<int> abas;
+        const char *foco;
+    };
+    const Caso casos[] = {
+        { "integrity violation", platform::database::TipoErro::Unicidade, true,
+            { AbasFuncionario::AbaDados }, "txtNome" },
+        { "any other failure", platform::database::TipoErro::Outro, false, {}, "" },
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        CamposFuncionario campos;
+        const QString anterior;
+        const QString lido;
+        const QString titulo = QStringLiteral("Funcionários");
+        AbasFuncionario::Estado abas {};
+        abas.fill(true);
+        bool bloqueados = true;
+        bool provisorios = true;
+        QList<int> escolhidas;
+        CCadastroGerenciadorRep rep(*contexto);
+        GravacaoFuncionario gravacao(*contexto, *bar,
+            { campos, anterior, lido, titulo, abas, bloqueados, provisorios,
+                [] { return QString(); }, [] { return QDateTime::currentDateTime(); },
+                [&escolhidas](int aba) { escolhidas << aba; },
+                [] { return static_cast<DadosGerenciadorRep *>(nullptr); },
+                [&rep]() -> CCadastroGerenciadorRep & { return rep; },
+                &CadastroFuncionarios::GetCartao });
+        ErroCadastro erro;
+        erro.erro.tipo = caso.tipo;
+        erro.erro.mensagem = QStringLiteral("refused");
+        bool tratado = false;
+        gravacao.OnUpdateError(erro, tratado);
+        EXPECT_EQ(tratado, caso.tratado);
+        EXPECT_FALSE(bloqueados);
+        EXPECT_TRUE(provisorios);
+        EXPECT_EQ(escolhidas, caso.abas);
+        EXPECT_EQ(gravacao.ControleFoco, QString::fromLatin1(caso.foco));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, GravacaoFuncionarioBanco,

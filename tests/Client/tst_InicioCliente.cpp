@@ -205,10 +205,10 @@ TEST_P(InicioCliente, AnEnabledRepLinkIsTriedAtStartAndOneThatFailsOnlyTurnsItOf
         // The start goes on to the main window either way.
         EXPECT_EQ(iniciar(), FimInicioCliente::JanelaAberta);
         EXPECT_EQ(contexto->GerenciadorRepHabilitado(), c.ligada);
-        EXPECT_EQ(contexto->GerenciadorRep.Connection(), nullptr);
+        EXPECT_EQ(contexto->GerenciadorRep().Connection(), nullptr);
         if (c.ligada) {
             EXPECT_TRUE(caixa->pedidos.isEmpty());
-            EXPECT_EQ(contexto->GerenciadorRep.GetDBRepPwd(), QStringLiteral("segredo"));
+            EXPECT_EQ(contexto->GerenciadorRep().GetDBRepPwd(), QStringLiteral("segredo"));
         } else {
             // 13660 with the engine's details after it.
             ASSERT_EQ(caixa->pedidos.size(), 1);

@@ -265,7 +265,7 @@ TEST_P(LegibilidadeJanelas, TheTimeClockFramesAreReadableInEveryLanguage)
     PORTARIS_BANCO_REP(rep, GetParam());
     exec(QString::fromLatin1(teste::kGuardarLink),
         teste::linkGuardado(*rep, contexto->Cifrel().CriptText(QStringLiteral("segredo"))));
-    CGerenciadorRepBD &r = contexto->GerenciadorRep;
+    CGerenciadorRepBD &r = contexto->GerenciadorRep();
     r.IntegracaoRepHabilitada = r.GetServidor(conexao(), contexto->Cifrel(), false).value_or(false);
     ASSERT_TRUE(r.IntegracaoRepHabilitada);
     QStringList falhas;

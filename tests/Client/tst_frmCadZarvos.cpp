@@ -6,6 +6,7 @@
 #include "TesteJanela.h"
 
 #include "ContextoCliente.h"
+#include "EstadoRegistroZarvos.h"
 #include "RegistroJanelas.h"
 #include "frmCadZarvos.h"
 #include "frmComDlg.h"
@@ -372,8 +373,8 @@ TEST_P(CadZarvos, TheAdvancedButtonStaysHiddenAndItsDialogEditsTheRunsValues)
     });
     j->Cadastro().Formulario().cmdAvancado_Click();
     EXPECT_TRUE(aberto);
-    EXPECT_EQ(contexto->ConfigBio.BrilhoBio, 77);
-    EXPECT_TRUE(contexto->ConfigBio.Alterado);
+    EXPECT_EQ(contexto->Objetos().Obter<EstadoRegistroZarvos>().ConfigBio.BrilhoBio, 77);
+    EXPECT_TRUE(contexto->Objetos().Obter<EstadoRegistroZarvos>().ConfigBio.Alterado);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, CadZarvos,
@@ -387,7 +388,7 @@ protected:
     {
         return TesteJanela::abrir<frmConfigBio>(QStringLiteral("frmConfigBio"));
     }
-    ConfigBiometrica &bio() { return contexto->ConfigBio; }
+    ConfigBiometrica &bio() { return contexto->Objetos().Obter<EstadoRegistroZarvos>().ConfigBio; }
 };
 
 TEST_P(ConfigBioJanela, OpensWithItsFramesLabelsAndDefaults)

@@ -53,7 +53,7 @@ protected:
         exec(QString::fromLatin1(teste::kGuardarLink),
             teste::linkGuardado(rep, contexto->Cifrel().CriptText(QStringLiteral("segredo")),
                 QStringLiteral("SQLOLEDB.1"), cpf));
-        CGerenciadorRepBD &r = contexto->GerenciadorRep;
+        CGerenciadorRepBD &r = contexto->GerenciadorRep();
         r.IntegracaoRepHabilitada
             = r.GetServidor(conexao(), contexto->Cifrel(), false).value_or(false);
         ASSERT_TRUE(r.IntegracaoRepHabilitada);
@@ -171,7 +171,7 @@ TEST_P(JanelasRep, AnActiveServerLinkShowsItsValuesAndOkStoresIt)
     EXPECT_NE(coluna("Senha").toString(), QStringLiteral("segredo"));
     EXPECT_EQ(entradas(), 1);
     EXPECT_TRUE(contexto->GerenciadorRepHabilitado());
-    EXPECT_EQ(contexto->GerenciadorRep.Connection(), nullptr);
+    EXPECT_EQ(contexto->GerenciadorRep().Connection(), nullptr);
 }
 
 TEST_P(JanelasRep, AnInactiveLinkOpensEmptyTestsAConnectionAndAsksBeforeDisabling)
@@ -212,7 +212,7 @@ TEST_P(JanelasRep, AnInactiveLinkOpensEmptyTestsAConnectionAndAsksBeforeDisablin
     digitar(j->txtSenha, QStringLiteral("segredo"));
     QTest::mouseClick(j->cmdTestar, Qt::LeftButton);
     EXPECT_EQ(mensagens(), QStringList { texto(13662) });
-    EXPECT_NE(contexto->GerenciadorRep.Connection(), nullptr);
+    EXPECT_NE(contexto->GerenciadorRep().Connection(), nullptr);
 
     // Cleared, OK asks; No stores nothing and closes.
     marcar(*j->chkHabilitaGerenciador);
@@ -224,7 +224,7 @@ TEST_P(JanelasRep, AnInactiveLinkOpensEmptyTestsAConnectionAndAsksBeforeDisablin
     EXPECT_FALSE(coluna("Habilitada").toBool());
     EXPECT_EQ(entradas(), 0);
     // The test's connection closes with the window.
-    EXPECT_EQ(contexto->GerenciadorRep.Connection(), nullptr);
+    EXPECT_EQ(contexto->GerenciadorRep().Connection(), nullptr);
 }
 
 TEST_P(JanelasRep, RefusalsKeepTheWindowOpenWithTheFocusOnTheirBox)
@@ -394,8 +394,9 @@ TEST_P(JanelaEmpresasRep, AnUnreachableDatabaseOffersNothingToHandOver)
     exec(QStringLiteral("UPDATE ConfiguracoesIntegracao SET Habilitada = ?, TipoBD = 1, "
                         "CaminhoBD = ?, NomeBD = ?"),
         { true, QStringLiteral("127.0.0.1:1"), QStringLiteral("rep") });
-    contexto->GerenciadorRep.IntegracaoRepHabilitada
-        = contexto->GerenciadorRep.GetServidor(conexao(), contexto->Cifrel(), false)
+    contexto->GerenciadorRep().IntegracaoRepHabilitada
+        = contexto->GerenciadorRep()
+              .GetServidor(conexao(), contexto->Cifrel(), false)
               .value_or(false);
     frmCadEmpresasRep j(*contexto, nullptr, 7);
     j.show();

@@ -1,4 +1,4 @@
-#include <Client/principal/modGlobal.h>
+#include <Client/contexto/modGlobal.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "frmConfigArquivo.h"
 
-#include "ContextoCliente.h"
+#include "IContextoCadastro.h"
 #include "ListaComTodosQt.h"
 #include "frmTextoTipoMarcacao.h"
 
@@ -87,7 +87,7 @@ QString legendaSemAcelerador(QString texto)
 
 } // namespace
 
-frmConfigArquivo::frmConfigArquivo(ContextoCliente &contexto, QWidget *parent)
+frmConfigArquivo::frmConfigArquivo(IContextoCadastro &contexto, QWidget *parent)
     : frmCadastroLogica(contexto, parent)
 {
     setObjectName(QStringLiteral("frmConfigArquivo"));

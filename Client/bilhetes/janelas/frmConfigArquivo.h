@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-class ContextoCliente;
+class IContextoCadastro;
 class ListaComTodosQt;
 class QCheckBox;
 class QGroupBox;
@@ -27,7 +27,7 @@ class frmConfigArquivo : public frmCadastroLogica<CadastroArquivo>
     Q_OBJECT
 
 public:
-    explicit frmConfigArquivo(ContextoCliente &contexto, QWidget *parent = nullptr);
+    explicit frmConfigArquivo(IContextoCadastro &contexto, QWidget *parent = nullptr);
 
     QLabel *lblDescricao;
     QLineEdit *txtDescricao;

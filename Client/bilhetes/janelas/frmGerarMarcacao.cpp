@@ -2,10 +2,11 @@
 
 #include "Ampulheta.h"
 #include "CFormSelecaoRegistros.h"
-#include "ContextoCliente.h"
 #include "CriarControle.h"
+#include "IContextoCadastro.h"
 #include "TextosBotoes.h"
 #include "frmSelecaoRegistro.h"
+#include "modConfig.h"
 
 #include <shared/modGlobal.h>
 #include <shared/modInternacional.h>
@@ -37,7 +38,7 @@ constexpr qint32 kCaptionsSeletor = 12220;
 
 } // namespace
 
-frmGerarMarcacao::frmGerarMarcacao(ContextoCliente &contexto, QWidget *parent)
+frmGerarMarcacao::frmGerarMarcacao(IContextoCadastro &contexto, QWidget *parent)
     : QWidget(parent,
         Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
             | Qt::WindowCloseButtonHint)
@@ -207,7 +208,7 @@ void frmGerarMarcacao::cmdGerar_Click()
     {
         Ampulheta ampulheta;
         GeradorMarcacao gerador(
-            m_contexto.Conexao(), m_contexto.Politica(), m_contexto.Config.GerarMarcacao);
+            m_contexto.Conexao(), m_contexto.Politica(), m_contexto.Configuracoes().GerarMarcacao);
         erro = gerador.Gerar(e, Relogio());
     }
     if (erro.ok())

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-class ContextoCliente;
+class IContextoCadastro;
 class IJanelaSelecaoRegistro;
 class QComboBox;
 class QDateTimeEdit;
@@ -26,7 +26,7 @@ class frmGerarMarcacao : public QWidget
     Q_OBJECT
 
 public:
-    explicit frmGerarMarcacao(ContextoCliente &contexto, QWidget *parent = nullptr);
+    explicit frmGerarMarcacao(IContextoCadastro &contexto, QWidget *parent = nullptr);
     ~frmGerarMarcacao() override;
 
     QGroupBox *Frame1;
@@ -64,6 +64,6 @@ private:
     GeradorMarcacao::Escolha escolha() const;
     qint32 mensagem(const QString &texto, qint32 botoes);
 
-    ContextoCliente &m_contexto;
+    IContextoCadastro &m_contexto;
     qint32 m_codPessoa = -1;
 };

@@ -1,6 +1,6 @@
 #include "frmPeriodo.h"
 
-#include "ContextoCliente.h"
+#include "IContextoCadastro.h"
 #include "TextosBotoes.h"
 #include "modInternacional.h"
 #include "modInternacionalJanelas.h"
@@ -35,7 +35,7 @@ constexpr qint32 kErroExportacao = 3413;
 
 } // namespace
 
-frmPeriodo::frmPeriodo(ContextoCliente &contexto, QWidget *parent)
+frmPeriodo::frmPeriodo(IContextoCadastro &contexto, QWidget *parent)
     : QDialog(parent,
         Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
             | Qt::MSWindowsFixedSizeDialogHint)

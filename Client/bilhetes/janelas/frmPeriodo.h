@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-class ContextoCliente;
+class IContextoCadastro;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -20,7 +20,7 @@ class frmPeriodo : public QDialog
     Q_OBJECT
 
 public:
-    explicit frmPeriodo(ContextoCliente &contexto, QWidget *parent = nullptr);
+    explicit frmPeriodo(IContextoCadastro &contexto, QWidget *parent = nullptr);
 
     QLabel *Label1;
     QComboBox *cboArquivos;
@@ -38,6 +38,6 @@ private:
     void fecharSemArquivos();
     void cmdExportar_Click();
 
-    ContextoCliente &m_contexto;
+    IContextoCadastro &m_contexto;
     ExportarBilhetes::ListaArquivos m_lista;
 };

@@ -36,10 +36,11 @@ frmHamster::frmHamster(ContextoCliente &contexto, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmHamster"));
     modInternacional::DefinirTag(*this, TituloHamster);
-    if (!m_contexto.CadastroDigitais)
-        m_contexto.CadastroDigitais
-            = std::make_shared<CadastroBiometria>(m_contexto, CadastroBiometria::DoSistema());
-    m_logica = m_contexto.CadastroDigitais;
+    // One enrolment for the run: its readers' state and the LM tool's
+    // settings outlive a closing.
+    m_logica = m_contexto.Objetos().Compartilhado<CadastroBiometria>([this] {
+        return std::make_shared<CadastroBiometria>(m_contexto, CadastroBiometria::DoSistema());
+    });
 
     const RegistroJanelas registro = RegistroJanelas::Programa();
     m_temEnviar = registro.Existe(QStringLiteral("frmSelZarvosEnviaBio"));

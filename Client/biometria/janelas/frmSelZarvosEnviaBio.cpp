@@ -1,8 +1,8 @@
 #include "frmSelZarvosEnviaBio.h"
 
 #include "ApoioCadastro.h"
-#include "ContextoCliente.h"
 #include "CriarControle.h"
+#include "IContextoCadastro.h"
 #include "TextosBotoes.h"
 
 #include <shared/modGlobal.h>
@@ -61,7 +61,7 @@ PessoaChamador PessoaDoChamador(QObject *dono)
 
 } // namespace
 
-frmSelZarvosEnviaBio::frmSelZarvosEnviaBio(ContextoCliente &contexto, QWidget *parent)
+frmSelZarvosEnviaBio::frmSelZarvosEnviaBio(IContextoCadastro &contexto, QWidget *parent)
     : QDialog(parent,
         Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
             | Qt::MSWindowsFixedSizeDialogHint)

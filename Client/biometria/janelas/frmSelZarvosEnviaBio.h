@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-class ContextoCliente;
+class IContextoCadastro;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -19,7 +19,7 @@ class frmSelZarvosEnviaBio : public QDialog
     Q_OBJECT
 
 public:
-    explicit frmSelZarvosEnviaBio(ContextoCliente &contexto, QWidget *parent = nullptr);
+    explicit frmSelZarvosEnviaBio(IContextoCadastro &contexto, QWidget *parent = nullptr);
 
     // Shows the window modally; returns when it closes.
     void AbrirJanela();
@@ -42,7 +42,7 @@ private:
     // With nothing to list, the window says so and closes once shown.
     void FecharSeVazia();
 
-    ContextoCliente &m_contexto;
+    IContextoCadastro &m_contexto;
     SelZarvosEnviaBio m_logica;
     QString m_nomePessoa;
     bool m_avisouVazia = false;

@@ -24,7 +24,7 @@ constexpr int kLarguraCartoes = 560;
 
 } // namespace
 
-frmCadCartoes::frmCadCartoes(ContextoCliente &contexto, QWidget *parent)
+frmCadCartoes::frmCadCartoes(IContextoRep &contexto, QWidget *parent)
     : frmCadastroLogica(contexto, parent)
 {
     setObjectName(QStringLiteral("frmCadCartoes"));

@@ -16,7 +16,7 @@ class frmCadCartoes : public frmCadastroLogica<CadastroCartoes>
     Q_OBJECT
 
 public:
-    explicit frmCadCartoes(ContextoCliente &contexto, QWidget *parent = nullptr);
+    explicit frmCadCartoes(IContextoRep &contexto, QWidget *parent = nullptr);
 
     QLabel *lblCartao;
     CampoNumeroCartao *txtCartao;

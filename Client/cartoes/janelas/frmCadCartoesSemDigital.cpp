@@ -28,7 +28,7 @@ constexpr int kLarguraColuna = 120;
 
 } // namespace
 
-frmCadCartoesSemDigital::frmCadCartoesSemDigital(ContextoCliente &contexto, QWidget *parent)
+frmCadCartoesSemDigital::frmCadCartoesSemDigital(IContextoCadastro &contexto, QWidget *parent)
     : QDialog(parent,
         Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
             | Qt::MSWindowsFixedSizeDialogHint)

@@ -5,7 +5,7 @@
 #include <QDialog>
 
 class CampoNumeroCartao;
-class ContextoCliente;
+class IContextoCadastro;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -18,7 +18,7 @@ class frmCadCartoesSemDigital : public QDialog
     Q_OBJECT
 
 public:
-    explicit frmCadCartoesSemDigital(ContextoCliente &contexto, QWidget *parent = nullptr);
+    explicit frmCadCartoesSemDigital(IContextoCadastro &contexto, QWidget *parent = nullptr);
 
     QTableWidget *grdCartoes;
     QLabel *lblCartao;

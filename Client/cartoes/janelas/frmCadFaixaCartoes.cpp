@@ -41,7 +41,7 @@ constexpr int kAlturaFaixa = 105;
 
 } // namespace
 
-frmCadFaixaCartoes::frmCadFaixaCartoes(ContextoCliente &contexto, QWidget *parent)
+frmCadFaixaCartoes::frmCadFaixaCartoes(IContextoCadastro &contexto, QWidget *parent)
     : QDialog(parent)
     , m_contexto(contexto)
 {

@@ -3,7 +3,7 @@
 #include <QDialog>
 
 class CampoNumeroCartao;
-class ContextoCliente;
+class IContextoCadastro;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -16,7 +16,7 @@ class frmCadFaixaCartoes : public QDialog
     Q_OBJECT
 
 public:
-    explicit frmCadFaixaCartoes(ContextoCliente &contexto, QWidget *parent = nullptr);
+    explicit frmCadFaixaCartoes(IContextoCadastro &contexto, QWidget *parent = nullptr);
 
     QGroupBox *Frame1;
     QLabel *Label1;
@@ -29,5 +29,5 @@ public:
     void Cadastrar();
 
 private:
-    ContextoCliente &m_contexto;
+    IContextoCadastro &m_contexto;
 };

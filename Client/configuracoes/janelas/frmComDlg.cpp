@@ -1,6 +1,6 @@
 #include "frmComDlg.h"
 
-frmComDlg::frmComDlg(ContextoCliente &, QWidget *parent)
+frmComDlg::frmComDlg(IContextoCadastro &, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmComDlg"));

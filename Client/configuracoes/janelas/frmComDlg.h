@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-class ContextoCliente;
+class IContextoCadastro;
 
 // A window that only hosts the file dialog for choosing an existing
 // database file of the older single-file installations; it is prepared as
@@ -15,7 +15,7 @@ class frmComDlg : public QDialog
     Q_OBJECT
 
 public:
-    explicit frmComDlg(ContextoCliente &contexto, QWidget *parent = nullptr);
+    explicit frmComDlg(IContextoCadastro &contexto, QWidget *parent = nullptr);
 
     // The older dialog's flag that refuses a read-only file.
     static constexpr quint32 OFN_NOREADONLYRETURN = 0x8000;

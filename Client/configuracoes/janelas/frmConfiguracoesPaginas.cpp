@@ -2,8 +2,8 @@
 // dialog.
 #include "frmConfiguracoes.h"
 
-#include "ContextoCliente.h"
 #include "CriarControle.h"
+#include "IContextoCadastro.h"
 #include "RegistroJanelas.h"
 
 #include <shared/modInternacional.h>

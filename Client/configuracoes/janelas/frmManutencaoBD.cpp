@@ -1,6 +1,6 @@
 #include "frmManutencaoBD.h"
 
-#include "ContextoCliente.h"
+#include "IContextoCadastro.h"
 #include "modInternacional.h"
 #include "modInternacionalJanelas.h"
 
@@ -30,7 +30,7 @@ constexpr qint32 kAteManutencao = 11;
 
 } // namespace
 
-frmManutencaoBD::frmManutencaoBD(ContextoCliente &contexto, QWidget *parent)
+frmManutencaoBD::frmManutencaoBD(IContextoCadastro &contexto, QWidget *parent)
     : QDialog(parent,
         Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
             | Qt::MSWindowsFixedSizeDialogHint)

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-class ContextoCliente;
+class IContextoCadastro;
 class QCheckBox;
 class QDateEdit;
 class QLabel;
@@ -19,7 +19,7 @@ class frmManutencaoBD : public QDialog
     Q_OBJECT
 
 public:
-    explicit frmManutencaoBD(ContextoCliente &contexto, QWidget *parent = nullptr);
+    explicit frmManutencaoBD(IContextoCadastro &contexto, QWidget *parent = nullptr);
 
     QLabel *Label1;
     QCheckBox *chkEventos;
@@ -39,5 +39,5 @@ public:
 private:
     void cmdExcluir_Click();
 
-    ContextoCliente &m_contexto;
+    IContextoCadastro &m_contexto;
 };

@@ -1,7 +1,7 @@
 #include "frmCadDepartamentos.h"
 
 #include "ApoioCadastro.h"
-#include "ContextoCliente.h"
+#include "IContextoCadastro.h"
 
 #include <shared/modPortarisClientGlobal.h>
 
@@ -21,7 +21,7 @@ const QString ColunaCodEmpresa = QStringLiteral("COD_EMPRESA");
 
 } // namespace
 
-frmCadDepartamentos::frmCadDepartamentos(ContextoCliente &contexto, QWidget *parent)
+frmCadDepartamentos::frmCadDepartamentos(IContextoCadastro &contexto, QWidget *parent)
     : frmCadastroLogica(contexto, parent)
 {
     setObjectName(QStringLiteral("frmCadDepartamentos"));

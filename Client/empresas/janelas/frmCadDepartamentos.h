@@ -3,7 +3,7 @@
 #include "CadastroDepartamentos.h"
 #include "frmCadastroLogica.h"
 
-class ContextoCliente;
+class IContextoCadastro;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -16,7 +16,7 @@ class frmCadDepartamentos : public frmCadastroLogica<CadastroDepartamentos>
     Q_OBJECT
 
 public:
-    explicit frmCadDepartamentos(ContextoCliente &contexto, QWidget *parent = nullptr);
+    explicit frmCadDepartamentos(IContextoCadastro &contexto, QWidget *parent = nullptr);
 
     QLabel *lblDescricao;
     QLineEdit *txtDescricao;

@@ -1,6 +1,6 @@
 #include "frmCadEmpresas.h"
 
-#include "ContextoCliente.h"
+#include "IContextoRep.h"
 #include "frmCadEmpresasRep.h"
 
 #include <QGridLayout>
@@ -61,7 +61,7 @@ constexpr qint32 kColunaDocumentoRep = 13697;
 
 } // namespace
 
-frmCadEmpresas::frmCadEmpresas(ContextoCliente &contexto, QWidget *parent)
+frmCadEmpresas::frmCadEmpresas(IContextoRep &contexto, QWidget *parent)
     : frmCadastroLogica(contexto, parent)
     , m_contexto(contexto)
 {

@@ -3,7 +3,7 @@
 #include "CadastroEmpresas.h"
 #include "frmCadastroLogica.h"
 
-class ContextoCliente;
+class IContextoRep;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -18,7 +18,7 @@ class frmCadEmpresas : public frmCadastroLogica<CadastroEmpresas>
     Q_OBJECT
 
 public:
-    explicit frmCadEmpresas(ContextoCliente &contexto, QWidget *parent = nullptr);
+    explicit frmCadEmpresas(IContextoRep &contexto, QWidget *parent = nullptr);
 
     QLineEdit *txtDescricao;
     QLineEdit *txtCNPJ;
@@ -61,6 +61,6 @@ private:
     void RemoverEmpresa();
     void LinhaAtual(int linha);
 
-    ContextoCliente &m_contexto;
+    IContextoRep &m_contexto;
     QLineEdit *Caixa(const char *nome, int tamanho, const char *coluna, VinculoCampos::Tipo tipo);
 };

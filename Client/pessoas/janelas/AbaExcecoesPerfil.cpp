@@ -1,9 +1,9 @@
 #include "AbaExcecoesPerfil.h"
 
 #include "ApoioCadastro.h"
-#include "ContextoCliente.h"
 #include "CriarControle.h"
 #include "ExcecoesPerfil.h"
+#include "IContextoCadastro.h"
 
 #include <shared/modGlobal.h>
 #include <shared/modInternacional.h>
@@ -38,7 +38,7 @@ QLineEdit *CaixaPeriodo(QWidget *pai, const char *nome)
 } // namespace
 
 AbaExcecoesPerfil::AbaExcecoesPerfil(
-    ContextoCliente &contexto, ExcecoesPerfil &excecoes, QWidget *parent)
+    IContextoCadastro &contexto, ExcecoesPerfil &excecoes, QWidget *parent)
     : QWidget(parent)
     , m_contexto(contexto)
     , m_excecoes(excecoes)

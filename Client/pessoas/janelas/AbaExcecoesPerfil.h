@@ -6,7 +6,7 @@
 
 #include <memory>
 
-class ContextoCliente;
+class IContextoCadastro;
 class ExcecoesPerfil;
 class QComboBox;
 class QLineEdit;
@@ -23,7 +23,7 @@ class AbaExcecoesPerfil : public QWidget
 
 public:
     AbaExcecoesPerfil(
-        ContextoCliente &contexto, ExcecoesPerfil &excecoes, QWidget *parent = nullptr);
+        IContextoCadastro &contexto, ExcecoesPerfil &excecoes, QWidget *parent = nullptr);
 
     QTableView *grdPerfil = nullptr;
     QPushButton *cmdIncluir = nullptr;
@@ -55,7 +55,7 @@ private:
     void AtualizarBotoes();
     void Entradas(bool controlado);
 
-    ContextoCliente &m_contexto;
+    IContextoCadastro &m_contexto;
     ExcecoesPerfil &m_excecoes;
     std::unique_ptr<EdicaoGrade> m_edicao;
     bool m_bloqueado = true;

@@ -10,6 +10,7 @@ class AbaExcecoesPerfil;
 class AbaFotosFuncionario;
 class AbaMensagensFuncionario;
 class CampoNumeroCartao;
+class ContextoCliente;
 class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;

@@ -1,7 +1,7 @@
 #include "frmCadFeriados.h"
 
 #include "CadastroFeriados.h"
-#include "ContextoCliente.h"
+#include "IContextoCadastro.h"
 
 #include <shared/modGlobal.h>
 #include <shared/modInternacional.h>
@@ -27,7 +27,7 @@ const QString ColunaDescricao = QStringLiteral("Descricao");
 
 } // namespace
 
-frmCadFeriados::frmCadFeriados(ContextoCliente &contexto, QWidget *parent)
+frmCadFeriados::frmCadFeriados(IContextoCadastro &contexto, QWidget *parent)
     : frmCadastro(contexto.Conexao(), CadastroFeriados::Descricao(contexto), parent)
 {
     setObjectName(QStringLiteral("frmCadFeriados"));

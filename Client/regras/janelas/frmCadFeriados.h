@@ -2,7 +2,7 @@
 
 #include "frmCadastro.h"
 
-class ContextoCliente;
+class IContextoCadastro;
 class QCheckBox;
 class QDateEdit;
 class QLabel;
@@ -15,7 +15,7 @@ class frmCadFeriados : public frmCadastro
     Q_OBJECT
 
 public:
-    explicit frmCadFeriados(ContextoCliente &contexto, QWidget *parent = nullptr);
+    explicit frmCadFeriados(IContextoCadastro &contexto, QWidget *parent = nullptr);
 
     QLabel *Label1;
     QDateEdit *dtpData;

@@ -1,8 +1,8 @@
 #include "frmCadIntertravamentos.h"
 
 #include "CadastroIntertravamentos.h"
-#include "ContextoCliente.h"
 #include "GradeFilhos.h"
+#include "IContextoCadastro.h"
 
 #include <shared/modGlobal.h>
 #include <shared/modInternacional.h>
@@ -53,7 +53,7 @@ QPushButton *Botao(QWidget *pai, const char *nome, qint32 tag)
 
 } // namespace
 
-frmCadIntertravamentos::frmCadIntertravamentos(ContextoCliente &contexto, QWidget *parent)
+frmCadIntertravamentos::frmCadIntertravamentos(IContextoCadastro &contexto, QWidget *parent)
     : frmCadastro(contexto.Conexao(), CadastroIntertravamentos::Descricao(), parent)
     , m_contexto(contexto)
     , m_portas({ { Texto }, { Posicao, {}, true } }, false)
@@ -224,7 +224,7 @@ void frmCadIntertravamentos::ExcluirPorta()
         m_portas.Remover(linha);
 }
 
-frmIncluirPorta::frmIncluirPorta(ContextoCliente &contexto, QWidget *parent)
+frmIncluirPorta::frmIncluirPorta(IContextoCadastro &contexto, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmIncluirPorta"));

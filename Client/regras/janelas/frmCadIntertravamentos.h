@@ -7,7 +7,7 @@
 
 #include <QDialog>
 
-class ContextoCliente;
+class IContextoCadastro;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -24,7 +24,7 @@ class frmCadIntertravamentos : public frmCadastro
     Q_OBJECT
 
 public:
-    explicit frmCadIntertravamentos(ContextoCliente &contexto, QWidget *parent = nullptr);
+    explicit frmCadIntertravamentos(IContextoCadastro &contexto, QWidget *parent = nullptr);
 
     QLabel *Label1;
     QLineEdit *txtDescricao;
@@ -57,7 +57,7 @@ private:
     void ExcluirPorta();
     void Aviso(qint32 id) const;
 
-    ContextoCliente &m_contexto;
+    IContextoCadastro &m_contexto;
     CIntertravamento m_intertravamento;
     ModeloGradeFilhos m_portas;
 };
@@ -70,7 +70,7 @@ class frmIncluirPorta : public QDialog
     Q_OBJECT
 
 public:
-    frmIncluirPorta(ContextoCliente &contexto, QWidget *parent = nullptr);
+    frmIncluirPorta(IContextoCadastro &contexto, QWidget *parent = nullptr);
 
     QLabel *Label1;
     QComboBox *cboZarvo;

@@ -1,7 +1,7 @@
 #include "frmCadLocaisDeAcesso.h"
 
-#include "ContextoCliente.h"
 #include "GradeFilhos.h"
+#include "IContextoCadastro.h"
 #include "modOperador.h"
 
 #include <shared/modGlobal.h>
@@ -43,7 +43,7 @@ constexpr qint32 kDigiteEmail = 1617;
 
 } // namespace
 
-frmCadLocaisDeAcesso::frmCadLocaisDeAcesso(ContextoCliente &contexto, QWidget *parent)
+frmCadLocaisDeAcesso::frmCadLocaisDeAcesso(IContextoCadastro &contexto, QWidget *parent)
     : frmCadastroLogica(contexto, parent)
 {
     setObjectName(QStringLiteral("frmCadLocaisDeAcesso"));

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-class ContextoCliente;
+class IContextoCadastro;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -27,7 +27,7 @@ class frmCadLocaisDeAcesso : public frmCadastroLogica<CadastroLocaisDeAcesso>
     Q_OBJECT
 
 public:
-    explicit frmCadLocaisDeAcesso(ContextoCliente &contexto, QWidget *parent = nullptr);
+    explicit frmCadLocaisDeAcesso(IContextoCadastro &contexto, QWidget *parent = nullptr);
 
     QTabWidget *tabPrincipal;
     QWidget *fraTab[2];

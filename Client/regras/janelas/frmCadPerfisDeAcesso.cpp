@@ -1,7 +1,7 @@
 #include "frmCadPerfisDeAcesso.h"
 
-#include "ContextoCliente.h"
 #include "GradeFilhos.h"
+#include "IContextoCadastro.h"
 
 #include <shared/modInternacional.h>
 #include <shared/modInternacionalJanelas.h>
@@ -38,7 +38,7 @@ constexpr qint32 kNaoLiberaLocal = 1818;
 
 } // namespace
 
-frmCadPerfisDeAcesso::frmCadPerfisDeAcesso(ContextoCliente &contexto, QWidget *parent)
+frmCadPerfisDeAcesso::frmCadPerfisDeAcesso(IContextoCadastro &contexto, QWidget *parent)
     : frmCadastroLogica(contexto, parent)
 {
     setObjectName(QStringLiteral("frmCadPerfisDeAcesso"));

@@ -3,7 +3,7 @@
 #include "CadastroPerfisDeAcesso.h"
 #include "frmCadastroLogica.h"
 
-class ContextoCliente;
+class IContextoCadastro;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -21,7 +21,7 @@ class frmCadPerfisDeAcesso : public frmCadastroLogica<CadastroPerfisDeAcesso>
     Q_OBJECT
 
 public:
-    explicit frmCadPerfisDeAcesso(ContextoCliente &contexto, QWidget *parent = nullptr);
+    explicit frmCadPerfisDeAcesso(IContextoCadastro &contexto, QWidget *parent = nullptr);
 
     QLabel *lblDescricao;
     QLineEdit *txtDescricao;

@@ -1,8 +1,8 @@
 #include "frmCadRefeicao.h"
 
 #include "CadastroRefeicoes.h"
-#include "ContextoCliente.h"
 #include "GradeFilhos.h"
+#include "IContextoCadastro.h"
 
 #include <shared/modGlobal.h>
 #include <shared/modInternacional.h>
@@ -60,7 +60,7 @@ QLineEdit *CaixaHoraRefeicao(QWidget *pai, const char *nome)
 
 } // namespace
 
-frmCadRefeicao::frmCadRefeicao(ContextoCliente &contexto, QWidget *parent)
+frmCadRefeicao::frmCadRefeicao(IContextoCadastro &contexto, QWidget *parent)
     : frmCadastro(contexto.Conexao(), CadastroRefeicoes::Descricao(), parent)
     , m_contexto(contexto)
     , m_locais(
@@ -251,7 +251,7 @@ void frmCadRefeicao::RemoverLocal()
 }
 
 frmAdicionarLocalRef::frmAdicionarLocalRef(
-    ContextoCliente &contexto, qint32 codRefeicao, frmCadRefeicao &cadastro)
+    IContextoCadastro &contexto, qint32 codRefeicao, frmCadRefeicao &cadastro)
     : QDialog(&cadastro)
     , m_contexto(contexto)
     , m_codRefeicao(codRefeicao)

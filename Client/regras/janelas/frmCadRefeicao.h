@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <QPointer>
 
-class ContextoCliente;
+class IContextoCadastro;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -24,7 +24,7 @@ class frmCadRefeicao : public frmCadastro
     Q_OBJECT
 
 public:
-    explicit frmCadRefeicao(ContextoCliente &contexto, QWidget *parent = nullptr);
+    explicit frmCadRefeicao(IContextoCadastro &contexto, QWidget *parent = nullptr);
 
     QLabel *lblDescricao;
     QLineEdit *txtDescricao;
@@ -59,7 +59,7 @@ private:
     void AdicionarLocal();
     void RemoverLocal();
 
-    ContextoCliente &m_contexto;
+    IContextoCadastro &m_contexto;
     ModeloGradeFilhos m_locais;
     QPointer<frmAdicionarLocalRef> m_adicionar;
 };
@@ -70,7 +70,7 @@ class frmAdicionarLocalRef : public QDialog
     Q_OBJECT
 
 public:
-    frmAdicionarLocalRef(ContextoCliente &contexto, qint32 codRefeicao, frmCadRefeicao &cadastro);
+    frmAdicionarLocalRef(IContextoCadastro &contexto, qint32 codRefeicao, frmCadRefeicao &cadastro);
 
     QGroupBox *frmLocais;
     QComboBox *cboLocais;
@@ -83,7 +83,7 @@ public:
 private:
     void Salvar();
 
-    ContextoCliente &m_contexto;
+    IContextoCadastro &m_contexto;
     qint32 m_codRefeicao;
     QPointer<frmCadRefeicao> m_cadastro;
 };

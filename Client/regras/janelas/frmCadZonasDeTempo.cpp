@@ -1,7 +1,7 @@
 #include "frmCadZonasDeTempo.h"
 
-#include "ContextoCliente.h"
 #include "GradeFilhos.h"
+#include "IContextoCadastro.h"
 #include "modOperador.h"
 
 #include <shared/modInternacional.h>
@@ -41,7 +41,7 @@ QLineEdit *CaixaHora(QWidget *pai, const char *nome)
 
 } // namespace
 
-frmCadZonasDeTempo::frmCadZonasDeTempo(ContextoCliente &contexto, QWidget *parent)
+frmCadZonasDeTempo::frmCadZonasDeTempo(IContextoCadastro &contexto, QWidget *parent)
     : frmCadastroLogica(contexto, parent)
 {
     setObjectName(QStringLiteral("frmCadZonasDeTempo"));

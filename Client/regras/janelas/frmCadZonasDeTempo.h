@@ -3,7 +3,7 @@
 #include "CadastroZonasDeTempo.h"
 #include "frmCadastroLogica.h"
 
-class ContextoCliente;
+class IContextoCadastro;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -21,7 +21,7 @@ class frmCadZonasDeTempo : public frmCadastroLogica<CadastroZonasDeTempo>
     Q_OBJECT
 
 public:
-    explicit frmCadZonasDeTempo(ContextoCliente &contexto, QWidget *parent = nullptr);
+    explicit frmCadZonasDeTempo(IContextoCadastro &contexto, QWidget *parent = nullptr);
 
     QLabel *lblDescricao;
     QLineEdit *txtDescricao;

@@ -1,7 +1,7 @@
 #include "frmCadRenomear.h"
 
 #include "CadastroRenomear.h"
-#include "ContextoCliente.h"
+#include "IContextoCadastro.h"
 
 #include <shared/modGlobal.h>
 #include <shared/modInternacional.h>
@@ -31,7 +31,7 @@ void Erro(qint32 id)
 
 } // namespace
 
-frmCadRenomear::frmCadRenomear(ContextoCliente &contexto, QWidget *parent)
+frmCadRenomear::frmCadRenomear(IContextoCadastro &contexto, QWidget *parent)
     : frmCadastro(contexto.Conexao(), CadastroRenomear::Descricao(), parent)
 {
     setObjectName(QStringLiteral("frmCadRenomear"));

@@ -2,7 +2,7 @@
 
 #include "frmCadastro.h"
 
-class ContextoCliente;
+class IContextoCadastro;
 class QLabel;
 class QLineEdit;
 
@@ -14,7 +14,7 @@ class frmCadRenomear : public frmCadastro
     Q_OBJECT
 
 public:
-    explicit frmCadRenomear(ContextoCliente &contexto, QWidget *parent = nullptr);
+    explicit frmCadRenomear(IContextoCadastro &contexto, QWidget *parent = nullptr);
 
     QLabel *lblDescricao;
     QLineEdit *txtDe;

@@ -1,7 +1,7 @@
 #include "frmCadEmpresasRep.h"
 
-#include "ContextoCliente.h"
 #include "CriarControle.h"
+#include "IContextoRep.h"
 #include "TextosBotoes.h"
 #include "modInternacional.h"
 
@@ -24,7 +24,7 @@ constexpr qint32 kFalhaLeituraRep = 3612;
 
 } // namespace
 
-frmCadEmpresasRep::frmCadEmpresasRep(ContextoCliente &contexto, QWidget *parent, qint32 codEmpresa)
+frmCadEmpresasRep::frmCadEmpresasRep(IContextoRep &contexto, QWidget *parent, qint32 codEmpresa)
     : QDialog(parent,
         Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
             | Qt::MSWindowsFixedSizeDialogHint)
@@ -59,7 +59,7 @@ frmCadEmpresasRep::frmCadEmpresasRep(ContextoCliente &contexto, QWidget *parent,
     preencher(contexto, codEmpresa);
 }
 
-void frmCadEmpresasRep::preencher(ContextoCliente &contexto, qint32 codEmpresa)
+void frmCadEmpresasRep::preencher(IContextoRep &contexto, qint32 codEmpresa)
 {
     lstEmpresasRep->clear();
     const EmpregadoresRep::Lista lista = EmpregadoresRep::Carregar(contexto, codEmpresa);

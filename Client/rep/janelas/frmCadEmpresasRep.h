@@ -6,7 +6,7 @@
 
 #include <optional>
 
-class ContextoCliente;
+class IContextoRep;
 class QPushButton;
 class QTreeWidget;
 
@@ -21,7 +21,7 @@ class frmCadEmpresasRep : public QDialog
 
 public:
     explicit frmCadEmpresasRep(
-        ContextoCliente &contexto, QWidget *parent = nullptr, qint32 codEmpresa = 0);
+        IContextoRep &contexto, QWidget *parent = nullptr, qint32 codEmpresa = 0);
 
     // Shows the window modally: the ticked employers after "&Incluir"
     // (possibly none), nothing after "Cancelar" or when the REP manager's
@@ -38,7 +38,7 @@ public:
     QPushButton *btnFechar;
 
 private:
-    void preencher(ContextoCliente &contexto, qint32 codEmpresa);
+    void preencher(IContextoRep &contexto, qint32 codEmpresa);
     void incluir();
 
     std::optional<QList<EmpregadoresRep::Empregador>> m_escolhidos;

@@ -1,7 +1,7 @@
 #include "frmConfigGerenciadorRep.h"
 
-#include "ContextoCliente.h"
 #include "CriarControle.h"
+#include "IContextoRep.h"
 #include "TextosBotoes.h"
 #include "modConfig.h"
 #include "modInternacional.h"
@@ -53,7 +53,7 @@ enum LinhaRep { kLinhaBanco, kLinhaCaminho, kLinha2, kLinha3, kLinha4, kLinhaPro
 
 } // namespace
 
-frmConfigGerenciadorRep::frmConfigGerenciadorRep(ContextoCliente &contexto, QWidget *parent)
+frmConfigGerenciadorRep::frmConfigGerenciadorRep(IContextoRep &contexto, QWidget *parent)
     : QDialog(parent,
         Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
             | Qt::MSWindowsFixedSizeDialogHint)

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-class ContextoCliente;
+class IContextoRep;
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
@@ -23,7 +23,7 @@ class frmConfigGerenciadorRep : public QDialog
     Q_OBJECT
 
 public:
-    explicit frmConfigGerenciadorRep(ContextoCliente &contexto, QWidget *parent = nullptr);
+    explicit frmConfigGerenciadorRep(IContextoRep &contexto, QWidget *parent = nullptr);
     ~frmConfigGerenciadorRep() override;
 
     // Shows the window modally; returns when it closes.

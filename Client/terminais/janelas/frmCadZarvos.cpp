@@ -1,6 +1,6 @@
 #include "frmCadZarvos.h"
 
-#include "ContextoCliente.h"
+#include "IContextoCadastro.h"
 #include "frmConfigBio.h"
 
 #include <shared/CFileDialog.h>
@@ -74,7 +74,7 @@ QIcon IconeAlinhamento(int codigo)
 
 } // namespace
 
-frmCadZarvos::frmCadZarvos(ContextoCliente &contexto, QWidget *parent)
+frmCadZarvos::frmCadZarvos(IContextoCadastro &contexto, QWidget *parent)
     : frmCadastro(contexto.Conexao(), CadastroZarvos::Descricao(contexto), parent)
     , m_contexto(contexto)
 {

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-class ContextoCliente;
+class IContextoCadastro;
 class QCheckBox;
 class QGridLayout;
 class QListWidget;
@@ -26,7 +26,7 @@ class frmCadZarvos : public frmCadastro, private IJanelaZarvo
     Q_OBJECT
 
 public:
-    frmCadZarvos(ContextoCliente &contexto, QWidget *parent = nullptr);
+    frmCadZarvos(IContextoCadastro &contexto, QWidget *parent = nullptr);
     ~frmCadZarvos() override;
 
     CadastroZarvos &Cadastro() { return *m_cadastro; }
@@ -100,7 +100,7 @@ private:
     int sireneSelecionada() const;
     void mostrarRecusa(const RecusaZarvo &recusa);
 
-    ContextoCliente &m_contexto;
+    IContextoCadastro &m_contexto;
     std::unique_ptr<CadastroZarvos> m_cadastro;
     QTabWidget *m_abas = nullptr;
     QHash<int, QWidget *> m_widgets;

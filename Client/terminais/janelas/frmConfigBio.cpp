@@ -1,7 +1,9 @@
 #include "frmConfigBio.h"
 
-#include "ContextoCliente.h"
 #include "CriarControle.h"
+#include "EstadoRegistroZarvos.h"
+#include "IContextoCadastro.h"
+#include "ObjetosExecucao.h"
 #include "modInternacional.h"
 
 #include <shared/modGlobal.h>
@@ -37,10 +39,10 @@ constexpr int kBioAltura = 6180 / 15;
 
 } // namespace
 
-frmConfigBio::frmConfigBio(ContextoCliente &contexto, QWidget *parent)
+frmConfigBio::frmConfigBio(IContextoCadastro &contexto, QWidget *parent)
     : QDialog(parent,
         Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_bio(contexto.ConfigBio)
+    , m_bio(contexto.Objetos().Obter<EstadoRegistroZarvos>().ConfigBio)
 {
     using C = ConfigBiometrica;
     setObjectName(QStringLiteral("frmConfigBio"));

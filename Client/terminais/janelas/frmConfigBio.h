@@ -6,7 +6,7 @@
 
 #include <array>
 
-class ContextoCliente;
+class IContextoCadastro;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -22,7 +22,7 @@ class frmConfigBio : public QDialog
     Q_OBJECT
 
 public:
-    explicit frmConfigBio(ContextoCliente &contexto, QWidget *parent = nullptr);
+    explicit frmConfigBio(IContextoCadastro &contexto, QWidget *parent = nullptr);
 
     using Controle = ConfigBiometrica::Controle;
     QSlider *Slider(Controle controle) const { return m_sliders.at(controle); }

@@ -1,8 +1,8 @@
 #include "frmInformacoesZarvo.h"
 
 #include "ApoioCadastro.h"
-#include "ContextoCliente.h"
 #include "CriarControle.h"
+#include "IContextoCadastro.h"
 #include "InformacoesZarvo.h"
 #include "TextosBotoes.h"
 
@@ -34,7 +34,7 @@ constexpr int Pixels(int twips)
 
 } // namespace
 
-frmInformacoesZarvo::frmInformacoesZarvo(ContextoCliente &contexto, QWidget *parent)
+frmInformacoesZarvo::frmInformacoesZarvo(IContextoCadastro &contexto, QWidget *parent)
     : QDialog(parent)
     , m_contexto(contexto)
 {

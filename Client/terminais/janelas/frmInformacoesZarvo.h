@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-class ContextoCliente;
+class IContextoCadastro;
 class QPushButton;
 class QTableWidget;
 
@@ -14,7 +14,7 @@ class frmInformacoesZarvo : public QDialog
     Q_OBJECT
 
 public:
-    explicit frmInformacoesZarvo(ContextoCliente &contexto, QWidget *parent = nullptr);
+    explicit frmInformacoesZarvo(IContextoCadastro &contexto, QWidget *parent = nullptr);
 
     QTableWidget *grdIps;
     QPushButton *cmdAtualizar;
@@ -31,5 +31,5 @@ protected:
     void resizeEvent(QResizeEvent *evento) override;
 
 private:
-    ContextoCliente &m_contexto;
+    IContextoCadastro &m_contexto;
 };

@@ -2,8 +2,8 @@
 
 #include "CVelBarCadastro.h"
 #include "CampoNumeroCartao.h"
-#include "ContextoCliente.h"
 #include "CriarControle.h"
+#include "IContextoCadastro.h"
 #include "MensagensVisitantes.h"
 #include "modInternacional.h"
 
@@ -25,7 +25,7 @@ constexpr qint32 kSelecionarNoCadastro = 2764;
 
 } // namespace
 
-frmConfigVisitantes::frmConfigVisitantes(ContextoCliente &contexto, QWidget *parent)
+frmConfigVisitantes::frmConfigVisitantes(IContextoCadastro &contexto, QWidget *parent)
     : QDialog(parent,
         Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
             | Qt::MSWindowsFixedSizeDialogHint)

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-class ContextoCliente;
+class IContextoCadastro;
 class CampoNumeroCartao;
 class QCheckBox;
 class QComboBox;
@@ -23,7 +23,7 @@ class frmConfigVisitantes : public QDialog
     Q_OBJECT
 
 public:
-    explicit frmConfigVisitantes(ContextoCliente &contexto, QWidget *parent = nullptr);
+    explicit frmConfigVisitantes(IContextoCadastro &contexto, QWidget *parent = nullptr);
 
     // Shows the dialog modally; 0 when it has closed.
     qint32 AbrirJanela();
@@ -57,6 +57,6 @@ private:
     void clicarOK();
     ConfiguracoesVisitantes::Edicao edicao() const;
 
-    ContextoCliente &m_contexto;
+    IContextoCadastro &m_contexto;
     std::optional<ConfiguracoesVisitantes::Linha> m_lida;
 };

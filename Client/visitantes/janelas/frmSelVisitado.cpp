@@ -1,7 +1,7 @@
 #include "frmSelVisitado.h"
 
-#include "ContextoCliente.h"
 #include "CriarControle.h"
+#include "IContextoCadastro.h"
 #include "ProcuraVisitado.h"
 #include "modInternacional.h"
 
@@ -30,7 +30,7 @@ constexpr qint32 kEscolhaDepartamento = 5209;
 
 } // namespace
 
-frmSelVisitado::frmSelVisitado(ContextoCliente &contexto, QWidget *parent)
+frmSelVisitado::frmSelVisitado(IContextoCadastro &contexto, QWidget *parent)
     : QDialog(parent,
         Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
             | Qt::MSWindowsFixedSizeDialogHint)

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-class ContextoCliente;
+class IContextoCadastro;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -17,7 +17,7 @@ class frmSelVisitado : public QDialog
     Q_OBJECT
 
 public:
-    explicit frmSelVisitado(ContextoCliente &contexto, QWidget *parent = nullptr);
+    explicit frmSelVisitado(IContextoCadastro &contexto, QWidget *parent = nullptr);
 
     // Shows the picker modally: the chosen employee's COD_PESSOA, or -1.
     qint32 LocalizarFuncionario();
@@ -39,6 +39,6 @@ private:
     void ok(bool avisar);
     void aviso(qint32 texto, qint32 icone, const QStringList &pares = {});
 
-    ContextoCliente &m_contexto;
+    IContextoCadastro &m_contexto;
     qint32 m_resultado = -1;
 };

@@ -11,7 +11,7 @@
 #include <optional>
 
 class CSecurityPolicy;
-class ContextoCliente;
+class IContextoCadastro;
 class ModeloGradeFilhos;
 namespace platform::database {
 class Conexao;
@@ -22,8 +22,9 @@ class Registros;
 // switch (a member such as CSecurityPolicy::IsAuditing_Feriados), the kind,
 // and the texts of a save and of a delete.
 using InterruptorAuditoria = std::optional<bool> (CSecurityPolicy::*)();
-AuditoriaCadastro AuditoriaPelaPolitica(ContextoCliente &contexto, InterruptorAuditoria interruptor,
-    const QString &tipo, std::function<QString(const QVariantMap &gravada)> textoGravacao,
+AuditoriaCadastro AuditoriaPelaPolitica(IContextoCadastro &contexto,
+    InterruptorAuditoria interruptor, const QString &tipo,
+    std::function<QString(const QVariantMap &gravada)> textoGravacao,
     std::function<QString(const QVariantMap &excluida)> textoExclusao);
 
 // The error box of a failed database step (text 7801 with the error's number

@@ -1,26 +1,8 @@
+// The registry's part that knows every window of the program: it sits at
+// the top, above every family that declares windows.
 #include "RegistroJanelas.h"
 
 #include "JanelasDoPrograma.h"
-
-const RegistroJanelas::Declaracao *RegistroJanelas::Procurar(const QString &janela) const &
-{
-    for (auto d = m_declaracoes.crbegin(); d != m_declaracoes.crend(); ++d) {
-        if (d->janela == janela)
-            return &*d;
-    }
-    return nullptr;
-}
-
-const RegistroJanelas::Declaracao *RegistroJanelas::DaFerramenta(const QString &ferramenta) const &
-{
-    if (ferramenta.isEmpty())
-        return nullptr;
-    for (auto d = m_declaracoes.crbegin(); d != m_declaracoes.crend(); ++d) {
-        if (d->ferramenta == ferramenta)
-            return &*d;
-    }
-    return nullptr;
-}
 
 RegistroJanelas RegistroJanelas::Programa()
 {

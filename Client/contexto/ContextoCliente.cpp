@@ -22,7 +22,7 @@ ContextoCliente::ContextoCliente(platform::database::Conexao &conexao)
 
 ContextoCliente::~ContextoCliente()
 {
-    GerenciadorRep.FechaConexao();
+    m_gerenciadorRep.FechaConexao();
 }
 
 platform::database::Conexao &ContextoCliente::Conexao()
@@ -69,7 +69,7 @@ void ContextoCliente::Encerrar()
         return;
     m_encerrado = true;
     qCInfo(lcContexto) << "the program ends";
-    GerenciadorRep.FechaConexao();
+    m_gerenciadorRep.FechaConexao();
     Conexao().fechar();
     if (Encerramento)
         Encerramento();

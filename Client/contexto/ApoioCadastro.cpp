@@ -2,14 +2,15 @@
 
 #include "CVelBarCadastro.h"
 #include "Conexao.h"
-#include "ContextoCliente.h"
+#include "IContextoCadastro.h"
 #include "ModeloGradeFilhos.h"
 #include "modInternacional.h"
 
 #include <shared/modGlobal.h>
 
-AuditoriaCadastro AuditoriaPelaPolitica(ContextoCliente &contexto, InterruptorAuditoria interruptor,
-    const QString &tipo, std::function<QString(const QVariantMap &gravada)> textoGravacao,
+AuditoriaCadastro AuditoriaPelaPolitica(IContextoCadastro &contexto,
+    InterruptorAuditoria interruptor, const QString &tipo,
+    std::function<QString(const QVariantMap &gravada)> textoGravacao,
     std::function<QString(const QVariantMap &excluida)> textoExclusao)
 {
     // The policy is asked at each use: the context may make a new one.

@@ -3,13 +3,13 @@
 #include "CGerenciadorRepBD.h"
 #include "CPortarisDB.h"
 #include "CSecurityPolicy.h"
-#include "ConfigBiometrica.h"
-#include "IContextoSeguranca.h"
+#include "IContextoEstacao.h"
+#include "IContextoRep.h"
+#include "ObjetosExecucao.h"
 #include "SessaoOperador.h"
 #include "modConfig.h"
 #include "modEventos.h"
 
-#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -18,14 +18,16 @@
 
 class CCifrel;
 class LogonOperador;
-class CadastroBiometria;
 
 // Everything the administration program shares across its parts for one
 // run: made once by main and handed to what needs it; a test makes one of
 // its own. The values keep the names the program's global modules give them
 // (the database object, SessaoOperador, modConfig, TiposEventos, the REP
-// manager's link), so that a reader finds them under those names.
-class ContextoCliente : public IContextoSeguranca
+// manager's link), so that a reader finds them under those names. A part
+// takes the role it needs (IContextoCadastro, IContextoRep, IContextoEstacao)
+// rather than the whole: only the start, the login and the main window take
+// this class.
+class ContextoCliente : public IContextoRep, public IContextoEstacao
 {
 public:
     // The program's own database object, closed until the start opens it.
@@ -61,37 +63,31 @@ public:
 
     // SessaoOperador: the operator logged in, filled once by the login.
     SessaoOperador OperadorSessao;
-    // modConfig: the settings loaded at start.
+    // modConfig: the settings loaded at start, which the start and the
+    // settings dialog write; the registers read them through Configuracoes.
     modConfig::Configuracao Config;
-    // The terminal register's: the last state of "Não valida sentido
-    // cartão", given back each time the register opens, and the advanced
-    // biometric values of the terminal it shows, which the dialog
-    // frmConfigBio edits.
-    bool NaoValidaSentidoCartaoAtual = false;
-    ConfigBiometrica ConfigBio;
+    const modConfig::Configuracao &Configuracoes() const override { return Config; }
     // modEventos.TiposEventos.
     modEventos::TabelaTiposEventos TiposEventos;
     // The link to the REP manager's database; its IntegracaoRepHabilitada
     // is the run's GerenciadorRepHabilitado.
-    CGerenciadorRepBD GerenciadorRep;
-    bool GerenciadorRepHabilitado() const { return GerenciadorRep.IntegracaoRepHabilitada; }
-
-    // The station row the login wrote to MaquinasConectadas; closing the
-    // main window deletes it, and only it.
-    struct MaquinaConectada
+    CGerenciadorRepBD &GerenciadorRep() override { return m_gerenciadorRep; }
+    bool GerenciadorRepHabilitado() const override
     {
-        QString maquina;
-        QString usuario;
-        QDateTime ultimoLogin;
-    };
-    std::optional<MaquinaConectada> EstacaoRegistrada;
+        return m_gerenciadorRep.IntegracaoRepHabilitada;
+    }
 
-    // The fingerprint enrolment's logic, made at the enrolment window's first
-    // opening and kept for the run: its readers' state and the LM tool's
-    // settings outlive a closing.
-    std::shared_ptr<CadastroBiometria> CadastroDigitais;
+    using MaquinaConectada = ::MaquinaConectada;
+    std::optional<MaquinaConectada> &EstacaoRegistrada() override { return m_estacao; }
+
+    // What the parts keep for the run (the terminal register's last
+    // choices, the fingerprint enrolment's logic), each part its own.
+    ObjetosExecucao &Objetos() override { return m_objetos; }
 
 private:
+    CGerenciadorRepBD m_gerenciadorRep;
+    std::optional<MaquinaConectada> m_estacao;
+    ObjetosExecucao m_objetos;
     CPortarisDB m_banco;
     platform::database::Conexao *m_externa = nullptr;
     CSecurityPolicy::Relogio m_relogio;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FerramentasMain.h"
+#include "IContextoRep.h"
 
 #include <QList>
 #include <QObject>
@@ -41,16 +42,24 @@ public:
         Fabrica fabrica;
     };
 
-    // The usual factory: the window made with the run's context and the main
-    // window as its parent.
+    // The usual factory: the window made with the main window as its parent
+    // and the run's context, or the role of it the window takes (a
+    // register's IContextoCadastro, IContextoRep).
     template<typename Janela> static Fabrica FabricaDe()
     {
-        static_assert(std::is_constructible_v<Janela, ContextoCliente &, QWidget *>,
-            "a window without the usual constructor gives its own factory");
         return [](ContextoCliente &contexto, QWidget *principal) -> QWidget * {
-            return new Janela(contexto, principal);
+            if constexpr (std::is_constructible_v<Janela, IContextoRep &, QWidget *>) {
+                return new Janela(Papeis(contexto), principal);
+            } else {
+                static_assert(std::is_constructible_v<Janela, ContextoCliente &, QWidget *>,
+                    "a window without the usual constructor gives its own factory");
+                return new Janela(contexto, principal);
+            }
         };
     }
+    // The run's context as the roles a window may take; here, so that a
+    // part's declarations need not know the whole context.
+    static IContextoRep &Papeis(ContextoCliente &contexto);
 
     // A window the tool of this name opens.
     template<typename Janela>
