@@ -245,7 +245,7 @@ void COLZarvo::notarAbertura(CZarvo &z, qint32 tipo, qint32 sentido, const QDate
 {
     using Tipo = GravadorRegistros::Liberacao::Tipo;
     if (tipo == kGiroCatraca) {
-        m_contexto.Gravador().MarcarAbertura(z.Numero, Tipo::Catraca, 0, quando);
+        m_contexto.Gravador().MarcarAbertura(z.Numero, Tipo::Catraca, 0, quando, quandoNoTerminal);
         m_contexto.Gravador().PassagemNaChegada(
             z.Numero, Tipo::Catraca, 0, quando, quandoNoTerminal);
         return;
@@ -257,7 +257,7 @@ void COLZarvo::notarAbertura(CZarvo &z, qint32 tipo, qint32 sentido, const QDate
                                                                        : 0;
     if (porta == 0)
         return;
-    m_contexto.Gravador().MarcarAbertura(z.Numero, Tipo::Porta, porta, quando);
+    m_contexto.Gravador().MarcarAbertura(z.Numero, Tipo::Porta, porta, quando, quandoNoTerminal);
     m_contexto.Gravador().PassagemNaChegada(z.Numero, Tipo::Porta, porta, quando, quandoNoTerminal);
 }
 

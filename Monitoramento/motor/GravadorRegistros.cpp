@@ -261,14 +261,14 @@ void GravadorRegistros::RegistrarLiberacao(
     m_liberacaoEmCurso[zarvo.Numero] = numero;
 }
 
-void GravadorRegistros::concluirEmCurso(quint8 numZarvo)
+void GravadorRegistros::concluirEmCurso(quint8 numZarvo, bool comPassagem)
 {
     const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
     if (emCurso == m_liberacaoEmCurso.end())
         return;
     const qint64 numero = emCurso->second;
     m_liberacaoEmCurso.erase(emCurso);
-    if (!liberacoes().concluir(numero))
+    if (!(comPassagem ? liberacoes().concluirComPassagem(numero) : liberacoes().concluir(numero)))
         qCWarning(lcGravador).noquote()
             << "the release" << numero << "of terminal" << numZarvo
             << "is settled, its mark not written:" << liberacoes().erro();
@@ -303,9 +303,27 @@ GravadorRegistros::liberacaoDaAbertura(quint8 numZarvo, Liberacao::Tipo tipo, qu
     return std::nullopt;
 }
 
+std::optional<GravadorRegistros::Liberacao> GravadorRegistros::repeticao(quint8 numZarvo,
+    Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento, const QDateTime &momentoTerminal)
+{
+    std::optional<Liberacao> l
+        = liberacoes().daRepeticao(numZarvo, tipo, porta, momento, momentoTerminal);
+    if (l)
+        qCInfo(lcGravador).noquote() << "the opening at terminal" << numZarvo << "at"
+                                     << momentoTerminal.toString(Qt::ISODateWithMs)
+                                     << "is reported again: the passage of the release" << l->numero
+                                     << "of card" << l->cartao << "is stored already";
+    return l;
+}
+
 std::optional<GravadorRegistros::Liberacao> GravadorRegistros::PassagemDaLiberacao(quint8 numZarvo,
     Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento, const QDateTime &momentoTerminal)
 {
+    // A run that ended before the terminal had its answer leaves the
+    // terminal to report the opening again: its passage is not stored twice
+    // nor is the opening a forced door.
+    if (auto l = repeticao(numZarvo, tipo, porta, momento, momentoTerminal))
+        return l;
     const auto l = liberacaoDaAbertura(numZarvo, tipo, porta, momento, momentoTerminal);
     if (!l)
         return std::nullopt;
@@ -316,16 +334,20 @@ std::optional<GravadorRegistros::Liberacao> GravadorRegistros::PassagemDaLiberac
 void GravadorRegistros::PassagemNaChegada(quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta,
     const QDateTime &momento, const QDateTime &momentoTerminal)
 {
-    const auto achada = liberacaoDaAbertura(numZarvo, tipo, porta, momento, momentoTerminal);
-    const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
-    if (!achada || (emCurso != m_liberacaoEmCurso.end() && emCurso->second == achada->first.numero))
-        return;
-    const Liberacao &l = achada->first;
-    qCInfo(lcGravador).noquote() << "the opening at terminal" << numZarvo << "at"
-                                 << achada->second.toString(Qt::ISODateWithMs)
-                                 << "is the passage of the release" << l.numero << "of card"
-                                 << l.cartao;
-    gravarPassagem(l, achada->second);
+    const bool repetida = repeticao(numZarvo, tipo, porta, momento, momentoTerminal).has_value();
+    if (!repetida) {
+        const auto achada = liberacaoDaAbertura(numZarvo, tipo, porta, momento, momentoTerminal);
+        const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
+        if (!achada
+            || (emCurso != m_liberacaoEmCurso.end() && emCurso->second == achada->first.numero))
+            return;
+        const Liberacao &l = achada->first;
+        qCInfo(lcGravador).noquote()
+            << "the opening at terminal" << numZarvo << "at"
+            << achada->second.toString(Qt::ISODateWithMs) << "is the passage of the release"
+            << l.numero << "of card" << l.cartao;
+        gravarPassagem(l, achada->second);
+    }
     // The step that reads the opening later sees the event's own moment.
     m_aberturasExplicadas.emplace_back(numZarvo, porta, momento);
     constexpr size_t kMaximoExplicadas = 256;
@@ -376,14 +398,14 @@ void GravadorRegistros::gravarPassagem(const Liberacao &l, const QDateTime &mome
             break;
         }
     }
-    if (!liberacoes().concluir(l.numero))
+    if (!liberacoes().concluirComPassagem(l.numero))
         qCWarning(lcGravador).noquote()
             << "the release" << l.numero
             << "is settled, its mark not written:" << liberacoes().erro();
 }
 
-void GravadorRegistros::MarcarAbertura(
-    quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento)
+void GravadorRegistros::MarcarAbertura(quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta,
+    const QDateTime &momento, const QDateTime &momentoTerminal)
 {
     const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
     if (emCurso == m_liberacaoEmCurso.end())
@@ -398,7 +420,7 @@ void GravadorRegistros::MarcarAbertura(
     const qint64 depois = l->second.momento.msecsTo(m_contexto.Relogio().agora());
     if (depois < -1000 || depois > l->second.janelaMs + MargemVencimentoMs)
         return;
-    if (!liberacoes().marcarAbertura(l->first, momento))
+    if (!liberacoes().marcarAbertura(l->first, momento, momentoTerminal))
         qCWarning(lcGravador).noquote()
             << "the opening of the release" << l->first << "is not noted:" << liberacoes().erro();
 }
@@ -406,7 +428,7 @@ void GravadorRegistros::MarcarAbertura(
 void GravadorRegistros::VencerLiberacoes(quint8 numZarvo, const QDateTime &agora)
 {
     DiarioLiberacoes &d = liberacoes();
-    if (d.abertas().empty())
+    if (d.abertas().empty() && d.passadas().empty())
         return;
     const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
     std::vector<qint64> vencidas;
@@ -422,6 +444,14 @@ void GravadorRegistros::VencerLiberacoes(quint8 numZarvo, const QDateTime &agora
                                      << "had no passage: its door did not open in its time";
         (void)d.concluir(numero);
     }
+    // The terminal has had the answer to every report it made meanwhile:
+    // the openings of passages stored are not reported again.
+    std::vector<qint64> passadas;
+    for (const auto &[numero, l] : d.passadas())
+        if (l.numZarvo == numZarvo && l.momento.msecsTo(agora) > l.janelaMs + MargemVencimentoMs)
+            passadas.push_back(numero);
+    for (const qint64 numero : passadas)
+        (void)d.concluir(numero);
 }
 
 std::vector<GravadorRegistros::Liberacao> GravadorRegistros::LiberacoesAbertas()
@@ -552,7 +582,7 @@ modBilhetes::ResultadoBilhete GravadorRegistros::gravarBilhete(
                      : modBilhetes::GravarBilheteTipo(m_contexto, zarvo, tipo, EsperaBloqueioMs);
         if (r.gravado || !r.erro.passageira()) {
             if (passagem)
-                concluirEmCurso(zarvo.Numero);
+                concluirEmCurso(zarvo.Numero, true);
             return r;
         }
     } else {
@@ -574,7 +604,7 @@ modBilhetes::ResultadoBilhete GravadorRegistros::gravarBilhete(
         modBilhetes::RegistrarFalha(m_contexto, pessoa->CodPessoa(), r.erro);
     // Kept or refused for good, the release has had its passage.
     if (passagem)
-        concluirEmCurso(zarvo.Numero);
+        concluirEmCurso(zarvo.Numero, true);
     return r;
 }
 
