@@ -338,6 +338,8 @@ void GravadorRegistros::PassagemNaChegada(quint8 numZarvo, Liberacao::Tipo tipo,
     if (!repetida) {
         const auto achada = liberacaoDaAbertura(numZarvo, tipo, porta, momento, momentoTerminal);
         const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
+        if (!achada && emCurso == m_liberacaoEmCurso.end())
+            anotarSemLiberacao(numZarvo, porta, momento, momentoTerminal);
         if (!achada
             || (emCurso != m_liberacaoEmCurso.end() && emCurso->second == achada->first.numero))
             return;
@@ -353,6 +355,28 @@ void GravadorRegistros::PassagemNaChegada(quint8 numZarvo, Liberacao::Tipo tipo,
     constexpr size_t kMaximoExplicadas = 256;
     if (m_aberturasExplicadas.size() > kMaximoExplicadas)
         m_aberturasExplicadas.erase(m_aberturasExplicadas.begin());
+}
+
+void GravadorRegistros::anotarSemLiberacao(
+    quint8 numZarvo, quint8 porta, const QDateTime &momento, const QDateTime &momentoTerminal)
+{
+    // Releases of the terminal left open and yet no window holds the
+    // opening: the line says which, for the trace of a lost passage.
+    QStringList abertas;
+    for (const auto &[numero, l] : liberacoes().abertas())
+        if (l.numZarvo == numZarvo)
+            abertas << QStringLiteral("%1 (door %2, %3, window %4 ms, clock %5 ms behind)")
+                           .arg(numero)
+                           .arg(l.porta)
+                           .arg(l.momento.toString(Qt::ISODateWithMs))
+                           .arg(l.janelaMs)
+                           .arg(l.atrasoRelogioMs);
+    if (abertas.isEmpty())
+        return;
+    qCInfo(lcGravador).noquote() << "the opening at terminal" << numZarvo << "door" << porta << "at"
+                                 << momento.toString(Qt::ISODateWithMs) << "(terminal"
+                                 << momentoTerminal.toString(Qt::ISODateWithMs)
+                                 << ") is no release's of" << abertas.join(QStringLiteral(", "));
 }
 
 bool GravadorRegistros::AberturaExplicada(quint8 numZarvo, quint8 porta, const QDateTime &momento)
@@ -411,15 +435,22 @@ void GravadorRegistros::MarcarAbertura(quint8 numZarvo, Liberacao::Tipo tipo, qu
     if (emCurso == m_liberacaoEmCurso.end())
         return;
     const auto l = liberacoes().abertas().find(emCurso->second);
-    if (l == liberacoes().abertas().end()
-        || (tipo == Liberacao::Tipo::Porta) != (l->second.tipo == Liberacao::Tipo::Porta)
-        || (porta != 0 && l->second.porta != porta))
-        return;
+    const qint64 depois = l == liberacoes().abertas().end()
+        ? 0
+        : l->second.momento.msecsTo(m_contexto.Relogio().agora());
     // The release under way is this run's own: the opening arrives now, on
     // the computer's clock (the terminal's stamp may run behind it).
-    const qint64 depois = l->second.momento.msecsTo(m_contexto.Relogio().agora());
-    if (depois < -1000 || depois > l->second.janelaMs + MargemVencimentoMs)
+    if (l == liberacoes().abertas().end()
+        || (tipo == Liberacao::Tipo::Porta) != (l->second.tipo == Liberacao::Tipo::Porta)
+        || (porta != 0 && l->second.porta != porta) || depois < -1000
+        || depois > l->second.janelaMs + MargemVencimentoMs) {
+        qCInfo(lcGravador).noquote()
+            << "the opening at terminal" << numZarvo << "door" << porta << "at"
+            << momento.toString(Qt::ISODateWithMs) << "is not the release under way"
+            << emCurso->second << (l == liberacoes().abertas().end() ? "(settled)" : "") << depois
+            << "ms after it";
         return;
+    }
     if (!liberacoes().marcarAbertura(l->first, momento, momentoTerminal))
         qCWarning(lcGravador).noquote()
             << "the opening of the release" << l->first << "is not noted:" << liberacoes().erro();
@@ -452,6 +483,16 @@ void GravadorRegistros::VencerLiberacoes(quint8 numZarvo, const QDateTime &agora
             passadas.push_back(numero);
     for (const qint64 numero : passadas)
         (void)d.concluir(numero);
+}
+
+bool GravadorRegistros::LiberacaoDeOutraVez(quint8 numZarvo)
+{
+    const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
+    for (const auto &[numero, l] : liberacoes().abertas())
+        if (l.numZarvo == numZarvo
+            && (emCurso == m_liberacaoEmCurso.end() || emCurso->second != numero))
+            return true;
+    return false;
 }
 
 std::vector<GravadorRegistros::Liberacao> GravadorRegistros::LiberacoesAbertas()

@@ -129,6 +129,9 @@ public:
     static constexpr qint64 MargemVencimentoMs = 30000;
     // The open releases (tests, the end of a run).
     std::vector<Liberacao> LiberacoesAbertas();
+    // The terminal has an open release that is not the one under way (an
+    // earlier run's, or one whose link dropped).
+    bool LiberacaoDeOutraVez(quint8 numZarvo);
     QString ArquivoLiberacoes() const;
     // The folder the journals are kept in by the setting; empty: none, or
     // not a writable folder (logged).
@@ -176,6 +179,10 @@ private:
     // comPassagem: its passage is stored (an opening the terminal reported
     // is kept for a repeat of the report).
     void concluirEmCurso(quint8 numZarvo, bool comPassagem = false);
+    // An opening that no release explains while the terminal has open
+    // releases: logged with them.
+    void anotarSemLiberacao(
+        quint8 numZarvo, quint8 porta, const QDateTime &momento, const QDateTime &momentoTerminal);
     // The opening is one the terminal reported before, whose passage is
     // stored already: the release it was (logged).
     std::optional<Liberacao> repeticao(quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta,
