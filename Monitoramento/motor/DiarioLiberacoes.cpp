@@ -45,6 +45,10 @@ QByteArray linhaDaLiberacao(const Liberacao &l)
     o.insert(QStringLiteral("p"), l.codPessoa);
     o.insert(QStringLiteral("l"), l.local.isNull() ? QJsonValue() : QJsonValue(l.local.toInt()));
     o.insert(QStringLiteral("t"), l.tipoBilhete);
+    if (l.semSensor) {
+        o.insert(QStringLiteral("ns"), true);
+        o.insert(QStringLiteral("mb"), l.momentoBilhete.toString(Qt::ISODateWithMs));
+    }
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
@@ -88,6 +92,10 @@ std::optional<Liberacao> liberacaoDeJson(const QJsonObject &o)
     const QJsonValue local = o.value(QStringLiteral("l"));
     l.local = local.isDouble() ? QVariant(local.toInt()) : QVariant();
     l.tipoBilhete = o.value(QStringLiteral("t")).toInt();
+    l.semSensor = o.value(QStringLiteral("ns")).toBool(false);
+    if (l.semSensor)
+        l.momentoBilhete
+            = QDateTime::fromString(o.value(QStringLiteral("mb")).toString(), Qt::ISODateWithMs);
     return l;
 }
 

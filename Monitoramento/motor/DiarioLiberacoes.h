@@ -56,6 +56,11 @@ public:
         qint32 codPessoa = 0;
         QVariant local;
         qint32 tipoBilhete = 0;
+        // The released door has no sensor: the run records its passage once
+        // the granted message is over, at the record's moment, with no
+        // opening to wait for; a run that ends before leaves it to the next.
+        bool semSensor = false;
+        QDateTime momentoBilhete;
         // The terminal reported its opening (or turn) at this moment, before
         // the run that released it stored its passage; and the moment the
         // terminal stamped on it (the same, unless the clock check gave the

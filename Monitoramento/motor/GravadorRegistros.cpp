@@ -221,6 +221,20 @@ DiarioLiberacoes &GravadorRegistros::liberacoes()
             << "opened at" << l.abertura.toString(Qt::ISODateWithMs) << "is stored";
         gravarPassagem(l, l.abertura);
     }
+    // A door without a sensor tells no one it opened: the run that released
+    // it records the passage once its granted message is over, and one that
+    // ended before (killed) leaves it here.
+    std::vector<Liberacao> semSensor;
+    for (const auto &[numero, l] : m_liberacoes->abertas())
+        if (l.tipo == Liberacao::Tipo::Porta && l.semSensor)
+            semSensor.push_back(l);
+    for (const Liberacao &l : semSensor) {
+        const QDateTime quando = l.momentoBilhete.isValid() ? l.momentoBilhete : l.momento;
+        qCInfo(lcGravador).noquote()
+            << "the passage of the release" << l.numero << "of terminal" << l.numZarvo
+            << "(a door without a sensor) at" << quando.toString(Qt::ISODateWithMs) << "is stored";
+        gravarPassagem(l, quando);
+    }
     return *m_liberacoes;
 }
 
@@ -247,6 +261,10 @@ void GravadorRegistros::RegistrarLiberacao(
     l.codPessoa = linha.codPessoa;
     l.local = linha.local;
     l.tipoBilhete = linha.tipo;
+    l.semSensor = tipo == Liberacao::Tipo::Porta
+        && ((porta == 1 && zarvo.Porta1Sensor == 0) || (porta == 2 && zarvo.Porta2Sensor == 0));
+    if (l.semSensor)
+        l.momentoBilhete = linha.dataHora;
     const qint64 numero = liberacoes().registrar(std::move(l));
     // Its line took the journal's room, or found none.
     m_liberacaoRecusada = liberacoes().discoCheio();
