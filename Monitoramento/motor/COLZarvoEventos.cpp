@@ -238,14 +238,27 @@ void COLZarvo::Ticket(std::int32_t terminal, const ZarvoBytes &dados, bool &resp
     else if (z->Fila().size() > naFila)
         notarAbertura(*z, z->Fila().back()->TipoEvento, z->Fila().back()->SentidoCartao,
             z->Fila().back()->DataHoraEvento, z->Fila().back()->DataHoraEvento);
+    else if (m_contexto.Gravador().LiberacaoDeOutraVez(z->Numero))
+        GravarDebug(QStringLiteral("Ticket"), *z,
+            QStringLiteral("a ticket neither taken nor queued in state %1").arg(z->EstadoAtual()));
 }
 
 void COLZarvo::notarAbertura(CZarvo &z, qint32 tipo, qint32 sentido, const QDateTime &quando,
     const QDateTime &quandoNoTerminal)
 {
     using Tipo = GravadorRegistros::Liberacao::Tipo;
+    // Right after a run ended or a link dropped, the trace shows what the
+    // terminal reported while a release of an earlier run is open.
+    if (m_contexto.Gravador().LiberacaoDeOutraVez(z.Numero))
+        GravarDebug(QStringLiteral("Ticket"), z,
+            QStringLiteral("event %1 level %2 at %3 (terminal %4); a release of an earlier run "
+                           "or link is open")
+                .arg(tipo)
+                .arg(sentido)
+                .arg(quando.toString(Qt::ISODateWithMs),
+                    quandoNoTerminal.toString(Qt::ISODateWithMs)));
     if (tipo == kGiroCatraca) {
-        m_contexto.Gravador().MarcarAbertura(z.Numero, Tipo::Catraca, 0, quando);
+        m_contexto.Gravador().MarcarAbertura(z.Numero, Tipo::Catraca, 0, quando, quandoNoTerminal);
         m_contexto.Gravador().PassagemNaChegada(
             z.Numero, Tipo::Catraca, 0, quando, quandoNoTerminal);
         return;
@@ -257,7 +270,7 @@ void COLZarvo::notarAbertura(CZarvo &z, qint32 tipo, qint32 sentido, const QDate
                                                                        : 0;
     if (porta == 0)
         return;
-    m_contexto.Gravador().MarcarAbertura(z.Numero, Tipo::Porta, porta, quando);
+    m_contexto.Gravador().MarcarAbertura(z.Numero, Tipo::Porta, porta, quando, quandoNoTerminal);
     m_contexto.Gravador().PassagemNaChegada(z.Numero, Tipo::Porta, porta, quando, quandoNoTerminal);
 }
 

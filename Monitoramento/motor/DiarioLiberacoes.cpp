@@ -15,6 +15,7 @@ using Liberacao = DiarioLiberacoes::Liberacao;
 constexpr auto ChaveNumeroLiberacao = "n";
 constexpr auto ChaveLiberacaoConcluida = "ok";
 constexpr auto ChaveAberturaLiberacao = "ab";
+constexpr auto ChavePassagemGravada = "gv";
 
 QString letraDoTipoLiberacao(Liberacao::Tipo tipo)
 {
@@ -44,6 +45,27 @@ QByteArray linhaDaLiberacao(const Liberacao &l)
     o.insert(QStringLiteral("p"), l.codPessoa);
     o.insert(QStringLiteral("l"), l.local.isNull() ? QJsonValue() : QJsonValue(l.local.toInt()));
     o.insert(QStringLiteral("t"), l.tipoBilhete);
+    if (l.semSensor) {
+        o.insert(QStringLiteral("ns"), true);
+        o.insert(QStringLiteral("mb"), l.momentoBilhete.toString(Qt::ISODateWithMs));
+    }
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+QByteArray linhaDaAbertura(const Liberacao &l)
+{
+    QJsonObject o;
+    o.insert(QLatin1String(ChaveAberturaLiberacao), l.numero);
+    o.insert(QStringLiteral("d"), l.abertura.toString(Qt::ISODateWithMs));
+    if (l.aberturaTerminal.isValid() && l.aberturaTerminal != l.abertura)
+        o.insert(QStringLiteral("dt"), l.aberturaTerminal.toString(Qt::ISODateWithMs));
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+QByteArray linhaDeNumero(const char *chave, qint64 numero)
+{
+    QJsonObject o;
+    o.insert(QLatin1String(chave), numero);
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
@@ -70,6 +92,10 @@ std::optional<Liberacao> liberacaoDeJson(const QJsonObject &o)
     const QJsonValue local = o.value(QStringLiteral("l"));
     l.local = local.isDouble() ? QVariant(local.toInt()) : QVariant();
     l.tipoBilhete = o.value(QStringLiteral("t")).toInt();
+    l.semSensor = o.value(QStringLiteral("ns")).toBool(false);
+    if (l.semSensor)
+        l.momentoBilhete
+            = QDateTime::fromString(o.value(QStringLiteral("mb")).toString(), Qt::ISODateWithMs);
     return l;
 }
 
@@ -103,6 +129,7 @@ void DiarioLiberacoes::sincronizar()
 bool DiarioLiberacoes::carregar()
 {
     m_abertas.clear();
+    m_passadas.clear();
     m_erro.clear();
     QFile f(m_arquivo);
     if (!f.exists())
@@ -118,16 +145,31 @@ bool DiarioLiberacoes::carregar()
         if (const qint64 feita = o.value(QLatin1String(ChaveLiberacaoConcluida)).toInteger(0);
             feita > 0) {
             m_abertas.erase(feita);
+            m_passadas.erase(feita);
             m_ultimoNumero = std::max(m_ultimoNumero, feita);
+            ++m_concluidasNoArquivo;
+            continue;
+        }
+        if (const qint64 passou = o.value(QLatin1String(ChavePassagemGravada)).toInteger(0);
+            passou > 0) {
+            if (const auto l = m_abertas.find(passou); l != m_abertas.end()) {
+                m_passadas[passou] = l->second;
+                m_abertas.erase(l);
+            }
             ++m_concluidasNoArquivo;
             continue;
         }
         if (const qint64 aberta = o.value(QLatin1String(ChaveAberturaLiberacao)).toInteger(0);
             aberta > 0) {
             const auto l = m_abertas.find(aberta);
-            if (l != m_abertas.end())
+            if (l != m_abertas.end()) {
                 l->second.abertura = QDateTime::fromString(
                     o.value(QStringLiteral("d")).toString(), Qt::ISODateWithMs);
+                const QJsonValue noTerminal = o.value(QStringLiteral("dt"));
+                l->second.aberturaTerminal = noTerminal.isString()
+                    ? QDateTime::fromString(noTerminal.toString(), Qt::ISODateWithMs)
+                    : l->second.abertura;
+            }
             continue;
         }
         if (const std::optional<Liberacao> l = liberacaoDeJson(o)) {
@@ -152,17 +194,20 @@ qint64 DiarioLiberacoes::registrar(Liberacao liberacao)
 
 bool DiarioLiberacoes::concluir(qint64 numero)
 {
-    if (m_abertas.erase(numero) == 0)
+    if (m_abertas.erase(numero) == 0 && m_passadas.erase(numero) == 0)
         return true;
-    if (m_abertas.empty()) {
+    return escreverConcluida(numero);
+}
+
+bool DiarioLiberacoes::escreverConcluida(qint64 numero)
+{
+    if (m_abertas.empty() && m_passadas.empty()) {
         // Nothing open: the file goes, so that it never grows.
         m_anexo->remover();
         m_concluidasNoArquivo = 0;
         return true;
     }
-    QJsonObject o;
-    o.insert(QLatin1String(ChaveLiberacaoConcluida), numero);
-    if (!m_anexo->escrever(QJsonDocument(o).toJson(QJsonDocument::Compact))) {
+    if (!m_anexo->escrever(linhaDeNumero(ChaveLiberacaoConcluida, numero))) {
         m_erro = m_anexo->erro();
         return false;
     }
@@ -171,16 +216,33 @@ bool DiarioLiberacoes::concluir(qint64 numero)
     return true;
 }
 
-bool DiarioLiberacoes::marcarAbertura(qint64 numero, const QDateTime &abertura)
+bool DiarioLiberacoes::concluirComPassagem(qint64 numero)
+{
+    const auto l = m_abertas.find(numero);
+    if (l == m_abertas.end())
+        return true;
+    if (!l->second.abertura.isValid())
+        return concluir(numero);
+    m_passadas[numero] = l->second;
+    m_abertas.erase(l);
+    if (!m_anexo->escrever(linhaDeNumero(ChavePassagemGravada, numero))) {
+        m_erro = m_anexo->erro();
+        return false;
+    }
+    if (++m_concluidasNoArquivo >= ConcluidasPorCompactacao)
+        compactar();
+    return true;
+}
+
+bool DiarioLiberacoes::marcarAbertura(
+    qint64 numero, const QDateTime &abertura, const QDateTime &aberturaTerminal)
 {
     const auto l = m_abertas.find(numero);
     if (l == m_abertas.end() || l->second.abertura.isValid())
         return true;
     l->second.abertura = abertura;
-    QJsonObject o;
-    o.insert(QLatin1String(ChaveAberturaLiberacao), numero);
-    o.insert(QStringLiteral("d"), abertura.toString(Qt::ISODateWithMs));
-    if (!m_anexo->escrever(QJsonDocument(o).toJson(QJsonDocument::Compact))) {
+    l->second.aberturaTerminal = aberturaTerminal.isValid() ? aberturaTerminal : abertura;
+    if (!m_anexo->escrever(linhaDaAbertura(l->second))) {
         m_erro = m_anexo->erro();
         return false;
     }
@@ -192,13 +254,12 @@ void DiarioLiberacoes::compactar()
     QByteArray conteudo;
     for (const auto &[numero, liberacao] : m_abertas) {
         conteudo += linhaDaLiberacao(liberacao) + '\n';
-        if (liberacao.abertura.isValid()) {
-            QJsonObject o;
-            o.insert(QLatin1String(ChaveAberturaLiberacao), numero);
-            o.insert(QStringLiteral("d"), liberacao.abertura.toString(Qt::ISODateWithMs));
-            conteudo += QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
-        }
+        if (liberacao.abertura.isValid())
+            conteudo += linhaDaAbertura(liberacao) + '\n';
     }
+    for (const auto &[numero, liberacao] : m_passadas)
+        conteudo += linhaDaLiberacao(liberacao) + '\n' + linhaDaAbertura(liberacao) + '\n'
+            + linhaDeNumero(ChavePassagemGravada, numero) + '\n';
     if (m_anexo->substituir(conteudo))
         m_concluidasNoArquivo = 0;
 }
@@ -213,6 +274,25 @@ std::optional<Liberacao> DiarioLiberacoes::daPassagem(
         if (l.numZarvo == numZarvo && l.tipo == tipo && (porta == 0 || l.porta == porta)
             && l.cobre(momento))
             return l;
+    }
+    return std::nullopt;
+}
+
+std::optional<Liberacao> DiarioLiberacoes::daRepeticao(quint8 numZarvo, Liberacao::Tipo tipo,
+    quint8 porta, const QDateTime &momento, const QDateTime &momentoTerminal) const
+{
+    const auto mesmoSegundo = [](const QDateTime &a, const QDateTime &b) {
+        return a.isValid() && b.isValid() && a == b;
+    };
+    for (auto it = m_passadas.rbegin(); it != m_passadas.rend(); ++it) {
+        const Liberacao &l = it->second;
+        if (l.numZarvo != numZarvo
+            || (tipo == Liberacao::Tipo::Porta) != (l.tipo == Liberacao::Tipo::Porta)
+            || (porta != 0 && l.porta != porta))
+            continue;
+        for (const QDateTime &noticiada : { l.abertura, l.aberturaTerminal })
+            if (mesmoSegundo(noticiada, momento) || mesmoSegundo(noticiada, momentoTerminal))
+                return l;
     }
     return std::nullopt;
 }

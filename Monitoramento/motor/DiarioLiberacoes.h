@@ -56,9 +56,17 @@ public:
         qint32 codPessoa = 0;
         QVariant local;
         qint32 tipoBilhete = 0;
+        // The released door has no sensor: the run records its passage once
+        // the granted message is over, at the record's moment, with no
+        // opening to wait for; a run that ends before leaves it to the next.
+        bool semSensor = false;
+        QDateTime momentoBilhete;
         // The terminal reported its opening (or turn) at this moment, before
-        // the run that released it stored its passage.
+        // the run that released it stored its passage; and the moment the
+        // terminal stamped on it (the same, unless the clock check gave the
+        // event the computer's time).
         QDateTime abertura;
+        QDateTime aberturaTerminal;
 
         // The moment the terminal stamped lies within the release's window:
         // from as far before the release as its clock may run behind, to a
@@ -83,18 +91,34 @@ public:
     // Keeps the release (its number given); 0 when the file refused it
     // (erro()): the release then goes out all the same, unjournaled.
     [[nodiscard]] qint64 registrar(Liberacao liberacao);
-    // The release's passage is stored, or it has none. False (erro()) when
-    // the mark could not be written; the release is settled in memory.
+    // The release had no passage, or its time is long past. False (erro())
+    // when the mark could not be written; the release is settled in memory.
     bool concluir(qint64 numero);
+    // The release's passage is stored. One whose opening the terminal
+    // reported (marcarAbertura) is kept as passed until its time is long
+    // past: a run that ends before the terminal has the answer to that report
+    // leaves it to be reported again to the next run, which must know it for
+    // the passage already stored, not a forced door.
+    bool concluirComPassagem(qint64 numero);
     // The terminal reported the release's opening: noted, so that a run
     // that ends before it stores the passage leaves it to the next.
-    bool marcarAbertura(qint64 numero, const QDateTime &abertura);
+    bool marcarAbertura(
+        qint64 numero, const QDateTime &abertura, const QDateTime &aberturaTerminal = {});
 
     const std::map<qint64, Liberacao> &abertas() const { return m_abertas; }
+    // The releases whose passage is stored from a reported opening, kept for
+    // a repeat of that report (concluirComPassagem).
+    const std::map<qint64, Liberacao> &passadas() const { return m_passadas; }
     // The newest open release of the terminal of that kind (and door) whose
     // window holds the moment.
     std::optional<Liberacao> daPassagem(
         quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento) const;
+
+    // The passed release of the terminal of that kind (and door) whose
+    // reported opening is this one: the terminal stamped it at the same
+    // second.
+    std::optional<Liberacao> daRepeticao(quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta,
+        const QDateTime &momento, const QDateTime &momentoTerminal) const;
 
     const QString &erro() const { return m_erro; }
     bool discoCheio() const;
@@ -102,10 +126,12 @@ public:
 
 private:
     void compactar();
+    bool escreverConcluida(qint64 numero);
 
     QString m_arquivo;
     std::unique_ptr<ArquivoAnexo> m_anexo;
     std::map<qint64, Liberacao> m_abertas;
+    std::map<qint64, Liberacao> m_passadas;
     qint64 m_ultimoNumero = 0;
     int m_concluidasNoArquivo = 0;
     QString m_erro;

@@ -221,6 +221,20 @@ DiarioLiberacoes &GravadorRegistros::liberacoes()
             << "opened at" << l.abertura.toString(Qt::ISODateWithMs) << "is stored";
         gravarPassagem(l, l.abertura);
     }
+    // A door without a sensor tells no one it opened: the run that released
+    // it records the passage once its granted message is over, and one that
+    // ended before (killed) leaves it here.
+    std::vector<Liberacao> semSensor;
+    for (const auto &[numero, l] : m_liberacoes->abertas())
+        if (l.tipo == Liberacao::Tipo::Porta && l.semSensor)
+            semSensor.push_back(l);
+    for (const Liberacao &l : semSensor) {
+        const QDateTime quando = l.momentoBilhete.isValid() ? l.momentoBilhete : l.momento;
+        qCInfo(lcGravador).noquote()
+            << "the passage of the release" << l.numero << "of terminal" << l.numZarvo
+            << "(a door without a sensor) at" << quando.toString(Qt::ISODateWithMs) << "is stored";
+        gravarPassagem(l, quando);
+    }
     return *m_liberacoes;
 }
 
@@ -247,6 +261,10 @@ void GravadorRegistros::RegistrarLiberacao(
     l.codPessoa = linha.codPessoa;
     l.local = linha.local;
     l.tipoBilhete = linha.tipo;
+    l.semSensor = tipo == Liberacao::Tipo::Porta
+        && ((porta == 1 && zarvo.Porta1Sensor == 0) || (porta == 2 && zarvo.Porta2Sensor == 0));
+    if (l.semSensor)
+        l.momentoBilhete = linha.dataHora;
     const qint64 numero = liberacoes().registrar(std::move(l));
     // Its line took the journal's room, or found none.
     m_liberacaoRecusada = liberacoes().discoCheio();
@@ -261,14 +279,14 @@ void GravadorRegistros::RegistrarLiberacao(
     m_liberacaoEmCurso[zarvo.Numero] = numero;
 }
 
-void GravadorRegistros::concluirEmCurso(quint8 numZarvo)
+void GravadorRegistros::concluirEmCurso(quint8 numZarvo, bool comPassagem)
 {
     const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
     if (emCurso == m_liberacaoEmCurso.end())
         return;
     const qint64 numero = emCurso->second;
     m_liberacaoEmCurso.erase(emCurso);
-    if (!liberacoes().concluir(numero))
+    if (!(comPassagem ? liberacoes().concluirComPassagem(numero) : liberacoes().concluir(numero)))
         qCWarning(lcGravador).noquote()
             << "the release" << numero << "of terminal" << numZarvo
             << "is settled, its mark not written:" << liberacoes().erro();
@@ -303,9 +321,27 @@ GravadorRegistros::liberacaoDaAbertura(quint8 numZarvo, Liberacao::Tipo tipo, qu
     return std::nullopt;
 }
 
+std::optional<GravadorRegistros::Liberacao> GravadorRegistros::repeticao(quint8 numZarvo,
+    Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento, const QDateTime &momentoTerminal)
+{
+    std::optional<Liberacao> l
+        = liberacoes().daRepeticao(numZarvo, tipo, porta, momento, momentoTerminal);
+    if (l)
+        qCInfo(lcGravador).noquote() << "the opening at terminal" << numZarvo << "at"
+                                     << momentoTerminal.toString(Qt::ISODateWithMs)
+                                     << "is reported again: the passage of the release" << l->numero
+                                     << "of card" << l->cartao << "is stored already";
+    return l;
+}
+
 std::optional<GravadorRegistros::Liberacao> GravadorRegistros::PassagemDaLiberacao(quint8 numZarvo,
     Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento, const QDateTime &momentoTerminal)
 {
+    // A run that ended before the terminal had its answer leaves the
+    // terminal to report the opening again: its passage is not stored twice
+    // nor is the opening a forced door.
+    if (auto l = repeticao(numZarvo, tipo, porta, momento, momentoTerminal))
+        return l;
     const auto l = liberacaoDaAbertura(numZarvo, tipo, porta, momento, momentoTerminal);
     if (!l)
         return std::nullopt;
@@ -316,21 +352,49 @@ std::optional<GravadorRegistros::Liberacao> GravadorRegistros::PassagemDaLiberac
 void GravadorRegistros::PassagemNaChegada(quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta,
     const QDateTime &momento, const QDateTime &momentoTerminal)
 {
-    const auto achada = liberacaoDaAbertura(numZarvo, tipo, porta, momento, momentoTerminal);
-    const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
-    if (!achada || (emCurso != m_liberacaoEmCurso.end() && emCurso->second == achada->first.numero))
-        return;
-    const Liberacao &l = achada->first;
-    qCInfo(lcGravador).noquote() << "the opening at terminal" << numZarvo << "at"
-                                 << achada->second.toString(Qt::ISODateWithMs)
-                                 << "is the passage of the release" << l.numero << "of card"
-                                 << l.cartao;
-    gravarPassagem(l, achada->second);
+    const bool repetida = repeticao(numZarvo, tipo, porta, momento, momentoTerminal).has_value();
+    if (!repetida) {
+        const auto achada = liberacaoDaAbertura(numZarvo, tipo, porta, momento, momentoTerminal);
+        const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
+        if (!achada && emCurso == m_liberacaoEmCurso.end())
+            anotarSemLiberacao(numZarvo, porta, momento, momentoTerminal);
+        if (!achada
+            || (emCurso != m_liberacaoEmCurso.end() && emCurso->second == achada->first.numero))
+            return;
+        const Liberacao &l = achada->first;
+        qCInfo(lcGravador).noquote()
+            << "the opening at terminal" << numZarvo << "at"
+            << achada->second.toString(Qt::ISODateWithMs) << "is the passage of the release"
+            << l.numero << "of card" << l.cartao;
+        gravarPassagem(l, achada->second);
+    }
     // The step that reads the opening later sees the event's own moment.
     m_aberturasExplicadas.emplace_back(numZarvo, porta, momento);
     constexpr size_t kMaximoExplicadas = 256;
     if (m_aberturasExplicadas.size() > kMaximoExplicadas)
         m_aberturasExplicadas.erase(m_aberturasExplicadas.begin());
+}
+
+void GravadorRegistros::anotarSemLiberacao(
+    quint8 numZarvo, quint8 porta, const QDateTime &momento, const QDateTime &momentoTerminal)
+{
+    // Releases of the terminal left open and yet no window holds the
+    // opening: the line says which, for the trace of a lost passage.
+    QStringList abertas;
+    for (const auto &[numero, l] : liberacoes().abertas())
+        if (l.numZarvo == numZarvo)
+            abertas << QStringLiteral("%1 (door %2, %3, window %4 ms, clock %5 ms behind)")
+                           .arg(numero)
+                           .arg(l.porta)
+                           .arg(l.momento.toString(Qt::ISODateWithMs))
+                           .arg(l.janelaMs)
+                           .arg(l.atrasoRelogioMs);
+    if (abertas.isEmpty())
+        return;
+    qCInfo(lcGravador).noquote() << "the opening at terminal" << numZarvo << "door" << porta << "at"
+                                 << momento.toString(Qt::ISODateWithMs) << "(terminal"
+                                 << momentoTerminal.toString(Qt::ISODateWithMs)
+                                 << ") is no release's of" << abertas.join(QStringLiteral(", "));
 }
 
 bool GravadorRegistros::AberturaExplicada(quint8 numZarvo, quint8 porta, const QDateTime &momento)
@@ -376,29 +440,36 @@ void GravadorRegistros::gravarPassagem(const Liberacao &l, const QDateTime &mome
             break;
         }
     }
-    if (!liberacoes().concluir(l.numero))
+    if (!liberacoes().concluirComPassagem(l.numero))
         qCWarning(lcGravador).noquote()
             << "the release" << l.numero
             << "is settled, its mark not written:" << liberacoes().erro();
 }
 
-void GravadorRegistros::MarcarAbertura(
-    quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento)
+void GravadorRegistros::MarcarAbertura(quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta,
+    const QDateTime &momento, const QDateTime &momentoTerminal)
 {
     const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
     if (emCurso == m_liberacaoEmCurso.end())
         return;
     const auto l = liberacoes().abertas().find(emCurso->second);
-    if (l == liberacoes().abertas().end()
-        || (tipo == Liberacao::Tipo::Porta) != (l->second.tipo == Liberacao::Tipo::Porta)
-        || (porta != 0 && l->second.porta != porta))
-        return;
+    const qint64 depois = l == liberacoes().abertas().end()
+        ? 0
+        : l->second.momento.msecsTo(m_contexto.Relogio().agora());
     // The release under way is this run's own: the opening arrives now, on
     // the computer's clock (the terminal's stamp may run behind it).
-    const qint64 depois = l->second.momento.msecsTo(m_contexto.Relogio().agora());
-    if (depois < -1000 || depois > l->second.janelaMs + MargemVencimentoMs)
+    if (l == liberacoes().abertas().end()
+        || (tipo == Liberacao::Tipo::Porta) != (l->second.tipo == Liberacao::Tipo::Porta)
+        || (porta != 0 && l->second.porta != porta) || depois < -1000
+        || depois > l->second.janelaMs + MargemVencimentoMs) {
+        qCInfo(lcGravador).noquote()
+            << "the opening at terminal" << numZarvo << "door" << porta << "at"
+            << momento.toString(Qt::ISODateWithMs) << "is not the release under way"
+            << emCurso->second << (l == liberacoes().abertas().end() ? "(settled)" : "") << depois
+            << "ms after it";
         return;
-    if (!liberacoes().marcarAbertura(l->first, momento))
+    }
+    if (!liberacoes().marcarAbertura(l->first, momento, momentoTerminal))
         qCWarning(lcGravador).noquote()
             << "the opening of the release" << l->first << "is not noted:" << liberacoes().erro();
 }
@@ -406,7 +477,7 @@ void GravadorRegistros::MarcarAbertura(
 void GravadorRegistros::VencerLiberacoes(quint8 numZarvo, const QDateTime &agora)
 {
     DiarioLiberacoes &d = liberacoes();
-    if (d.abertas().empty())
+    if (d.abertas().empty() && d.passadas().empty())
         return;
     const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
     std::vector<qint64> vencidas;
@@ -422,6 +493,24 @@ void GravadorRegistros::VencerLiberacoes(quint8 numZarvo, const QDateTime &agora
                                      << "had no passage: its door did not open in its time";
         (void)d.concluir(numero);
     }
+    // The terminal has had the answer to every report it made meanwhile:
+    // the openings of passages stored are not reported again.
+    std::vector<qint64> passadas;
+    for (const auto &[numero, l] : d.passadas())
+        if (l.numZarvo == numZarvo && l.momento.msecsTo(agora) > l.janelaMs + MargemVencimentoMs)
+            passadas.push_back(numero);
+    for (const qint64 numero : passadas)
+        (void)d.concluir(numero);
+}
+
+bool GravadorRegistros::LiberacaoDeOutraVez(quint8 numZarvo)
+{
+    const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
+    for (const auto &[numero, l] : liberacoes().abertas())
+        if (l.numZarvo == numZarvo
+            && (emCurso == m_liberacaoEmCurso.end() || emCurso->second != numero))
+            return true;
+    return false;
 }
 
 std::vector<GravadorRegistros::Liberacao> GravadorRegistros::LiberacoesAbertas()
@@ -552,7 +641,7 @@ modBilhetes::ResultadoBilhete GravadorRegistros::gravarBilhete(
                      : modBilhetes::GravarBilheteTipo(m_contexto, zarvo, tipo, EsperaBloqueioMs);
         if (r.gravado || !r.erro.passageira()) {
             if (passagem)
-                concluirEmCurso(zarvo.Numero);
+                concluirEmCurso(zarvo.Numero, true);
             return r;
         }
     } else {
@@ -574,7 +663,7 @@ modBilhetes::ResultadoBilhete GravadorRegistros::gravarBilhete(
         modBilhetes::RegistrarFalha(m_contexto, pessoa->CodPessoa(), r.erro);
     // Kept or refused for good, the release has had its passage.
     if (passagem)
-        concluirEmCurso(zarvo.Numero);
+        concluirEmCurso(zarvo.Numero, true);
     return r;
 }
 

@@ -120,8 +120,8 @@ public:
     // The terminal reported an opening (door 1, 2) or a turn (door 0) as it
     // arrived: the release under way it answers notes it, so that a run
     // that ends before the step that stores it leaves it to the next.
-    void MarcarAbertura(
-        quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento);
+    void MarcarAbertura(quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta,
+        const QDateTime &momento, const QDateTime &momentoTerminal = {});
     // The terminal waits for cards and has just reported nothing more: its
     // releases (but the one under way) whose window ended more than
     // MargemVencimentoMs before now had no passage.
@@ -129,6 +129,9 @@ public:
     static constexpr qint64 MargemVencimentoMs = 30000;
     // The open releases (tests, the end of a run).
     std::vector<Liberacao> LiberacoesAbertas();
+    // The terminal has an open release that is not the one under way (an
+    // earlier run's, or one whose link dropped).
+    bool LiberacaoDeOutraVez(quint8 numZarvo);
     QString ArquivoLiberacoes() const;
     // The folder the journals are kept in by the setting; empty: none, or
     // not a writable folder (logged).
@@ -173,7 +176,17 @@ private:
         CZarvo &zarvo, std::optional<quint8> tipoDado);
     DiarioRegistros &diario();
     DiarioLiberacoes &liberacoes();
-    void concluirEmCurso(quint8 numZarvo);
+    // comPassagem: its passage is stored (an opening the terminal reported
+    // is kept for a repeat of the report).
+    void concluirEmCurso(quint8 numZarvo, bool comPassagem = false);
+    // An opening that no release explains while the terminal has open
+    // releases: logged with them.
+    void anotarSemLiberacao(
+        quint8 numZarvo, quint8 porta, const QDateTime &momento, const QDateTime &momentoTerminal);
+    // The opening is one the terminal reported before, whose passage is
+    // stored already: the release it was (logged).
+    std::optional<Liberacao> repeticao(quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta,
+        const QDateTime &momento, const QDateTime &momentoTerminal);
     // The open release whose window holds the opening's moment, or else the
     // moment its terminal stamped; with the moment that fell in it.
     std::optional<std::pair<Liberacao, QDateTime>> liberacaoDaAbertura(quint8 numZarvo,

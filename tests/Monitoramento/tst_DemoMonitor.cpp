@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <sys/stat.h>
@@ -514,6 +515,34 @@ TEST(DemoMonitor, AStopRightAfterAReleaseStoresThePassageOnce)
     ASSERT_TRUE(simulador.waitForFinished(30000));
 }
 
+// Eva's card at terminal 1 (she is exempt from the route: she may enter
+// again and again), until the terminal's state shows `momento` (its relay
+// on, its door open); false when it never did. Should an interlock refuse
+// it (the demo's site interlocks terminal 1 with terminal 5, and a card
+// read while terminal 5 is busy is refused), she presents it again.
+bool liberarEva(const QTemporaryDir &pasta, QProcess &monitor,
+    const std::function<int(const QString &)> &contar, QLatin1String momento)
+{
+    const QString negadas
+        = QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 22 AND nZarvo = 1");
+    int recusas = contar(negadas);
+    bool apresentar = true;
+    QDeadlineTimer limite(60000);
+    while (!limite.hasExpired()) {
+        if (const int n = contar(negadas); n > recusas) {
+            recusas = n;
+            apresentar = true;
+        }
+        if (apresentar)
+            apresentar
+                = controlarSimulador(pasta, QStringLiteral("card 1 1 1005")) != QLatin1String("OK");
+        if (controlarSimulador(pasta, QStringLiteral("state 1")).contains(momento))
+            return true;
+        monitor.waitForReadyRead(5);
+    }
+    return false;
+}
+
 // The monitor is killed (kill -9) right after a release; the door opens a
 // moment later, while no monitor runs, and the terminal reports the opening
 // to the next run once it has started, seconds after the door opened (the
@@ -527,7 +556,7 @@ TEST(DemoMonitor, ADoorOpeningAfterAKilledMonitorIsItsReleasesPassageAtTheNextSt
     if (HasFatalFailure())
         return;
     auto &[pasta, ambiente, simulador, monitor, saida] = sitio;
-    (void)esperarConfigurados(pasta, monitor, saida, { 1 });
+    (void)esperarConfigurados(pasta, monitor, saida, { 1, 5 });
     ASSERT_FALSE(::testing::Test::HasFailure());
     const AplicacaoDoDriver aplicacao;
     const QString nomeBanco = QStringLiteral("morte");
@@ -553,9 +582,6 @@ TEST(DemoMonitor, ADoorOpeningAfterAKilledMonitorIsItsReleasesPassageAtTheNextSt
             const int vistasAntes = passagensVistas();
             ASSERT_GE(vistasAntes, 0);
             QFile::remove(pasta.filePath(QStringLiteral("Debug.txt")));
-            // Eva is exempt from the route: she may enter again and again.
-            ASSERT_EQ(
-                controlarSimulador(pasta, QStringLiteral("card 1 1 1005")), QStringLiteral("OK"));
             // Killed as soon as the terminal's relay is on (the door opens
             // 300 ms later), or once the door is open (its opening on its
             // way to the monitor, or taken by it).
@@ -564,10 +590,7 @@ TEST(DemoMonitor, ADoorOpeningAfterAKilledMonitorIsItsReleasesPassageAtTheNextSt
             };
             const QLatin1String momento
                 = rodada % 2 == 0 ? QLatin1String("relays=1") : QLatin1String("doors=10");
-            QDeadlineTimer liberou(60000);
-            while (!estado().contains(momento) && !liberou.hasExpired())
-                monitor.waitForReadyRead(5);
-            ASSERT_FALSE(liberou.hasExpired()) << saida.toStdString();
+            ASSERT_TRUE(liberarEva(pasta, monitor, contar, momento)) << saida.toStdString();
             ::kill(static_cast<pid_t>(monitor.processId()), SIGKILL);
             ASSERT_TRUE(monitor.waitForFinished(30000));
             // The door opens and closes with no monitor.
@@ -580,7 +603,7 @@ TEST(DemoMonitor, ADoorOpeningAfterAKilledMonitorIsItsReleasesPassageAtTheNextSt
             ASSERT_EQ(vistas, 1);
             saida.clear();
             ASSERT_TRUE(abrirMonitor(monitor, ambiente, saida)) << saida.toStdString();
-            (void)esperarConfigurados(pasta, monitor, saida, { 1 });
+            (void)esperarConfigurados(pasta, monitor, saida, { 1, 5 });
             QDeadlineTimer limite(60000);
             while (!limite.hasExpired() && contar(bilhetes) < antes + vistas
                 && contar(arrombadas) == 0 && monitor.state() == QProcess::Running) {
@@ -593,6 +616,89 @@ TEST(DemoMonitor, ADoorOpeningAfterAKilledMonitorIsItsReleasesPassageAtTheNextSt
         ::kill(static_cast<pid_t>(monitor.processId()), SIGINT);
         ASSERT_TRUE(monitor.waitForFinished(30000));
         EXPECT_EQ(contar(arrombadas), 0);
+    }
+    QSqlDatabase::removeDatabase(nomeBanco);
+    simulador.terminate();
+    ASSERT_TRUE(simulador.waitForFinished(30000));
+}
+
+// A terminal offers an event again until the monitor's answer reaches it.
+// The monitor took the opening of a released door, stored the passage and
+// was killed (kill -9) before its answer reached the terminal: the next run
+// hears the same opening again. It is the passage stored already, not a
+// forced door; a door forced open after it still is one.
+TEST(DemoMonitor, AnOpeningReportedAgainAfterAKilledMonitorIsTheStoredPassageNotAForcedDoor)
+{
+    SitioSimulado sitio;
+    abrirSitioSimulado(sitio);
+    if (HasFatalFailure())
+        return;
+    auto &[pasta, ambiente, simulador, monitor, saida] = sitio;
+    (void)esperarConfigurados(pasta, monitor, saida, { 1, 5 });
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    const AplicacaoDoDriver aplicacao;
+    const QString nomeBanco = QStringLiteral("repeticao");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nomeBanco);
+        db.setDatabaseName(pasta.filePath(QStringLiteral("Portaris.db")));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        const auto contar = [&](const QString &sql) {
+            return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
+        };
+        const QString bilhetes = QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE NumZarvo = 1");
+        const QString arrombadas = QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 2");
+        const QString fechadas
+            = QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 6 AND nZarvo = 1");
+        ASSERT_EQ(controlarSimulador(pasta, QStringLiteral("walk 1 1 open 1500 close 1500")),
+            QStringLiteral("OK"));
+        const int antes = contar(bilhetes);
+        ASSERT_TRUE(liberarEva(pasta, monitor, contar, QLatin1String("relays=1")))
+            << saida.toStdString();
+        // The answer to the next ticket, the door's opening, is lost.
+        ASSERT_EQ(
+            controlarSimulador(pasta, QStringLiteral("ticketloss 1 1")), QStringLiteral("OK"));
+        QDeadlineTimer gravou(60000);
+        while (contar(bilhetes) == antes && !gravou.hasExpired()) {
+            monitor.waitForReadyRead(20);
+            saida += monitor.readAll();
+        }
+        ASSERT_EQ(contar(bilhetes), antes + 1) << saida.toStdString();
+        ::kill(static_cast<pid_t>(monitor.processId()), SIGKILL);
+        ASSERT_TRUE(monitor.waitForFinished(30000));
+        QDeadlineTimer fechou(30000);
+        while (!controlarSimulador(pasta, QStringLiteral("state 1")).contains(u"doors=00")
+            && !fechou.hasExpired())
+            simulador.waitForReadyRead(50);
+        ASSERT_FALSE(fechou.hasExpired());
+
+        // The next run hears the opening again, then the closing.
+        const int fechadasAntes = contar(fechadas);
+        saida.clear();
+        ASSERT_TRUE(abrirMonitor(monitor, ambiente, saida)) << saida.toStdString();
+        QDeadlineTimer limite(60000);
+        while (contar(fechadas) == fechadasAntes && !limite.hasExpired()
+            && monitor.state() == QProcess::Running) {
+            monitor.waitForReadyRead(100);
+            saida += monitor.readAll();
+        }
+        EXPECT_GT(contar(fechadas), fechadasAntes) << saida.toStdString();
+        EXPECT_EQ(contar(bilhetes), antes + 1) << saida.toStdString();
+        EXPECT_EQ(contar(arrombadas), 0) << saida.toStdString();
+
+        // A door forced open with no release is one.
+        ASSERT_EQ(controlarSimulador(pasta, QStringLiteral("force 1 1 close 1500")),
+            QStringLiteral("OK"));
+        QDeadlineTimer forcada(60000);
+        while (contar(arrombadas) == 0 && !forcada.hasExpired()
+            && monitor.state() == QProcess::Running) {
+            monitor.waitForReadyRead(100);
+            saida += monitor.readAll();
+        }
+        EXPECT_EQ(contar(arrombadas), 1) << saida.toStdString();
+        EXPECT_EQ(contar(bilhetes), antes + 1);
+        ::kill(static_cast<pid_t>(monitor.processId()), SIGINT);
+        ASSERT_TRUE(monitor.waitForFinished(30000));
     }
     QSqlDatabase::removeDatabase(nomeBanco);
     simulador.terminate();

@@ -195,6 +195,37 @@ TEST_P(Liberacoes, ARunEndingBetweenAReleaseAndItsOpeningLosesAndInventsNoPassag
     EXPECT_EQ(bilhetesDeAna(1), esperadas);
 }
 
+// A door without a sensor never reports its opening: the run that released
+// it records the passage once the granted message is over. The run ends
+// (killed) at points spread over that moment, before and after it: the door
+// opened all the same, and the next run stores its passage, once.
+TEST_P(Liberacoes, ADoorWithoutASensorReleasedJustBeforeTheRunEndsHasItsPassageOnce)
+{
+    carregarSincronizado(
+        { { 1, { { QStringLiteral("Sensor1"), 0 }, { QStringLiteral("TempoPorta1"), 3 } } } });
+    for (int rodada = 0; rodada < 8; ++rodada) {
+        const int fim = rodada * 2; // steps of 250 ms after the release
+        SCOPED_TRACE(
+            QStringLiteral("round %1: ends after %2 steps").arg(rodada).arg(fim).toStdString());
+        CZarvo &z = zarvo(1);
+        // A minute on: the terminal, whose clock each run sets to the
+        // minute, stamps each round's card at a moment of its own.
+        avancar(61000);
+        sincronizar(1);
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
+        ate(z, estBipCurtoAcessoLiberadoValidaAcesso);
+        for (int i = 0; i < fim; ++i)
+            passo(z);
+        encerrarExecucao();
+        ASSERT_NO_FATAL_FAILURE(novaExecucao(1));
+        EXPECT_EQ(bilhetesDeAna(1), rodada + 1)
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
+        EXPECT_EQ(portasArrombadas(), 0);
+        gravadora.eventos.clear();
+    }
+}
+
 // The terminal stamps its events by its own clock, which the monitor sets to
 // the minute (a firmware without seconds, or the setting off), so that it
 // runs up to a minute behind the computer's. An opening that reaches the

@@ -16,7 +16,8 @@ const char *const kAjuda
       "force N DOOR [close MS] | turnstile N next|auto 66|67|none [MS] | turnstile N off | "
       "urn N fall [MS]|nofall|full [MS]|fell | clockskew N SECONDS [keep] | "
       "biobusy N K working|nodata | biobusy N off | bioanswer N nodata K|status S|normal | "
-      "baud RATE|off | ackloss N K|off | ack N delay MS [K]|duplicate [K]|normal | "
+      "baud RATE|off | ackloss N K|off | ticketloss N K|off | ack N delay MS [K]|duplicate "
+      "[K]|normal | "
       "nack N CODE K | noise N RATE|off | drop N [MS]|rate RATE [MS]|off | "
       "silent N on|off|after K | refuse N [CODE] on|off | lumobusy N K|always|off | "
       "noanswer N on|off | short N on|off | corrupt N on|off | disconnect N [MS] | "
@@ -588,7 +589,7 @@ std::optional<QString> SimControle::modelo(
     return std::nullopt;
 }
 
-// "ackloss N K|off", "ack N delay MS [K] | duplicate [K] | normal",
+// "ackloss N K|off", "ticketloss N K|off", "ack N delay MS [K] | duplicate [K] | normal",
 // "nack N CODE K", "noise N RATE|off", "drop N [MS] | rate RATE [MS] | off",
 // "traffic N [reset]".
 std::optional<QString> SimControle::falhaDaLinha(
@@ -602,6 +603,14 @@ std::optional<QString> SimControle::falhaDaLinha(
         if (!k || a.size() != 3)
             return erro(QStringLiteral("ackloss N K|off"));
         f.acksPerdidos = *k;
+        return ok();
+    }
+    if (nome == QLatin1String("ticketloss")) {
+        const auto k = valor == QLatin1String("off") ? std::optional<int>(0)
+                                                     : numeroEntre(valor, 0, 1000000);
+        if (!k || a.size() != 3)
+            return erro(QStringLiteral("ticketloss N K|off"));
+        f.respostasTicketPerdidas = *k;
         return ok();
     }
     if (nome == QLatin1String("ack")) {

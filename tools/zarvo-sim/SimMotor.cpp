@@ -336,6 +336,10 @@ void SimMotor::respostaAoTicket(SimTerminal &t, const Frame &entrada)
     const auto it = m_tickets.find(t.numero);
     if (it == m_tickets.end() || it->second.sequencia != entrada.sequence)
         return;
+    if (t.falhas.respostasTicketPerdidas > 0) {
+        --t.falhas.respostasTicketPerdidas;
+        return;
+    }
     const bool aceito = !entrada.payload.empty() && entrada.payload[0] == 1;
     const TipoTicket tipo = it->second.tipo;
     m_tickets.erase(it);

@@ -115,6 +115,9 @@ struct Falhas
 
     // The line. A seed-driven generator decides the random faults.
     int acksPerdidos = 0; // commands carried out whose acknowledgement is lost
+    // Tickets whose answer from the monitor is lost: the terminal offers
+    // the ticket again (after its resend time, or on the next connection).
+    int respostasTicketPerdidas = 0;
     std::map<quint8, int> recusasPorComando; // command -> refusals still due
     int atrasoAckMs = 0; // answers come this late
     bool duplicarAck = false; // answers come twice
