@@ -260,6 +260,46 @@ void abrirSitioSimulado(SitioSimulado &sitio)
     ASSERT_TRUE(abrirMonitor(monitor, ambiente, saida)) << saida.toStdString();
 }
 
+// The test's own connection to the site's database, beside the monitor's:
+// what the tests count and, for one, the transaction that holds the file.
+class BancoDoSitio
+{
+public:
+    BancoDoSitio(const QTemporaryDir &pasta, QString nome)
+        : m_nome(std::move(nome))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_nome);
+        db.setDatabaseName(pasta.filePath(QStringLiteral("Portaris.db")));
+        m_aberto = db.open();
+        consulta = QSqlQuery(db);
+    }
+    ~BancoDoSitio()
+    {
+        consulta = QSqlQuery();
+        QSqlDatabase::database(m_nome, false).close();
+        QSqlDatabase::removeDatabase(m_nome);
+    }
+    BancoDoSitio(const BancoDoSitio &) = delete;
+    BancoDoSitio &operator=(const BancoDoSitio &) = delete;
+
+    bool aberto() const { return m_aberto; }
+    // The first column of the first row; -1 when the statement failed.
+    int contar(const QString &sql)
+    {
+        return consulta.exec(sql) && consulta.next() ? consulta.value(0).toInt() : -1;
+    }
+
+private:
+    // Declared first: the driver's plugin needs an application until the
+    // connection is gone.
+    const AplicacaoDoDriver m_aplicacao;
+    const QString m_nome;
+    bool m_aberto = false;
+
+public:
+    QSqlQuery consulta;
+};
+
 // Follows the monitor's output and its trace (Debug.txt in the folder) until
 // each of the terminals was taken through its configuration; the trace read.
 QByteArray esperarConfigurados(const QTemporaryDir &pasta, QProcess &monitor, QByteArray &saida,
@@ -344,8 +384,6 @@ TEST(DemoMonitor, PassagesKeptWhileTheDatabaseIsHeldSurviveAKilledMonitor)
     (void)esperarConfigurados(pasta, monitor, saida, { 1, 2, 3, 4, 5, 6 });
     ASSERT_FALSE(::testing::Test::HasFailure());
 
-    const AplicacaoDoDriver aplicacao;
-    const QString nomeBanco = QStringLiteral("administracao");
     // The station's journal beside the database bears the station's name.
     const auto arquivoDiario = [&] {
         const QStringList nomes
@@ -354,12 +392,11 @@ TEST(DemoMonitor, PassagesKeptWhileTheDatabaseIsHeldSurviveAKilledMonitor)
         return nomes.isEmpty() ? QString() : pasta.filePath(nomes.first());
     };
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nomeBanco);
-        db.setDatabaseName(pasta.filePath(QStringLiteral("Portaris.db")));
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
+        BancoDoSitio banco(pasta, QStringLiteral("administracao"));
+        ASSERT_TRUE(banco.aberto());
+        QSqlQuery &q = banco.consulta;
         const auto contar = [&](const QString &sql) {
-            return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
+            return banco.contar(sql);
         };
         const int bilhetesAntes = contar(QStringLiteral("SELECT COUNT(*) FROM Bilhetes"));
         const int eventosAntes = contar(QStringLiteral("SELECT COUNT(*) FROM Eventos"));
@@ -421,7 +458,6 @@ TEST(DemoMonitor, PassagesKeptWhileTheDatabaseIsHeldSurviveAKilledMonitor)
         ::kill(static_cast<pid_t>(seguinte.processId()), SIGINT);
         EXPECT_TRUE(seguinte.waitForFinished(30000));
     }
-    QSqlDatabase::removeDatabase(nomeBanco);
     simulador.terminate();
     ASSERT_TRUE(simulador.waitForFinished(30000));
 }
@@ -459,15 +495,11 @@ TEST(DemoMonitor, AStopRightAfterAReleaseStoresThePassageOnce)
     auto &[pasta, ambiente, simulador, monitor, saida] = sitio;
     (void)esperarConfigurados(pasta, monitor, saida, { 1, 2, 3, 4, 5, 6 });
     ASSERT_FALSE(::testing::Test::HasFailure());
-    const AplicacaoDoDriver aplicacao;
-    const QString nomeBanco = QStringLiteral("parada");
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nomeBanco);
-        db.setDatabaseName(pasta.filePath(QStringLiteral("Portaris.db")));
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
+        BancoDoSitio banco(pasta, QStringLiteral("parada"));
+        ASSERT_TRUE(banco.aberto());
         const auto contar = [&](const QString &sql) {
-            return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
+            return banco.contar(sql);
         };
         struct Caso
         {
@@ -510,7 +542,6 @@ TEST(DemoMonitor, AStopRightAfterAReleaseStoresThePassageOnce)
         ASSERT_TRUE(monitor.waitForFinished(30000));
         EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 2")), 0);
     }
-    QSqlDatabase::removeDatabase(nomeBanco);
     simulador.terminate();
     ASSERT_TRUE(simulador.waitForFinished(30000));
 }
@@ -558,15 +589,11 @@ TEST(DemoMonitor, ADoorOpeningAfterAKilledMonitorIsItsReleasesPassageAtTheNextSt
     auto &[pasta, ambiente, simulador, monitor, saida] = sitio;
     (void)esperarConfigurados(pasta, monitor, saida, { 1, 5 });
     ASSERT_FALSE(::testing::Test::HasFailure());
-    const AplicacaoDoDriver aplicacao;
-    const QString nomeBanco = QStringLiteral("morte");
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nomeBanco);
-        db.setDatabaseName(pasta.filePath(QStringLiteral("Portaris.db")));
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
+        BancoDoSitio banco(pasta, QStringLiteral("morte"));
+        ASSERT_TRUE(banco.aberto());
         const auto contar = [&](const QString &sql) {
-            return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
+            return banco.contar(sql);
         };
         const auto passagensVistas = [&] {
             const QString r = controlarSimulador(pasta, QStringLiteral("passages 1"));
@@ -617,7 +644,6 @@ TEST(DemoMonitor, ADoorOpeningAfterAKilledMonitorIsItsReleasesPassageAtTheNextSt
         ASSERT_TRUE(monitor.waitForFinished(30000));
         EXPECT_EQ(contar(arrombadas), 0);
     }
-    QSqlDatabase::removeDatabase(nomeBanco);
     simulador.terminate();
     ASSERT_TRUE(simulador.waitForFinished(30000));
 }
@@ -636,15 +662,11 @@ TEST(DemoMonitor, AnOpeningReportedAgainAfterAKilledMonitorIsTheStoredPassageNot
     auto &[pasta, ambiente, simulador, monitor, saida] = sitio;
     (void)esperarConfigurados(pasta, monitor, saida, { 1, 5 });
     ASSERT_FALSE(::testing::Test::HasFailure());
-    const AplicacaoDoDriver aplicacao;
-    const QString nomeBanco = QStringLiteral("repeticao");
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nomeBanco);
-        db.setDatabaseName(pasta.filePath(QStringLiteral("Portaris.db")));
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
+        BancoDoSitio banco(pasta, QStringLiteral("repeticao"));
+        ASSERT_TRUE(banco.aberto());
         const auto contar = [&](const QString &sql) {
-            return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
+            return banco.contar(sql);
         };
         const QString bilhetes = QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE NumZarvo = 1");
         const QString arrombadas = QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 2");
@@ -700,7 +722,6 @@ TEST(DemoMonitor, AnOpeningReportedAgainAfterAKilledMonitorIsTheStoredPassageNot
         ::kill(static_cast<pid_t>(monitor.processId()), SIGINT);
         ASSERT_TRUE(monitor.waitForFinished(30000));
     }
-    QSqlDatabase::removeDatabase(nomeBanco);
     simulador.terminate();
     ASSERT_TRUE(simulador.waitForFinished(30000));
 }
