@@ -86,6 +86,11 @@ Group=portaris
 UMask=0007
 WorkingDirectory=$home
 Environment=PORTARIS_HOME=$home
+# Qt keeps its runtime files there; a service has no login session to give
+# it one.
+RuntimeDirectory=portaris-monitor
+RuntimeDirectoryMode=0700
+Environment=XDG_RUNTIME_DIR=/run/portaris-monitor
 $place
 ExecStart=$program
 Restart=always
