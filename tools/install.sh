@@ -209,7 +209,9 @@ connection=0
 grep -qs '^DB Path=.' "$home/registry.ini" && connection=1
 if [ -d /run/systemd/system ] && command -v systemctl >/dev/null; then
     systemctl daemon-reload
-    systemctl enable portaris-monitor.service
+    # Again from scratch: a unit installed before for the other target
+    # (offscreen, or on a display) would stay wanted by both.
+    systemctl reenable portaris-monitor.service
     if [ "$connection" -eq 1 ]; then
         systemctl restart portaris-monitor.service
         echo "install: portaris-monitor is running; its log: journalctl -u portaris-monitor"
