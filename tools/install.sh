@@ -14,7 +14,10 @@
 #                               whenever it ends, as USER (default: the one
 #                               who ran sudo) in group portaris; offscreen
 #                               unless a display is named. PATH defaults to
-#                               the build's PortarisMon.
+#                               the build's PortarisMon, which USER must be
+#                               able to run. Started at once when the
+#                               folder holds a database connection, else
+#                               at the next boot or by systemctl start.
 #   tools/install.sh --print-service [same options] [FOLDER]
 #                               prints that unit and changes nothing
 set -euo pipefail
