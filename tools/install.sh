@@ -14,7 +14,10 @@
 #                               whenever it ends, as USER (default: the one
 #                               who ran sudo) in group portaris; offscreen
 #                               unless a display is named. PATH defaults to
-#                               the build's PortarisMon.
+#                               the build's PortarisMon, which USER must be
+#                               able to run. Started at once when the
+#                               folder holds a database connection, else
+#                               at the next boot or by systemctl start.
 #   tools/install.sh --print-service [same options] [FOLDER]
 #                               prints that unit and changes nothing
 set -euo pipefail
@@ -86,6 +89,11 @@ Group=portaris
 UMask=0007
 WorkingDirectory=$home
 Environment=PORTARIS_HOME=$home
+# Qt keeps its runtime files there; a service has no login session to give
+# it one.
+RuntimeDirectory=portaris-monitor
+RuntimeDirectoryMode=0700
+Environment=XDG_RUNTIME_DIR=/run/portaris-monitor
 $place
 ExecStart=$program
 Restart=always
@@ -130,6 +138,40 @@ cannot() {
     exit 1
 }
 
+# The service: root only, never lenient. Checked before anything changes,
+# so that a refused service leaves the machine as it was.
+if [ "$service" -eq 1 ]; then
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "install: --service writes a system unit; run this as root (or with sudo)" >&2
+        exit 1
+    fi
+    if ! id "$service_user" >/dev/null 2>&1; then
+        echo "install: user $service_user does not exist (give --user)" >&2
+        exit 1
+    fi
+    if [ "$service_user" = root ]; then
+        echo "install: the monitor does not run as root; give --user with an operator's account" >&2
+        exit 1
+    fi
+    if [ ! -x "$program" ] || [ -d "$program" ]; then
+        echo "install: $program is not a program (build first, or give --program)" >&2
+        exit 1
+    fi
+    program="$(cd "$(dirname "$program")" && pwd)/$(basename "$program")"
+    # A build in root's home (mode 0700) or in another operator's cannot be
+    # run by the service's user: systemd would restart a failing start
+    # forever. The user's groups as the service has them, portaris included.
+    groups="$(id -G "$service_user" | tr ' ' ',')"
+    if getent group portaris >/dev/null; then
+        groups="$groups,$(getent group portaris | cut -d: -f3)"
+    fi
+    if ! setpriv --reuid="$(id -u "$service_user")" --regid="$(id -g "$service_user")" \
+        --groups="$groups" test -x "$program"; then
+        echo "install: $service_user cannot run $program (a folder on its path is closed to that user); build in a folder every operator can read (such as /opt/portaris) or give --program" >&2
+        exit 1
+    fi
+fi
+
 if ! getent group portaris >/dev/null; then
     [ "$SUDO" = none ] && cannot "group portaris does not exist and creating it needs root"
     echo "install: creating group portaris"
@@ -155,24 +197,6 @@ echo "install: $home is ready (group portaris, mode 2770)"
 
 [ "$service" -eq 1 ] || exit 0
 
-# The service: root only, never lenient.
-if [ "$(id -u)" -ne 0 ]; then
-    echo "install: --service writes a system unit; run this as root (or with sudo)" >&2
-    exit 1
-fi
-if ! id "$service_user" >/dev/null 2>&1; then
-    echo "install: user $service_user does not exist (give --user)" >&2
-    exit 1
-fi
-if [ "$service_user" = root ]; then
-    echo "install: the monitor does not run as root; give --user with an operator's account" >&2
-    exit 1
-fi
-if [ ! -x "$program" ]; then
-    echo "install: $program is not a program (build first, or give --program)" >&2
-    exit 1
-fi
-program="$(cd "$(dirname "$program")" && pwd)/$(basename "$program")"
 if ! id -nG "$service_user" | tr ' ' '\n' | grep -qx portaris; then
     echo "install: adding $service_user to group portaris"
     usermod -aG portaris "$service_user"
@@ -181,11 +205,22 @@ unit=/etc/systemd/system/portaris-monitor.service
 service_unit >"$unit"
 chmod 0644 "$unit"
 echo "install: $unit written (user $service_user, folder $home)"
+# Without a stored connection the monitor cannot open the database and ends
+# at once: started now it would only fill the log with restarts until an
+# operator stores one.
+connection=0
+grep -qs '^DB Path=.' "$home/registry.ini" && connection=1
 if [ -d /run/systemd/system ] && command -v systemctl >/dev/null; then
     systemctl daemon-reload
-    systemctl enable portaris-monitor.service
-    systemctl restart portaris-monitor.service
-    echo "install: portaris-monitor is running; its log: journalctl -u portaris-monitor"
+    # Again from scratch: a unit installed before for the other target
+    # (offscreen, or on a display) would stay wanted by both.
+    systemctl reenable portaris-monitor.service
+    if [ "$connection" -eq 1 ]; then
+        systemctl restart portaris-monitor.service
+        echo "install: portaris-monitor is running; its log: journalctl -u portaris-monitor"
+    else
+        echo "install: portaris-monitor starts at the next boot; no database connection is stored in $home yet: store it (portaris-db connection, as an operator), then: systemctl start portaris-monitor"
+    fi
 else
     echo "install: systemd is not running here; the unit starts with the next boot"
 fi

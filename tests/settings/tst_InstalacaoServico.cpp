@@ -4,8 +4,14 @@
 #include "../CaminhoConstruido.h"
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <unistd.h>
 
 namespace {
 
@@ -36,7 +42,9 @@ TEST(ServicoMonitor, TheUnitRestartsTheMonitorAsAnOperatorInTheProgramFolder)
                 QStringLiteral("Environment=QT_QPA_PLATFORM=offscreen"),
                 QStringLiteral("ExecStart=/opt/portaris/PortarisMon"),
                 QStringLiteral("Restart=always"), QStringLiteral("StartLimitIntervalSec=0"),
-                QStringLiteral("UMask=0007"), QStringLiteral("WantedBy=multi-user.target") } },
+                QStringLiteral("UMask=0007"), QStringLiteral("WantedBy=multi-user.target"),
+                QStringLiteral("RuntimeDirectory=portaris-monitor"),
+                QStringLiteral("Environment=XDG_RUNTIME_DIR=/run/portaris-monitor") } },
         { { QStringLiteral("--display"), QStringLiteral(":0"), QStringLiteral("--user"),
               QStringLiteral("ana"), QStringLiteral("/var/lib/portaris") },
             { QStringLiteral("User=ana"), QStringLiteral("Environment=DISPLAY=:0"),
@@ -64,6 +72,43 @@ TEST(ServicoMonitor, AnUnknownOptionIsRefused)
             QStringLiteral("--servico") });
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 2);
+}
+
+// A build in root's home, or in another operator's, cannot be run by the
+// service's user: systemd would start it again and again in vain. The
+// installer refuses it before it changes anything on the machine.
+TEST(ServicoMonitor, AProgramTheServiceUserCannotReachIsRefusedBeforeAnythingChanges)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "installing a service needs root";
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString fechada = pasta.filePath(QStringLiteral("root-home"));
+    ASSERT_TRUE(QDir().mkdir(fechada));
+    ASSERT_TRUE(
+        QFile::setPermissions(fechada, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString programa = fechada + QStringLiteral("/PortarisMon");
+    {
+        QFile f(programa);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(programa,
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+            | QFile::ReadOther | QFile::ExeOther));
+    const QString estacao = pasta.filePath(QStringLiteral("estacao"));
+
+    QProcess p;
+    p.start(QStringLiteral("bash"),
+        { portaris::teste::CaminhoConstruido(PORTARIS_FONTES "/tools/install.sh"),
+            QStringLiteral("--service"), QStringLiteral("--user"), QStringLiteral("nobody"),
+            QStringLiteral("--program"), programa, estacao });
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString erro = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 1) << erro.toStdString();
+    EXPECT_TRUE(erro.contains(QStringLiteral("nobody cannot run ") + programa))
+        << erro.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(estacao)) << "the program folder was made for a refused service";
 }
 
 } // namespace
