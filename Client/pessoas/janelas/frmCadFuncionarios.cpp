@@ -17,7 +17,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -40,22 +39,10 @@ struct AbaFuncionario
 constexpr AbaFuncionario kAbasFuncionario[] = { { 1202, 1207 }, { 1203, 1208 }, { 1312, 1312 },
     { 1204, 1209 }, { 1205, 1210 }, { 1206, 1211 } };
 
-QLineEdit *CaixaTexto(QWidget *pai, const char *nome, int tamanho)
-{
-    auto *t = CriarControle<QLineEdit>(pai, nome);
-    t->setMaxLength(tamanho);
-    return t;
-}
-
 // Keys that type a character: only the digits.
 void SoDigitos(QLineEdit *t)
 {
     t->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), t));
-}
-
-QLabel *Rotulo(QWidget *pai, const char *nome, qint32 texto)
-{
-    return CriarControle<QLabel>(pai, nome, texto);
 }
 
 QVariant ItemSelecionado(const QComboBox *c)
@@ -219,25 +206,12 @@ void frmCadFuncionarios::SairDoGerenciador(QLineEdit *caixa)
 QWidget *frmCadFuncionarios::CriarPermissoes()
 {
     auto *pagina = new QWidget;
-    auto *f = new QFormLayout(pagina);
-    txtNomeUsuario = CaixaTexto(pagina, "txtNomeUsuario", 15);
-    SelecionarAoFocar(txtNomeUsuario);
-    f->addRow(Rotulo(pagina, "lblNomeUsuario", 2806), txtNomeUsuario);
-    txtSenha = CaixaTexto(pagina, "txtSenha", 15);
-    txtSenha->setEchoMode(QLineEdit::Password);
-    SelecionarAoFocar(txtSenha);
-    f->addRow(Rotulo(pagina, "lblSenha", 1229), txtSenha);
+    Ui::PaginaPermissoesFuncionario::setupUi(pagina);
+    for (QLineEdit *t : { txtNomeUsuario, txtSenha })
+        SelecionarAoFocar(t);
     // Only what the operator types reaches the logic.
     connect(txtSenha, &QLineEdit::textEdited, this,
         [this](const QString &texto) { Cadastro().DigitarSenha(texto); });
-    cboNivel = CriarControle<QComboBox>(pagina, "cboNivel");
-    f->addRow(cboNivel);
-    lblForcarTrocaSenha = Rotulo(pagina, "lblForcarTrocaSenha", 13538);
-    ckbForTrocaSenha = CriarControle<QCheckBox>(pagina, "ckbForTrocaSenha");
-    f->addRow(lblForcarTrocaSenha, ckbForTrocaSenha);
-    optSenhaBloq = CriarControle<QRadioButton>(pagina, "optSenhaBloq", 13537);
-    optSenhaBloq->setAutoExclusive(false);
-    f->addRow(optSenhaBloq);
     return pagina;
 }
 

@@ -3,6 +3,7 @@
 #include "CadastroFuncionarios.h"
 #include "frmCadastroLogica.h"
 #include "ui_PaginaDadosFuncionario.h"
+#include "ui_PaginaPermissoesFuncionario.h"
 
 #include <array>
 
@@ -19,10 +20,12 @@ class QTabWidget;
 // The employee register: one employee at a time on six tab pages, the data
 // and the operator account filled here, the other four pages' frames ready
 // for their contents. Its rules are CadastroFuncionarios'; the window
-// mirrors its values and hands the operator's changes back. The data page's
-// controls are drawn in PaginaDadosFuncionario.ui.
+// mirrors its values and hands the operator's changes back. The data page
+// and the operator account's page are drawn in PaginaDadosFuncionario.ui and
+// PaginaPermissoesFuncionario.ui.
 class frmCadFuncionarios : public frmCadastroLogica<CadastroFuncionarios>,
-                           public Ui::PaginaDadosFuncionario
+                           public Ui::PaginaDadosFuncionario,
+                           public Ui::PaginaPermissoesFuncionario
 {
     Q_OBJECT
 
@@ -32,12 +35,6 @@ public:
     QTabWidget *tabPrincipal = nullptr;
     std::array<QWidget *, CadastroFuncionarios::NumeroAbas> fraTab {};
     std::array<QRadioButton *, 2> optBloqueado {};
-    QLineEdit *txtNomeUsuario = nullptr;
-    QLineEdit *txtSenha = nullptr;
-    QComboBox *cboNivel = nullptr;
-    QLabel *lblForcarTrocaSenha = nullptr;
-    QCheckBox *ckbForTrocaSenha = nullptr;
-    QRadioButton *optSenhaBloq = nullptr;
     AbaCartoesProvisorios *abaCartoesProvisorios = nullptr;
     AbaExcecoesPerfil *abaExcecoes = nullptr;
     AbaFotosFuncionario *abaFotos = nullptr;
