@@ -2,11 +2,14 @@
 // as the program opens it, and the main window. With PORTARIS_CAPTURAS set
 // to a folder, a picture of each window (and of each page of its tabs) is
 // saved there, so that a change meant to leave the layouts alone can be
-// compared before and after.
+// compared before and after. PORTARIS_CAPTURAS_IDIOMA (pt, es, en, fr)
+// chooses the language the windows open in; Portuguese without it.
 #include "TesteJanela.h"
 
 #include "RegistroJanelas.h"
 #include "frmMain.h"
+
+#include <shared/modInternacional.h>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +31,21 @@ protected:
         if (!pasta.isEmpty()) {
             ASSERT_TRUE(QDir().mkpath(pasta)) << pasta.toStdString();
         }
+        const QString idioma = qEnvironmentVariable("PORTARIS_CAPTURAS_IDIOMA");
+        const QStringList idiomas { QStringLiteral("pt"), QStringLiteral("es"),
+            QStringLiteral("en"), QStringLiteral("fr") };
+        const qint32 deslocamentos[] = { 0, 20000, 35000, 50000 };
+        if (!idioma.isEmpty()) {
+            const auto i = idiomas.indexOf(idioma);
+            ASSERT_GE(i, 0) << "PORTARIS_CAPTURAS_IDIOMA: " << idioma.toStdString();
+            modInternacional::DefinirDeslocamento(deslocamentos[i]);
+        }
+    }
+
+    void TearDown() override
+    {
+        modInternacional::DefinirDeslocamento(0);
+        TesteJanela::TearDown();
     }
 
     // The window, and each page of each of its tabs in turn.

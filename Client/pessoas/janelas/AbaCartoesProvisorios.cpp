@@ -3,20 +3,15 @@
 #include "ApoioCadastro.h"
 #include "CampoNumeroCartao.h"
 #include "CartoesProvisoriosFuncionario.h"
-#include "CriarControle.h"
 #include "GradeFilhos.h"
 #include "ModeloGradeFilhos.h"
 
 #include <shared/modGlobal.h>
 #include <shared/modInternacional.h>
 
-#include <QDateTimeEdit>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -31,7 +26,7 @@ AbaCartoesProvisorios::AbaCartoesProvisorios(
     , m_cartoes(cartoes)
     , m_pessoa(std::move(pessoa))
 {
-    grdCartoesProvisorios = CriarControle<QTableView>(this, "grdCartoesProvisorios");
+    setupUi(this);
     PrepararGrade(*grdCartoesProvisorios, cartoes.Grade());
     // Every column as wide as its texts and title, whenever the rows change.
     const auto ajustar = [this] {
@@ -42,48 +37,6 @@ AbaCartoesProvisorios::AbaCartoesProvisorios(
     connect(&grade, &QAbstractItemModel::rowsInserted, this, ajustar);
     connect(&grade, &QAbstractItemModel::rowsRemoved, this, ajustar);
     connect(&grade, &QAbstractItemModel::dataChanged, this, ajustar);
-    auto *botoes = new QWidget(this);
-    cmdIncluirCartaoProvisorio
-        = CriarControle<QPushButton>(botoes, "cmdIncluirCartaoProvisorio", 4);
-    cmdAlterarCartaoProvisorio
-        = CriarControle<QPushButton>(botoes, "cmdAlterarCartaoProvisorio", 7);
-    cmdExcluirCartaoProvisorio
-        = CriarControle<QPushButton>(botoes, "cmdExcluirCartaoProvisorio", 6);
-    auto *lb = new QHBoxLayout(botoes);
-    lb->setContentsMargins(0, 0, 0, 0);
-    lb->addWidget(cmdIncluirCartaoProvisorio);
-    lb->addWidget(cmdAlterarCartaoProvisorio);
-    lb->addWidget(cmdExcluirCartaoProvisorio);
-    lb->addStretch();
-
-    fraCadastroCartaoProvisorio = CriarControle<QWidget>(this, "fraCadastroCartaoProvisorio");
-    txtCartaoProvisorio = new CampoNumeroCartao(fraCadastroCartaoProvisorio);
-    txtCartaoProvisorio->setObjectName(QStringLiteral("txtCartaoProvisorio"));
-    dtpInicioCartaoProvisorio
-        = CriarControle<QDateTimeEdit>(fraCadastroCartaoProvisorio, "dtpInicioCartaoProvisorio");
-    dtpFimCartaoProvisorio
-        = CriarControle<QDateTimeEdit>(fraCadastroCartaoProvisorio, "dtpFimCartaoProvisorio");
-    for (auto *d : { dtpInicioCartaoProvisorio, dtpFimCartaoProvisorio })
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
-    cmdOKCartaoProvisorio
-        = CriarControle<QPushButton>(fraCadastroCartaoProvisorio, "cmdOKCartaoProvisorio", 8);
-    cmdCancelarCartaoProvisorio
-        = CriarControle<QPushButton>(fraCadastroCartaoProvisorio, "cmdCancelarCartaoProvisorio", 9);
-    auto *e = new QHBoxLayout(fraCadastroCartaoProvisorio);
-    e->addWidget(CriarControle<QLabel>(fraCadastroCartaoProvisorio, "lblCartaoProvisorio", 1217));
-    e->addWidget(txtCartaoProvisorio);
-    e->addWidget(CriarControle<QLabel>(fraCadastroCartaoProvisorio, "lblPeriodoProvisorio", 1226));
-    e->addWidget(dtpInicioCartaoProvisorio);
-    e->addWidget(CriarControle<QLabel>(fraCadastroCartaoProvisorio, "lblAteProvisorio", 11));
-    e->addWidget(dtpFimCartaoProvisorio);
-    e->addWidget(cmdOKCartaoProvisorio);
-    e->addWidget(cmdCancelarCartaoProvisorio);
-
-    auto *v = new QVBoxLayout(this);
-    v->addWidget(grdCartoesProvisorios, 1);
-    v->addWidget(botoes);
-    v->addWidget(fraCadastroCartaoProvisorio);
-    fraCadastroCartaoProvisorio->hide();
 
     connect(
         cmdIncluirCartaoProvisorio, &QPushButton::clicked, this, &AbaCartoesProvisorios::Incluir);

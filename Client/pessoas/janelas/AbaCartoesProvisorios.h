@@ -1,20 +1,19 @@
 #pragma once
 
+#include "ui_AbaCartoesProvisorios.h"
+
 #include <QWidget>
 
 #include <functional>
 
-class CampoNumeroCartao;
 class CartoesProvisoriosFuncionario;
-class QDateTimeEdit;
-class QPushButton;
-class QTableView;
 
 // The employee window's provisional-cards tab: the cards lent to him, the
 // Incluir, Alterar and Excluir buttons under them and the editor frame
 // below, hidden while the operator browses. Its rules are
-// CartoesProvisoriosFuncionario's.
-class AbaCartoesProvisorios : public QWidget
+// CartoesProvisoriosFuncionario's. Its controls are drawn in
+// AbaCartoesProvisorios.ui.
+class AbaCartoesProvisorios : public QWidget, public Ui::AbaCartoesProvisorios
 {
     Q_OBJECT
 
@@ -22,17 +21,6 @@ public:
     // pessoa gives the employee shown (0 for a new one).
     AbaCartoesProvisorios(CartoesProvisoriosFuncionario &cartoes, std::function<qint32()> pessoa,
         QWidget *parent = nullptr);
-
-    QTableView *grdCartoesProvisorios = nullptr;
-    QPushButton *cmdIncluirCartaoProvisorio = nullptr;
-    QPushButton *cmdAlterarCartaoProvisorio = nullptr;
-    QPushButton *cmdExcluirCartaoProvisorio = nullptr;
-    QWidget *fraCadastroCartaoProvisorio = nullptr;
-    CampoNumeroCartao *txtCartaoProvisorio = nullptr;
-    QDateTimeEdit *dtpInicioCartaoProvisorio = nullptr;
-    QDateTimeEdit *dtpFimCartaoProvisorio = nullptr;
-    QPushButton *cmdOKCartaoProvisorio = nullptr;
-    QPushButton *cmdCancelarCartaoProvisorio = nullptr;
 
     // The clock of a new card's period.
     std::function<QDateTime()> Agora;

@@ -1,7 +1,6 @@
 #include "AbaExcecoesPerfil.h"
 
 #include "ApoioCadastro.h"
-#include "CriarControle.h"
 #include "ExcecoesPerfil.h"
 #include "IContextoCadastro.h"
 
@@ -10,30 +9,18 @@
 #include <shared/modPortarisClientGlobal.h>
 
 #include <QComboBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QItemSelectionModel>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace {
 
 constexpr qint32 kTituloCadastroExcecoes = 1201;
 constexpr qint32 kTituloProgramaExcecoes = 1;
 constexpr qint32 kZonaDaPessoaExcecao = 1247;
-
-QLineEdit *CaixaPeriodo(QWidget *pai, const char *nome)
-{
-    auto *m = CriarControle<QLineEdit>(pai, nome);
-    // Day/month/year hour:minute, digits only, "_" in the empty places.
-    m->setInputMask(QStringLiteral("00/00/0000 00:00;_"));
-    return m;
-}
 
 } // namespace
 
@@ -43,25 +30,10 @@ AbaExcecoesPerfil::AbaExcecoesPerfil(
     , m_contexto(contexto)
     , m_excecoes(excecoes)
 {
-    grdPerfil = CriarControle<QTableView>(this, "grdPerfil");
+    setupUi(this);
     PrepararGrade(*grdPerfil, excecoes.Grade());
-    auto *botoes = new QWidget(this);
-    cmdIncluir = CriarControle<QPushButton>(botoes, "cmdIncluir", 4);
-    cmdEditar = CriarControle<QPushButton>(botoes, "cmdEditar", 5);
-    cmdExcluir = CriarControle<QPushButton>(botoes, "cmdExcluir", 6);
-    auto *lb = new QHBoxLayout(botoes);
-    lb->setContentsMargins(0, 0, 0, 0);
-    lb->addWidget(cmdIncluir);
-    lb->addWidget(cmdEditar);
-    lb->addWidget(cmdExcluir);
-    lb->addStretch();
-
-    criarEditor();
-
-    auto *v = new QVBoxLayout(this);
-    v->addWidget(grdPerfil, 1);
-    v->addWidget(botoes);
-    v->addWidget(fraEditaPerfil);
+    txtNEntradas->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), txtNEntradas));
 
     // The lists offer every location and time zone: what the operator may
     // release is checked when he uses one.
@@ -90,45 +62,6 @@ AbaExcecoesPerfil::AbaExcecoesPerfil(
     connect(optEntradaControlada, &QRadioButton::toggled, this, &AbaExcecoesPerfil::Entradas);
     optEntradaNaoControlada->setChecked(true);
     Entradas(false);
-}
-
-// The editor of one exception: location, time zone, entries, period.
-void AbaExcecoesPerfil::criarEditor()
-{
-    fraEditaPerfil = CriarControle<QWidget>(this, "fraEditaPerfil");
-    cboLocalExcecao = CriarControle<QComboBox>(fraEditaPerfil, "cboLocalExcecao");
-    cboZonaExcecao = CriarControle<QComboBox>(fraEditaPerfil, "cboZonaExcecao");
-    optEntradaNaoControlada
-        = CriarControle<QRadioButton>(fraEditaPerfil, "optEntradaNaoControlada", 1234);
-    optEntradaControlada
-        = CriarControle<QRadioButton>(fraEditaPerfil, "optEntradaControlada", 1235);
-    txtNEntradas = CriarControle<QLineEdit>(fraEditaPerfil, "txtNEntradas");
-    txtNEntradas->setMaxLength(3);
-    txtNEntradas->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), txtNEntradas));
-    mskInicio = CaixaPeriodo(fraEditaPerfil, "mskInicio");
-    mskFim = CaixaPeriodo(fraEditaPerfil, "mskFim");
-    cmdOk = CriarControle<QPushButton>(fraEditaPerfil, "cmdOk", 8);
-    cmdCancelar = CriarControle<QPushButton>(fraEditaPerfil, "cmdCancelar", 9);
-
-    auto *f = new QFormLayout(fraEditaPerfil);
-    f->addRow(CriarControle<QLabel>(fraEditaPerfil, "lblLocalExcecao", 1231), cboLocalExcecao);
-    f->addRow(CriarControle<QLabel>(fraEditaPerfil, "lblZonaExcecao", 1232), cboZonaExcecao);
-    auto *entradas = new QHBoxLayout;
-    entradas->addWidget(optEntradaNaoControlada);
-    entradas->addWidget(optEntradaControlada);
-    entradas->addWidget(txtNEntradas);
-    f->addRow(CriarControle<QLabel>(fraEditaPerfil, "lblNEntradas", 1233), entradas);
-    auto *periodo = new QHBoxLayout;
-    periodo->addWidget(mskInicio);
-    periodo->addWidget(CriarControle<QLabel>(fraEditaPerfil, "lblFimExcecao", 1237));
-    periodo->addWidget(mskFim);
-    f->addRow(CriarControle<QLabel>(fraEditaPerfil, "lblInicioExcecao", 1236), periodo);
-    auto *ok = new QHBoxLayout;
-    ok->addStretch();
-    ok->addWidget(cmdOk);
-    ok->addWidget(cmdCancelar);
-    f->addRow(ok);
 }
 
 void AbaExcecoesPerfil::Mostrar()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GradeFilhos.h"
+#include "ui_AbaExcecoesPerfil.h"
 
 #include <QWidget>
 
@@ -8,37 +9,18 @@
 
 class IContextoCadastro;
 class ExcecoesPerfil;
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
-class QTableView;
 
 // The employee window's profile-exceptions tab: the grid with its blank last
 // row, the Incluir, Editar and Excluir buttons, and the editor frame that
-// covers them while it is open. Its rules are ExcecoesPerfil's.
-class AbaExcecoesPerfil : public QWidget
+// covers them while it is open. Its rules are ExcecoesPerfil's. Its controls
+// are drawn in AbaExcecoesPerfil.ui.
+class AbaExcecoesPerfil : public QWidget, public Ui::AbaExcecoesPerfil
 {
     Q_OBJECT
 
 public:
     AbaExcecoesPerfil(
         IContextoCadastro &contexto, ExcecoesPerfil &excecoes, QWidget *parent = nullptr);
-
-    QTableView *grdPerfil = nullptr;
-    QPushButton *cmdIncluir = nullptr;
-    QPushButton *cmdEditar = nullptr;
-    QPushButton *cmdExcluir = nullptr;
-    QWidget *fraEditaPerfil = nullptr;
-    QComboBox *cboLocalExcecao = nullptr;
-    QComboBox *cboZonaExcecao = nullptr;
-    QRadioButton *optEntradaNaoControlada = nullptr;
-    QRadioButton *optEntradaControlada = nullptr;
-    QLineEdit *txtNEntradas = nullptr;
-    QLineEdit *mskInicio = nullptr;
-    QLineEdit *mskFim = nullptr;
-    QPushButton *cmdOk = nullptr;
-    QPushButton *cmdCancelar = nullptr;
 
     // After a row is shown or the window cleared: editor closed, first row
     // current.
@@ -47,7 +29,6 @@ public:
     void Bloquear(bool bloquear);
 
 private:
-    void criarEditor();
     void Incluir();
     void Editar();
     void Excluir();

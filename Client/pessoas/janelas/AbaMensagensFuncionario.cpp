@@ -1,6 +1,5 @@
 #include "AbaMensagensFuncionario.h"
 
-#include "CriarControle.h"
 #include "GradeFilhos.h"
 
 #include <shared/AlinhamentoMensagem.h>
@@ -9,16 +8,12 @@
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QItemSelectionModel>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -56,68 +51,20 @@ AbaMensagensFuncionario::AbaMensagensFuncionario(MensagensFuncionario &mensagens
     : QWidget(parent)
     , m_mensagens(mensagens)
 {
-    grdMensagens = CriarControle<QTableView>(this, "grdMensagens");
+    setupUi(this);
     PrepararGrade(*grdMensagens, mensagens.Grade());
-    auto *botoes = new QWidget(this);
-    cmdIncluirMsg = CriarControle<QPushButton>(botoes, "cmdIncluirMsg", 4);
-    cmdAlterarMsg = CriarControle<QPushButton>(botoes, "cmdAlterarMsg", 7);
-    cmdExcluirMsg = CriarControle<QPushButton>(botoes, "cmdExcluirMsg", 6);
-    auto *lb = new QHBoxLayout(botoes);
-    lb->setContentsMargins(0, 0, 0, 0);
-    lb->addWidget(cmdIncluirMsg);
-    lb->addWidget(cmdAlterarMsg);
-    lb->addWidget(cmdExcluirMsg);
-    lb->addStretch();
-
-    fraCadastroMsg = CriarControle<QWidget>(this, "fraCadastroMsg");
-    auto *f = new QFormLayout(fraCadastroMsg);
+    txtMensagem = { txtMensagem0, txtMensagem1 };
+    cmdAlinhamento = { cmdAlinhamento0, cmdAlinhamento1 };
     QFont fonte(QStringLiteral("Arial"), 12);
     fonte.setBold(true);
     for (int i = 0; i < 2; ++i) {
-        auto *t = CriarControle<QLineEdit>(fraCadastroMsg, QStringLiteral("txtMensagem%1").arg(i));
-        t->setMaxLength(MensagensFuncionario::TamanhoLinha);
-        t->setFont(fonte);
-        txtMensagem.at(size_t(i)) = t;
-        auto *b
-            = CriarControle<QPushButton>(fraCadastroMsg, QStringLiteral("cmdAlinhamento%1").arg(i));
-        cmdAlinhamento.at(size_t(i)) = b;
-        connect(b, &QPushButton::clicked, this, [this, i] { Alinhar(i); });
-        auto *linha = new QHBoxLayout;
-        linha->addWidget(t, 1);
-        linha->addWidget(b);
-        f->addRow(
-            CriarControle<QLabel>(fraCadastroMsg, QStringLiteral("lblMensagem%1").arg(i), 1238 + i),
-            linha);
+        txtMensagem.at(size_t(i))->setMaxLength(MensagensFuncionario::TamanhoLinha);
+        txtMensagem.at(size_t(i))->setFont(fonte);
+        connect(
+            cmdAlinhamento.at(size_t(i)), &QPushButton::clicked, this, [this, i] { Alinhar(i); });
     }
-    chkDataHora = CriarControle<QCheckBox>(fraCadastroMsg, "chkDataHora", 1240);
-    f->addRow(QString(), chkDataHora);
-    txtTempoMsg = CriarControle<QLineEdit>(fraCadastroMsg, "txtTempoMsg");
-    txtTempoMsg->setMaxLength(2);
     txtTempoMsg->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), txtTempoMsg));
-    f->addRow(CriarControle<QLabel>(fraCadastroMsg, "lblTempoMsg", 1241), txtTempoMsg);
-    dtpMsgInicio = CriarControle<QDateTimeEdit>(fraCadastroMsg, "dtpMsgInicio");
-    dtpMsgFim = CriarControle<QDateTimeEdit>(fraCadastroMsg, "dtpMsgFim");
-    for (auto *d : { dtpMsgInicio, dtpMsgFim })
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
-    auto *periodo = new QHBoxLayout;
-    periodo->addWidget(dtpMsgInicio);
-    periodo->addWidget(CriarControle<QLabel>(fraCadastroMsg, "lblAteMsg", 11));
-    periodo->addWidget(dtpMsgFim);
-    f->addRow(CriarControle<QLabel>(fraCadastroMsg, "lblPeriodoMsg", 1242), periodo);
-    cmdMsgOK = CriarControle<QPushButton>(fraCadastroMsg, "cmdMsgOK", 8);
-    cmdMsgCancelar = CriarControle<QPushButton>(fraCadastroMsg, "cmdMsgCancelar", 9);
-    auto *ok = new QHBoxLayout;
-    ok->addStretch();
-    ok->addWidget(cmdMsgOK);
-    ok->addWidget(cmdMsgCancelar);
-    f->addRow(ok);
-
-    auto *v = new QVBoxLayout(this);
-    v->addWidget(grdMensagens, 1);
-    v->addWidget(botoes);
-    v->addWidget(fraCadastroMsg);
-    fraCadastroMsg->hide();
 
     connect(cmdIncluirMsg, &QPushButton::clicked, this, &AbaMensagensFuncionario::Incluir);
     connect(cmdAlterarMsg, &QPushButton::clicked, this, &AbaMensagensFuncionario::Alterar);

@@ -17,11 +17,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTimeEdit>
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -44,22 +39,10 @@ struct AbaFuncionario
 constexpr AbaFuncionario kAbasFuncionario[] = { { 1202, 1207 }, { 1203, 1208 }, { 1312, 1312 },
     { 1204, 1209 }, { 1205, 1210 }, { 1206, 1211 } };
 
-QLineEdit *CaixaTexto(QWidget *pai, const char *nome, int tamanho)
-{
-    auto *t = CriarControle<QLineEdit>(pai, nome);
-    t->setMaxLength(tamanho);
-    return t;
-}
-
 // Keys that type a character: only the digits.
 void SoDigitos(QLineEdit *t)
 {
     t->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), t));
-}
-
-QLabel *Rotulo(QWidget *pai, const char *nome, qint32 texto)
-{
-    return CriarControle<QLabel>(pai, nome, texto);
 }
 
 QVariant ItemSelecionado(const QComboBox *c)
@@ -144,88 +127,32 @@ frmCadFuncionarios::frmCadFuncionarios(ContextoCliente &contexto, QWidget *paren
 QWidget *frmCadFuncionarios::CriarDados()
 {
     auto *pagina = new QWidget;
-    fraDados0 = CriarControle<QWidget>(pagina, "fraDados0");
-    auto *fora = new QVBoxLayout(pagina);
-    fora->addWidget(fraDados0);
-    auto *f = new QFormLayout(fraDados0);
-    txtNome = CaixaTexto(fraDados0, "txtNome", 50);
-    SelecionarAoFocar(txtNome);
-    f->addRow(Rotulo(fraDados0, "lblNome", 2007), txtNome);
-    cboEmpresa = CriarControle<QComboBox>(fraDados0, "cboEmpresa");
-    f->addRow(Rotulo(fraDados0, "lblEmpresa", 2009), cboEmpresa);
-    cboDepartamento = CriarControle<QComboBox>(fraDados0, "cboDepartamento");
-    f->addRow(Rotulo(fraDados0, "lblDepartamento", 1214), cboDepartamento);
-    cboZonaPerfil = CriarControle<QComboBox>(fraDados0, "cboZonaPerfil");
-    f->addRow(Rotulo(fraDados0, "lblZonaPerfil", 1215), cboZonaPerfil);
-    cboPerfil = CriarControle<QComboBox>(fraDados0, "cboPerfil");
-    f->addRow(Rotulo(fraDados0, "lblPerfil", 1216), cboPerfil);
-    txtCartao = new CampoNumeroCartao(fraDados0);
-    txtCartao->setObjectName(QStringLiteral("txtCartao"));
-    f->addRow(Rotulo(fraDados0, "lblCartao", 1217), txtCartao);
+    Ui::PaginaDadosFuncionario::setupUi(pagina);
+    optBloqueado = { optBloqueado0, optBloqueado1 };
+    for (QLineEdit *t : { txtNome, txtMatricula, txtObservacao })
+        SelecionarAoFocar(t);
+    for (QLineEdit *t :
+        { txtSenhaAcesso, txtIDExportacao, txtPis, txtNumTeclado, txtNumCartaoBarras,
+            txtNumCartaoProx, txtSenhaGerenciador, txtConfirmaSenhaGerenciador })
+        SoDigitos(t);
+    txtSenhaAcesso->installEventFilter(this);
+    lblIDExportacao->setText(modInternacional::CarregarTexto(1305) + QLatin1Char(':'));
     // Enrols the shown employee's fingers for his card in the enrolment
     // window, which opens it for him once the program has it.
-    // Outside the data frame, which is disabled while the employee is shown:
-    // that is when he can be enrolled.
-    cmdCadBiometria = CriarControle<QPushButton>(pagina, "cmdCadBiometria", 13666);
-    cmdCadBiometria->setEnabled(false);
-    fora->addWidget(cmdCadBiometria, 0, Qt::AlignLeft);
     connect(cmdCadBiometria, &QPushButton::clicked, this, &frmCadFuncionarios::CadastrarBiometria);
-    txtDocumento = CaixaTexto(fraDados0, "txtDocumento", 20);
-    f->addRow(Rotulo(fraDados0, "lblDocumento", 2008), txtDocumento);
-    txtSenhaAcesso = CaixaTexto(fraDados0, "txtSenhaAcesso", 10);
-    txtSenhaAcesso->setEchoMode(QLineEdit::Password);
-    SoDigitos(txtSenhaAcesso);
-    txtSenhaAcesso->installEventFilter(this);
-    f->addRow(Rotulo(fraDados0, "lblSenhaAcesso", 2021), txtSenhaAcesso);
-
-    auto *controlar = new QHBoxLayout;
-    chkRota = CriarControle<QCheckBox>(fraDados0, "chkRota", 1220);
-    chkAntipassback = CriarControle<QCheckBox>(fraDados0, "chkAntipassback", 1221);
-    chkEntradas = CriarControle<QCheckBox>(fraDados0, "chkEntradas", 1222);
-    for (auto *c : { chkRota, chkAntipassback, chkEntradas })
-        controlar->addWidget(c);
-    f->addRow(Rotulo(fraDados0, "lblControlar", 1219), controlar);
     connect(chkRota, &QCheckBox::clicked, this, [this](bool ticada) {
         Coletar();
         Cadastro().DefinirRota(ticada);
         Mostrar();
     });
-
-    txtMatricula = CaixaTexto(fraDados0, "txtMatricula", 20);
-    SelecionarAoFocar(txtMatricula);
-    f->addRow(Rotulo(fraDados0, "lblMatricula", 1223), txtMatricula);
-    txtObservacao = CaixaTexto(fraDados0, "txtObservacao", 255);
-    SelecionarAoFocar(txtObservacao);
-    f->addRow(Rotulo(fraDados0, "lblObservacao", 2011), txtObservacao);
-    txtIDExportacao = CaixaTexto(fraDados0, "txtIDExportacao", 16);
-    SoDigitos(txtIDExportacao);
-    auto *rotuloId = CriarControle<QLabel>(fraDados0, "lblIDExportacao");
-    rotuloId->setText(modInternacional::CarregarTexto(1305) + QLatin1Char(':'));
-    f->addRow(rotuloId, txtIDExportacao);
-
-    CriarBloqueio(f);
+    LigarBloqueio();
     connect(cboEmpresa, &QComboBox::activated, this, [this] { PreencherDepartamentos(); });
-    f->addRow(CriarGerenciador(fraDados0));
+    LigarGerenciador();
     return pagina;
 }
 
-// Blocked or not, or blocked for a period.
-void frmCadFuncionarios::CriarBloqueio(QFormLayout *f)
+void frmCadFuncionarios::LigarBloqueio()
 {
-    auto *bloqueio = new QHBoxLayout;
-    optBloqueado[0] = CriarControle<QRadioButton>(fraDados0, "optBloqueado0", 1321);
-    optBloqueado[1] = CriarControle<QRadioButton>(fraDados0, "optBloqueado1", 1225);
-    chkBloqueadoPeriodo = CriarControle<QCheckBox>(fraDados0, "chkBloqueadoPeriodo", 1226);
-    dtpBloqueadoInicio = CriarControle<QDateTimeEdit>(fraDados0, "dtpBloqueadoInicio");
-    dtpBloqueadoFim = CriarControle<QDateTimeEdit>(fraDados0, "dtpBloqueadoFim");
-    for (auto *d : { dtpBloqueadoInicio, dtpBloqueadoFim }) {
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
-        d->setCalendarPopup(true);
-    }
-    for (QWidget *w : std::initializer_list<QWidget *> { optBloqueado[0], optBloqueado[1],
-             chkBloqueadoPeriodo, dtpBloqueadoInicio, dtpBloqueadoFim })
-        bloqueio->addWidget(w);
-    f->addRow(bloqueio);
     // Choosing either state clears the period; the period's box enables
     // its pickers.
     for (auto *o : optBloqueado)
@@ -240,46 +167,10 @@ void frmCadFuncionarios::CriarBloqueio(QFormLayout *f)
     });
 }
 
-QGroupBox *frmCadFuncionarios::CriarGerenciador(QWidget *pai)
+void frmCadFuncionarios::LigarGerenciador()
 {
-    Frame2 = CriarControle<QGroupBox>(pai, "Frame2");
-    auto *g = new QGridLayout(Frame2);
-    const auto caixa = [this](const char *nome, int tamanho, bool digitos) {
-        QLineEdit *t = CaixaTexto(Frame2, nome, tamanho);
-        if (digitos)
-            SoDigitos(t);
-        return t;
-    };
-    txtPis = caixa("txtPis", 12, true);
-    txtNumTeclado = caixa("txtNumTeclado", 16, true);
-    txtNumCartaoBarras = caixa("txtNumCartaoBarras", 16, true);
-    txtNumCartaoProx = caixa("txtNumCartaoProx", 16, true);
-    txtMatriculaGerenciador = caixa("txtMatriculaGerenciador", 16, false);
-    cboVerificacao = CriarControle<QComboBox>(Frame2, "cboVerificacao");
     for (qint32 texto : DadosGerenciadorRep::TextosModos())
         cboVerificacao->addItem(modInternacional::CarregarTexto(texto));
-    txtSenhaGerenciador = caixa("txtSenhaGerenciador", 4, true);
-    txtConfirmaSenhaGerenciador = caixa("txtConfirmaSenhaGerenciador", 4, true);
-    for (auto *t : { txtSenhaGerenciador, txtConfirmaSenhaGerenciador })
-        t->setEchoMode(QLineEdit::Password);
-    lblSenhaGerenciador = Rotulo(Frame2, "lblSenhaGerenciador", 13689);
-    lblConfirmaSenhaGerenciador = Rotulo(Frame2, "lblConfirmaSenhaGerenciador", 13707);
-    g->addWidget(Rotulo(Frame2, "lblPis", 13698), 0, 0);
-    g->addWidget(txtPis, 0, 1);
-    g->addWidget(Rotulo(Frame2, "lblNumCartaoBarras", 13699), 0, 2);
-    g->addWidget(txtNumCartaoBarras, 0, 3);
-    g->addWidget(Rotulo(Frame2, "lblMatriculaGerenciador", 1223), 0, 4);
-    g->addWidget(txtMatriculaGerenciador, 0, 5);
-    g->addWidget(Rotulo(Frame2, "lblNumTeclado", 13700), 1, 0);
-    g->addWidget(txtNumTeclado, 1, 1);
-    g->addWidget(Rotulo(Frame2, "lblNumCartaoProx", 13701), 1, 2);
-    g->addWidget(txtNumCartaoProx, 1, 3);
-    g->addWidget(Rotulo(Frame2, "lblVerificacao", 13702), 2, 0);
-    g->addWidget(cboVerificacao, 2, 1);
-    g->addWidget(lblSenhaGerenciador, 2, 2);
-    g->addWidget(txtSenhaGerenciador, 2, 3);
-    g->addWidget(lblConfirmaSenhaGerenciador, 2, 4);
-    g->addWidget(txtConfirmaSenhaGerenciador, 2, 5);
     // Leaving the card box fills the numbers from the new card, as leaving
     // the PIS box does.
     for (QLineEdit *t :
@@ -291,7 +182,6 @@ QGroupBox *frmCadFuncionarios::CriarGerenciador(QWidget *pai)
     });
     // The layout is chosen once: a link that goes off later keeps it.
     Frame2->setVisible(Cadastro().ComGerenciador());
-    return Frame2;
 }
 
 void frmCadFuncionarios::SairDoGerenciador(QLineEdit *caixa)
@@ -316,25 +206,12 @@ void frmCadFuncionarios::SairDoGerenciador(QLineEdit *caixa)
 QWidget *frmCadFuncionarios::CriarPermissoes()
 {
     auto *pagina = new QWidget;
-    auto *f = new QFormLayout(pagina);
-    txtNomeUsuario = CaixaTexto(pagina, "txtNomeUsuario", 15);
-    SelecionarAoFocar(txtNomeUsuario);
-    f->addRow(Rotulo(pagina, "lblNomeUsuario", 2806), txtNomeUsuario);
-    txtSenha = CaixaTexto(pagina, "txtSenha", 15);
-    txtSenha->setEchoMode(QLineEdit::Password);
-    SelecionarAoFocar(txtSenha);
-    f->addRow(Rotulo(pagina, "lblSenha", 1229), txtSenha);
+    Ui::PaginaPermissoesFuncionario::setupUi(pagina);
+    for (QLineEdit *t : { txtNomeUsuario, txtSenha })
+        SelecionarAoFocar(t);
     // Only what the operator types reaches the logic.
     connect(txtSenha, &QLineEdit::textEdited, this,
         [this](const QString &texto) { Cadastro().DigitarSenha(texto); });
-    cboNivel = CriarControle<QComboBox>(pagina, "cboNivel");
-    f->addRow(cboNivel);
-    lblForcarTrocaSenha = Rotulo(pagina, "lblForcarTrocaSenha", 13538);
-    ckbForTrocaSenha = CriarControle<QCheckBox>(pagina, "ckbForTrocaSenha");
-    f->addRow(lblForcarTrocaSenha, ckbForTrocaSenha);
-    optSenhaBloq = CriarControle<QRadioButton>(pagina, "optSenhaBloq", 13537);
-    optSenhaBloq->setAutoExclusive(false);
-    f->addRow(optSenhaBloq);
     return pagina;
 }
 

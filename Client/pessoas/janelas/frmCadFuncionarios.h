@@ -2,6 +2,8 @@
 
 #include "CadastroFuncionarios.h"
 #include "frmCadastroLogica.h"
+#include "ui_PaginaDadosFuncionario.h"
+#include "ui_PaginaPermissoesFuncionario.h"
 
 #include <array>
 
@@ -9,22 +11,21 @@ class AbaCartoesProvisorios;
 class AbaExcecoesPerfil;
 class AbaFotosFuncionario;
 class AbaMensagensFuncionario;
-class CampoNumeroCartao;
 class ContextoCliente;
 class QCheckBox;
 class QComboBox;
-class QDateTimeEdit;
-class QFormLayout;
-class QGroupBox;
-class QPushButton;
 class QRadioButton;
 class QTabWidget;
 
 // The employee register: one employee at a time on six tab pages, the data
 // and the operator account filled here, the other four pages' frames ready
 // for their contents. Its rules are CadastroFuncionarios'; the window
-// mirrors its values and hands the operator's changes back.
-class frmCadFuncionarios : public frmCadastroLogica<CadastroFuncionarios>
+// mirrors its values and hands the operator's changes back. The data page
+// and the operator account's page are drawn in PaginaDadosFuncionario.ui and
+// PaginaPermissoesFuncionario.ui.
+class frmCadFuncionarios : public frmCadastroLogica<CadastroFuncionarios>,
+                           public Ui::PaginaDadosFuncionario,
+                           public Ui::PaginaPermissoesFuncionario
 {
     Q_OBJECT
 
@@ -33,49 +34,13 @@ public:
 
     QTabWidget *tabPrincipal = nullptr;
     std::array<QWidget *, CadastroFuncionarios::NumeroAbas> fraTab {};
-    QWidget *fraDados0 = nullptr;
-    QLineEdit *txtNome = nullptr;
-    QComboBox *cboEmpresa = nullptr;
-    QComboBox *cboDepartamento = nullptr;
-    QComboBox *cboZonaPerfil = nullptr;
-    QComboBox *cboPerfil = nullptr;
-    CampoNumeroCartao *txtCartao = nullptr;
-    QPushButton *cmdCadBiometria = nullptr;
-    QLineEdit *txtDocumento = nullptr;
-    QLineEdit *txtSenhaAcesso = nullptr;
-    QCheckBox *chkRota = nullptr;
-    QCheckBox *chkAntipassback = nullptr;
-    QCheckBox *chkEntradas = nullptr;
-    QLineEdit *txtMatricula = nullptr;
-    QLineEdit *txtObservacao = nullptr;
-    QLineEdit *txtIDExportacao = nullptr;
     std::array<QRadioButton *, 2> optBloqueado {};
-    QCheckBox *chkBloqueadoPeriodo = nullptr;
-    QDateTimeEdit *dtpBloqueadoInicio = nullptr;
-    QDateTimeEdit *dtpBloqueadoFim = nullptr;
-    QLineEdit *txtNomeUsuario = nullptr;
-    QLineEdit *txtSenha = nullptr;
-    QComboBox *cboNivel = nullptr;
-    QLabel *lblForcarTrocaSenha = nullptr;
-    QCheckBox *ckbForTrocaSenha = nullptr;
-    QRadioButton *optSenhaBloq = nullptr;
     AbaCartoesProvisorios *abaCartoesProvisorios = nullptr;
     AbaExcecoesPerfil *abaExcecoes = nullptr;
     AbaFotosFuncionario *abaFotos = nullptr;
     AbaMensagensFuncionario *abaMensagens = nullptr;
     // The time-clock frame, laid out only when the link to the REP manager
     // is on as the window opens.
-    QGroupBox *Frame2 = nullptr;
-    QLineEdit *txtPis = nullptr;
-    QLineEdit *txtNumTeclado = nullptr;
-    QLineEdit *txtNumCartaoBarras = nullptr;
-    QLineEdit *txtNumCartaoProx = nullptr;
-    QLineEdit *txtMatriculaGerenciador = nullptr;
-    QComboBox *cboVerificacao = nullptr;
-    QLabel *lblSenhaGerenciador = nullptr;
-    QLineEdit *txtSenhaGerenciador = nullptr;
-    QLabel *lblConfirmaSenhaGerenciador = nullptr;
-    QLineEdit *txtConfirmaSenhaGerenciador = nullptr;
 
     void Read() override;
     void Clear() override;
@@ -101,8 +66,8 @@ protected:
 private:
     QWidget *CriarDados();
     QWidget *CriarPermissoes();
-    void CriarBloqueio(QFormLayout *f);
-    QGroupBox *CriarGerenciador(QWidget *pai);
+    void LigarBloqueio();
+    void LigarGerenciador();
     // A box of the frame losing the focus completes the others.
     void SairDoGerenciador(QLineEdit *caixa);
     // The controls into the logic's values.

@@ -13,7 +13,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -36,9 +35,6 @@ constexpr qint32 kOperadoresHabilitados = 1603;
 constexpr qint32 kOperadores = 1604;
 constexpr qint32 kDados = 1612;
 constexpr qint32 kSeguranca = 1613;
-constexpr qint32 kSolicitarSenha = 1614;
-constexpr qint32 kEnviarEmail = 1615;
-constexpr qint32 kListaEmails = 1616;
 constexpr qint32 kDigiteEmail = 1617;
 
 } // namespace
@@ -119,34 +115,9 @@ void frmCadLocaisDeAcesso::montarDados()
 
 void frmCadLocaisDeAcesso::montarSeguranca()
 {
-    fraTab[1] = CriarControle<QWidget>(tabPrincipal, QStringLiteral("fraTab1"));
+    fraTab[1] = new QWidget(tabPrincipal);
+    setupUi(fraTab[1]);
     tabPrincipal->addTab(fraTab[1], modInternacional::CarregarTexto(kSeguranca));
-    auto *pagina = fraTab[1];
-    chkSolicitarSenha
-        = CriarControle<QCheckBox>(pagina, QStringLiteral("chkSolicitarSenha"), kSolicitarSenha);
-    chkEnviarEmail
-        = CriarControle<QCheckBox>(pagina, QStringLiteral("chkEnviarEmail"), kEnviarEmail);
-    fraListaEmails
-        = CriarControle<QGroupBox>(pagina, QStringLiteral("fraListaEmails"), kListaEmails);
-    fraListaEmails->setEnabled(false);
-    lstEmails = CriarControle<QListWidget>(fraListaEmails, QStringLiteral("lstEmails"));
-    cmdIncluirEmail
-        = CriarControle<QPushButton>(fraListaEmails, QStringLiteral("cmdIncluirEmail"), kIncluir);
-    cmdExcluirEmail
-        = CriarControle<QPushButton>(fraListaEmails, QStringLiteral("cmdExcluirEmail"), kExcluir);
-
-    auto *lista = new QHBoxLayout(fraListaEmails);
-    lista->addWidget(lstEmails, 1);
-    auto *botoes = new QVBoxLayout;
-    botoes->addWidget(cmdIncluirEmail);
-    botoes->addWidget(cmdExcluirEmail);
-    botoes->addStretch();
-    lista->addLayout(botoes);
-    auto *coluna = new QVBoxLayout(pagina);
-    coluna->addWidget(chkSolicitarSenha);
-    coluna->addWidget(chkEnviarEmail);
-    coluna->addWidget(fraListaEmails, 1);
-
     connect(chkEnviarEmail, &QCheckBox::toggled, this, [this](bool marcado) {
         m_cadastro.EnviarEmail = marcado;
         fraListaEmails->setEnabled(marcado);

@@ -2,18 +2,16 @@
 
 #include "CadastroLocaisDeAcesso.h"
 #include "frmCadastroLogica.h"
+#include "ui_PaginaSegurancaLocal.h"
 
 #include <functional>
 #include <optional>
 
 class IContextoCadastro;
-class QCheckBox;
 class QComboBox;
 class QFrame;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QTabWidget;
 class QTableView;
@@ -22,7 +20,9 @@ class QTableView;
 // release accesses to the location, whether the monitor asks for an
 // administrator's password first, and the addresses notified of each access
 // released there. The logic is CadastroLocaisDeAcesso; this window mirrors it.
-class frmCadLocaisDeAcesso : public frmCadastroLogica<CadastroLocaisDeAcesso>
+// Its security page is drawn in PaginaSegurancaLocal.ui.
+class frmCadLocaisDeAcesso : public frmCadastroLogica<CadastroLocaisDeAcesso>,
+                             public Ui::PaginaSegurancaLocal
 {
     Q_OBJECT
 
@@ -43,12 +43,6 @@ public:
     QComboBox *cboOperadores;
     QPushButton *cmdOk;
     QPushButton *cmdCancelar;
-    QCheckBox *chkSolicitarSenha;
-    QCheckBox *chkEnviarEmail;
-    QGroupBox *fraListaEmails;
-    QListWidget *lstEmails;
-    QPushButton *cmdIncluirEmail;
-    QPushButton *cmdExcluirEmail;
 
     // The address input box; tests answer it. No value: cancelled.
     std::function<std::optional<QString>()> PedirEmail;

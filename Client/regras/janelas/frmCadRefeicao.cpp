@@ -9,31 +9,22 @@
 #include <shared/modInternacionalJanelas.h>
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QTime>
-#include <QVBoxLayout>
 
 using platform::database::ErroBanco;
 
 namespace {
 
 constexpr qint32 kTituloRefeicao = 13573;
-constexpr qint32 kDescricaoRefeicao = 402;
 constexpr qint32 kDescricaoInvalidaRefeicao = 404;
 constexpr qint32 kProcuraDescricaoRefeicao = 408;
-constexpr qint32 kInicioRefeicao = 13582;
-constexpr qint32 kFim = 13583;
 constexpr qint32 kHorarioInvalido = 13575;
-constexpr qint32 kLocais = 13586;
-constexpr int kTamanhoRefeicao = 50;
 // A time of day typed digit by digit; nothing typed shows "__:__:__".
-const QString MascaraHora = QStringLiteral("99:99:99;_");
 const QString HoraVazia = QStringLiteral("__:__:__");
 
 void Recusar(qint32 id, QWidget *foco)
@@ -50,14 +41,6 @@ bool HoraCompleta(const QLineEdit *caixa)
     return QTime::fromString(caixa->displayText(), QStringLiteral("HH:mm:ss")).isValid();
 }
 
-QLineEdit *CaixaHoraRefeicao(QWidget *pai, const char *nome)
-{
-    auto *c = new QLineEdit(pai);
-    c->setObjectName(QString::fromLatin1(nome));
-    c->setInputMask(MascaraHora);
-    return c;
-}
-
 } // namespace
 
 frmCadRefeicao::frmCadRefeicao(IContextoCadastro &contexto, QWidget *parent)
@@ -70,48 +53,8 @@ frmCadRefeicao::frmCadRefeicao(IContextoCadastro &contexto, QWidget *parent)
     setObjectName(QStringLiteral("frmCadRefeicao"));
     modInternacional::DefinirTag(*this, kTituloRefeicao);
 
-    lblDescricao = new QLabel(fraPrincipal);
-    lblDescricao->setObjectName(QStringLiteral("lblDescricao"));
-    modInternacional::DefinirTag(*lblDescricao, kDescricaoRefeicao);
-    txtDescricao = new QLineEdit(fraPrincipal);
-    txtDescricao->setObjectName(QStringLiteral("txtDescricao"));
-    txtDescricao->setMaxLength(kTamanhoRefeicao);
-    lblInicio = new QLabel(fraPrincipal);
-    lblInicio->setObjectName(QStringLiteral("lblInicio"));
-    modInternacional::DefinirTag(*lblInicio, kInicioRefeicao);
-    mtxtHorarioInicio = CaixaHoraRefeicao(fraPrincipal, "mtxtHorarioInicio");
-    lblFim = new QLabel(fraPrincipal);
-    lblFim->setObjectName(QStringLiteral("lblFim"));
-    modInternacional::DefinirTag(*lblFim, kFim);
-    mtxtHorarioFim = CaixaHoraRefeicao(fraPrincipal, "mtxtHorarioFim");
-
-    fraLocaisAcesso = new QGroupBox(fraPrincipal);
-    fraLocaisAcesso->setObjectName(QStringLiteral("fraLocaisAcesso"));
-    modInternacional::DefinirTag(*fraLocaisAcesso, kLocais);
-    lstLocais = new QListView(fraLocaisAcesso);
-    lstLocais->setObjectName(QStringLiteral("lstLocais"));
+    setupUi(fraPrincipal);
     PrepararLista(*lstLocais, m_locais, 1);
-    btnAdicionarLocal = new QPushButton(QStringLiteral("Adicionar Local"), fraPrincipal);
-    btnAdicionarLocal->setObjectName(QStringLiteral("btnAdicionarLocal"));
-    btnRemoverLocal = new QPushButton(QStringLiteral("Remover Local"), fraPrincipal);
-    btnRemoverLocal->setObjectName(QStringLiteral("btnRemoverLocal"));
-
-    auto *locais = new QVBoxLayout(fraLocaisAcesso);
-    locais->addWidget(lstLocais);
-    auto *botoes = new QHBoxLayout;
-    botoes->addWidget(btnAdicionarLocal);
-    botoes->addWidget(btnRemoverLocal);
-    botoes->addStretch();
-    locais->addLayout(botoes);
-
-    auto *grade = new QGridLayout(fraPrincipal);
-    grade->addWidget(lblDescricao, 0, 0);
-    grade->addWidget(txtDescricao, 0, 1, 1, 3);
-    grade->addWidget(lblInicio, 1, 0);
-    grade->addWidget(mtxtHorarioInicio, 1, 1);
-    grade->addWidget(lblFim, 1, 2);
-    grade->addWidget(mtxtHorarioFim, 1, 3);
-    grade->addWidget(fraLocaisAcesso, 2, 0, 1, 4);
 
     connect(btnAdicionarLocal, &QPushButton::clicked, this, &frmCadRefeicao::AdicionarLocal);
     connect(btnRemoverLocal, &QPushButton::clicked, this, &frmCadRefeicao::RemoverLocal);

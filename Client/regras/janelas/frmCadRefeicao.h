@@ -2,6 +2,7 @@
 
 #include "ModeloGradeFilhos.h"
 #include "frmCadastro.h"
+#include "ui_PaginaRefeicao.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -9,9 +10,6 @@
 class IContextoCadastro;
 class QComboBox;
 class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListView;
 class QPushButton;
 class frmAdicionarLocalRef;
 
@@ -19,23 +17,12 @@ class frmAdicionarLocalRef;
 // and the access locations where the meal is served. The location links are
 // written the moment the operator adds or removes one, outside the bar's
 // edit, and only while a stored meal is browsed.
-class frmCadRefeicao : public frmCadastro
+class frmCadRefeicao : public frmCadastro, public Ui::PaginaRefeicao
 {
     Q_OBJECT
 
 public:
     explicit frmCadRefeicao(IContextoCadastro &contexto, QWidget *parent = nullptr);
-
-    QLabel *lblDescricao;
-    QLineEdit *txtDescricao;
-    QLabel *lblInicio;
-    QLineEdit *mtxtHorarioInicio;
-    QLabel *lblFim;
-    QLineEdit *mtxtHorarioFim;
-    QGroupBox *fraLocaisAcesso;
-    QListView *lstLocais;
-    QPushButton *btnAdicionarLocal;
-    QPushButton *btnRemoverLocal;
 
     // The meal's locations: COD_LOCAL (hidden) and Descricao.
     ModeloGradeFilhos &Locais() { return m_locais; }

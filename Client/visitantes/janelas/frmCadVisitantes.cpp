@@ -11,7 +11,6 @@
 #include "CriarControle.h"
 #include "MensagensVisitantes.h"
 #include "PosicaoCracha.h"
-#include "QuadroFoto.h"
 #include "RegistroJanelas.h"
 #include "frmRelatorios.h"
 #include "frmSelVisitado.h"
@@ -23,8 +22,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -145,10 +142,12 @@ void frmCadVisitantes::criarControles()
 QWidget *frmCadVisitantes::criarPaginaDados()
 {
     auto *p = new QWidget;
-    p->setObjectName(QStringLiteral("fraTab0"));
-    auto *g = new QGridLayout(p);
-    criarCampos(p);
-    int linha = colocarCampos(*g, p);
+    setupUi(p);
+    for (CampoNumeroCartao *c : { txtSenhaAcesso, txtIDExportacao })
+        c->ManterZeros(true);
+    txtSenhaAcesso->installEventFilter(this);
+    // The visits in the rows under the fields.
+    int linha = layDadosVisitante->rowCount();
     visitas = new PainelVisitas(
         m_contexto.Conexao(), *m_servico,
         [this] { return Relogio ? Relogio() : QDateTime::currentDateTime(); },
@@ -157,76 +156,9 @@ QWidget *frmCadVisitantes::criarPaginaDados()
             return picker.LocalizarFuncionario();
         },
         p);
-    visitas->Colocar(*g, linha);
-    g->setRowStretch(linha, 1);
+    visitas->Colocar(*layDadosVisitante, linha);
+    layDadosVisitante->setRowStretch(linha, 1);
     return p;
-}
-
-void frmCadVisitantes::criarCampos(QWidget *p)
-{
-    auto campo = [p](const char *nome, int tamanho) {
-        auto *c = CriarControle<QLineEdit>(p, nome);
-        c->setMaxLength(tamanho);
-        return c;
-    };
-    auto numerico = [p](const char *nome, int tamanho) {
-        auto *c = CriarControle<CampoNumeroCartao>(p, nome);
-        c->ManterZeros(true);
-        c->setMaxLength(tamanho);
-        return c;
-    };
-    txtNome = campo("txtNome", 50);
-    txtCartao = CriarControle<CampoNumeroCartao>(p, "txtCartao");
-    txtDocumento = campo("txtDocumento", 25);
-    txtEmpresa = campo("txtEmpresa", 100);
-    txtFone = campo("txtFone", 25);
-    txtObservacao = campo("txtObservacao", 255);
-    cboZona = CriarControle<QComboBox>(p, "cboZona");
-    cboPerfil = CriarControle<QComboBox>(p, "cboPerfil");
-    chkIgnorarRota = CriarControle<QCheckBox>(p, "chkIgnorarRota", 2015);
-    chkIgnorarAntipassback = CriarControle<QCheckBox>(p, "chkIgnorarAntipassback", 2016);
-    chkIgnorarEntradas = CriarControle<QCheckBox>(p, "chkIgnorarEntradas", 2017);
-    chkBloqueado = CriarControle<QCheckBox>(p, "chkBloqueado", 2022);
-    txtSenhaAcesso = numerico("txtSenhaAcesso", 10);
-    txtSenhaAcesso->setEchoMode(QLineEdit::Password);
-    txtSenhaAcesso->installEventFilter(this);
-    txtIDExportacao = numerico("txtIDExportacao", 16);
-    imgFotoPadrao = CriarControle<QuadroFoto>(p, "imgFotoPadrao");
-    imgFotoPadrao->setFixedSize(120, 96);
-    imgFotoPadrao->setFrameShape(QFrame::Box);
-    cmdImprimirCracha = CriarControle<QPushButton>(p, "cmdImprimirCracha", 2019);
-    cmdDarBaixaCartao = CriarControle<QPushButton>(p, "cmdDarBaixaCartao", 2020);
-    cmdCadastrarBio = CriarControle<QPushButton>(p, "cmdCadastrarBio", 13666);
-}
-
-// The fields beside their labels, the control switches, and the photo with
-// its buttons on the right; the row under them.
-int frmCadVisitantes::colocarCampos(QGridLayout &g, QWidget *p)
-{
-    const std::tuple<const char *, qint32, QWidget *> linhas[] = { { "lblNome", 2007, txtNome },
-        { "lblCartao", 2018, txtCartao }, { "lblDocumento", 2008, txtDocumento },
-        { "lblEmpresa", 2009, txtEmpresa }, { "lblFone", 2010, txtFone },
-        { "lblObservacao", 2011, txtObservacao }, { "lblZona", 2012, cboZona },
-        { "lblPerfil", 2013, cboPerfil }, { "lblSenhaAcesso", 2021, txtSenhaAcesso },
-        { "lblIDExportacao", 2023, txtIDExportacao } };
-    int linha = 0;
-    for (const auto &[nome, tag, controle] : linhas) {
-        g.addWidget(CriarControle<QLabel>(p, nome, tag), linha, 0);
-        g.addWidget(controle, linha++, 1, 1, 3);
-    }
-    g.addWidget(CriarControle<QLabel>(p, "lblControlar", 1219), linha, 0);
-    g.addWidget(chkIgnorarRota, linha, 1);
-    g.addWidget(chkIgnorarAntipassback, linha, 2);
-    g.addWidget(chkIgnorarEntradas, linha++, 3);
-    g.addWidget(chkBloqueado, linha++, 1);
-    auto *foto = new QVBoxLayout;
-    foto->addWidget(imgFotoPadrao);
-    foto->addWidget(cmdImprimirCracha);
-    foto->addWidget(cmdDarBaixaCartao);
-    foto->addWidget(cmdCadastrarBio);
-    foto->addStretch();
-    g.addLayout(foto, 0, 4, linha, 1);
-    return linha;
 }
 
 void frmCadVisitantes::conectar()

@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QImage>
 
+#include "ui_PaginaDadosVisitante.h"
+
 #include <functional>
 #include <memory>
 
@@ -11,13 +13,7 @@ class AbaFotosVisitante;
 class CCadastroVisitantes;
 class Cam;
 class ContextoCliente;
-class CampoNumeroCartao;
 class PainelVisitas;
-class QCheckBox;
-class QComboBox;
-class QGridLayout;
-class QLabel;
-class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
@@ -26,8 +22,9 @@ class QTabWidget;
 // write goes through the visitor register service it owns, whose current
 // visitor is what the window shows. The visits on the data tab are
 // PainelVisitas, the photos tab AbaFotosVisitante; the defaults are
-// ConfiguracoesVisitantes.
-class frmCadVisitantes : public QDialog
+// ConfiguracoesVisitantes. The data page's fields are drawn in
+// PaginaDadosVisitante.ui.
+class frmCadVisitantes : public QDialog, public Ui::PaginaDadosVisitante
 {
     Q_OBJECT
 
@@ -61,24 +58,6 @@ public:
     QPushButton *cmdEditarDados;
     QPushButton *cmdExcluirDados;
     QPushButton *cmdSair;
-    QLineEdit *txtNome;
-    CampoNumeroCartao *txtCartao;
-    QLineEdit *txtDocumento;
-    QLineEdit *txtEmpresa;
-    QLineEdit *txtFone;
-    QLineEdit *txtObservacao;
-    QComboBox *cboZona;
-    QComboBox *cboPerfil;
-    QCheckBox *chkIgnorarRota;
-    QCheckBox *chkIgnorarAntipassback;
-    QCheckBox *chkIgnorarEntradas;
-    QCheckBox *chkBloqueado;
-    CampoNumeroCartao *txtSenhaAcesso;
-    CampoNumeroCartao *txtIDExportacao;
-    QLabel *imgFotoPadrao;
-    QPushButton *cmdImprimirCracha;
-    QPushButton *cmdDarBaixaCartao;
-    QPushButton *cmdCadastrarBio;
     PainelVisitas *visitas = nullptr;
     AbaFotosVisitante *abaFotos = nullptr;
 
@@ -89,8 +68,6 @@ protected:
 private:
     void criarControles();
     QWidget *criarPaginaDados();
-    void criarCampos(QWidget *pagina);
-    int colocarCampos(QGridLayout &grade, QWidget *pagina);
     void conectar();
     void carregar();
     void preencherListas();
