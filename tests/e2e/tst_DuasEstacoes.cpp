@@ -278,9 +278,12 @@ TEST_P(DuasEstacoes, NoPassageIsLostOrDoubledAcrossTwoStationsALongLockAndAKille
         << a.rastro().right(3000).toStdString();
     const QString informacao = QStringLiteral("SELECT * FROM InformacaoZarvoOnline WHERE "
                                               "NumeroZarvo IN (1, 3, 6) ORDER BY NumeroZarvo");
+    // A reports each terminal's information when it has configured it; on a
+    // slow machine T1 and T3 may still be on their way after T6's card.
+    ASSERT_TRUE(esperarCondicao([&] { return linhasDe(informacao).size() == 3; }, 60000))
+        << linhasDe(informacao).join(QLatin1Char('\n')).toStdString();
     const QStringList informacaoA = linhasDe(informacao);
     const QStringList pendenteA = linhasDe(temp);
-    EXPECT_FALSE(informacaoA.isEmpty());
     ASSERT_TRUE(b.parar());
     ASSERT_TRUE(b.iniciar(&erro)) << erro.toStdString();
     EXPECT_TRUE(b.saida().contains("pending passages of this station's terminals cleared"));
