@@ -241,7 +241,8 @@ DiarioLiberacoes &GravadorRegistros::liberacoes()
 void GravadorRegistros::RegistrarLiberacao(
     CZarvo &zarvo, Liberacao::Tipo tipo, quint8 porta, qint64 janelaMs)
 {
-    concluirEmCurso(zarvo.Numero);
+    if (!gravarSemSensorInterrompida(zarvo.Numero))
+        concluirEmCurso(zarvo.Numero);
     const std::shared_ptr<IPessoaOnline> pessoa = modBilhetes::PessoaDoLeitor(zarvo);
     if (!pessoa)
         return;
@@ -290,6 +291,30 @@ void GravadorRegistros::concluirEmCurso(quint8 numZarvo, bool comPassagem)
         qCWarning(lcGravador).noquote()
             << "the release" << numero << "of terminal" << numZarvo
             << "is settled, its mark not written:" << liberacoes().erro();
+}
+
+bool GravadorRegistros::gravarSemSensorInterrompida(quint8 numZarvo)
+{
+    // A release that did not go out is settled at once (ConcluirLiberacao),
+    // and a run that reaches its state 40 records the passage: one still
+    // under way when the terminal waits for a card, or when its next release
+    // goes, went out and lost the rest of its access.
+    const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
+    if (emCurso == m_liberacaoEmCurso.end())
+        return false;
+    const auto aberta = liberacoes().abertas().find(emCurso->second);
+    if (aberta == liberacoes().abertas().end() || aberta->second.tipo != Liberacao::Tipo::Porta
+        || !aberta->second.semSensor)
+        return false;
+    const Liberacao l = aberta->second;
+    const QDateTime quando = l.momentoBilhete.isValid() ? l.momentoBilhete : l.momento;
+    qCInfo(lcGravador).noquote() << "the access of the release" << l.numero << "of terminal"
+                                 << numZarvo
+                                 << "ended before its record; the door without a sensor opened: "
+                                    "its passage at"
+                                 << quando.toString(Qt::ISODateWithMs) << "is stored";
+    gravarPassagem(l, quando);
+    return true;
 }
 
 void GravadorRegistros::ConcluirLiberacao(quint8 numZarvo)
@@ -479,6 +504,7 @@ void GravadorRegistros::VencerLiberacoes(quint8 numZarvo, const QDateTime &agora
     DiarioLiberacoes &d = liberacoes();
     if (d.abertas().empty() && d.passadas().empty())
         return;
+    (void)gravarSemSensorInterrompida(numZarvo);
     const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
     std::vector<qint64> vencidas;
     for (const auto &[numero, l] : d.abertas()) {
