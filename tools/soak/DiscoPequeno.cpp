@@ -77,7 +77,9 @@ void DiscoPequeno::desmontar()
 
 qint64 DiscoPequeno::livreKb() const
 {
-    struct statvfs s {};
+    struct statvfs s
+    {
+    };
     if (::statvfs(QFile::encodeName(m_pasta).constData(), &s) != 0)
         return -1;
     return qint64(s.f_bavail) * qint64(s.f_frsize) / 1024;
@@ -85,10 +87,12 @@ qint64 DiscoPequeno::livreKb() const
 
 bool DiscoPequeno::encher(QString *erro)
 {
-    const QByteArray caminho = QFile::encodeName(QDir(m_pasta).filePath(QLatin1String(kEnchimento)));
+    const QByteArray caminho
+        = QFile::encodeName(QDir(m_pasta).filePath(QLatin1String(kEnchimento)));
     const int fd = ::open(caminho.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
-        *erro = QStringLiteral("cannot make the filler file: ") + QString::fromLocal8Bit(strerror(errno));
+        *erro = QStringLiteral("cannot make the filler file: ")
+            + QString::fromLocal8Bit(strerror(errno));
         return false;
     }
     // The free room at once, then what the stations wrote meanwhile left:
