@@ -267,9 +267,10 @@ void GravadorRegistros::RegistrarLiberacao(
     if (l.semSensor)
         l.momentoBilhete = linha.dataHora;
     const qint64 numero = liberacoes().registrar(std::move(l));
-    // Its line took the journal's room, or found none.
+    // Its line took the journal's room, or found none; or, the disk told
+    // full, went in with the room taken back.
     m_liberacaoRecusada = liberacoes().discoCheio();
-    if (m_liberacaoRecusada)
+    if (m_liberacaoRecusada || m_discoAnunciado)
         anunciarDisco();
     if (numero == 0) {
         qCWarning(lcGravador).noquote()
@@ -552,8 +553,14 @@ void GravadorRegistros::anunciarDisco()
     // Full from the first row a journal could not write without its room
     // (or at all) until every kept row is stored with the room taken back:
     // one journal's room may serve the other's rows meanwhile.
-    const bool cheio = m_discoAnunciado ? !diario().vazio() || diario().discoCheio()
-                                        : diario().discoCheio() || m_liberacaoRecusada;
+    // The journal of releases counts until its room is taken back too: it
+    // takes a line at each release, and a station whose records all go to
+    // the database would otherwise clear at once and fill again at the
+    // next release, a line each time.
+    const bool liberacoesCheio = m_liberacoes && m_liberacoes->discoCheio();
+    const bool cheio = m_discoAnunciado
+        ? !diario().vazio() || diario().discoCheio() || liberacoesCheio
+        : diario().discoCheio() || m_liberacaoRecusada;
     m_liberacaoRecusada = false;
     if (cheio == m_discoAnunciado)
         return;
@@ -804,6 +811,13 @@ GravadorRegistros::Escoamento GravadorRegistros::Escoar()
     (void)liberacoes();
     DiarioRegistros &d = diario();
     const qint64 agora = m_contexto.Relogio().tick();
+    if (d.vazio() && m_discoAnunciado) {
+        // Nothing waits (the records' journal took its room back when it
+        // emptied): the disk told full is cleared once the journal of
+        // releases has its room again, whether or not a release comes.
+        liberacoes().retomarReserva();
+        anunciarDisco();
+    }
     if (d.vazio() || agora < m_proximaTentativa)
         return e;
     for (int i = 0; i < LoteEscoamento && !d.vazio(); ++i) {

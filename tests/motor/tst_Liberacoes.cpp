@@ -475,9 +475,13 @@ TEST_P(Liberacoes, AFullDiskKeepsEveryPassageAndTellsTheOperatorOnce)
     {
         const char *nome;
         bool semReserva; // the room is gone too: rows wait in memory
+        // The database takes the records: only the journal of releases, a
+        // line at each release, meets the full disk.
+        bool bancoLivre = false;
     };
     for (const Caso &c :
-        { Caso { "the reserved room takes them", false }, Caso { "memory takes them", true } }) {
+        { Caso { "the reserved room takes them", false }, Caso { "memory takes them", true },
+            Caso { "only the releases meet it", false, true } }) {
         SCOPED_TRACE(c.nome);
         colecao.reset();
         for (const char *tabela : { "Bilhetes", "Eventos", "Zarvos" })
@@ -499,7 +503,9 @@ TEST_P(Liberacoes, AFullDiskKeepsEveryPassageAndTellsTheOperatorOnce)
         gravadora.linhas.clear();
 
         platform::database::Conexao outra;
-        ASSERT_NO_FATAL_FAILURE(trancarBanco(outra));
+        if (!c.bancoLivre) {
+            ASSERT_NO_FATAL_FAILURE(trancarBanco(outra));
+        }
         ArquivoAnexo::SimularDiscoCheio(true);
         constexpr int kPassagens = 10;
         for (int i = 0; i < kPassagens; ++i) {
@@ -508,8 +514,12 @@ TEST_P(Liberacoes, AFullDiskKeepsEveryPassageAndTellsTheOperatorOnce)
             ate(z, estEsperaCartao);
             avancar(2000);
         }
-        EXPECT_GE(gravador().Pendentes(), kPassagens);
-        EXPECT_TRUE(gravador().DiscoCheio());
+        EXPECT_GE(gravador().Pendentes(), c.bancoLivre ? 0 : kPassagens);
+        // With every release settled the journal of releases empties and
+        // takes its room back from what it gave: the disk may clear already.
+        if (!c.bancoLivre) {
+            EXPECT_TRUE(gravador().DiscoCheio());
+        }
         const auto avisos = [&](const QString &inicio) {
             int r = 0;
             for (const auto &l : gravadora.linhas)
@@ -520,7 +530,9 @@ TEST_P(Liberacoes, AFullDiskKeepsEveryPassageAndTellsTheOperatorOnce)
         EXPECT_GE(gravadora.linhasDebug(QStringLiteral("Journal: Disk full at this station (")), 1);
 
         ArquivoAnexo::SimularDiscoCheio(false);
-        ASSERT_TRUE(outra.executar(QStringLiteral("ROLLBACK")).ok());
+        if (!c.bancoLivre) {
+            ASSERT_TRUE(outra.executar(QStringLiteral("ROLLBACK")).ok());
+        }
         visitar(GravadorRegistros::IntervaloTentativasMs * 4);
         EXPECT_EQ(gravador().Pendentes(), 0);
         EXPECT_EQ(bilhetesDeAna(1), kPassagens);
