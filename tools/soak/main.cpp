@@ -668,10 +668,13 @@ void Soak::episodioDisco(qint64 agora)
               .arg(cheio ? QString() : QStringLiteral(" (") + erro + QLatin1Char(')')));
 }
 
-// The operator's lines of each station on the small disk: one "Disk full"
-// line and one "cleared" line per episode, no flood. A station that ended
-// while the disk was full never clears that run's line, and its next run,
-// still on a full disk, tells again.
+// The operator's lines of each station on the small disk: at most one
+// "Disk full" line and one "cleared" line per episode, no flood, and at least
+// one station tells each episode. A station that ended while the disk was
+// full never clears that run's line, and its next run, still on a full disk,
+// tells again. Stations that share the disk (a SQLite file's folder) share
+// its room too: the room one journal gives back for its lines may take the
+// other's lines for the whole episode, and that one never finds it full.
 QList<Linha> Soak::linhasDisco()
 {
     QList<Linha> r;
@@ -680,23 +683,30 @@ QList<Linha> Soak::linhasDisco()
         return r;
     }
     r << Linha { QStringLiteral("full-disk episodes"), QString::number(m_episodios), true };
+    qint64 todos = 0;
     for (int i : m_ladosNoDisco) {
         const Lado &l = m_lados[i];
         const QByteArray saida = l.estacao->saida();
         const qint64 cheios = saida.count("Disk full at this station (");
         const qint64 livres = saida.count("Disk full at this station: cleared");
+        todos += cheios;
         qint64 finsCheios = 0;
         for (const QDateTime &fim : l.finais)
             for (qsizetype e = 0; e + 1 < m_janelasDisco.size(); e += 2)
                 if (fim >= m_janelasDisco[e] && fim <= m_janelasDisco[e + 1])
                     ++finsCheios;
+        const bool sozinha = m_ladosNoDisco.size() == 1;
         r << Linha {
             QStringLiteral("  station %1: \"Disk full at this station\" lines").arg(l.nome),
-            QString::number(cheios), cheios >= m_episodios && cheios <= m_episodios + finsCheios
+            QString::number(cheios),
+            cheios <= m_episodios + finsCheios && (!sozinha || cheios >= m_episodios)
         };
         r << Linha { QStringLiteral("  station %1: \"... cleared\" lines").arg(l.nome),
             QString::number(livres), livres <= cheios && livres >= cheios - finsCheios };
     }
+    if (m_ladosNoDisco.size() > 1)
+        r << Linha { QStringLiteral("  episodes told by a station"), QString::number(todos),
+            todos >= m_episodios };
     return r;
 }
 
