@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -116,6 +117,7 @@ qint64 ArquivoAnexo::escreverTudo(const QByteArray &dados)
 
 bool ArquivoAnexo::escrever(const QByteArray &linha)
 {
+    bool cedeu = false;
     for (;;) {
         // A line cut short by an earlier failure is ended first, so that it
         // reads as a damaged line and never swallows this one.
@@ -137,9 +139,15 @@ bool ArquivoAnexo::escrever(const QByteArray &linha)
             m_discoCheio = semEspaco;
             return false;
         }
+        cedeu = true;
     }
     m_linhaAberta = false;
     m_discoCheio = false;
+    // A line that went in without the room's help: the disk may have space
+    // again. A journal that never empties (a busy site's releases) would
+    // otherwise keep its room given, and its station full, for good.
+    if (m_reservaCedida && !cedeu)
+        retomarReserva();
     {
         std::lock_guard<std::mutex> trava(m_mutex);
         m_sujo = true;
@@ -232,6 +240,35 @@ bool ArquivoAnexo::cederReserva()
     }
     ::close(fd);
     return cedeu;
+}
+
+void ArquivoAnexo::retomarReserva()
+{
+    if (!m_reservaCedida && !m_discoCheio)
+        return;
+    const QByteArray nome = QFile::encodeName(arquivoReserva());
+    const int fd = ::open(nome.constData(), O_RDONLY | O_CLOEXEC);
+    const qint64 falta = Reserva - (fd >= 0 ? ocupado(fd) : 0);
+    if (fd >= 0)
+        ::close(fd);
+    // Only once the disk has the room free, with as much again to spare:
+    // taken on a disk that is still full, it would fill the disk for the
+    // other writers (the database beside it) and give it back at once.
+    qint64 livres = g_livresSimulados.load();
+    if (livres < 0) {
+        struct statvfs s
+        {
+        };
+        const QByteArray pasta = QFile::encodeName(QFileInfo(m_arquivo).absolutePath());
+        if (::statvfs(pasta.constData(), &s) != 0)
+            return;
+        livres = qint64(s.f_bavail) * qint64(s.f_frsize);
+    }
+    if (livres <= 0 || livres < 2 * falta)
+        return;
+    refazerReserva();
+    // A line refused for want of room would go in now.
+    m_discoCheio = false;
 }
 
 void ArquivoAnexo::refazerReserva()

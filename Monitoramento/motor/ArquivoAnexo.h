@@ -51,6 +51,11 @@ public:
     bool reservaInteira() const { return m_tamanhoReserva >= Reserva; }
     const QString &erro() const { return m_erro; }
 
+    // After a full disk (a line refused, or the room given), the room is
+    // taken again once the disk has it free, with as much again to spare,
+    // and the disk is no longer full; nothing otherwise.
+    void retomarReserva();
+
     // Waits until what was written is on the disk (tests, the end of a run).
     void sincronizar();
 

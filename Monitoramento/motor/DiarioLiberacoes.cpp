@@ -121,6 +121,11 @@ bool DiarioLiberacoes::discoCheio() const
     return m_anexo->discoCheio();
 }
 
+void DiarioLiberacoes::retomarReserva()
+{
+    m_anexo->retomarReserva();
+}
+
 void DiarioLiberacoes::sincronizar()
 {
     m_anexo->sincronizar();

@@ -122,6 +122,8 @@ public:
 
     const QString &erro() const { return m_erro; }
     bool discoCheio() const;
+    // The room the file gave on a full disk, taken again if the disk has it.
+    void retomarReserva();
     void sincronizar();
 
 private:

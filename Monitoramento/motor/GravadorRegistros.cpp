@@ -241,7 +241,8 @@ DiarioLiberacoes &GravadorRegistros::liberacoes()
 void GravadorRegistros::RegistrarLiberacao(
     CZarvo &zarvo, Liberacao::Tipo tipo, quint8 porta, qint64 janelaMs)
 {
-    concluirEmCurso(zarvo.Numero);
+    if (!gravarSemSensorInterrompida(zarvo.Numero))
+        concluirEmCurso(zarvo.Numero);
     const std::shared_ptr<IPessoaOnline> pessoa = modBilhetes::PessoaDoLeitor(zarvo);
     if (!pessoa)
         return;
@@ -266,9 +267,10 @@ void GravadorRegistros::RegistrarLiberacao(
     if (l.semSensor)
         l.momentoBilhete = linha.dataHora;
     const qint64 numero = liberacoes().registrar(std::move(l));
-    // Its line took the journal's room, or found none.
+    // Its line took the journal's room, or found none; or, the disk told
+    // full, went in with the room taken back.
     m_liberacaoRecusada = liberacoes().discoCheio();
-    if (m_liberacaoRecusada)
+    if (m_liberacaoRecusada || m_discoAnunciado)
         anunciarDisco();
     if (numero == 0) {
         qCWarning(lcGravador).noquote()
@@ -290,6 +292,30 @@ void GravadorRegistros::concluirEmCurso(quint8 numZarvo, bool comPassagem)
         qCWarning(lcGravador).noquote()
             << "the release" << numero << "of terminal" << numZarvo
             << "is settled, its mark not written:" << liberacoes().erro();
+}
+
+bool GravadorRegistros::gravarSemSensorInterrompida(quint8 numZarvo)
+{
+    // A release that did not go out is settled at once (ConcluirLiberacao),
+    // and a run that reaches its state 40 records the passage: one still
+    // under way when the terminal waits for a card, or when its next release
+    // goes, went out and lost the rest of its access.
+    const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
+    if (emCurso == m_liberacaoEmCurso.end())
+        return false;
+    const auto aberta = liberacoes().abertas().find(emCurso->second);
+    if (aberta == liberacoes().abertas().end() || aberta->second.tipo != Liberacao::Tipo::Porta
+        || !aberta->second.semSensor)
+        return false;
+    const Liberacao l = aberta->second;
+    const QDateTime quando = l.momentoBilhete.isValid() ? l.momentoBilhete : l.momento;
+    qCInfo(lcGravador).noquote() << "the access of the release" << l.numero << "of terminal"
+                                 << numZarvo
+                                 << "ended before its record; the door without a sensor opened: "
+                                    "its passage at"
+                                 << quando.toString(Qt::ISODateWithMs) << "is stored";
+    gravarPassagem(l, quando);
+    return true;
 }
 
 void GravadorRegistros::ConcluirLiberacao(quint8 numZarvo)
@@ -479,6 +505,7 @@ void GravadorRegistros::VencerLiberacoes(quint8 numZarvo, const QDateTime &agora
     DiarioLiberacoes &d = liberacoes();
     if (d.abertas().empty() && d.passadas().empty())
         return;
+    (void)gravarSemSensorInterrompida(numZarvo);
     const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
     std::vector<qint64> vencidas;
     for (const auto &[numero, l] : d.abertas()) {
@@ -526,8 +553,14 @@ void GravadorRegistros::anunciarDisco()
     // Full from the first row a journal could not write without its room
     // (or at all) until every kept row is stored with the room taken back:
     // one journal's room may serve the other's rows meanwhile.
-    const bool cheio = m_discoAnunciado ? !diario().vazio() || diario().discoCheio()
-                                        : diario().discoCheio() || m_liberacaoRecusada;
+    // The journal of releases counts until its room is taken back too: it
+    // takes a line at each release, and a station whose records all go to
+    // the database would otherwise clear at once and fill again at the
+    // next release, a line each time.
+    const bool liberacoesCheio = m_liberacoes && m_liberacoes->discoCheio();
+    const bool cheio = m_discoAnunciado
+        ? !diario().vazio() || diario().discoCheio() || liberacoesCheio
+        : diario().discoCheio() || m_liberacaoRecusada;
     m_liberacaoRecusada = false;
     if (cheio == m_discoAnunciado)
         return;
@@ -778,6 +811,13 @@ GravadorRegistros::Escoamento GravadorRegistros::Escoar()
     (void)liberacoes();
     DiarioRegistros &d = diario();
     const qint64 agora = m_contexto.Relogio().tick();
+    if (d.vazio() && m_discoAnunciado) {
+        // Nothing waits (the records' journal took its room back when it
+        // emptied): the disk told full is cleared once the journal of
+        // releases has its room again, whether or not a release comes.
+        liberacoes().retomarReserva();
+        anunciarDisco();
+    }
     if (d.vazio() || agora < m_proximaTentativa)
         return e;
     for (int i = 0; i < LoteEscoamento && !d.vazio(); ++i) {

@@ -124,7 +124,9 @@ public:
         const QDateTime &momento, const QDateTime &momentoTerminal = {});
     // The terminal waits for cards and has just reported nothing more: its
     // releases (but the one under way) whose window ended more than
-    // MargemVencimentoMs before now had no passage.
+    // MargemVencimentoMs before now had no passage. A release to a door
+    // without a sensor that the terminal carried out and whose access ended
+    // before recording it (its link dropped) has its passage stored.
     void VencerLiberacoes(quint8 numZarvo, const QDateTime &agora);
     static constexpr qint64 MargemVencimentoMs = 30000;
     // The open releases (tests, the end of a run).
@@ -179,6 +181,11 @@ private:
     // comPassagem: its passage is stored (an opening the terminal reported
     // is kept for a repeat of the report).
     void concluirEmCurso(quint8 numZarvo, bool comPassagem = false);
+    // The access under way at the terminal ended before its state 40 (the
+    // link dropped during the granted message): a release to a door without
+    // a sensor that went out is a passage all the same, stored now. True
+    // when there was one.
+    bool gravarSemSensorInterrompida(quint8 numZarvo);
     // An opening that no release explains while the terminal has open
     // releases: logged with them.
     void anotarSemLiberacao(

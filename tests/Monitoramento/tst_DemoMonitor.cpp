@@ -27,6 +27,7 @@
 #include <csignal>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 
@@ -327,6 +328,25 @@ QByteArray esperarConfigurados(const QTemporaryDir &pasta, QProcess &monitor, QB
     return linhas;
 }
 
+// The simulated site open, each of the terminals taken through its
+// configuration, and the test's own connection to the site's database; null,
+// with the test failed, when one of them could not be had.
+std::unique_ptr<BancoDoSitio> abrirSitioConfigurado(
+    SitioSimulado &sitio, std::initializer_list<int> terminais, const QString &conexao)
+{
+    abrirSitioSimulado(sitio);
+    if (::testing::Test::HasFatalFailure())
+        return nullptr;
+    (void)esperarConfigurados(sitio.pasta, sitio.monitor, sitio.saida, terminais);
+    if (::testing::Test::HasFailure())
+        return nullptr;
+    auto banco = std::make_unique<BancoDoSitio>(sitio.pasta, conexao);
+    EXPECT_TRUE(banco->aberto());
+    if (!banco->aberto())
+        return nullptr;
+    return banco;
+}
+
 // The demo command's site: made once and kept, its six terminals served by
 // the simulator over the event library (communication mode 2), loaded into
 // the tree and each taken through its configuration, as the engine's trace
@@ -373,16 +393,15 @@ QString controlarSimulador(const QTemporaryDir &pasta, const QString &comando)
 TEST(DemoMonitor, PassagesKeptWhileTheDatabaseIsHeldSurviveAKilledMonitor)
 {
     SitioSimulado sitio;
-    abrirSitioSimulado(sitio);
-    if (HasFatalFailure())
-        return;
-    auto &[pasta, ambiente, simulador, monitor, saida] = sitio;
     // Every terminal through its configuration before the database is held:
     // a terminal still being configured would wait on the held file at each
     // of its own writes, and on a loaded machine hold the passages' visits
     // past the wait below.
-    (void)esperarConfigurados(pasta, monitor, saida, { 1, 2, 3, 4, 5, 6 });
-    ASSERT_FALSE(::testing::Test::HasFailure());
+    const auto banco
+        = abrirSitioConfigurado(sitio, { 1, 2, 3, 4, 5, 6 }, QStringLiteral("administracao"));
+    if (!banco)
+        return;
+    auto &[pasta, ambiente, simulador, monitor, saida] = sitio;
 
     // The station's journal beside the database bears the station's name.
     const auto arquivoDiario = [&] {
@@ -392,11 +411,9 @@ TEST(DemoMonitor, PassagesKeptWhileTheDatabaseIsHeldSurviveAKilledMonitor)
         return nomes.isEmpty() ? QString() : pasta.filePath(nomes.first());
     };
     {
-        BancoDoSitio banco(pasta, QStringLiteral("administracao"));
-        ASSERT_TRUE(banco.aberto());
-        QSqlQuery &q = banco.consulta;
+        QSqlQuery &q = banco->consulta;
         const auto contar = [&](const QString &sql) {
-            return banco.contar(sql);
+            return banco->contar(sql);
         };
         const int bilhetesAntes = contar(QStringLiteral("SELECT COUNT(*) FROM Bilhetes"));
         const int eventosAntes = contar(QStringLiteral("SELECT COUNT(*) FROM Eventos"));
@@ -489,17 +506,13 @@ bool esperarNoRastro(
 TEST(DemoMonitor, AStopRightAfterAReleaseStoresThePassageOnce)
 {
     SitioSimulado sitio;
-    abrirSitioSimulado(sitio);
-    if (HasFatalFailure())
+    const auto banco = abrirSitioConfigurado(sitio, { 1, 2, 3, 4, 5, 6 }, QStringLiteral("parada"));
+    if (!banco)
         return;
     auto &[pasta, ambiente, simulador, monitor, saida] = sitio;
-    (void)esperarConfigurados(pasta, monitor, saida, { 1, 2, 3, 4, 5, 6 });
-    ASSERT_FALSE(::testing::Test::HasFailure());
     {
-        BancoDoSitio banco(pasta, QStringLiteral("parada"));
-        ASSERT_TRUE(banco.aberto());
         const auto contar = [&](const QString &sql) {
-            return banco.contar(sql);
+            return banco->contar(sql);
         };
         struct Caso
         {
@@ -548,25 +561,13 @@ TEST(DemoMonitor, AStopRightAfterAReleaseStoresThePassageOnce)
 
 // Eva's card at terminal 1 (she is exempt from the route: she may enter
 // again and again), until the terminal's state shows `momento` (its relay
-// on, its door open); false when it never did. Should an interlock refuse
-// it (the demo's site interlocks terminal 1 with terminal 5, and a card
-// read while terminal 5 is busy is refused), she presents it again.
-bool liberarEva(const QTemporaryDir &pasta, QProcess &monitor,
-    const std::function<int(const QString &)> &contar, QLatin1String momento)
+// on, its door open); false when it never did.
+bool liberarEva(const QTemporaryDir &pasta, QProcess &monitor, QLatin1String momento)
 {
-    const QString negadas
-        = QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 22 AND nZarvo = 1");
-    int recusas = contar(negadas);
-    bool apresentar = true;
+    if (controlarSimulador(pasta, QStringLiteral("card 1 1 1005")) != QLatin1String("OK"))
+        return false;
     QDeadlineTimer limite(60000);
     while (!limite.hasExpired()) {
-        if (const int n = contar(negadas); n > recusas) {
-            recusas = n;
-            apresentar = true;
-        }
-        if (apresentar)
-            apresentar
-                = controlarSimulador(pasta, QStringLiteral("card 1 1 1005")) != QLatin1String("OK");
         if (controlarSimulador(pasta, QStringLiteral("state 1")).contains(momento))
             return true;
         monitor.waitForReadyRead(5);
@@ -583,17 +584,13 @@ bool liberarEva(const QTemporaryDir &pasta, QProcess &monitor,
 TEST(DemoMonitor, ADoorOpeningAfterAKilledMonitorIsItsReleasesPassageAtTheNextStart)
 {
     SitioSimulado sitio;
-    abrirSitioSimulado(sitio);
-    if (HasFatalFailure())
+    const auto banco = abrirSitioConfigurado(sitio, { 1 }, QStringLiteral("morte"));
+    if (!banco)
         return;
     auto &[pasta, ambiente, simulador, monitor, saida] = sitio;
-    (void)esperarConfigurados(pasta, monitor, saida, { 1, 5 });
-    ASSERT_FALSE(::testing::Test::HasFailure());
     {
-        BancoDoSitio banco(pasta, QStringLiteral("morte"));
-        ASSERT_TRUE(banco.aberto());
         const auto contar = [&](const QString &sql) {
-            return banco.contar(sql);
+            return banco->contar(sql);
         };
         const auto passagensVistas = [&] {
             const QString r = controlarSimulador(pasta, QStringLiteral("passages 1"));
@@ -617,7 +614,7 @@ TEST(DemoMonitor, ADoorOpeningAfterAKilledMonitorIsItsReleasesPassageAtTheNextSt
             };
             const QLatin1String momento
                 = rodada % 2 == 0 ? QLatin1String("relays=1") : QLatin1String("doors=10");
-            ASSERT_TRUE(liberarEva(pasta, monitor, contar, momento)) << saida.toStdString();
+            ASSERT_TRUE(liberarEva(pasta, monitor, momento)) << saida.toStdString();
             ::kill(static_cast<pid_t>(monitor.processId()), SIGKILL);
             ASSERT_TRUE(monitor.waitForFinished(30000));
             // The door opens and closes with no monitor.
@@ -630,7 +627,7 @@ TEST(DemoMonitor, ADoorOpeningAfterAKilledMonitorIsItsReleasesPassageAtTheNextSt
             ASSERT_EQ(vistas, 1);
             saida.clear();
             ASSERT_TRUE(abrirMonitor(monitor, ambiente, saida)) << saida.toStdString();
-            (void)esperarConfigurados(pasta, monitor, saida, { 1, 5 });
+            (void)esperarConfigurados(pasta, monitor, saida, { 1 });
             QDeadlineTimer limite(60000);
             while (!limite.hasExpired() && contar(bilhetes) < antes + vistas
                 && contar(arrombadas) == 0 && monitor.state() == QProcess::Running) {
@@ -656,17 +653,13 @@ TEST(DemoMonitor, ADoorOpeningAfterAKilledMonitorIsItsReleasesPassageAtTheNextSt
 TEST(DemoMonitor, AnOpeningReportedAgainAfterAKilledMonitorIsTheStoredPassageNotAForcedDoor)
 {
     SitioSimulado sitio;
-    abrirSitioSimulado(sitio);
-    if (HasFatalFailure())
+    const auto banco = abrirSitioConfigurado(sitio, { 1 }, QStringLiteral("repeticao"));
+    if (!banco)
         return;
     auto &[pasta, ambiente, simulador, monitor, saida] = sitio;
-    (void)esperarConfigurados(pasta, monitor, saida, { 1, 5 });
-    ASSERT_FALSE(::testing::Test::HasFailure());
     {
-        BancoDoSitio banco(pasta, QStringLiteral("repeticao"));
-        ASSERT_TRUE(banco.aberto());
         const auto contar = [&](const QString &sql) {
-            return banco.contar(sql);
+            return banco->contar(sql);
         };
         const QString bilhetes = QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE NumZarvo = 1");
         const QString arrombadas = QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 2");
@@ -675,8 +668,7 @@ TEST(DemoMonitor, AnOpeningReportedAgainAfterAKilledMonitorIsTheStoredPassageNot
         ASSERT_EQ(controlarSimulador(pasta, QStringLiteral("walk 1 1 open 1500 close 1500")),
             QStringLiteral("OK"));
         const int antes = contar(bilhetes);
-        ASSERT_TRUE(liberarEva(pasta, monitor, contar, QLatin1String("relays=1")))
-            << saida.toStdString();
+        ASSERT_TRUE(liberarEva(pasta, monitor, QLatin1String("relays=1"))) << saida.toStdString();
         // The answer to the next ticket, the door's opening, is lost.
         ASSERT_EQ(
             controlarSimulador(pasta, QStringLiteral("ticketloss 1 1")), QStringLiteral("OK"));

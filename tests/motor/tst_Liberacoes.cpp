@@ -12,6 +12,7 @@
 #include "ContextoMonitor.h"
 #include "motor/ArquivoAnexo.h"
 #include "motor/GravadorRegistros.h"
+#include "terminal/ComandosZarvo.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -382,6 +383,88 @@ TEST_P(Liberacoes, ALinkLostAfterAReleaseAndBackAfterTheOpeningGivesOnePassage)
     }
 }
 
+// A door without a sensor never reports its opening: its passage is
+// complete once the terminal carried out the release, and the run records it
+// when the granted message is over. The terminal's link drops right after the
+// release: the granted beep goes unanswered, the terminal is sent back to its
+// configuration during the message and the access under way ends there, yet
+// the door opened. Its passage is stored once, by the same run (the terminal
+// waits for a card again, or the next card there comes first) or by the next
+// (the run ended before the link was back); a release the terminal refused
+// opened nothing and has no passage.
+TEST_P(Liberacoes, ADoorWithoutASensorWhoseLinkDropsDuringTheGrantedMessageHasItsPassageOnce)
+{
+    enum class Depois { EsperaCartao, OutroCartao, OutraExecucao, Recusada };
+    struct Caso
+    {
+        const char *nome;
+        Depois depois;
+        int passagens; // of the dropped release
+    };
+    quint8 n = 0;
+    for (const Caso &c : { Caso { "the terminal waits for a card again", Depois::EsperaCartao, 1 },
+             Caso { "the next card comes first", Depois::OutroCartao, 1 },
+             Caso { "the run ends before the link is back", Depois::OutraExecucao, 1 },
+             Caso { "the terminal refused the release", Depois::Recusada, 0 } }) {
+        SCOPED_TRACE(c.nome);
+        ++n;
+        colecao.reset();
+        carregarSincronizado(
+            { { n, { { QStringLiteral("Sensor1"), 0 }, { QStringLiteral("TempoPorta1"), 3 } } } });
+        CZarvo &z = zarvo(n);
+        if (c.depois == Depois::Recusada) {
+            ambiente->terminal(n).falhas.recusarComandos.insert(ComandoZarvo::AcionaRele1);
+            ambiente->terminal(n).falhas.recusarComandos.insert(ComandoZarvo::AcionaRele2);
+        }
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(n, 1, QStringLiteral("1001"), 1));
+        if (c.depois == Depois::Recusada) {
+            for (int i = 0; i < 200 && z.EstadoAtual() != estEnviaConfiguracao
+                 && z.EstadoAtual() != estEsperaParaMsgLiberadoValidaAcesso;
+                 ++i)
+                passo(z);
+            ambiente->terminal(n).falhas.recusarComandos.clear();
+        } else {
+            ate(z, estEsperaParaMsgLiberadoValidaAcesso);
+        }
+        ambiente->motor.cair(n, 36000);
+        // The event library's word that the granted beep went unanswered,
+        // as it comes over a network link that dropped meanwhile.
+        colecao->Timeout(n, ComandoZarvo::BipCurto);
+        if (c.depois == Depois::OutraExecucao) {
+            for (int i = 0; i < 8; ++i)
+                passo(z);
+            encerrarExecucao();
+            avancar(36000);
+            ASSERT_NO_FATAL_FAILURE(novaExecucao(n));
+        } else {
+            for (int i = 0; i < 400 && z.EstadoAtual() != estEsperaCartao; ++i) {
+                colecao->Visitar();
+                avancar(250);
+            }
+            ASSERT_EQ(z.EstadoAtual(), estEsperaCartao)
+                << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        }
+        int esperadas = c.passagens;
+        if (c.depois == Depois::OutroCartao) {
+            // Waiting for a card with the card there already: the terminal
+            // is busy, never idle, until this one's passage.
+            avancar(61000);
+            sincronizar(n);
+            ASSERT_TRUE(ambiente->motor.apresentarCartao(n, 1, QStringLiteral("1001"), 1));
+            ate(z, estEsperaParaMsgLiberadoValidaAcesso);
+            ++esperadas;
+        }
+        visitar(GravadorRegistros::MargemVencimentoMs + 6000);
+        // The terminal as this run holds it (a new run has its own).
+        EXPECT_EQ(zarvo(n).EstadoAtual(), estEsperaCartao);
+        EXPECT_EQ(bilhetesDeAna(n), esperadas)
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
+        EXPECT_EQ(portasArrombadas(), 0);
+        gravadora.eventos.clear();
+    }
+}
+
 // The station's disk is full while the database is held: the passages go to
 // the journal's reserved room and, once that is used up, to memory; the
 // operator is told once, and once more when it clears; every row is stored
@@ -392,9 +475,13 @@ TEST_P(Liberacoes, AFullDiskKeepsEveryPassageAndTellsTheOperatorOnce)
     {
         const char *nome;
         bool semReserva; // the room is gone too: rows wait in memory
+        // The database takes the records: only the journal of releases, a
+        // line at each release, meets the full disk.
+        bool bancoLivre = false;
     };
     for (const Caso &c :
-        { Caso { "the reserved room takes them", false }, Caso { "memory takes them", true } }) {
+        { Caso { "the reserved room takes them", false }, Caso { "memory takes them", true },
+            Caso { "only the releases meet it", false, true } }) {
         SCOPED_TRACE(c.nome);
         colecao.reset();
         for (const char *tabela : { "Bilhetes", "Eventos", "Zarvos" })
@@ -416,7 +503,9 @@ TEST_P(Liberacoes, AFullDiskKeepsEveryPassageAndTellsTheOperatorOnce)
         gravadora.linhas.clear();
 
         platform::database::Conexao outra;
-        ASSERT_NO_FATAL_FAILURE(trancarBanco(outra));
+        if (!c.bancoLivre) {
+            ASSERT_NO_FATAL_FAILURE(trancarBanco(outra));
+        }
         ArquivoAnexo::SimularDiscoCheio(true);
         constexpr int kPassagens = 10;
         for (int i = 0; i < kPassagens; ++i) {
@@ -425,8 +514,12 @@ TEST_P(Liberacoes, AFullDiskKeepsEveryPassageAndTellsTheOperatorOnce)
             ate(z, estEsperaCartao);
             avancar(2000);
         }
-        EXPECT_GE(gravador().Pendentes(), kPassagens);
-        EXPECT_TRUE(gravador().DiscoCheio());
+        EXPECT_GE(gravador().Pendentes(), c.bancoLivre ? 0 : kPassagens);
+        // With every release settled the journal of releases empties and
+        // takes its room back from what it gave: the disk may clear already.
+        if (!c.bancoLivre) {
+            EXPECT_TRUE(gravador().DiscoCheio());
+        }
         const auto avisos = [&](const QString &inicio) {
             int r = 0;
             for (const auto &l : gravadora.linhas)
@@ -437,7 +530,9 @@ TEST_P(Liberacoes, AFullDiskKeepsEveryPassageAndTellsTheOperatorOnce)
         EXPECT_GE(gravadora.linhasDebug(QStringLiteral("Journal: Disk full at this station (")), 1);
 
         ArquivoAnexo::SimularDiscoCheio(false);
-        ASSERT_TRUE(outra.executar(QStringLiteral("ROLLBACK")).ok());
+        if (!c.bancoLivre) {
+            ASSERT_TRUE(outra.executar(QStringLiteral("ROLLBACK")).ok());
+        }
         visitar(GravadorRegistros::IntervaloTentativasMs * 4);
         EXPECT_EQ(gravador().Pendentes(), 0);
         EXPECT_EQ(bilhetesDeAna(1), kPassagens);

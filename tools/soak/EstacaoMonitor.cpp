@@ -78,8 +78,7 @@ bool EstacaoMonitor::instalar(QString *erro)
         ambiente.insert(
             variavel.section(QLatin1Char('='), 0, 0), variavel.section(QLatin1Char('='), 1));
     m_processo.setProcessEnvironment(ambiente);
-    m_processo.setStandardOutputFile(
-        pasta.filePath(QStringLiteral("saida.log")), QIODevice::Append);
+    m_processo.setStandardOutputFile(arquivoSaida(), QIODevice::Append);
     m_instalado = true;
     return true;
 }
@@ -105,7 +104,7 @@ bool EstacaoMonitor::comecar(QString *erro)
         erro = &motivo;
     if (!m_instalado && !instalar(erro))
         return false;
-    m_inicioSaida = QFileInfo(QDir(m_opcoes.pasta).filePath(QStringLiteral("saida.log"))).size();
+    m_inicioSaida = QFileInfo(arquivoSaida()).size();
     // The monitor makes its trace anew at every start; the last start's is
     // moved aside first, so that the trace there is always this start's.
     const QDir pasta(m_opcoes.pasta);
@@ -124,7 +123,7 @@ bool EstacaoMonitor::comecar(QString *erro)
 bool EstacaoMonitor::aberta() const
 {
     // Only this start's output is read: the log of a long run grows large.
-    QFile f(QDir(m_opcoes.pasta).filePath(QStringLiteral("saida.log")));
+    QFile f(arquivoSaida());
     if (!f.open(QIODevice::ReadOnly) || !f.seek(m_inicioSaida))
         return false;
     return f.readAll().contains("main window open");
@@ -148,9 +147,16 @@ bool EstacaoMonitor::parar(int limiteMs)
     return m_processo.exitStatus() == QProcess::NormalExit && m_processo.exitCode() == 0;
 }
 
+QString EstacaoMonitor::arquivoSaida() const
+{
+    return m_opcoes.arquivoSaida.isEmpty()
+        ? QDir(m_opcoes.pasta).filePath(QStringLiteral("saida.log"))
+        : m_opcoes.arquivoSaida;
+}
+
 QByteArray EstacaoMonitor::saida() const
 {
-    return lerArquivo(QDir(m_opcoes.pasta).filePath(QStringLiteral("saida.log")));
+    return lerArquivo(arquivoSaida());
 }
 
 QByteArray EstacaoMonitor::rastro() const

@@ -25,6 +25,9 @@ public:
         QList<int> outrosTerminais; // the other stations' terminals
         QString enderecoEscuta; // the address its terminals' port listens on
         QStringList ambiente = {}; // more of its environment, "NAME=value"
+        // Where its output goes; empty: saida.log in its folder. Elsewhere
+        // when the folder's disk may be full (its lines must not be lost).
+        QString arquivoSaida = {};
     };
 
     explicit EstacaoMonitor(Opcoes opcoes);
@@ -70,6 +73,7 @@ public:
 
 private:
     bool instalar(QString *erro);
+    QString arquivoSaida() const;
 
     Opcoes m_opcoes;
     QProcess m_processo;

@@ -4,6 +4,7 @@
 // README.md); exits non-zero when a count is off.
 
 #include "BalancoSoak.h"
+#include "DiscoPequeno.h"
 #include "EstacaoMonitor.h"
 #include "SimuladorTerminais.h"
 #include "SiteSoak.h"
@@ -68,6 +69,12 @@ struct Configuracao
     int travaSegundos = 30;
     int reinicioServidorMinutos = 7;
     int verificacaoMinutos = 60;
+    // Full-disk episodes: minutes between their starts (0: none; by default
+    // half the run, which makes one, halfway), each this long, on a small
+    // file system of this size.
+    int discoCheioMinutos = -1;
+    int discoCheioSegundos = 45;
+    int discoMb = 256;
     QString pasta;
     QString scriptServidor;
 };
@@ -154,7 +161,7 @@ private:
     void nomearPassagensPerdidas(Conexao &c, const BalancoSoak::Contagens &r);
     void nomearCartoesSemDecisao(Conexao &c, const BalancoSoak::Contagens &r);
     QList<QStringList> passagensVistas() const;
-    void amostrarMemoria();
+    void amostrarMemoria(qint64 agora);
     QString programa(const QString &nome) const
     {
         return QDir(QCoreApplication::applicationDirPath()).filePath(nome);
@@ -191,9 +198,31 @@ private:
     QList<int> m_comCartao;
     int m_porta = 0;
     qint64 m_travas = 0, m_reiniciosServidor = 0, m_falhas = 0;
-    qint64 m_memoriaInicial = -1, m_arquivosIniciais = -1;
-    qint64 m_memoriaFinal = -1, m_arquivosFinais = -1;
-    qint64 m_processoAmostrado = 0;
+    // Station B's samples, each of one of its processes at an age: a
+    // process is compared with itself once it settled, and the processes
+    // of successive restarts with one another at the age they settled.
+    struct Amostra
+    {
+        qint64 pid = 0;
+        qint64 idadeMs = 0;
+        qint64 memoriaKb = -1;
+        qint64 arquivos = -1;
+    };
+    QList<Amostra> m_amostras;
+    std::map<qint64, qint64> m_inicioProcesso; // pid -> when the run first saw it
+    qint64 m_idadeAssentada = 0; // the age from which a process is settled
+    // The full-disk episodes: the small file system, the stations whose
+    // journals are on it, and what each episode came to.
+    std::unique_ptr<DiscoPequeno> m_disco;
+    QList<int> m_ladosNoDisco;
+    qint64 m_episodios = 0;
+    qint64 m_fimEpisodio = -1; // when the episode under way ends
+    QList<QDateTime> m_janelasDisco; // start and end of each episode, in pairs
+    QString pastaBanco() const { return QDir(m_c.pasta).filePath(QStringLiteral("banco")); }
+    void prepararDisco();
+    void episodioDisco(qint64 agora);
+    QList<Linha> linhasDisco();
+    QList<Linha> linhasMemoria();
     // Each card presented, to name at the end those no decision answers.
     QList<BalancoSoak::CartaoApresentado> m_apresentados;
     std::map<int, QString> m_falhaAtiva; // terminal -> its line fault, while it lasts
@@ -203,6 +232,8 @@ private:
 bool Soak::prepararBanco()
 {
     QDir().mkpath(m_c.pasta);
+    QDir().mkpath(pastaBanco());
+    prepararDisco();
     const QString site = QDir(m_c.pasta).filePath(QStringLiteral("site"));
     QDir().mkpath(site);
     qputenv("PORTARIS_HOME", QFile::encodeName(site));
@@ -240,7 +271,7 @@ bool Soak::prepararBanco()
             usuario, QString(), QStringLiteral("SQLOLEDB.1"), QStringLiteral("portaris"));
     } else {
         m_parametros = modDataBase::ParametrosDaConexao(
-            QDir(m_c.pasta).filePath(QStringLiteral("Portaris.db")), QString(), QString(),
+            QDir(pastaBanco()).filePath(QStringLiteral("Portaris.db")), QString(), QString(),
             QStringLiteral("SQLite"), QStringLiteral("portaris"));
     }
     QProcess criar;
@@ -326,7 +357,8 @@ bool Soak::abrirLados()
                 outros << n;
         l.estacao = std::make_unique<EstacaoMonitor>(EstacaoMonitor::Opcoes {
             programa(QStringLiteral("PortarisMon")), base + QStringLiteral("/estacao"), registro,
-            outros, endereco, { QStringLiteral("PORTARIS_ZARVO_COM1=") + linhaSerial } });
+            outros, endereco, { QStringLiteral("PORTARIS_ZARVO_COM1=") + linhaSerial },
+            base + QStringLiteral("/saida.log") });
         if (!l.estacao->iniciar(&erro)) {
             dizer(erro);
             return false;
@@ -572,17 +604,158 @@ void Soak::acompanharReinicio()
     (void)m_leitura.abrir(m_parametros);
 }
 
-void Soak::amostrarMemoria()
+void Soak::amostrarMemoria(qint64 agora)
 {
     EstacaoMonitor &b = *m_lados[1].estacao;
-    if (m_memoriaInicial < 0) {
-        m_memoriaInicial = b.memoriaResidenteKb();
-        m_arquivosIniciais = b.arquivosAbertos();
-        m_processoAmostrado = b.pid();
-    } else if (b.pid() == m_processoAmostrado) {
-        m_memoriaFinal = b.memoriaResidenteKb();
-        m_arquivosFinais = b.arquivosAbertos();
+    if (!b.rodando())
+        return;
+    const qint64 pid = b.pid();
+    const qint64 inicio = m_inicioProcesso.try_emplace(pid, agora).first->second;
+    const Amostra a { pid, agora - inicio, b.memoriaResidenteKb(), b.arquivosAbertos() };
+    if (a.memoriaKb > 0 && a.arquivos > 0)
+        m_amostras << a;
+}
+
+// The full-disk episode's folder: a station's own folder for a server's
+// database (its journals are there), the database's folder for a SQLite file
+// (every station keeps its journals beside it). Mounted before anything is
+// written there; a run that may not mount says so and has no episode.
+void Soak::prepararDisco()
+{
+    if (m_c.discoCheioMinutos == 0)
+        return;
+    const QString pasta
+        = m_c.postgres ? QDir(m_c.pasta).filePath(QStringLiteral("A/estacao")) : pastaBanco();
+    auto disco = std::make_unique<DiscoPequeno>(pasta, m_c.discoMb);
+    if (QString erro; !disco->montar(&erro)) {
+        dizer(QStringLiteral("no full-disk episode: %1 (%2)").arg(erro, pasta));
+        return;
     }
+    m_disco = std::move(disco);
+    m_ladosNoDisco = m_c.postgres ? QList<int> { 0 } : QList<int> { 0, 1 };
+    dizer(QStringLiteral("full-disk episodes on a %1 MB file system at %2")
+              .arg(m_c.discoMb)
+              .arg(pasta));
+}
+
+// Fills the small disk at each episode's start and frees it at its end.
+void Soak::episodioDisco(qint64 agora)
+{
+    if (!m_disco)
+        return;
+    if (m_fimEpisodio >= 0) {
+        if (agora < m_fimEpisodio)
+            return;
+        m_disco->esvaziar();
+        m_fimEpisodio = -1;
+        m_janelasDisco << QDateTime::currentDateTime();
+        dizer(QStringLiteral("full disk: freed (%1 kB free)").arg(m_disco->livreKb()));
+        return;
+    }
+    const qint64 periodo = qint64(m_c.discoCheioMinutos) * 60000;
+    const qint64 fim = qint64(m_c.minutos) * 60000;
+    if (agora / periodo <= m_episodios || agora + qint64(m_c.discoCheioSegundos) * 1000 >= fim)
+        return;
+    ++m_episodios;
+    QString erro;
+    const bool cheio = m_disco->encher(&erro);
+    m_fimEpisodio = agora + qint64(m_c.discoCheioSegundos) * 1000;
+    m_janelasDisco << QDateTime::currentDateTime();
+    dizer(QStringLiteral("full disk: %1 filled (%2 kB) for %3 s%4")
+              .arg(m_disco->pasta())
+              .arg(m_disco->enchimentoKb())
+              .arg(m_c.discoCheioSegundos)
+              .arg(cheio ? QString() : QStringLiteral(" (") + erro + QLatin1Char(')')));
+}
+
+// The operator's lines of each station on the small disk: at most one
+// "Disk full" line and one "cleared" line per episode, no flood, and at least
+// one station tells each episode. A station that ended while the disk was
+// full never clears that run's line, and its next run, still on a full disk,
+// tells again. Stations that share the disk (a SQLite file's folder) share
+// its room too: the room one journal gives back for its lines may take the
+// other's lines for the whole episode, and that one never finds it full.
+QList<Linha> Soak::linhasDisco()
+{
+    QList<Linha> r;
+    if (!m_disco) {
+        r << Linha { QStringLiteral("full-disk episodes"), QStringLiteral("skipped"), true };
+        return r;
+    }
+    r << Linha { QStringLiteral("full-disk episodes"), QString::number(m_episodios), true };
+    qint64 todos = 0;
+    for (int i : m_ladosNoDisco) {
+        const Lado &l = m_lados[i];
+        const QByteArray saida = l.estacao->saida();
+        const qint64 cheios = saida.count("Disk full at this station (");
+        const qint64 livres = saida.count("Disk full at this station: cleared");
+        todos += cheios;
+        qint64 finsCheios = 0;
+        for (const QDateTime &fim : l.finais)
+            for (qsizetype e = 0; e + 1 < m_janelasDisco.size(); e += 2)
+                if (fim >= m_janelasDisco[e] && fim <= m_janelasDisco[e + 1])
+                    ++finsCheios;
+        const bool sozinha = m_ladosNoDisco.size() == 1;
+        r << Linha {
+            QStringLiteral("  station %1: \"Disk full at this station\" lines").arg(l.nome),
+            QString::number(cheios),
+            cheios <= m_episodios + finsCheios && (!sozinha || cheios >= m_episodios)
+        };
+        r << Linha { QStringLiteral("  station %1: \"... cleared\" lines").arg(l.nome),
+            QString::number(livres), livres <= cheios && livres >= cheios - finsCheios };
+    }
+    if (m_ladosNoDisco.size() > 1)
+        r << Linha { QStringLiteral("  episodes told by a station"), QString::number(todos),
+            todos >= m_episodios };
+    return r;
+}
+
+// Station B is never killed but closes itself at each restart of the
+// server: each of its processes is held against itself from the age it
+// settled to its last sample, and the processes of successive restarts
+// against the first at that same age.
+QList<Linha> Soak::linhasMemoria()
+{
+    std::map<qint64, std::pair<Amostra, Amostra>> porProcesso; // first settled, last
+    QList<qint64> ordem;
+    for (const Amostra &a : m_amostras) {
+        if (a.idadeMs < m_idadeAssentada)
+            continue;
+        auto [it, novo] = porProcesso.try_emplace(a.pid, a, a);
+        if (novo)
+            ordem << a.pid;
+        it->second.second = a;
+    }
+    const auto crescimento = [](qint64 de, qint64 para) {
+        return de > 0 ? (para - de) * 100 / de : 0;
+    };
+    qint64 piorMemoria = 0, piorArquivos = 0;
+    for (const auto &[pid, par] : porProcesso) {
+        piorMemoria = std::max(piorMemoria, crescimento(par.first.memoriaKb, par.second.memoriaKb));
+        piorArquivos = std::max(piorArquivos, crescimento(par.first.arquivos, par.second.arquivos));
+    }
+    QList<Linha> r;
+    const bool ha = !ordem.isEmpty();
+    const Amostra primeiro = ha ? porProcesso[ordem.first()].first : Amostra {};
+    const Amostra ultimo = ha ? porProcesso[ordem.last()].first : Amostra {};
+    r << Linha { QStringLiteral("station B processes sampled once settled (%1 s after start)")
+                     .arg(m_idadeAssentada / 1000),
+        QString::number(ordem.size()), ha };
+    r << Linha { QStringLiteral("station B resident memory (kB), first process settled"),
+        QString::number(primeiro.memoriaKb), true };
+    r << Linha { QStringLiteral("  growth within a process, worst (%)"),
+        QString::number(piorMemoria), piorMemoria <= 10 };
+    r << Linha { QStringLiteral("  last process settled against the first (%)"),
+        QString::number(crescimento(primeiro.memoriaKb, ultimo.memoriaKb)),
+        crescimento(primeiro.memoriaKb, ultimo.memoriaKb) <= 10 };
+    r << Linha { QStringLiteral("station B open files, first process settled"),
+        QString::number(primeiro.arquivos), true };
+    r << Linha { QStringLiteral("  growth within a process, worst (%)"),
+        QString::number(piorArquivos), piorArquivos <= 10 };
+    r << Linha { QStringLiteral("  last process settled against the first (%)"),
+        QString::number(crescimento(primeiro.arquivos, ultimo.arquivos)),
+        crescimento(primeiro.arquivos, ultimo.arquivos) <= 10 };
+    return r;
 }
 
 BalancoSoak::Contagens Soak::contagens(bool final)
@@ -709,7 +882,7 @@ BalancoSoak::Contagens Soak::contagens(bool final)
     for (const Lado &l : m_lados)
         diarios << l.estacao->diario();
     if (!m_c.postgres) {
-        const QDir pasta(m_c.pasta);
+        const QDir pasta(pastaBanco());
         for (const QString &nome : pasta.entryList(
                  { QStringLiteral("Portaris.db-pendentes*") }, QDir::Files, QDir::Name)) {
             QFile f(pasta.filePath(nome));
@@ -870,17 +1043,8 @@ QList<Linha> Soak::balanco(bool final)
     const auto linha = [&r](const QString &nome, qint64 valor, bool ok) {
         r << Linha { nome, QString::number(valor), ok };
     };
-    const auto dentro = [](qint64 inicial, qint64 ultimo) {
-        return inicial > 0 && ultimo > 0 && ultimo <= inicial * 11 / 10;
-    };
-    // A station B started again since the first sample has no run to compare.
-    const bool mesmo = m_memoriaFinal >= 0;
-    linha(QStringLiteral("station B resident memory (kB), first sample"), m_memoriaInicial, true);
-    linha(QStringLiteral("station B resident memory (kB), end"), m_memoriaFinal,
-        !mesmo || dentro(m_memoriaInicial, m_memoriaFinal));
-    linha(QStringLiteral("station B open files, first sample"), m_arquivosIniciais, true);
-    linha(QStringLiteral("station B open files, end"), m_arquivosFinais,
-        !mesmo || dentro(m_arquivosIniciais, m_arquivosFinais));
+    r << linhasMemoria();
+    r << linhasDisco();
     // Every door of the run opens after its release and none is forced, so
     // these rows tell where passages went: a wait given up before the
     // door's opening was read, an opening no monitor had released.
@@ -915,11 +1079,18 @@ int Soak::executar()
     QElapsedTimer &relogio = m_relogio;
     relogio.start();
     const qint64 fim = qint64(m_c.minutos) * 60000;
-    const qint64 amostra = std::min<qint64>(3600000, fim / 5);
+    // Station B settles once its tables are loaded and its terminals
+    // configured; the server's restarts end its processes every few minutes.
+    m_idadeAssentada = std::min<qint64>(900000, fim / 5);
+    if (m_c.postgres && m_c.reinicioServidorMinutos > 0)
+        m_idadeAssentada
+            = std::min<qint64>(m_idadeAssentada, qint64(m_c.reinicioServidorMinutos) * 30000);
+    if (m_c.discoCheioMinutos < 0)
+        m_c.discoCheioMinutos = std::max(1, m_c.minutos / 2);
+    qint64 amostras = 0;
     qint64 cartoes = 0, rajadas = 0, falhas = 0, mortes = 0, travas = 0, reinicios = 0,
            verificacoes = 0, fimTrava = 0;
     std::map<int, qint64> falhasAte; // terminal -> when its line fault ends
-    bool amostrado = false;
     bool ok = true;
     while (relogio.elapsed() < fim) {
         const qint64 agora = relogio.elapsed();
@@ -964,13 +1135,18 @@ int Soak::executar()
             ++reinicios;
             reiniciarServidor(agora);
         }
-        if (!amostrado && agora > amostra) {
-            amostrado = true;
-            amostrarMemoria();
-            dizer(QStringLiteral("station B: %1 kB resident, %2 files open")
-                      .arg(m_memoriaInicial)
-                      .arg(m_arquivosIniciais));
+        // Every 15 s, and told once a minute.
+        if (agora / 15000 > amostras) {
+            ++amostras;
+            amostrarMemoria(agora);
+            if (amostras % 4 == 0 && !m_amostras.isEmpty())
+                dizer(
+                    QStringLiteral("station B: %1 kB resident, %2 files open, %3 s after its start")
+                        .arg(m_amostras.constLast().memoriaKb)
+                        .arg(m_amostras.constLast().arquivos)
+                        .arg(m_amostras.constLast().idadeMs / 1000));
         }
+        episodioDisco(agora);
         if (!m_reinicio && agora / (qint64(m_c.verificacaoMinutos) * 60000) > verificacoes) {
             ++verificacoes;
             for (const Linha &l : balanco(false)) {
@@ -990,7 +1166,9 @@ int Soak::executar()
     travar(false);
     for (int n = 1; n <= m_c.terminais; ++n)
         sararLinha(n);
-    amostrarMemoria();
+    if (m_fimEpisodio >= 0)
+        episodioDisco(m_fimEpisodio);
+    amostrarMemoria(relogio.elapsed());
     qint64 anterior = -1;
     QElapsedTimer estavel;
     estavel.start();
@@ -1080,6 +1258,10 @@ int main(int argc, char **argv)
         "minutes between PostgreSQL restarts (0: none)", QStringLiteral("7"));
     const auto verificacao
         = opcao("check-every", "minutes between ledger checks", QStringLiteral("60"));
+    const auto discoCheio = opcao("disk-full-every",
+        "minutes between full-disk episodes (0: none; default: one, halfway)", QString());
+    const auto discoCheioSeg
+        = opcao("disk-full-seconds", "length of a full-disk episode", QStringLiteral("45"));
     const auto pasta = opcao("folder", "where the run keeps its files (made)", QString());
     const auto script = opcao("pg-script", "the script that starts a private PostgreSQL server",
         QStringLiteral(PORTARIS_SERVIDOR_PG));
@@ -1099,6 +1281,9 @@ int main(int argc, char **argv)
     c.travaSegundos = p.value(travaSeg).toInt();
     c.reinicioServidorMinutos = p.value(servidor).toInt();
     c.verificacaoMinutos = std::max(1, p.value(verificacao).toInt());
+    c.discoCheioMinutos
+        = p.value(discoCheio).isEmpty() ? -1 : std::max(0, p.value(discoCheio).toInt());
+    c.discoCheioSegundos = std::max(1, p.value(discoCheioSeg).toInt());
     c.pasta = p.value(pasta).isEmpty() ? QDir::temp().filePath(QStringLiteral("portaris-soak-")
                   + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")))
                                        : p.value(pasta);
