@@ -723,17 +723,34 @@ void COLZarvo::acessosAntesDoCalado(CZarvo &z)
     if (!visitasForaDaVez())
         return;
     const std::vector<CZarvo *> ordem = atendidosForaDaVez(z);
-    if (std::none_of(
-            ordem.begin(), ordem.end(), [this](const CZarvo *t) { return acessoEmCurso(*t); }))
-        return;
-    servirAcessos(ordem, m_contexto.Relogio().tick() + kEsperaAcessoEntreTentativasMs,
-        [this] { return visitasForaDaVez(); });
+    const qint32 limiteTimeOuts = m_contexto.LimiteTimeOuts;
+    const qint64 limite = m_contexto.Relogio().tick() + kEsperaAcessoEntreTentativasMs;
+    const auto podeVisitar = [this] {
+        return visitasForaDaVez();
+    };
+    if (m_linhaSemResposta) {
+        // The line's last exchange was a try nobody answered (the paced
+        // visit of a terminal given up, which nests no visit): the
+        // terminals that answer are polled before another such try.
+        for (CZarvo *t : ordem) {
+            if (!podeVisitar())
+                break;
+            if (t->ChamadasSemResposta != 0 || adiarCalado(*t))
+                continue;
+            visitarEntreTentativas(*t);
+            servirAcessos(ordem, limite, podeVisitar);
+        }
+    } else {
+        servirAcessos(ordem, limite, podeVisitar);
+    }
+    m_contexto.LimiteTimeOuts = limiteTimeOuts;
 }
 
 void COLZarvo::entreTentativas(CZarvo &z, int ms)
 {
     IRelogioZarvo &relogio = m_contexto.Relogio();
     const qint64 fim = relogio.tick() + ms;
+    m_linhaSemResposta = true;
     if (visitasEntreTentativas(z)) {
         const std::vector<CZarvo *> ordem = atendidosForaDaVez(z);
         m_esperamTentativa.push_back(&z);
@@ -794,6 +811,17 @@ void COLZarvo::executarPasso(CZarvo &t)
         CZarvo *anterior;
         ~NoPasso() { atual = anterior; }
     } noPasso { m_zarvoNoPasso, std::exchange(m_zarvoNoPasso, &t) };
+    // A terminal that answers has had its step: the line is polled again.
+    struct Respondeu
+    {
+        const CZarvo &zarvo;
+        bool &linhaSemResposta;
+        ~Respondeu()
+        {
+            if (zarvo.ChamadasSemResposta == 0)
+                linhaSemResposta = false;
+        }
+    } respondeu { t, m_linhaSemResposta };
     try {
         if (estado == estEsperandoEventoZarvoTCPLib) {
             esperandoEvento(t);

@@ -280,7 +280,10 @@ private:
     // Before the turn of a terminal whose last call went unanswered (modes
     // 0 and 1): the terminals that answer and are in the middle of an access
     // are seen through first, as between tries, so that a card read waits
-    // for its answer behind no unanswered try.
+    // for its answer behind no unanswered try; and when the line's last
+    // exchange was such a try already, every terminal that answers is
+    // visited first, so that no two unanswered tries follow each other
+    // while a card waits to be read.
     void acessosAntesDoCalado(CZarvo &zarvo);
     // Visits outside the loop's turn may run now (not while stopping, inside
     // a database transaction, or in mode 2).
@@ -359,6 +362,9 @@ private:
     CZarvo *m_zarvoNoPasso = nullptr;
     // The terminals whose steps wait for a retry, outermost first.
     std::vector<const CZarvo *> m_esperamTentativa;
+    // A try nobody answered was made, and no terminal that answers has had
+    // a step since.
+    bool m_linhaSemResposta = false;
     bool m_pollingRodando = false;
     bool m_finalizaPolling = false;
     bool m_atualizarLista = false;
