@@ -505,6 +505,11 @@ std::optional<int> COLZarvo::visita(bool &fimDePassagem)
     const bool visita = (!m_drenando || emCursoNaParada(t)) && !adiarCalado(t);
     int pausa = 0;
     if (visita) {
+        // A terminal whose last call went unanswered is about to hold the
+        // line for a whole try: an access under way at a terminal that
+        // answers is seen through first.
+        if (t.ChamadasSemResposta != 0)
+            acessosAntesDoCalado(t);
         if (t.EstadoAnterior != t.EstadoAtual())
             t.EstadoAnterior = qint16(t.EstadoAtual());
         m_contexto.LimiteTimeOuts = t.UsaBiometria ? 20 : 5;
@@ -650,62 +655,119 @@ bool COLZarvo::adiarCalado(CZarvo &t)
     return false;
 }
 
-bool COLZarvo::visitasEntreTentativas(const CZarvo &z) const
+bool COLZarvo::visitasForaDaVez() const
 {
     return !modo(ContextoTransporte::ComunicacaoTCPLib) && m_emVisita && m_pollingRodando
         && !m_encerrado && !m_finalizaPolling && !m_drenando && !m_contexto.PollingEncerrando
-        && m_zarvoNoPasso == &z && !m_contexto.Conexao().emTransacao()
-        && m_visitaCalado.count(z.Numero) == 0;
+        && !m_contexto.Conexao().emTransacao();
+}
+
+bool COLZarvo::visitasEntreTentativas(const CZarvo &z) const
+{
+    return visitasForaDaVez() && m_zarvoNoPasso == &z && m_visitaCalado.count(z.Numero) == 0;
+}
+
+bool COLZarvo::acessoEmCurso(const CZarvo &t) const
+{
+    return t.ChamadasSemResposta == 0 && !repouso(t.EstadoAtual())
+        && !t.Calado(m_contexto.Relogio().tick());
+}
+
+std::vector<CZarvo *> COLZarvo::atendidosForaDaVez(const CZarvo &z) const
+{
+    // Only terminals whose last exchange was answered: one that is not
+    // answering either would nest its own tries here, and the wait for a
+    // retry would grow without bound. A terminal in the middle of an access
+    // first (a card read waits for its answer), then the latest answer first.
+    std::vector<CZarvo *> ordem;
+    for (const auto &p : m_zarvos) {
+        CZarvo *t = p.get();
+        if (t != &z && t->ChamadasSemResposta == 0
+            && std::find(m_esperamTentativa.begin(), m_esperamTentativa.end(), t)
+                == m_esperamTentativa.end())
+            ordem.push_back(t);
+    }
+    std::stable_sort(ordem.begin(), ordem.end(), [this](const CZarvo *a, const CZarvo *b) {
+        const bool acessoA = acessoEmCurso(*a);
+        const bool acessoB = acessoEmCurso(*b);
+        if (acessoA != acessoB)
+            return acessoA;
+        return a->UltimaResposta > b->UltimaResposta;
+    });
+    return ordem;
+}
+
+void COLZarvo::servirAcessos(
+    const std::vector<CZarvo *> &ordem, qint64 limite, const std::function<bool()> &podeVisitar)
+{
+    IRelogioZarvo &relogio = m_contexto.Relogio();
+    // Bounded in visits too, for a clock that stands still.
+    for (int rodada = 0; rodada < kRodadasAcessoEntreTentativas && relogio.tick() < limite;
+         ++rodada) {
+        bool algum = false;
+        for (CZarvo *t : ordem) {
+            if (!podeVisitar())
+                return;
+            if (!acessoEmCurso(*t))
+                continue;
+            visitarEntreTentativas(*t);
+            algum = true;
+        }
+        if (!algum)
+            return;
+    }
+}
+
+void COLZarvo::acessosAntesDoCalado(CZarvo &z)
+{
+    if (!visitasForaDaVez())
+        return;
+    const std::vector<CZarvo *> ordem = atendidosForaDaVez(z);
+    const qint32 limiteTimeOuts = m_contexto.LimiteTimeOuts;
+    const qint64 limite = m_contexto.Relogio().tick() + kEsperaAcessoEntreTentativasMs;
+    const auto podeVisitar = [this] {
+        return visitasForaDaVez();
+    };
+    if (m_linhaSemResposta) {
+        // The line's last exchange was a try nobody answered (the paced
+        // visit of a terminal given up, which nests no visit): the
+        // terminals that answer are polled before another such try.
+        for (CZarvo *t : ordem) {
+            if (!podeVisitar())
+                break;
+            if (t->ChamadasSemResposta != 0 || adiarCalado(*t))
+                continue;
+            visitarEntreTentativas(*t);
+            servirAcessos(ordem, limite, podeVisitar);
+        }
+    } else {
+        servirAcessos(ordem, limite, podeVisitar);
+    }
+    m_contexto.LimiteTimeOuts = limiteTimeOuts;
 }
 
 void COLZarvo::entreTentativas(CZarvo &z, int ms)
 {
     IRelogioZarvo &relogio = m_contexto.Relogio();
     const qint64 fim = relogio.tick() + ms;
+    m_linhaSemResposta = true;
     if (visitasEntreTentativas(z)) {
-        // Only terminals whose last exchange was answered, the latest answer
-        // first: one that is not answering either would nest its own tries
-        // here, and the wait for a retry would grow without bound.
-        std::vector<CZarvo *> ordem;
-        for (const auto &p : m_zarvos) {
-            CZarvo *t = p.get();
-            if (t != &z && t->ChamadasSemResposta == 0
-                && std::find(m_esperamTentativa.begin(), m_esperamTentativa.end(), t)
-                    == m_esperamTentativa.end())
-                ordem.push_back(t);
-        }
-        std::stable_sort(ordem.begin(), ordem.end(),
-            [](const CZarvo *a, const CZarvo *b) { return a->UltimaResposta > b->UltimaResposta; });
+        const std::vector<CZarvo *> ordem = atendidosForaDaVez(z);
         m_esperamTentativa.push_back(&z);
         const qint32 limiteTimeOuts = m_contexto.LimiteTimeOuts;
         const qint64 limite = relogio.tick() + kEsperaAcessoEntreTentativasMs;
+        const auto podeVisitar = [this, &z] {
+            return visitasEntreTentativas(z);
+        };
         // A terminal in the middle of an access is seen through before the
         // next one is tried, which may not answer either and hold it.
-        const auto servirAcessos = [&] {
-            // Bounded in visits too, for a clock that stands still.
-            for (int rodada = 0; rodada < kRodadasAcessoEntreTentativas && relogio.tick() < limite;
-                 ++rodada) {
-                bool algum = false;
-                for (CZarvo *t : ordem) {
-                    if (!visitasEntreTentativas(z))
-                        return;
-                    if (t->ChamadasSemResposta != 0 || repouso(t->EstadoAtual())
-                        || t->Calado(relogio.tick()))
-                        continue;
-                    visitarEntreTentativas(*t);
-                    algum = true;
-                }
-                if (!algum)
-                    return;
-            }
-        };
         for (CZarvo *t : ordem) {
-            if (!visitasEntreTentativas(z))
+            if (!podeVisitar())
                 break;
             if (t->ChamadasSemResposta != 0 || adiarCalado(*t))
                 continue;
             visitarEntreTentativas(*t);
-            servirAcessos();
+            servirAcessos(ordem, limite, podeVisitar);
         }
         m_contexto.LimiteTimeOuts = limiteTimeOuts;
         m_esperamTentativa.pop_back();
@@ -749,6 +811,17 @@ void COLZarvo::executarPasso(CZarvo &t)
         CZarvo *anterior;
         ~NoPasso() { atual = anterior; }
     } noPasso { m_zarvoNoPasso, std::exchange(m_zarvoNoPasso, &t) };
+    // A terminal that answers has had its step: the line is polled again.
+    struct Respondeu
+    {
+        const CZarvo &zarvo;
+        bool &linhaSemResposta;
+        ~Respondeu()
+        {
+            if (zarvo.ChamadasSemResposta == 0)
+                linhaSemResposta = false;
+        }
+    } respondeu { t, m_linhaSemResposta };
     try {
         if (estado == estEsperandoEventoZarvoTCPLib) {
             esperandoEvento(t);

@@ -65,8 +65,10 @@ private:
 // terminal's own timer falls due. A yield inside a step (beeps, retry pauses)
 // lets other events run but never a second visit of the loop's turn; only
 // after a try that a terminal did not answer does the step let the
-// terminals that answer be visited (entreTentativas), so that a silent
-// terminal's retries never hold a door. In communication mode 2
+// terminals that answer be visited (entreTentativas), and before the turn
+// of a terminal whose last call went unanswered the accesses under way are
+// seen through (acessosAntesDoCalado), so that a silent terminal's retries
+// never hold a door. In communication mode 2
 // the collection is also the sink of the event library's events, which move
 // the terminals' states between visits.
 //
@@ -275,7 +277,28 @@ private:
     // connection), nor in the paced visit of a terminal the loop has given
     // up (the others have their turns meanwhile).
     void entreTentativas(CZarvo &zarvo, int ms);
+    // Before the turn of a terminal whose last call went unanswered (modes
+    // 0 and 1): the terminals that answer and are in the middle of an access
+    // are seen through first, as between tries, so that a card read waits
+    // for its answer behind no unanswered try; and when the line's last
+    // exchange was such a try already, every terminal that answers is
+    // visited first, so that no two unanswered tries follow each other
+    // while a card waits to be read.
+    void acessosAntesDoCalado(CZarvo &zarvo);
+    // Visits outside the loop's turn may run now (not while stopping, inside
+    // a database transaction, or in mode 2).
+    bool visitasForaDaVez() const;
     bool visitasEntreTentativas(const CZarvo &zarvo) const;
+    // A terminal that answers in the middle of an access (not resting).
+    bool acessoEmCurso(const CZarvo &zarvo) const;
+    // The terminals visited outside the turn while `zarvo` waits: those
+    // whose last exchange was answered and whose step waits for no retry,
+    // those in the middle of an access first, then the latest answer first.
+    std::vector<CZarvo *> atendidosForaDaVez(const CZarvo &zarvo) const;
+    // Those of `ordem` in the middle of an access, visited again and again
+    // until they rest, up to the tick `limite`, while `podeVisitar`.
+    void servirAcessos(const std::vector<CZarvo *> &ordem, qint64 limite,
+        const std::function<bool()> &podeVisitar);
     void visitarEntreTentativas(CZarvo &zarvo);
     static constexpr qint64 kEsperaAcessoEntreTentativasMs = 1000;
     static constexpr int kRodadasAcessoEntreTentativas = 20;
@@ -339,6 +362,9 @@ private:
     CZarvo *m_zarvoNoPasso = nullptr;
     // The terminals whose steps wait for a retry, outermost first.
     std::vector<const CZarvo *> m_esperamTentativa;
+    // A try nobody answered was made, and no terminal that answers has had
+    // a step since.
+    bool m_linhaSemResposta = false;
     bool m_pollingRodando = false;
     bool m_finalizaPolling = false;
     bool m_atualizarLista = false;

@@ -52,6 +52,10 @@
 // ~/.cache/portaris-bench, or --cache); PostgreSQL the server named by
 // PORTARIS_BENCH_PGHOST and PORTARIS_BENCH_PGUSER (bench/executar.sh starts
 // a private one). Both fixtures are made once and kept.
+//
+// PORTARIS_BENCH_RASTRO=1 traces where a card waits: every step, the visits
+// made inside another terminal's step indented under it, the debug lines
+// and each card's times, on the error output.
 
 #include "../../tests/terminal/ZarvoPadrao.h"
 #include "../../tests/zarvo/SimProcesso.h"
@@ -100,6 +104,21 @@ constexpr double kBitsPorByte = 10;
 double ms(Relogio::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The trace (PORTARIS_BENCH_RASTRO set): every step's start and end, a
+// visit made inside another's step indented under it, the debug lines and
+// each card of the answer variant, on the error output, in ms since the
+// first line.
+bool rastroLigado()
+{
+    static const bool r = qEnvironmentVariableIsSet("PORTARIS_BENCH_RASTRO");
+    return r;
+}
+double rastroMs()
+{
+    static const auto epoca = Relogio::now();
+    return ms(Relogio::now() - epoca);
 }
 
 // The processor time of the whole monitor process (every thread), in ms.
@@ -158,8 +177,8 @@ public:
     void GravaBilheteNegadoBloqueado(CZarvo &, quint8) override { }
     void GravarDebug(const QString &texto) override
     {
-        if (detalhado)
-            std::fprintf(stderr, "debug: %s\n", qPrintable(texto));
+        if (detalhado || rastroLigado())
+            std::fprintf(stderr, "%9.1f debug: %s\n", rastroMs(), qPrintable(texto));
     }
     void SetaStatus(const QString &, bool) override { }
     void AdicionaEvento(qint32, CZarvo &, const QString &) override { }
@@ -518,7 +537,16 @@ private:
         const bool mudo = m_medida && z.Numero == m_opcoes.mudo;
         const auto t0 = Relogio::now();
         const qint32 estado = z.EstadoAtual();
+        const bool rastro = rastroLigado();
+        if (rastro)
+            std::fprintf(stderr, "%9.1f %*s> T%d s%d\n", rastroMs(), m_profundidade * 2, "",
+                z.Numero, estado);
+        ++m_profundidade;
         passo(z);
+        --m_profundidade;
+        if (rastro)
+            std::fprintf(stderr, "%9.1f %*s< T%d s%d->%d %.0f ms\n", rastroMs(), m_profundidade * 2,
+                "", z.Numero, estado, z.EstadoAtual(), ms(Relogio::now() - t0));
         if (m_console.negadosNoPasso.erase(z.Numero) != 0) {
             respondidos[z.Numero] = Relogio::now();
             auto apresentado = m_apresentados.find(z.Numero);
@@ -578,6 +606,7 @@ private:
     std::unique_ptr<ContextoMonitor> m_contexto;
     std::unique_ptr<COLZarvo> m_colecao;
     qint32 m_ultimaPosicao = 0;
+    int m_profundidade = 0; // steps under way, for the trace
     int m_passagens = 0;
     bool m_carga = false;
     double m_configuracaoMs = 0;
@@ -797,6 +826,9 @@ bool respostas(Banco &banco, const Opcoes &o, qint32 modo, int mudos, Respostas 
             return false;
         }
         r.ms.push_back(ms(rodada.respondidos[t] - t0));
+        if (rastroLigado())
+            std::fprintf(stderr, "card %d at T%d: presented at %.1f, answered after %.0f ms\n",
+                i + 1, t, rastroMs() - ms(Relogio::now() - t0), r.ms.back());
         // The next card a second or two later, so that the cards fall at
         // every point of the silent terminals' turns.
         const auto espera = Relogio::now() + std::chrono::milliseconds(1000 + (i * 379) % 1000);

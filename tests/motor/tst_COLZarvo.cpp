@@ -365,6 +365,134 @@ TEST_P(Polling, ACardAtATerminalThatAnswersIsAnsweredWhileAnotherIsRetried)
     }
 }
 
+// A card read at a terminal that answers is answered before a silent
+// terminal's try holds the line: before the loop's turn of a terminal whose
+// last call went unanswered, and, for one that has only just fallen silent
+// (its last call answered), as the first thing visited after its first
+// unanswered try, ahead of the terminals that merely rest.
+TEST_P(Polling, ACardReadIsAnsweredBeforeASilentTerminalHoldsTheLine)
+{
+    struct Caso
+    {
+        const char *nome;
+        qint32 chamadasSemResposta; // of the silent terminal, as its turn comes
+        std::vector<std::string> ordem; // what happens first, in order
+    };
+    const Caso casos[] = {
+        { "its last call went unanswered", 1,
+            { "card read at 1", "terminal 2 visited", "card answered at 1",
+                "silent terminal's step begins" } },
+        { "it has just fallen silent", 0,
+            { "card read at 1", "terminal 2 visited", "silent terminal's step begins",
+                "card answered at 1", "terminal 2 visited" } },
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        TearDown();
+        SetUp();
+        preparar(0, { 1, 2, 3 });
+        tabelaDeTeste();
+        ASSERT_TRUE(colecao->Create());
+        colecao->IniciaPolling();
+        visitar(6);
+        for (qint32 n : { 1, 2, 3 })
+            ASSERT_EQ(zarvo(n).EstadoAtual(), estEsperaCartao);
+
+        std::vector<std::string> ordem;
+        const auto passo27 = colecao->PassoDe(estEsperaCartao);
+        // Terminal 1 reads the card in 27 and answers it (a beep) in the
+        // next step, the middle of an access.
+        colecao->DefinirPasso(estEsperaCartao, [&](CZarvo &z) {
+            if (z.Numero == 3) {
+                ordem.push_back("silent terminal's step begins");
+                passo27(z);
+                ordem.push_back("silent terminal's step ends");
+            } else if (z.Numero == 2) {
+                ordem.push_back("terminal 2 visited");
+                passo27(z);
+            } else if (z.VerificaEstado() == kLeitor1) {
+                ordem.push_back("card read at 1");
+                z.setEstadoAtual(estPassouCartao);
+            }
+        });
+        colecao->DefinirPasso(estPassouCartao, [&](CZarvo &z) {
+            if (z.BipCurto()) {
+                ordem.push_back("card answered at 1");
+                z.setEstadoAtual(estEsperaCartao);
+            }
+        });
+        while (colecao->NumZarvoAtual() != 1)
+            visitar(1);
+        ambiente->terminal(3).falhas.silencio = true;
+        zarvo(3).ChamadasSemResposta = caso.chamadasSemResposta;
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("12345")));
+        // The turns of 1, 2 and 3, the clock moving on between them (the
+        // terminal answered last comes first among those that rest).
+        for (int turno = 0; turno < 3; ++turno) {
+            ambiente->relogio->agoraTick += 100;
+            visitar(1);
+        }
+
+        ASSERT_GE(ordem.size(), caso.ordem.size());
+        EXPECT_EQ(
+            std::vector<std::string>(ordem.begin(), ordem.begin() + caso.ordem.size()), caso.ordem);
+        EXPECT_EQ(zarvo(1).EstadoAtual(), estEsperaCartao);
+    }
+}
+
+// The paced visit of a terminal the loop has given up tries once and visits
+// nobody meanwhile; when the next turn is another silent terminal's, the
+// terminals that answer are polled first, so that a card presented just
+// before waits for one unanswered try, not two.
+TEST_P(Polling, NoTwoUnansweredTriesFollowEachOtherWhileACardWaits)
+{
+    preparar(0, { 1, 2, 3 });
+    tabelaDeTeste();
+    ASSERT_TRUE(colecao->Create());
+    colecao->IniciaPolling();
+    visitar(6);
+    std::vector<std::string> ordem;
+    const auto passo27 = colecao->PassoDe(estEsperaCartao);
+    const auto passo1 = colecao->PassoDe(estEnviaConfiguracao);
+    colecao->DefinirPasso(estEsperaCartao, [&](CZarvo &z) {
+        if (z.Numero != 1) {
+            ordem.push_back("terminal " + std::to_string(z.Numero) + "'s step begins");
+            passo27(z);
+        } else if (z.VerificaEstado() == kLeitor1) {
+            ordem.push_back("card read at 1");
+            z.setEstadoAtual(estPassouCartao);
+        }
+    });
+    colecao->DefinirPasso(estEnviaConfiguracao, [&](CZarvo &z) {
+        ordem.push_back("terminal " + std::to_string(z.Numero) + "'s step begins");
+        passo1(z);
+    });
+    colecao->DefinirPasso(estPassouCartao, [&](CZarvo &z) {
+        if (z.BipCurto()) {
+            ordem.push_back("card answered at 1");
+            z.setEstadoAtual(estEsperaCartao);
+        }
+    });
+    while (colecao->NumZarvoAtual() != 1)
+        visitar(1);
+    visitar(1);
+    // Terminal 2 given up long ago, terminal 3 silent since its last call.
+    ambiente->relogio->agoraTick += 60000;
+    ambiente->terminal(2).falhas.silencio = true;
+    ambiente->terminal(3).falhas.silencio = true;
+    zarvo(2).setEstadoAtual(estEnviaConfiguracao);
+    zarvo(2).ChamadasSemResposta = 3;
+    ASSERT_TRUE(zarvo(2).Calado(ambiente->relogio->tick()));
+    zarvo(3).ChamadasSemResposta = 1;
+    ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("12345")));
+    visitar(2); // the turns of 2 and 3
+
+    ASSERT_GE(ordem.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(ordem.begin(), ordem.begin() + 4),
+        (std::vector<std::string> { "terminal 2's step begins", "card read at 1",
+            "card answered at 1", "terminal 3's step begins" }));
+}
+
 TEST(VisitaAdiada, ASilentTerminalIsVisitedEvery15SecondsAndWaitsForAnAccessUpTo60)
 {
     struct Caso
