@@ -274,7 +274,9 @@ void ArquivoAnexo::retomarReserva()
 void ArquivoAnexo::refazerReserva()
 {
     const QByteArray nome = QFile::encodeName(arquivoReserva());
-    const int fd = ::open(nome.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    // Shared as the journal is: another operator's monitor at this station
+    // gives the room back and takes it again.
+    const int fd = ::open(nome.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) {
         m_tamanhoReserva = 0;
         return;

@@ -10,12 +10,16 @@
 #include "AmbienteAcesso.h"
 
 #include "ContextoMonitor.h"
+#include "ProgramFolder.h"
 #include "motor/ArquivoAnexo.h"
 #include "motor/GravadorRegistros.h"
 #include "terminal/ComandosZarvo.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -554,5 +558,30 @@ TEST_P(Liberacoes, AFullDiskKeepsEveryPassageAndTellsTheOperatorOnce)
 }
 
 PORTARIS_AMBOS_MOTORES(Liberacoes);
+
+// The station's operators share its journals: a second operator's monitor
+// must be able to append to the journal and give back or take again its
+// room, whatever the umask the first was started with.
+TEST(JournalFiles, TheJournalAndItsRoomAreWritableByTheStationsGroup)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const mode_t antes = ::umask(022);
+    platform::ProgramFolder::shareNewFilesWithGroup();
+    {
+        ArquivoAnexo arquivo(pasta.filePath(QStringLiteral("RegistrosPendentes-1.txt")));
+        ASSERT_TRUE(arquivo.escrever("linha"));
+        arquivo.sincronizar();
+        for (const QString &nome : { arquivo.arquivo(), arquivo.arquivoReserva() }) {
+            struct stat estado
+            {
+            };
+            ASSERT_EQ(::stat(QFile::encodeName(nome).constData(), &estado), 0)
+                << nome.toStdString();
+            EXPECT_EQ(estado.st_mode & 0070, 0060u) << nome.toStdString();
+        }
+    }
+    ::umask(antes);
+}
 
 } // namespace
