@@ -151,7 +151,14 @@ ErroBanco Conexao::sincronizarEmSegundoPlano(int intervaloMs)
 {
     if (motor() != Motor::SQLite || !aberta() || m_arquivoBanco.isEmpty())
         return ErroBanco();
-    if (ErroBanco e = simples(QStringLiteral("PRAGMA synchronous = NORMAL")); !e.ok())
+    // Not even NORMAL: in WAL mode NORMAL still syncs the log's header each
+    // time a writer starts the log anew after a checkpoint, which on a busy
+    // disk holds this thread for a tenth of a second or more. The
+    // checkpoints run on the syncing thread's own connection, which syncs
+    // the log before it copies it and the file after, so the file stays
+    // whole after a power cut; what the cut takes is the last interval's
+    // commits, as with NORMAL.
+    if (ErroBanco e = simples(QStringLiteral("PRAGMA synchronous = OFF")); !e.ok())
         return e;
     if (ErroBanco e = simples(QStringLiteral("PRAGMA wal_autocheckpoint = 0")); !e.ok())
         return e;
@@ -167,7 +174,13 @@ bool Conexao::sincronizarAgora()
 void Conexao::fechar()
 {
     // Its last sync and checkpoint while this connection still holds the
-    // database open.
+    // database open; and the checkpoint this connection may make as the
+    // last one to close the file syncs the file before the log goes.
+    if (m_sincronizador && aberta()) {
+        if (const ErroBanco e = simples(QStringLiteral("PRAGMA synchronous = FULL")); !e.ok())
+            qWarning("%s: the file's last copy of its log is not synced: %s",
+                m_arquivoBanco.constData(), qUtf8Printable(e.mensagem));
+    }
     m_sincronizador.reset();
     // A connection whose log was taken from it must not copy that log into
     // the database at its close: the pages in it are older than what other

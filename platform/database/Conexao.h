@@ -125,7 +125,7 @@ public:
     ErroBanco abrir(const ParametrosConexao &parametros);
     void fechar();
     // SQLite: this connection's commits no longer wait for the disk (see
-    // SincronizadorSQLite): synchronous = NORMAL, no automatic checkpoint on
+    // SincronizadorSQLite): synchronous = OFF, no automatic checkpoint on
     // it, and the log synced and checkpointed every `intervaloMs` on a
     // thread of its own, until the connection closes. For a program whose
     // writing thread must never stand still on a sync; a commit still

@@ -9,7 +9,7 @@
 namespace platform::database {
 
 // Takes the disk syncs of one SQLite database off the thread that writes
-// it. That connection commits with synchronous = NORMAL in WAL mode: a
+// it. That connection commits with synchronous = OFF in WAL mode: a
 // commit is in the kernel's hands when it returns (a killed program loses
 // nothing), and the write-ahead log is synced here, on a thread of its own,
 // every interval, then copied into the database by a passive checkpoint on

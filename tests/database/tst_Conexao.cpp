@@ -12,7 +12,12 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include <unistd.h>
 
@@ -577,7 +582,7 @@ qint64 linhasNoArquivo(const QString &arquivo, const char *tabela)
 }
 
 // A connection whose syncs run in the background commits without waiting for
-// the disk (synchronous NORMAL, no checkpoint of its own); its thread syncs
+// the disk (synchronous OFF, no checkpoint of its own); its thread syncs
 // the log and copies it into the database file, at once when asked, and at
 // the close. Another connection of the same file keeps the full syncs.
 TEST(ConexaoSQLite, SyncsInTheBackgroundCopyTheLogIntoTheFileOnAThreadOfTheirOwn)
@@ -590,7 +595,7 @@ TEST(ConexaoSQLite, SyncsInTheBackgroundCopyTheLogIntoTheFileOnAThreadOfTheirOwn
         ASSERT_TRUE(c.executar(QStringLiteral("CREATE TABLE t (x INTEGER)")).ok());
         // A long interval: only the request below or the close syncs.
         ASSERT_TRUE(c.sincronizarEmSegundoPlano(3600000).ok());
-        EXPECT_EQ(pragma(c, "synchronous"), QStringLiteral("1")) << "NORMAL";
+        EXPECT_EQ(pragma(c, "synchronous"), QStringLiteral("0")) << "OFF";
         EXPECT_EQ(pragma(c, "wal_autocheckpoint"), QStringLiteral("0"));
         ASSERT_TRUE(c.sincronizarAgora());
         ASSERT_EQ(linhasNoArquivo(arquivo, "t"), 0) << "the table is in the file";
@@ -613,6 +618,94 @@ TEST(ConexaoSQLite, SyncsInTheBackgroundCopyTheLogIntoTheFileOnAThreadOfTheirOwn
         EXPECT_TRUE(c.sincronizarAgora()) << "nothing left to sync";
     }
     EXPECT_EQ(linhasNoArquivo(arquivo, "t"), 4);
+}
+
+// Passes every file operation on to the system's VFS, and counts the syncs
+// asked for on the thread that made it.
+class SyncsDoFio
+{
+public:
+    SyncsDoFio()
+    {
+        s_base = sqlite3_vfs_find(nullptr);
+        s_vfs = *s_base;
+        s_vfs.zName = "syncs-do-fio";
+        s_vfs.xOpen = &abrir;
+        s_fio = std::this_thread::get_id();
+        s_syncs = 0;
+        sqlite3_vfs_register(&s_vfs, 1);
+    }
+    ~SyncsDoFio() { sqlite3_vfs_unregister(&s_vfs); }
+    SyncsDoFio(const SyncsDoFio &) = delete;
+    SyncsDoFio &operator=(const SyncsDoFio &) = delete;
+
+    static int syncs() { return s_syncs; }
+
+private:
+    // The system's methods of a kind of file, with the sync counted.
+    static int abrir(
+        sqlite3_vfs *, sqlite3_filename nome, sqlite3_file *arquivo, int flags, int *saida)
+    {
+        const int rc = s_base->xOpen(s_base, nome, arquivo, flags, saida);
+        if (rc != SQLITE_OK || !arquivo->pMethods)
+            return rc;
+        std::lock_guard<std::mutex> trava(s_trava);
+        std::unique_ptr<sqlite3_io_methods> &contados = s_contados[arquivo->pMethods];
+        if (!contados) {
+            contados = std::make_unique<sqlite3_io_methods>(*arquivo->pMethods);
+            contados->xSync = &sincronizar;
+            s_originais[contados.get()] = arquivo->pMethods;
+        }
+        arquivo->pMethods = contados.get();
+        return rc;
+    }
+    static int sincronizar(sqlite3_file *arquivo, int flags)
+    {
+        if (std::this_thread::get_id() == s_fio)
+            ++s_syncs;
+        const sqlite3_io_methods *original = nullptr;
+        {
+            std::lock_guard<std::mutex> trava(s_trava);
+            original = s_originais.at(arquivo->pMethods);
+        }
+        return original->xSync(arquivo, flags);
+    }
+
+    static inline sqlite3_vfs *s_base = nullptr;
+    static inline sqlite3_vfs s_vfs {};
+    static inline std::thread::id s_fio;
+    static inline std::atomic<int> s_syncs { 0 };
+    static inline std::mutex s_trava;
+    static inline std::map<const sqlite3_io_methods *, std::unique_ptr<sqlite3_io_methods>>
+        s_contados;
+    static inline std::map<const sqlite3_io_methods *, const sqlite3_io_methods *> s_originais;
+};
+
+// The writing thread of a connection that syncs in the background never
+// waits on the disk: not at a commit, nor at the commit that starts the log
+// anew once the syncing thread has copied it into the file. Its close leaves
+// every commit in the file.
+TEST(ConexaoSQLite, AConnectionThatSyncsInTheBackgroundNeverSyncsOnItsOwnThread)
+{
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("Portaris.db"));
+    SyncsDoFio contador;
+    Conexao c;
+    ASSERT_TRUE(c.abrir(arquivoSQLite(arquivo)).ok());
+    ASSERT_TRUE(c.executar(QStringLiteral("CREATE TABLE t (x INTEGER)")).ok());
+    ASSERT_TRUE(c.sincronizarEmSegundoPlano(3600000).ok());
+    ASSERT_TRUE(c.sincronizarAgora());
+    const int antes = SyncsDoFio::syncs();
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(c.executar(QStringLiteral("INSERT INTO t VALUES (?)"), { i }).ok());
+        ASSERT_TRUE(c.sincronizarAgora());
+    }
+    ASSERT_EQ(linhasNoArquivo(arquivo, "t"), 4) << "the log was copied each time";
+    EXPECT_EQ(SyncsDoFio::syncs(), antes);
+    ASSERT_TRUE(c.executar(QStringLiteral("INSERT INTO t VALUES (4)")).ok());
+    EXPECT_EQ(SyncsDoFio::syncs(), antes);
+    c.fechar();
+    EXPECT_EQ(linhasNoArquivo(arquivo, "t"), 5);
 }
 
 // Where the log cannot be made the engine's own message comes back and the
