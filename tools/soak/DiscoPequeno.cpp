@@ -70,11 +70,21 @@ void DiscoPequeno::desmontar()
     if (!m_montado)
         return;
     QString saida;
+    // What the station left there (its trace, its journals) outlives the
+    // mount: a run that went wrong is read from it afterwards.
+    const QString copia = m_pasta + QStringLiteral(".copia");
+    const bool copiado = QDir().mkpath(copia)
+        && executar(QStringLiteral("cp"),
+            { QStringLiteral("-a"), m_pasta + QStringLiteral("/."), copia }, &saida);
     // A program still holding a file there (a station that did not end) is
     // no reason to leave the mount behind.
     if (!executar(QStringLiteral("umount"), { m_pasta }, &saida))
         (void)executar(QStringLiteral("umount"), { QStringLiteral("-l"), m_pasta }, &saida);
     m_montado = false;
+    if (copiado
+        && executar(QStringLiteral("cp"),
+            { QStringLiteral("-a"), copia + QStringLiteral("/."), m_pasta }, &saida))
+        QDir(copia).removeRecursively();
 }
 
 qint64 DiscoPequeno::livreKb() const
