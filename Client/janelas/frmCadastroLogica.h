@@ -125,6 +125,12 @@ protected:
         txt = CriarControle<QLineEdit>(pagina, QStringLiteral("txtDescricao"));
         constexpr int kTamanho = 50;
         txt->setMaxLength(kTamanho);
+        VincularDescricao(txt);
+    }
+    // The description drawn in a form (a box of 50 characters): bound to
+    // Descricao and selected whole when it gets the focus.
+    void VincularDescricao(QLineEdit *txt)
+    {
         Vinculos.Adicionar(QStringLiteral("Descricao"), txt);
         SelecionarAoFocar(txt);
     }

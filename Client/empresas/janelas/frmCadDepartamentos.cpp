@@ -6,16 +6,11 @@
 #include <shared/modPortarisClientGlobal.h>
 
 #include <QComboBox>
-#include <QGridLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QSignalBlocker>
 
 namespace {
 
 constexpr qint32 kTituloCadDepartamentos = 401;
-constexpr qint32 kRotuloDescricao = 402;
-constexpr qint32 kRotuloEmpresa = 403;
 
 const QString ColunaCodEmpresa = QStringLiteral("COD_EMPRESA");
 
@@ -26,18 +21,9 @@ frmCadDepartamentos::frmCadDepartamentos(IContextoCadastro &contexto, QWidget *p
 {
     setObjectName(QStringLiteral("frmCadDepartamentos"));
     modInternacional::DefinirTag(*this, kTituloCadDepartamentos);
-    CriarDescricao(fraPrincipal, kRotuloDescricao, lblDescricao, txtDescricao);
-    lblEmpresa = CriarControle<QLabel>(fraPrincipal, "lblEmpresa", kRotuloEmpresa);
-    cboEmpresa = CriarControle<QComboBox>(fraPrincipal, "cboEmpresa");
-    lblEmpresa->setBuddy(cboEmpresa);
+    setupUi(fraPrincipal);
+    VincularDescricao(txtDescricao);
     Vinculos.Adicionar(ColunaCodEmpresa, cboEmpresa, VinculoCampos::Tipo::ItemData);
-
-    auto *grade = new QGridLayout(fraPrincipal);
-    grade->addWidget(lblDescricao, 0, 0);
-    grade->addWidget(txtDescricao, 0, 1);
-    grade->addWidget(lblEmpresa, 1, 0);
-    grade->addWidget(cboEmpresa, 1, 1);
-    grade->setColumnStretch(1, 1);
 
     // Once: a company added or renamed later shows when the window is
     // opened again.

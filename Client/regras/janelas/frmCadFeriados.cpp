@@ -9,19 +9,13 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
 
 namespace {
 
 constexpr qint32 kTituloFeriados = 1001;
-constexpr qint32 kData = 1002;
-constexpr qint32 kRepete = 1003;
-constexpr qint32 kDescricao = 1004;
 constexpr qint32 kSemDescricao = 1005;
 constexpr qint32 kProcuraDescricaoFeriados = 1006;
-constexpr int kTamanho = 50;
 
 const QString ColunaDescricao = QStringLiteral("Descricao");
 
@@ -33,29 +27,7 @@ frmCadFeriados::frmCadFeriados(IContextoCadastro &contexto, QWidget *parent)
     setObjectName(QStringLiteral("frmCadFeriados"));
     setWindowTitle(modInternacional::CarregarTexto(kTituloFeriados));
 
-    Label1 = new QLabel(fraPrincipal);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    modInternacional::DefinirTag(*Label1, kData);
-    dtpData = new QDateEdit(fraPrincipal);
-    dtpData->setObjectName(QStringLiteral("dtpData"));
-    dtpData->setCalendarPopup(true);
-    chkRepete = new QCheckBox(fraPrincipal);
-    chkRepete->setObjectName(QStringLiteral("chkRepete"));
-    modInternacional::DefinirTag(*chkRepete, kRepete);
-    Label2 = new QLabel(fraPrincipal);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    modInternacional::DefinirTag(*Label2, kDescricao);
-    txtDescricao = new QLineEdit(fraPrincipal);
-    txtDescricao->setObjectName(QStringLiteral("txtDescricao"));
-    txtDescricao->setMaxLength(kTamanho);
-
-    auto *grade = new QGridLayout(fraPrincipal);
-    grade->addWidget(Label1, 0, 0);
-    grade->addWidget(dtpData, 0, 1);
-    grade->addWidget(chkRepete, 1, 1, 1, 2);
-    grade->addWidget(Label2, 2, 0);
-    grade->addWidget(txtDescricao, 2, 1, 1, 2);
-    grade->setColumnStretch(2, 1);
+    setupUi(fraPrincipal);
 
     connect(chkRepete, &QCheckBox::toggled, this, &frmCadFeriados::AplicarFormato);
 

@@ -12,22 +12,15 @@
 #include "TextosBotoes.h"
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 using platform::database::ErroBanco;
 
 namespace {
 
 constexpr qint32 kTituloIntertravamentos = 12401;
-constexpr qint32 kDescricaoIntertravamentos = 12402;
-constexpr qint32 kPortas = 12403;
 constexpr qint32 kProcuraDescricaoIntertravamentos = 12404;
 constexpr qint32 kDescricaoInvalidaIntertravamentos = 12405;
 constexpr qint32 kPortasRepetidas = 12406;
@@ -38,7 +31,6 @@ constexpr qint32 kZarvo = 12602;
 constexpr qint32 kPorta1 = 12603;
 constexpr qint32 kPorta2 = 12604;
 constexpr qint32 kEscolhaZarvo = 12605;
-constexpr int kTamanhoIntertravamentos = 50;
 
 const QString Texto = QStringLiteral("Texto");
 const QString Posicao = QStringLiteral("Posicao");
@@ -62,32 +54,8 @@ frmCadIntertravamentos::frmCadIntertravamentos(IContextoCadastro &contexto, QWid
     modInternacional::DefinirTag(*this, kTituloIntertravamentos);
     m_intertravamento.Create(contexto.Conexao());
 
-    Label1 = new QLabel(fraPrincipal);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    modInternacional::DefinirTag(*Label1, kDescricaoIntertravamentos);
-    txtDescricao = new QLineEdit(fraPrincipal);
-    txtDescricao->setObjectName(QStringLiteral("txtDescricao"));
-    txtDescricao->setMaxLength(kTamanhoIntertravamentos);
-    Frame1 = new QGroupBox(fraPrincipal);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    modInternacional::DefinirTag(*Frame1, kPortas);
-    lstPortas = new QListView(Frame1);
-    lstPortas->setObjectName(QStringLiteral("lstPortas"));
+    setupUi(fraPrincipal);
     PrepararLista(*lstPortas, m_portas, 0);
-    cmdIncluir = Botao(Frame1, "cmdIncluir", kIncluir);
-    cmdExcluir = Botao(Frame1, "cmdExcluir", kExcluir);
-
-    auto *portas = new QHBoxLayout(Frame1);
-    portas->addWidget(lstPortas, 1);
-    auto *botoes = new QVBoxLayout;
-    botoes->addWidget(cmdIncluir);
-    botoes->addWidget(cmdExcluir);
-    botoes->addStretch();
-    portas->addLayout(botoes);
-    auto *grade = new QGridLayout(fraPrincipal);
-    grade->addWidget(Label1, 0, 0);
-    grade->addWidget(txtDescricao, 0, 1);
-    grade->addWidget(Frame1, 1, 0, 1, 2);
 
     connect(cmdIncluir, &QPushButton::clicked, this, &frmCadIntertravamentos::IncluirPorta);
     connect(cmdExcluir, &QPushButton::clicked, this, &frmCadIntertravamentos::ExcluirPorta);

@@ -2,6 +2,7 @@
 
 #include "ModeloGradeFilhos.h"
 #include "frmCadastro.h"
+#include "ui_PaginaIntertravamento.h"
 
 #include <shared/CIntertravamento.h>
 
@@ -9,29 +10,19 @@
 
 class IContextoCadastro;
 class QComboBox;
-class QGroupBox;
 class QLabel;
-class QLineEdit;
-class QListView;
 class QPushButton;
 class QRadioButton;
 
 // The interlocks (Intertravamentos): a description and the doors of which
 // only one may be open at a time. The doors added and removed while editing
 // are written with the interlock's row, in its save.
-class frmCadIntertravamentos : public frmCadastro
+class frmCadIntertravamentos : public frmCadastro, public Ui::PaginaIntertravamento
 {
     Q_OBJECT
 
 public:
     explicit frmCadIntertravamentos(IContextoCadastro &contexto, QWidget *parent = nullptr);
-
-    QLabel *Label1;
-    QLineEdit *txtDescricao;
-    QGroupBox *Frame1;
-    QListView *lstPortas;
-    QPushButton *cmdIncluir;
-    QPushButton *cmdExcluir;
 
     // The interlock shown, with its pending door changes.
     CIntertravamento &Intertravamento() { return m_intertravamento; }

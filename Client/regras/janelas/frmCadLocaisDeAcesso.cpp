@@ -12,8 +12,6 @@
 #include "TextosBotoes.h"
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QItemSelectionModel>
@@ -30,9 +28,6 @@ using platform::database::ErroBanco;
 namespace {
 
 constexpr qint32 kTituloLocais = 1601;
-constexpr qint32 kDescricaoLocais = 1602;
-constexpr qint32 kOperadoresHabilitados = 1603;
-constexpr qint32 kOperadores = 1604;
 constexpr qint32 kDados = 1612;
 constexpr qint32 kSeguranca = 1613;
 constexpr qint32 kDigiteEmail = 1617;
@@ -72,38 +67,9 @@ void frmCadLocaisDeAcesso::montarDados()
 {
     fraTab[0] = CriarControle<QWidget>(tabPrincipal, QStringLiteral("fraTab0"));
     tabPrincipal->addTab(fraTab[0], modInternacional::CarregarTexto(kDados));
-    auto *pagina = fraTab[0];
-    CriarDescricao(pagina, kDescricaoLocais, lblDescricao, txtDescricao);
-    lblOperadoresHabilitados = CriarControle<QLabel>(
-        pagina, QStringLiteral("lblOperadoresHabilitados"), kOperadoresHabilitados);
-    grdOperadores = CriarControle<QTableView>(pagina, QStringLiteral("grdOperadores"));
+    Ui::PaginaDadosLocal::setupUi(fraTab[0]);
+    VincularDescricao(txtDescricao);
     PrepararGrade(*grdOperadores, m_cadastro.Operadores());
-    CriarBotoesGrade(pagina, cmdIncluir, cmdEditar, cmdExcluir);
-    fraEditaPermissoes = CriarControle<QFrame>(pagina, QStringLiteral("fraEditaPermissoes"));
-    lblOperadores
-        = CriarControle<QLabel>(fraEditaPermissoes, QStringLiteral("lblOperadores"), kOperadores);
-    cboOperadores = CriarControle<QComboBox>(fraEditaPermissoes, QStringLiteral("cboOperadores"));
-    cmdOk = CriarControle<QPushButton>(fraEditaPermissoes, QStringLiteral("cmdOk"), kOk);
-    cmdCancelar
-        = CriarControle<QPushButton>(fraEditaPermissoes, QStringLiteral("cmdCancelar"), kCancelar);
-
-    auto *editor = new QHBoxLayout(fraEditaPermissoes);
-    editor->addWidget(lblOperadores);
-    editor->addWidget(cboOperadores, 1);
-    editor->addWidget(cmdOk);
-    editor->addWidget(cmdCancelar);
-    auto *botoes = new QHBoxLayout;
-    botoes->addWidget(cmdIncluir);
-    botoes->addWidget(cmdEditar);
-    botoes->addWidget(cmdExcluir);
-    botoes->addStretch();
-    auto *grade = new QGridLayout(pagina);
-    grade->addWidget(lblDescricao, 0, 0);
-    grade->addWidget(txtDescricao, 0, 1);
-    grade->addWidget(lblOperadoresHabilitados, 1, 0, 1, 2);
-    grade->addWidget(grdOperadores, 2, 0, 1, 2);
-    grade->addLayout(botoes, 3, 0, 1, 2);
-    grade->addWidget(fraEditaPermissoes, 4, 0, 1, 2);
 
     EditarNaGrade(*grdOperadores, m_cadastro.Operadores(), *cmdIncluir, *cmdEditar, *cmdExcluir,
         *fraEditaPermissoes, *cmdOk, *cmdCancelar);
@@ -116,7 +82,7 @@ void frmCadLocaisDeAcesso::montarDados()
 void frmCadLocaisDeAcesso::montarSeguranca()
 {
     fraTab[1] = new QWidget(tabPrincipal);
-    setupUi(fraTab[1]);
+    Ui::PaginaSegurancaLocal::setupUi(fraTab[1]);
     tabPrincipal->addTab(fraTab[1], modInternacional::CarregarTexto(kSeguranca));
     connect(chkEnviarEmail, &QCheckBox::toggled, this, [this](bool marcado) {
         m_cadastro.EnviarEmail = marcado;

@@ -2,26 +2,22 @@
 
 #include "CadastroLocaisDeAcesso.h"
 #include "frmCadastroLogica.h"
+#include "ui_PaginaDadosLocal.h"
 #include "ui_PaginaSegurancaLocal.h"
 
 #include <functional>
 #include <optional>
 
 class IContextoCadastro;
-class QComboBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QTabWidget;
-class QTableView;
 
 // The access locations (LocaisDeAcesso): a description, the operators who may
 // release accesses to the location, whether the monitor asks for an
 // administrator's password first, and the addresses notified of each access
 // released there. The logic is CadastroLocaisDeAcesso; this window mirrors it.
-// Its security page is drawn in PaginaSegurancaLocal.ui.
+// Its pages are drawn in PaginaDadosLocal.ui and PaginaSegurancaLocal.ui.
 class frmCadLocaisDeAcesso : public frmCadastroLogica<CadastroLocaisDeAcesso>,
+                             public Ui::PaginaDadosLocal,
                              public Ui::PaginaSegurancaLocal
 {
     Q_OBJECT
@@ -31,18 +27,6 @@ public:
 
     QTabWidget *tabPrincipal;
     QWidget *fraTab[2];
-    QLabel *lblDescricao;
-    QLineEdit *txtDescricao;
-    QLabel *lblOperadoresHabilitados;
-    QTableView *grdOperadores;
-    QPushButton *cmdIncluir;
-    QPushButton *cmdEditar;
-    QPushButton *cmdExcluir;
-    QFrame *fraEditaPermissoes;
-    QLabel *lblOperadores;
-    QComboBox *cboOperadores;
-    QPushButton *cmdOk;
-    QPushButton *cmdCancelar;
 
     // The address input box; tests answer it. No value: cancelled.
     std::function<std::optional<QString>()> PedirEmail;

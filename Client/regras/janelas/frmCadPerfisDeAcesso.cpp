@@ -9,8 +9,6 @@
 
 #include "TextosBotoes.h"
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,12 +22,6 @@ using platform::database::ErroBanco;
 namespace {
 
 constexpr qint32 kTituloPerfis = 1801;
-constexpr qint32 kDescricaoPerfis = 1802;
-constexpr qint32 kLocal = 1803;
-constexpr qint32 kZona = 1804;
-constexpr qint32 kNumeroEntradas = 1805;
-constexpr qint32 kNaoControlado = 1806;
-constexpr qint32 kNoMaximo = 1807;
 constexpr qint32 kZonaDaPessoaPerfil = 1811;
 constexpr qint32 kLocalInvalido = 1815;
 constexpr qint32 kZonaInvalida = 1816;
@@ -43,22 +35,13 @@ frmCadPerfisDeAcesso::frmCadPerfisDeAcesso(IContextoCadastro &contexto, QWidget 
 {
     setObjectName(QStringLiteral("frmCadPerfisDeAcesso"));
     modInternacional::DefinirTag(*this, kTituloPerfis);
-    CriarDescricao(fraPrincipal, kDescricaoPerfis, lblDescricao, txtDescricao);
-    grdPerfil = CriarControle<QTableView>(fraPrincipal, QStringLiteral("grdPerfil"));
+    setupUi(fraPrincipal);
+    VincularDescricao(txtDescricao);
     PrepararGrade(*grdPerfil, m_cadastro.Itens());
-    CriarBotoesGrade(fraPrincipal, cmdIncluir, cmdEditar, cmdExcluir);
-    montarEditor();
-
-    auto *botoes = new QHBoxLayout;
-    for (auto *b : { cmdIncluir, cmdEditar, cmdExcluir })
-        botoes->addWidget(b);
-    botoes->addStretch();
-    auto *grade = new QGridLayout(fraPrincipal);
-    grade->addWidget(lblDescricao, 0, 0);
-    grade->addWidget(txtDescricao, 0, 1);
-    grade->addWidget(grdPerfil, 1, 0, 1, 2);
-    grade->addLayout(botoes, 2, 0, 1, 2);
-    grade->addWidget(fraEditaPerfil, 3, 0, 1, 2);
+    txtNEntradas->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,3}")), txtNEntradas));
+    connect(optEntradasControlado, &QRadioButton::toggled, this, &frmCadPerfisDeAcesso::Controlar);
+    connect(cmdOk, &QPushButton::clicked, this, &frmCadPerfisDeAcesso::Ok);
 
     EditarNaGrade(*grdPerfil, m_cadastro.Itens(), *cmdIncluir, *cmdEditar, *cmdExcluir,
         *fraEditaPerfil, *cmdOk, *cmdCancelar);
@@ -78,44 +61,6 @@ frmCadPerfisDeAcesso::frmCadPerfisDeAcesso(IContextoCadastro &contexto, QWidget 
     if (!erro.ok())
         MostrarErroBanco(erro);
     Abrir(kTituloPerfis, QSize(680, 420));
-}
-
-void frmCadPerfisDeAcesso::montarEditor()
-{
-    fraEditaPerfil = CriarControle<QFrame>(fraPrincipal, QStringLiteral("fraEditaPerfil"));
-    lblLocal = CriarControle<QLabel>(fraEditaPerfil, QStringLiteral("lblLocal"), kLocal);
-    cboLocal = CriarControle<QComboBox>(fraEditaPerfil, QStringLiteral("cboLocal"));
-    lblZonaDeTempo = CriarControle<QLabel>(fraEditaPerfil, QStringLiteral("lblZonaDeTempo"), kZona);
-    cboZona = CriarControle<QComboBox>(fraEditaPerfil, QStringLiteral("cboZona"));
-    Label1 = CriarControle<QLabel>(fraEditaPerfil, QStringLiteral("Label1"), kNumeroEntradas);
-    optEntradasNaoControlado = CriarControle<QRadioButton>(
-        fraEditaPerfil, QStringLiteral("optEntradasNaoControlado"), kNaoControlado);
-    optEntradasControlado = CriarControle<QRadioButton>(
-        fraEditaPerfil, QStringLiteral("optEntradasControlado"), kNoMaximo);
-    txtNEntradas = CriarControle<QLineEdit>(fraEditaPerfil, QStringLiteral("txtNEntradas"));
-    txtNEntradas->setMaxLength(3);
-    txtNEntradas->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]{0,3}")), txtNEntradas));
-    cmdOk = CriarControle<QPushButton>(fraEditaPerfil, QStringLiteral("cmdOk"), kOk);
-    cmdCancelar
-        = CriarControle<QPushButton>(fraEditaPerfil, QStringLiteral("cmdCancelar"), kCancelar);
-    optEntradasNaoControlado->setChecked(true);
-    txtNEntradas->setEnabled(false);
-
-    auto *editor = new QGridLayout(fraEditaPerfil);
-    editor->addWidget(lblLocal, 0, 0);
-    editor->addWidget(cboLocal, 0, 1, 1, 3);
-    editor->addWidget(lblZonaDeTempo, 1, 0);
-    editor->addWidget(cboZona, 1, 1, 1, 3);
-    editor->addWidget(Label1, 2, 0);
-    editor->addWidget(optEntradasNaoControlado, 2, 1);
-    editor->addWidget(optEntradasControlado, 2, 2);
-    editor->addWidget(txtNEntradas, 2, 3);
-    editor->addWidget(cmdOk, 3, 2);
-    editor->addWidget(cmdCancelar, 3, 3);
-
-    connect(optEntradasControlado, &QRadioButton::toggled, this, &frmCadPerfisDeAcesso::Controlar);
-    connect(cmdOk, &QPushButton::clicked, this, &frmCadPerfisDeAcesso::Ok);
 }
 
 void frmCadPerfisDeAcesso::Controlar(bool controlado)

@@ -2,53 +2,30 @@
 
 #include "CadastroZonasDeTempo.h"
 #include "frmCadastroLogica.h"
+#include "ui_PaginaZonaDeTempo.h"
+
+#include <array>
 
 class IContextoCadastro;
-class QCheckBox;
-class QComboBox;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableView;
 
 // The time zones (ZonasDeTempo): a description, the intervals of the day on
 // which the zone holds, and the operators who may release it. The logic is
 // CadastroZonasDeTempo; this window mirrors it.
-class frmCadZonasDeTempo : public frmCadastroLogica<CadastroZonasDeTempo>
+class frmCadZonasDeTempo : public frmCadastroLogica<CadastroZonasDeTempo>,
+                           public Ui::PaginaZonaDeTempo
 {
     Q_OBJECT
 
 public:
     explicit frmCadZonasDeTempo(IContextoCadastro &contexto, QWidget *parent = nullptr);
 
-    QLabel *lblDescricao;
-    QLineEdit *txtDescricao;
-    QTableView *grdZT;
-    QPushButton *cmdIncluir;
-    QPushButton *cmdEditar;
-    QPushButton *cmdExcluir;
-    QFrame *fraEditaZT;
-    QLabel *lblInicio;
-    QLineEdit *mskInicio;
-    QLabel *lblFim;
-    QLineEdit *mskFim;
-    QCheckBox *chkDias[8];
-    QPushButton *cmdOk;
-    QPushButton *cmdCancelar;
-    QGroupBox *fraOperadores;
-    QTableView *grdOperadores;
-    QComboBox *cboOperadores;
-    QPushButton *cmdIncluirOP;
-    QPushButton *cmdExcluirOP;
+    // The days' boxes, Monday to Sunday and the holidays.
+    std::array<QCheckBox *, 8> chkDias;
 
 protected:
     void BloquearCampos(bool bloquear) override;
 
 private:
-    void montarEditor();
-    void montarOperadores();
     void Incluir();
     void EditarFaixa();
     void Ok();
