@@ -718,6 +718,19 @@ void COLZarvo::servirAcessos(
     }
 }
 
+void COLZarvo::visitarAtendidos(
+    const std::vector<CZarvo *> &ordem, qint64 limite, const std::function<bool()> &podeVisitar)
+{
+    for (CZarvo *t : ordem) {
+        if (!podeVisitar())
+            break;
+        if (t->ChamadasSemResposta != 0 || adiarCalado(*t))
+            continue;
+        visitarEntreTentativas(*t);
+        servirAcessos(ordem, limite, podeVisitar);
+    }
+}
+
 void COLZarvo::acessosAntesDoCalado(CZarvo &z)
 {
     if (!visitasForaDaVez())
@@ -732,14 +745,7 @@ void COLZarvo::acessosAntesDoCalado(CZarvo &z)
         // The line's last exchange was a try nobody answered (the paced
         // visit of a terminal given up, which nests no visit): the
         // terminals that answer are polled before another such try.
-        for (CZarvo *t : ordem) {
-            if (!podeVisitar())
-                break;
-            if (t->ChamadasSemResposta != 0 || adiarCalado(*t))
-                continue;
-            visitarEntreTentativas(*t);
-            servirAcessos(ordem, limite, podeVisitar);
-        }
+        visitarAtendidos(ordem, limite, podeVisitar);
     } else {
         servirAcessos(ordem, limite, podeVisitar);
     }
@@ -761,14 +767,7 @@ void COLZarvo::entreTentativas(CZarvo &z, int ms)
         };
         // A terminal in the middle of an access is seen through before the
         // next one is tried, which may not answer either and hold it.
-        for (CZarvo *t : ordem) {
-            if (!podeVisitar())
-                break;
-            if (t->ChamadasSemResposta != 0 || adiarCalado(*t))
-                continue;
-            visitarEntreTentativas(*t);
-            servirAcessos(ordem, limite, podeVisitar);
-        }
+        visitarAtendidos(ordem, limite, podeVisitar);
         m_contexto.LimiteTimeOuts = limiteTimeOuts;
         m_esperamTentativa.pop_back();
     }

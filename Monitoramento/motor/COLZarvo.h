@@ -299,6 +299,10 @@ private:
     // until they rest, up to the tick `limite`, while `podeVisitar`.
     void servirAcessos(const std::vector<CZarvo *> &ordem, qint64 limite,
         const std::function<bool()> &podeVisitar);
+    // Each of `ordem` that answers and is not held back is visited once,
+    // each visit followed by seeing the accesses under way through.
+    void visitarAtendidos(const std::vector<CZarvo *> &ordem, qint64 limite,
+        const std::function<bool()> &podeVisitar);
     void visitarEntreTentativas(CZarvo &zarvo);
     static constexpr qint64 kEsperaAcessoEntreTentativasMs = 1000;
     static constexpr int kRodadasAcessoEntreTentativas = 20;
