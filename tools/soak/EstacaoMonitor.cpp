@@ -107,10 +107,12 @@ bool EstacaoMonitor::comecar(QString *erro)
     m_inicioSaida = QFileInfo(arquivoSaida()).size();
     // The monitor makes its trace anew at every start; the last start's is
     // moved aside first, so that the trace there is always this start's.
+    // Each start's is kept: a fault is often read two kills later.
     const QDir pasta(m_opcoes.pasta);
-    QFile::remove(pasta.filePath(QStringLiteral("Debug.anterior.txt")));
-    QFile::rename(pasta.filePath(QStringLiteral("Debug.txt")),
-        pasta.filePath(QStringLiteral("Debug.anterior.txt")));
+    if (QFile::exists(pasta.filePath(QStringLiteral("Debug.txt"))))
+        QFile::rename(pasta.filePath(QStringLiteral("Debug.txt")),
+            pasta.filePath(QStringLiteral("Debug.%1.txt").arg(m_inicios, 3, 10, QLatin1Char('0'))));
+    ++m_inicios;
     m_posicaoRastro = 0;
     m_processo.start(m_opcoes.programa, {});
     if (!m_processo.waitForStarted()) {

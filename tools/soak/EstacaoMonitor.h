@@ -54,8 +54,8 @@ public:
     const QString &pasta() const { return m_opcoes.pasta; }
     // Everything the program wrote since the folder was made, every run.
     QByteArray saida() const;
-    // The engine's trace (Debug.txt) of the last start; the one before is
-    // kept as Debug.anterior.txt.
+    // The engine's trace (Debug.txt) of the last start; those before are
+    // kept as Debug.000.txt, Debug.001.txt, … in the order of the starts.
     QByteArray rastro() const;
     // The journal of passages and events the database did not take yet
     // (empty when there is none).
@@ -80,6 +80,7 @@ private:
     bool m_instalado = false;
     qint64 m_inicioSaida = 0; // where this start's output begins in the file
     qint64 m_posicaoRastro = 0; // how far this start's trace was read
+    int m_inicios = 0; // starts so far, naming the traces kept
 };
 
 // Waits until the condition holds, at most limiteMs; every turn waits a
