@@ -1,7 +1,6 @@
 #include "AbaFotosFuncionario.h"
 
 #include "Cam.h"
-#include "CriarControle.h"
 #include "FotosFuncionario.h"
 #include "frmZoomFoto.h"
 
@@ -10,13 +9,6 @@
 #include <shared/modInternacional.h>
 
 #include <QEvent>
-#include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QScrollBar>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -42,40 +34,11 @@ AbaFotosFuncionario::AbaFotosFuncionario(
     , m_fotos(fotos)
     , m_camera(std::move(camera))
 {
-    auto *faixa = new QWidget(this);
-    auto *lf = new QHBoxLayout(faixa);
-    for (int i = 0; i < 3; ++i) {
-        auto *img = CriarControle<QLabel>(faixa, QStringLiteral("imgFotos%1").arg(i));
-        img->setFixedSize(kLarguraFoto, kAlturaFoto);
-        img->setFrameShape(QFrame::Box);
-        img->setAlignment(Qt::AlignCenter);
+    setupUi(this);
+    imgFotos = { imgFotos0, imgFotos1, imgFotos2 };
+    for (QLabel *img : imgFotos)
         img->installEventFilter(this);
-        imgFotos.at(size_t(i)) = img;
-        lf->addWidget(img);
-    }
-    shpFotoSel = CriarControle<QFrame>(faixa, "shpFotoSel");
-    shpFotoSel->setFrameShape(QFrame::Box);
-    shpFotoSel->setLineWidth(4);
-    shpFotoSel->setStyleSheet(QStringLiteral("color: palette(highlight);"));
     shpFotoSel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    shpFotoSel->hide();
-    hscFotos = CriarControle<QScrollBar>(this, "hscFotos");
-    hscFotos->setOrientation(Qt::Horizontal);
-    hscFotos->setRange(0, 0);
-    cmdCapturaFoto = CriarControle<QPushButton>(this, "cmdCapturaFoto", 1243);
-    cmdIncluirFotoArq = CriarControle<QPushButton>(this, "cmdIncluirFotoArq", 1244);
-    cmdLimpaFoto = CriarControle<QPushButton>(this, "cmdLimpaFoto", 6);
-    cmdFotoPadrao = CriarControle<QPushButton>(this, "cmdFotoPadrao", 1245);
-    Label11 = CriarControle<QLabel>(this, "Label11", 1246);
-    auto *botoes = new QHBoxLayout;
-    for (auto *b : { cmdCapturaFoto, cmdIncluirFotoArq, cmdLimpaFoto, cmdFotoPadrao })
-        botoes->addWidget(b);
-    auto *v = new QVBoxLayout(this);
-    v->addWidget(faixa);
-    v->addWidget(hscFotos);
-    v->addLayout(botoes);
-    v->addWidget(Label11);
-    v->addStretch();
 
     connect(hscFotos, &QScrollBar::valueChanged, this, [this](int valor) {
         m_fotos.Rolar(valor);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui_AbaFotosFuncionario.h"
+
 #include <QWidget>
 
 #include <array>
@@ -7,16 +9,12 @@
 
 class Cam;
 class FotosFuncionario;
-class QFrame;
-class QLabel;
-class QPushButton;
-class QScrollBar;
 
 // The employee window's photos tab: a strip of three photos over the list
 // with its scroll bar, the selection frame, and the buttons that capture,
 // add from a file, delete and make the default. Its rules are
-// FotosFuncionario's.
-class AbaFotosFuncionario : public QWidget
+// FotosFuncionario's. Its controls are drawn in AbaFotosFuncionario.ui.
+class AbaFotosFuncionario : public QWidget, public Ui::AbaFotosFuncionario
 {
     Q_OBJECT
 
@@ -25,14 +23,8 @@ public:
         FotosFuncionario &fotos, std::unique_ptr<Cam> camera, QWidget *parent = nullptr);
     ~AbaFotosFuncionario() override;
 
+    // imgFotos0 to imgFotos2, left to right.
     std::array<QLabel *, 3> imgFotos {};
-    QFrame *shpFotoSel = nullptr;
-    QScrollBar *hscFotos = nullptr;
-    QPushButton *cmdCapturaFoto = nullptr;
-    QPushButton *cmdIncluirFotoArq = nullptr;
-    QPushButton *cmdLimpaFoto = nullptr;
-    QPushButton *cmdFotoPadrao = nullptr;
-    QLabel *Label11 = nullptr;
     // The default photo on the data tab, when the window has one.
     QLabel *imgFotoPadrao = nullptr;
 

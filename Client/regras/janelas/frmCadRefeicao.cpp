@@ -9,7 +9,6 @@
 #include <shared/modInternacionalJanelas.h>
 
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -200,24 +199,8 @@ frmAdicionarLocalRef::frmAdicionarLocalRef(
     , m_codRefeicao(codRefeicao)
     , m_cadastro(&cadastro)
 {
-    setObjectName(QStringLiteral("frmAdicionarLocalRef"));
+    setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Adicionar Local"));
-    frmLocais = new QGroupBox(this);
-    frmLocais->setObjectName(QStringLiteral("frmLocais"));
-    cboLocais = new QComboBox(frmLocais);
-    cboLocais->setObjectName(QStringLiteral("cboLocais"));
-    btnSalvar = new QPushButton(QStringLiteral("Salvar"), frmLocais);
-    btnSalvar->setObjectName(QStringLiteral("btnSalvar"));
-    btnCancelar = new QPushButton(QStringLiteral("Cancelar"), frmLocais);
-    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-
-    auto *grade = new QGridLayout(frmLocais);
-    grade->addWidget(cboLocais, 0, 0, 1, 2);
-    grade->addWidget(btnSalvar, 1, 0);
-    grade->addWidget(btnCancelar, 1, 1);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(frmLocais);
 
     connect(btnSalvar, &QPushButton::clicked, this, &frmAdicionarLocalRef::Salvar);
     connect(btnCancelar, &QPushButton::clicked, this, &QWidget::close);

@@ -3,14 +3,12 @@
 #include "ModeloGradeFilhos.h"
 #include "frmCadastro.h"
 #include "ui_PaginaRefeicao.h"
+#include "ui_frmAdicionarLocalRef.h"
 
 #include <QDialog>
 #include <QPointer>
 
 class IContextoCadastro;
-class QComboBox;
-class QGroupBox;
-class QPushButton;
 class frmAdicionarLocalRef;
 
 // The meal windows (Refeicoes): a description with a start and an end time,
@@ -51,18 +49,14 @@ private:
     QPointer<frmAdicionarLocalRef> m_adicionar;
 };
 
-// Adds one access location, of those the meal has not yet, to a meal.
-class frmAdicionarLocalRef : public QDialog
+// Adds one access location, of those the meal has not yet, to a meal. Its
+// controls are drawn in frmAdicionarLocalRef.ui.
+class frmAdicionarLocalRef : public QDialog, public Ui::frmAdicionarLocalRef
 {
     Q_OBJECT
 
 public:
     frmAdicionarLocalRef(IContextoCadastro &contexto, qint32 codRefeicao, frmCadRefeicao &cadastro);
-
-    QGroupBox *frmLocais;
-    QComboBox *cboLocais;
-    QPushButton *btnSalvar;
-    QPushButton *btnCancelar;
 
     // The meal the location goes to: the one shown when the window opened.
     qint32 CodRefeicao() const { return m_codRefeicao; }

@@ -12,7 +12,6 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -106,6 +105,13 @@ QWidget *frmCadZarvos::criar(
     Z::Controle c, Tipo tipo, const char *nome, qint32 id, const QString &rotulo, QWidget *pai)
 {
     QWidget *w = PaginaLinhas::Controle(tipo, nome, id, rotulo, pai);
+    prepararControle(c, tipo, w);
+    return w;
+}
+
+// A setting's widget, made or drawn, tied to the model.
+void frmCadZarvos::prepararControle(Z::Controle c, Tipo tipo, QWidget *w)
+{
     if (auto *o = qobject_cast<QRadioButton *>(w)) {
         // The model keeps the groups: selecting one clears the others.
         o->setAutoExclusive(false);
@@ -116,7 +122,6 @@ QWidget *frmCadZarvos::criar(
     }
     if (c != Z::kControles)
         ligar(c, tipo, w);
-    return w;
 }
 
 void frmCadZarvos::ligar(Z::Controle c, Tipo tipo, QWidget *w)
@@ -426,108 +431,19 @@ void frmCadZarvos::montarMensagens(QWidget *mensagens, QWidget *funcoes)
         static_cast<QLineEdit *>(m_widgets.value(c))->setReadOnly(true);
 }
 
-namespace {
-
-QPushButton *botaoSirene(QWidget *pai, const char *nome, qint32 id)
-{
-    auto *b = new QPushButton(modInternacional::CarregarTexto(id), pai);
-    b->setObjectName(QLatin1String(nome));
-    modInternacional::DefinirTag(*b, id);
-    return b;
-}
-
-} // namespace
-
 void frmCadZarvos::montarSirene(QWidget *pagina)
 {
-    auto *v = new QVBoxLayout(pagina);
-    v->addWidget(criarSireneRele(pagina));
-    v->addWidget(criarSirenesCadastradas(pagina));
-    v->addWidget(criarDadosSirene(pagina));
-    v->addStretch(1);
+    setupUi(pagina);
+    const std::tuple<Z::Controle, Tipo, QWidget *> ajustes[]
+        = { { Z::optSireneReleNenhum, Tipo::Opcao, optSireneReleNenhum },
+              { Z::optSireneRele1, Tipo::Opcao, optSireneRele1 },
+              { Z::optSireneRele2, Tipo::Opcao, optSireneRele2 },
+              { Z::txtDuracaoSirene, Tipo::Texto, txtDuracaoSirene } };
+    for (const auto &[c, tipo, w] : ajustes)
+        prepararControle(c, tipo, w);
+    chkSireneDia = { chkSireneDia0, chkSireneDia1, chkSireneDia2, chkSireneDia3, chkSireneDia4,
+        chkSireneDia5, chkSireneDia6 };
     ligarSirenes();
-}
-
-// The relay the siren sounds on and for how long.
-QWidget *frmCadZarvos::criarSireneRele(QWidget *pagina)
-{
-    m_fraSireneRele = new QWidget(pagina);
-    m_fraSireneRele->setObjectName(QStringLiteral("fraSireneRele"));
-    auto *rele = new QGridLayout(m_fraSireneRele);
-    auto *label8 = new QLabel(modInternacional::CarregarTexto(1497), m_fraSireneRele);
-    modInternacional::DefinirTag(*label8, 1497);
-    rele->addWidget(label8, 0, 0);
-    int coluna = 1;
-    for (const auto &[c, nome, id] :
-        { std::tuple { Z::optSireneReleNenhum, "optSireneReleNenhum", 1449 },
-            { Z::optSireneRele1, "optSireneRele1", 1450 },
-            { Z::optSireneRele2, "optSireneRele2", 1451 } })
-        rele->addWidget(
-            criar(c, Tipo::Opcao, nome, id, modInternacional::CarregarTexto(id), m_fraSireneRele),
-            0, coluna++);
-    auto *label9 = new QLabel(modInternacional::CarregarTexto(1498), m_fraSireneRele);
-    modInternacional::DefinirTag(*label9, 1498);
-    rele->addWidget(label9, 1, 0);
-    rele->addWidget(
-        criar(Z::txtDuracaoSirene, Tipo::Texto, "txtDuracaoSirene", 0, QString(), m_fraSireneRele),
-        1, 1);
-    return m_fraSireneRele;
-}
-
-// The siren's times, with the buttons that add, change and delete one.
-QWidget *frmCadZarvos::criarSirenesCadastradas(QWidget *pagina)
-{
-    auto *cadastrados = new QGroupBox(modInternacional::CarregarTexto(1499), pagina);
-    cadastrados->setObjectName(QStringLiteral("fraHorariosSireneCad"));
-    modInternacional::DefinirTag(*cadastrados, 1499);
-    m_fraHorariosSireneCad = cadastrados;
-    auto *grade = new QGridLayout(cadastrados);
-    lstHorariosSirene = new QListWidget(cadastrados);
-    lstHorariosSirene->setObjectName(QStringLiteral("lstHorariosSirene"));
-    grade->addWidget(lstHorariosSirene, 0, 0, 3, 1);
-    cmdIncluirSirene = botaoSirene(cadastrados, "cmdIncluirSirene", 4);
-    cmdEditarSirene = botaoSirene(cadastrados, "cmdEditarSirene", 5);
-    cmdExcluirSirene = botaoSirene(cadastrados, "cmdExcluirSirene", 6);
-    grade->addWidget(cmdIncluirSirene, 0, 1);
-    grade->addWidget(cmdEditarSirene, 1, 1);
-    grade->addWidget(cmdExcluirSirene, 2, 1);
-    return cadastrados;
-}
-
-// The time being added or changed: the hour, the week days, whether it is
-// off.
-QWidget *frmCadZarvos::criarDadosSirene(QWidget *pagina)
-{
-    m_fraDadosSirene = new QGroupBox(modInternacional::CarregarTexto(1486), pagina);
-    m_fraDadosSirene->setObjectName(QStringLiteral("fraDadosSirene"));
-    modInternacional::DefinirTag(*m_fraDadosSirene, 1486);
-    auto *dados = new QGridLayout(m_fraDadosSirene);
-    auto *label6 = new QLabel(modInternacional::CarregarTexto(1487), m_fraDadosSirene);
-    modInternacional::DefinirTag(*label6, 1487);
-    dtpHoraSirene = new QTimeEdit(m_fraDadosSirene);
-    dtpHoraSirene->setObjectName(QStringLiteral("dtpHoraSirene"));
-    dtpHoraSirene->setDisplayFormat(QStringLiteral("HH:mm"));
-    dados->addWidget(label6, 0, 0);
-    dados->addWidget(dtpHoraSirene, 0, 1);
-    auto *label7 = new QLabel(modInternacional::CarregarTexto(1488), m_fraDadosSirene);
-    modInternacional::DefinirTag(*label7, 1488);
-    dados->addWidget(label7, 1, 0);
-    for (int d = 0; d < 7; ++d) {
-        chkSireneDia[d]
-            = new QCheckBox(modInternacional::CarregarTexto(1489 + d), m_fraDadosSirene);
-        chkSireneDia[d]->setObjectName(QStringLiteral("chkSireneDia%1").arg(d));
-        modInternacional::DefinirTag(*chkSireneDia[d], 1489 + d);
-        dados->addWidget(chkSireneDia[d], 1 + d, 1);
-    }
-    chkDesativarSirene = new QCheckBox(modInternacional::CarregarTexto(1496), m_fraDadosSirene);
-    chkDesativarSirene->setObjectName(QStringLiteral("chkDesativarSirene"));
-    modInternacional::DefinirTag(*chkDesativarSirene, 1496);
-    dados->addWidget(chkDesativarSirene, 8, 1);
-    cmdConfirmarSirene = botaoSirene(m_fraDadosSirene, "cmdConfirmarSirene", 10);
-    cmdCancelarSirene = botaoSirene(m_fraDadosSirene, "cmdCancelarSirene", 9);
-    dados->addWidget(cmdConfirmarSirene, 9, 0);
-    dados->addWidget(cmdCancelarSirene, 9, 1);
-    return m_fraDadosSirene;
 }
 
 void frmCadZarvos::ligarSirenes()
@@ -598,9 +514,9 @@ void frmCadZarvos::espelharSirenes()
         }
     }
     const bool aberta = s.EntradaAberta();
-    m_fraDadosSirene->setVisible(aberta);
-    m_fraHorariosSireneCad->setVisible(!aberta);
-    m_fraSireneRele->setVisible(!aberta);
+    fraDadosSirene->setVisible(aberta);
+    fraHorariosSireneCad->setVisible(!aberta);
+    fraSireneRele->setVisible(!aberta);
     dtpHoraSirene->setTime(s.Entrada().Horario);
     const auto dias = s.Entrada().Dias();
     for (int d = 0; d < 7; ++d)

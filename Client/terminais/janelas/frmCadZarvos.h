@@ -3,25 +3,23 @@
 #include "CadastroZarvos.h"
 #include "PaginaLinhas.h"
 #include "frmCadastro.h"
+#include "ui_PaginaSireneZarvo.h"
 
 #include <QHash>
 
+#include <array>
 #include <memory>
 
 class IContextoCadastro;
-class QCheckBox;
 class QGridLayout;
-class QListWidget;
-class QPushButton;
 class QTabWidget;
-class QTimeEdit;
-class QGroupBox;
 
 // The terminal register: 13 tabs of settings over the register's logic
 // (CadastroZarvos). The widgets only mirror the settings model; what the
 // operator changes goes to the model, whose rules run there, and the
-// widgets are refreshed from it.
-class frmCadZarvos : public frmCadastro, private IJanelaZarvo
+// widgets are refreshed from it. The siren page is drawn in
+// PaginaSireneZarvo.ui.
+class frmCadZarvos : public frmCadastro, public Ui::PaginaSireneZarvo, private IJanelaZarvo
 {
     Q_OBJECT
 
@@ -33,15 +31,8 @@ public:
     QTabWidget *Abas() const { return m_abas; }
     // The widget of a setting; null for a setting without one.
     QWidget *Controle(FormularioZarvo::Controle c) const { return m_widgets.value(c); }
-    QListWidget *lstHorariosSirene = nullptr;
-    QPushButton *cmdIncluirSirene = nullptr;
-    QPushButton *cmdEditarSirene = nullptr;
-    QPushButton *cmdExcluirSirene = nullptr;
-    QPushButton *cmdConfirmarSirene = nullptr;
-    QPushButton *cmdCancelarSirene = nullptr;
-    QTimeEdit *dtpHoraSirene = nullptr;
-    QCheckBox *chkSireneDia[7] = {};
-    QCheckBox *chkDesativarSirene = nullptr;
+    // chkSireneDia0 to chkSireneDia6, Monday first.
+    std::array<QCheckBox *, 7> chkSireneDia {};
 
     // IJanelaCadastro, answered by the register's logic.
     void Read() override;
@@ -83,12 +74,10 @@ private:
     void montarCatracas(QWidget *catraca, QWidget *torniquete);
     void montarMensagens(QWidget *mensagens, QWidget *funcoes);
     void montarSirene(QWidget *pagina);
-    QWidget *criarSireneRele(QWidget *pagina);
-    QWidget *criarSirenesCadastradas(QWidget *pagina);
-    QWidget *criarDadosSirene(QWidget *pagina);
     void ligarSirenes();
     QWidget *criar(FormularioZarvo::Controle c, Tipo tipo, const char *nome, qint32 id,
         const QString &texto, QWidget *pai);
+    void prepararControle(FormularioZarvo::Controle c, Tipo tipo, QWidget *w);
     void ligar(FormularioZarvo::Controle c, Tipo tipo, QWidget *w);
     std::function<void()> acaoDoBotao(FormularioZarvo::Controle c);
     void mudou();
@@ -105,8 +94,5 @@ private:
     QTabWidget *m_abas = nullptr;
     QHash<int, QWidget *> m_widgets;
     QHash<int, Tipo> m_tipos;
-    QGroupBox *m_fraDadosSirene = nullptr;
-    QWidget *m_fraHorariosSireneCad = nullptr;
-    QWidget *m_fraSireneRele = nullptr;
     bool m_espelhando = false;
 };

@@ -1,9 +1,6 @@
 #include "AbaFotosVisitante.h"
 
 #include "CCadastroVisitantes.h"
-#include "CriarControle.h"
-#include "QuadroFoto.h"
-#include "TextosBotoes.h"
 #include "frmCadVisitantes.h"
 #include "frmZoomFoto.h"
 #include "modInternacional.h"
@@ -13,10 +10,6 @@
 #include <shared/modGlobal.h>
 
 #include <QEvent>
-#include <QGridLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QScrollBar>
 
 namespace {
 
@@ -31,41 +24,13 @@ AbaFotosVisitante::AbaFotosVisitante(CCadastroVisitantes &servico, QWidget *pare
     : QWidget(parent)
     , m_servico(servico)
 {
-    setObjectName(QStringLiteral("fraTab1"));
-    auto *g = new QGridLayout(this);
-    auto *faixa = new QWidget(this);
-    faixa->setObjectName(QStringLiteral("fraFotos"));
-    // 2460 x 1950 twips each.
-    const QSize slot(164, 130);
-    faixa->setFixedSize(slot.width() * 3, slot.height());
-    for (int k = 0; k < 3; ++k) {
-        imgFotos[k] = CriarControle<QuadroFoto>(faixa, QStringLiteral("imgFotos%1").arg(k));
-        imgFotos[k]->setGeometry(QRect(QPoint(k * slot.width(), 0), slot));
-        imgFotos[k]->installEventFilter(this);
-    }
-    shpFotoSel = CriarControle<QFrame>(faixa, "shpFotoSel");
-    shpFotoSel->setFrameShape(QFrame::Box);
-    shpFotoSel->setLineWidth(4);
-    shpFotoSel->setStyleSheet(QStringLiteral("QFrame { border: 4px solid palette(highlight); }"));
+    setupUi(this);
+    imgFotos[0] = imgFotos0;
+    imgFotos[1] = imgFotos1;
+    imgFotos[2] = imgFotos2;
+    for (QLabel *foto : imgFotos)
+        foto->installEventFilter(this);
     shpFotoSel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    shpFotoSel->setGeometry(QRect(QPoint(0, 0), slot));
-    shpFotoSel->hide();
-    hscFotos = CriarControle<QScrollBar>(this, "hscFotos");
-    hscFotos->setOrientation(Qt::Horizontal);
-    hscFotos->setRange(0, 0);
-    cmdCapturaFoto = CriarControle<QPushButton>(this, "cmdCapturaFoto", 2028);
-    cmdIncluirFotoArq = CriarControle<QPushButton>(this, "cmdIncluirFotoArq", 2029);
-    cmdLimpaFoto = CriarControle<QPushButton>(this, "cmdLimpaFoto", kExcluir);
-    cmdFotoPadrao = CriarControle<QPushButton>(this, "cmdFotoPadrao", 2030);
-    g->addWidget(faixa, 0, 0, 1, 4);
-    g->addWidget(hscFotos, 1, 0, 1, 4);
-    int c = 0;
-    for (QPushButton *b : { cmdCapturaFoto, cmdIncluirFotoArq, cmdLimpaFoto, cmdFotoPadrao }) {
-        b->setAutoDefault(false);
-        g->addWidget(b, 2, c++);
-    }
-    g->addWidget(CriarControle<QLabel>(this, "Label11", 2031), 3, 0, 1, 4);
-    g->setRowStretch(4, 1);
 
     connect(hscFotos, &QScrollBar::valueChanged, this, &AbaFotosVisitante::RedesenharFotos);
     connect(cmdCapturaFoto, &QPushButton::clicked, this, &AbaFotosVisitante::capturarFoto);

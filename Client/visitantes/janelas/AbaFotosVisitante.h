@@ -1,21 +1,20 @@
 #pragma once
 
+#include "ui_AbaFotosVisitante.h"
+
 #include <QWidget>
 
 #include <memory>
 
 class CCadastroVisitantes;
 class Cam;
-class QFrame;
-class QLabel;
-class QPushButton;
-class QScrollBar;
 
 // The visitor window's photos tab: a strip of three photos over the
 // visitor's list with its scroll bar, the selection frame, and the buttons
 // that capture, add from a file, delete and make the default. The photos
-// are the current visitor's in the register service.
-class AbaFotosVisitante : public QWidget
+// are the current visitor's in the register service. Its controls are drawn
+// in AbaFotosVisitante.ui.
+class AbaFotosVisitante : public QWidget, public Ui::AbaFotosVisitante
 {
     Q_OBJECT
 
@@ -23,13 +22,8 @@ public:
     AbaFotosVisitante(CCadastroVisitantes &servico, QWidget *parent = nullptr);
     ~AbaFotosVisitante() override;
 
+    // imgFotos0 to imgFotos2, left to right.
     QLabel *imgFotos[3] {};
-    QFrame *shpFotoSel = nullptr;
-    QScrollBar *hscFotos = nullptr;
-    QPushButton *cmdCapturaFoto = nullptr;
-    QPushButton *cmdIncluirFotoArq = nullptr;
-    QPushButton *cmdLimpaFoto = nullptr;
-    QPushButton *cmdFotoPadrao = nullptr;
     // The default photo on the data tab.
     QLabel *imgFotoPadrao = nullptr;
 

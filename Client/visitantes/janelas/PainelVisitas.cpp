@@ -1,23 +1,13 @@
 #include "PainelVisitas.h"
 
 #include "CCadastroVisitantes.h"
-#include "CriarControle.h"
 #include "MensagensVisitantes.h"
-#include "TextosBotoes.h"
 #include "modInternacional.h"
 
 #include <shared/modGlobal.h>
 #include <shared/modPortarisClientGlobal.h>
 
-#include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHeaderView>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTableWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -29,7 +19,6 @@ constexpr int kColunaCodVisitado = 3;
 constexpr int kColunaPassouCartao = 4;
 constexpr int kColunaNumeroVisita = 5;
 constexpr int kColunasVisitas = 6;
-constexpr auto kMascaraVisita = "99/99/9999 99:99;_";
 
 // The messages of a refused visit, by ResultadoValidarVisita.
 constexpr qint32 kTextosVisita[] = { 2050, 2051, 2052, 2053, 2088 };
@@ -44,30 +33,38 @@ QTableWidgetItem *celulaVisita(const QString &texto, Qt::Alignment alinhamento)
 } // namespace
 
 PainelVisitas::PainelVisitas(platform::database::Conexao &conexao, CCadastroVisitantes &servico,
-    std::function<QDateTime()> agora, std::function<qint32()> localizarVisitado, QWidget *pagina)
+    std::function<QDateTime()> agora, std::function<qint32()> localizarVisitado,
+    const Ui::PaginaDadosVisitante &controles, QWidget *pagina)
     : QObject(pagina)
+    , grdVisitas(controles.grdVisitas)
+    , cmdIncluir(controles.cmdIncluir)
+    , cmdEditar(controles.cmdEditar)
+    , cmdExcluir(controles.cmdExcluir)
+    , fraEditaVisita(controles.fraEditaVisita)
+    , cboVisitado(controles.cboVisitado)
+    , cmdProcurar(controles.cmdProcurar)
+    , mskInicio(controles.mskInicio)
+    , mskFim(controles.mskFim)
+    , cmdOk(controles.cmdOk)
+    , cmdCancelar(controles.cmdCancelar)
+    , txtObservacaoFunc(controles.txtObservacaoFunc)
     , m_conexao(conexao)
     , m_servico(servico)
     , m_agora(std::move(agora))
     , m_localizarVisitado(std::move(localizarVisitado))
 {
-    criarGrade(pagina);
-    criarEditor(pagina);
+    prepararGrade();
     conectar();
 }
 
-void PainelVisitas::criarGrade(QWidget *pagina)
+// The columns: the three shown with their titles' text numbers and widths,
+// the three hidden that keep a row's codes.
+void PainelVisitas::prepararGrade()
 {
-    grdVisitas = CriarControle<QTableWidget>(pagina, "grdVisitas");
     grdVisitas->setColumnCount(kColunasVisitas);
-    grdVisitas->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdVisitas->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdVisitas->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdVisitas->verticalHeader()->hide();
-    const std::tuple<qint32, int, Qt::Alignment> colunas[] = { { 2032, 249, Qt::AlignLeft },
-        { 2033, 120, Qt::AlignHCenter }, { 2034, 120, Qt::AlignHCenter } };
+    const std::pair<qint32, int> colunas[] = { { 2032, 249 }, { 2033, 120 }, { 2034, 120 } };
     for (int c = 0; c < 3; ++c) {
-        const auto &[tag, largura, alinhamento] = colunas[c];
+        const auto &[tag, largura] = colunas[c];
         auto *titulo = new QTableWidgetItem(QString::number(tag));
         titulo->setData(Qt::UserRole, tag);
         grdVisitas->setHorizontalHeaderItem(c, titulo);
@@ -79,56 +76,6 @@ void PainelVisitas::criarGrade(QWidget *pagina)
             c, new QTableWidgetItem(QLatin1String(ocultas[c - kColunaCodVisitado])));
         grdVisitas->setColumnHidden(c, true);
     }
-    grdVisitas->setMinimumHeight(110);
-    cmdIncluir = CriarControle<QPushButton>(pagina, "cmdIncluir", kIncluir);
-    cmdEditar = CriarControle<QPushButton>(pagina, "cmdEditar", 5);
-    cmdExcluir = CriarControle<QPushButton>(pagina, "cmdExcluir", kExcluir);
-}
-
-void PainelVisitas::criarEditor(QWidget *pagina)
-{
-    fraEditaVisita = CriarControle<QGroupBox>(pagina, "fraEditaVisita");
-    auto *e = new QGridLayout(fraEditaVisita);
-    cboVisitado = CriarControle<QComboBox>(fraEditaVisita, "cboVisitado");
-    cmdProcurar = CriarControle<QPushButton>(fraEditaVisita, "cmdProcurar");
-    cmdProcurar->setText(QStringLiteral("..."));
-    cmdProcurar->setToolTip(QStringLiteral("2027"));
-    mskInicio = CriarControle<QLineEdit>(fraEditaVisita, "mskInicio");
-    mskFim = CriarControle<QLineEdit>(fraEditaVisita, "mskFim");
-    for (QLineEdit *m : { mskInicio, mskFim })
-        m->setInputMask(QLatin1String(kMascaraVisita));
-    cmdOk = CriarControle<QPushButton>(fraEditaVisita, "cmdOk", kOk);
-    cmdCancelar = CriarControle<QPushButton>(fraEditaVisita, "cmdCancelar", kCancelar);
-    auto *obs = CriarControle<QGroupBox>(fraEditaVisita, "fraObservacaoFunc", 13554);
-    txtObservacaoFunc = CriarControle<QLineEdit>(obs, "txtObservacaoFunc");
-    txtObservacaoFunc->setMaxLength(255);
-    txtObservacaoFunc->setReadOnly(true);
-    txtObservacaoFunc->setEnabled(false);
-    (new QVBoxLayout(obs))->addWidget(txtObservacaoFunc);
-    e->addWidget(CriarControle<QLabel>(fraEditaVisita, "lblVisitado", 2024), 0, 0);
-    e->addWidget(cboVisitado, 0, 1, 1, 3);
-    e->addWidget(cmdProcurar, 0, 4);
-    e->addWidget(CriarControle<QLabel>(fraEditaVisita, "lblInicio", 2025), 1, 0);
-    e->addWidget(mskInicio, 1, 1);
-    e->addWidget(CriarControle<QLabel>(fraEditaVisita, "lblFim", 2026), 1, 2);
-    e->addWidget(mskFim, 1, 3);
-    e->addWidget(obs, 2, 0, 1, 5);
-    e->addWidget(cmdOk, 3, 3);
-    e->addWidget(cmdCancelar, 3, 4);
-    fraEditaVisita->setVisible(false);
-}
-
-void PainelVisitas::Colocar(QGridLayout &grade, int &linha)
-{
-    auto *botoes = new QVBoxLayout;
-    for (QPushButton *b : { cmdIncluir, cmdEditar, cmdExcluir }) {
-        b->setAutoDefault(false);
-        botoes->addWidget(b);
-    }
-    botoes->addStretch();
-    grade.addWidget(grdVisitas, linha, 0, 1, 4);
-    grade.addLayout(botoes, linha++, 4);
-    grade.addWidget(fraEditaVisita, linha++, 0, 1, 5);
 }
 
 void PainelVisitas::conectar()

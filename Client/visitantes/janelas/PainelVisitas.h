@@ -2,6 +2,8 @@
 
 #include "GradeVisitas.h"
 
+#include "ui_PaginaDadosVisitante.h"
+
 #include <QDateTime>
 #include <QObject>
 
@@ -13,19 +15,13 @@ class Conexao;
 }
 
 class CCadastroVisitantes;
-class QComboBox;
-class QGridLayout;
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
-class QTableWidget;
-class QWidget;
 
 // The visits of the visitor window's data tab: the list of the visitor's
 // visits with its buttons, and the editor of one visit (the visited
-// employee, the period, his observation). The controls are made on the data
-// tab's page and laid into its grid, so that they line up with the
-// visitor's fields. The visits are the current visitor's in the register
+// employee, the period, his observation). The controls are drawn in the data
+// tab's form (PaginaDadosVisitante.ui), in its grid, so that they line up
+// with the visitor's fields; the panel adds the list's columns and the
+// links. The visits are the current visitor's in the register
 // service, pending until the visitor is saved; the list's rules are
 // GradeVisitas'. The visited employee's observation is read over the
 // connection; the window's picker finds him by name (-1: none chosen).
@@ -36,24 +32,20 @@ class PainelVisitas : public QObject
 public:
     PainelVisitas(platform::database::Conexao &conexao, CCadastroVisitantes &servico,
         std::function<QDateTime()> agora, std::function<qint32()> localizarVisitado,
-        QWidget *pagina);
+        const Ui::PaginaDadosVisitante &controles, QWidget *pagina);
 
-    QTableWidget *grdVisitas = nullptr;
-    QPushButton *cmdIncluir = nullptr;
-    QPushButton *cmdEditar = nullptr;
-    QPushButton *cmdExcluir = nullptr;
-    QGroupBox *fraEditaVisita = nullptr;
-    QComboBox *cboVisitado = nullptr;
-    QPushButton *cmdProcurar = nullptr;
-    QLineEdit *mskInicio = nullptr;
-    QLineEdit *mskFim = nullptr;
-    QPushButton *cmdOk = nullptr;
-    QPushButton *cmdCancelar = nullptr;
-    QLineEdit *txtObservacaoFunc = nullptr;
-
-    // The list with its buttons in the page's row linha, the editor under
-    // it; linha moves past both.
-    void Colocar(QGridLayout &grade, int &linha);
+    QTableWidget *const grdVisitas;
+    QPushButton *const cmdIncluir;
+    QPushButton *const cmdEditar;
+    QPushButton *const cmdExcluir;
+    QGroupBox *const fraEditaVisita;
+    QComboBox *const cboVisitado;
+    QPushButton *const cmdProcurar;
+    QLineEdit *const mskInicio;
+    QLineEdit *const mskFim;
+    QPushButton *const cmdOk;
+    QPushButton *const cmdCancelar;
+    QLineEdit *const txtObservacaoFunc;
 
     // The list with only its empty last row.
     void LimparGrade();
@@ -86,8 +78,7 @@ signals:
     void VisitaIniciada();
 
 private:
-    void criarGrade(QWidget *pagina);
-    void criarEditor(QWidget *pagina);
+    void prepararGrade();
     void conectar();
     void escreverLinha(int linha, const GradeVisitas::Linha &l);
     void acrescentarLinhaVazia(int linha);

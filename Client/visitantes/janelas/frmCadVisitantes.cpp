@@ -146,8 +146,6 @@ QWidget *frmCadVisitantes::criarPaginaDados()
     for (CampoNumeroCartao *c : { txtSenhaAcesso, txtIDExportacao })
         c->ManterZeros(true);
     txtSenhaAcesso->installEventFilter(this);
-    // The visits in the rows under the fields.
-    int linha = layDadosVisitante->rowCount();
     visitas = new PainelVisitas(
         m_contexto.Conexao(), *m_servico,
         [this] { return Relogio ? Relogio() : QDateTime::currentDateTime(); },
@@ -155,9 +153,7 @@ QWidget *frmCadVisitantes::criarPaginaDados()
             frmSelVisitado picker(m_contexto, this);
             return picker.LocalizarFuncionario();
         },
-        p);
-    visitas->Colocar(*layDadosVisitante, linha);
-    layDadosVisitante->setRowStretch(linha, 1);
+        *this, p);
     return p;
 }
 

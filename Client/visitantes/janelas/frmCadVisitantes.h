@@ -22,8 +22,8 @@ class QTabWidget;
 // write goes through the visitor register service it owns, whose current
 // visitor is what the window shows. The visits on the data tab are
 // PainelVisitas, the photos tab AbaFotosVisitante; the defaults are
-// ConfiguracoesVisitantes. The data page's fields are drawn in
-// PaginaDadosVisitante.ui.
+// ConfiguracoesVisitantes. The data page, its visits' controls included, is
+// drawn in PaginaDadosVisitante.ui.
 class frmCadVisitantes : public QDialog, public Ui::PaginaDadosVisitante
 {
     Q_OBJECT
