@@ -174,7 +174,7 @@ COLZarvo::COLZarvo(ContextoMotor &contexto, IConsoleZarvos &console)
         qCWarning(lcMotor) << "the e-mail component cannot be created";
     }
     m_contexto.Gravador().DefinirAoGravarPassagem(
-        this, [this](const GravadorRegistros::PassagemDaLiberacao &p) {
+        this, [this](const GravadorRegistros::PassagemDoDiario &p) {
             passagemDaLiberacao(p.liberacao, p.momento);
         });
 }

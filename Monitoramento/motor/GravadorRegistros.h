@@ -90,7 +90,7 @@ public:
     // store it (the run was killed or stopped, the link dropped, the access
     // was cut short), so its person, card and kind are the journal's, at the
     // moment given.
-    struct PassagemDaLiberacao
+    struct PassagemDoDiario
     {
         Liberacao liberacao;
         QDateTime momento;
@@ -100,7 +100,7 @@ public:
     // before the release is settled, so that a run that ends in between
     // leaves the release to the next, which finds the passage stored and
     // does the rest. Without one (no engine), the release is settled at once.
-    using AoGravarPassagem = std::function<void(const PassagemDaLiberacao &)>;
+    using AoGravarPassagem = std::function<void(const PassagemDoDiario &)>;
     void DefinirAoGravarPassagem(const void *dono, AoGravarPassagem funcao);
     // The engine that installed it goes: nothing is called any more (a
     // newer engine's stays).
