@@ -526,10 +526,10 @@ void GravadorRegistros::gravarPassagem(const Liberacao &l, const QDateTime &mome
         if (!erro.passageira() || !guardar(registro, erro, diario().vazio()))
             modBilhetes::RegistrarFalha(m_contexto, l.codPessoa, erro);
     }
-    // Found stored, it was not exported: the release is settled only after
-    // its export. A run that ends between the export and the mark below
-    // exports it again at the next start; one that ends before the export
-    // leaves it to the next start, which finds the row and exports it.
+    // Exported and told to the console before the release is settled: a
+    // run that ends before the export leaves the release to the next start,
+    // which finds the row stored and exports it then; one that ends between
+    // the export and the mark below exports it a second time.
     if (m_aoGravarPassagem)
         m_aoGravarPassagem({ l, momento });
     for (auto it = m_liberacaoEmCurso.begin(); it != m_liberacaoEmCurso.end(); ++it) {
@@ -617,11 +617,6 @@ bool GravadorRegistros::LiberacaoDeOutraVez(quint8 numZarvo)
 
 std::vector<GravadorRegistros::Liberacao> GravadorRegistros::LiberacoesAbertas()
 {
-    std::vector<quint8> aExportar;
-    for (const auto &[numZarvo, numero] : m_aExportar)
-        aExportar.push_back(numZarvo);
-    for (const quint8 numZarvo : aExportar)
-        concluirExportada(numZarvo);
     std::vector<Liberacao> r;
     for (const auto &[numero, l] : liberacoes().abertas())
         r.push_back(l);
