@@ -49,6 +49,9 @@ struct PassagensTerminal
     // A release is on its station's journal before it goes out: whichever
     // monitor hears the opening, every passage is stored, once.
     qint64 semMonitor = 0;
+    // Lines of that terminal in the automatic export's file: one for each
+    // row stored, whichever monitor or path stored it. -1: not read.
+    qint64 exportadas = -1;
     bool certa() const { return gravadas == vistas; }
 };
 
@@ -150,6 +153,11 @@ struct CartaoDecidido
 // a minute), and answers one only, the earliest presented.
 [[nodiscard]] QList<CartaoApresentado> CartoesSemDecisao(
     const QList<CartaoApresentado> &apresentados, const QList<CartaoDecidido> &decididos);
+
+// The lines of the automatic export's file by terminal: the fixed line of 39
+// characters, whose last three are the terminal's number (a line cut short
+// counts for none).
+[[nodiscard]] std::map<int, qint64> LinhasExportadas(const QByteArray &arquivo);
 
 // The records (passages "k":"B", events "k":"E") a station's journal, one
 // JSON object a line, still holds for the database: those written and not
