@@ -324,6 +324,63 @@ TEST(BalancoSoak, TheExportLinesAreCountedByTerminal)
     EXPECT_EQ(BalancoSoak::LinhasExportadas(arquivo), esperado);
 }
 
+// A monitor decides one card a granted message at each door: a door that
+// gets cards faster, or whose link was down a while, has a queue in the
+// monitor's memory, and a kill ends it. The cards of a queue the monitor was
+// still working through at its end (its door still opening for the cards
+// before them) count as read at the kill however long they waited; a
+// terminal the monitor had stopped deciding at keeps only the last seconds'
+// cards.
+TEST(BalancoSoak, TheQueueAMonitorWasWorkingThroughCountsAsReadAtItsEnd)
+{
+    const QDateTime t0 = QDateTime::fromString(QStringLiteral("2026-12-15T09:00:00"), Qt::ISODate);
+    const auto a = [&](int terminal, const char *cartao, qint64 s, const char *nota = "") {
+        return BalancoSoak::CartaoApresentado { terminal, QString::fromLatin1(cartao),
+            t0.addSecs(s), QString::fromLatin1(nota) };
+    };
+    const auto d = [](int terminal, const char *cartao) {
+        return BalancoSoak::CartaoDecidido { terminal, QString::fromLatin1(cartao) };
+    };
+    // Six cards at terminal 1, ten seconds apart; its station ends at 60 s.
+    const QList<BalancoSoak::CartaoApresentado> seis = { a(1, "100000", 0), a(1, "100010", 10),
+        a(1, "100020", 20), a(1, "100030", 30), a(1, "100040", 40), a(1, "100050", 50) };
+    const QList<BalancoSoak::CartaoDecidido> dois = { d(1, "100000"), d(1, "100010") };
+    const struct
+    {
+        const char *nome;
+        QList<BalancoSoak::CartaoApresentado> apresentados;
+        QList<BalancoSoak::CartaoDecidido> decididos;
+        QList<QDateTime> finais;
+        QList<QDateTime> liberacoes; // the door's openings after a release
+        qint64 fila;
+    } casos[] = {
+        { "deciding until its end: the undecided behind the last decided", seis, dois,
+            { t0.addSecs(60) }, { t0.addSecs(45), t0.addSecs(55) }, 4 },
+        { "held since long before its end: the last seconds only", seis, dois, { t0.addSecs(60) },
+            { t0.addSecs(5), t0.addSecs(15) }, 1 },
+        { "a door opening after the end tells nothing of it", seis, dois, { t0.addSecs(60) },
+            { t0.addSecs(15), t0.addSecs(65) }, 1 },
+        { "a card decided after one that was not: the queue ends there", seis,
+            { d(1, "100000"), d(1, "100030") }, { t0.addSecs(60) }, { t0.addSecs(55) }, 2 },
+        { "nothing decided at all", seis, {}, { t0.addSecs(60) }, {}, 1 },
+        { "no end after the cards", seis, dois, { t0.addSecs(-1) }, { t0.addSecs(55) }, 0 },
+        { "a card presented with no monitor counts in neither",
+            { a(1, "100000", 0), a(1, "100010", 10, "no monitor"),
+                a(1, "100020", 52, "no monitor") },
+            { d(1, "100000") }, { t0.addSecs(60) }, { t0.addSecs(55) }, 0 },
+        { "each card with the first end after it",
+            { a(1, "100000", 0), a(1, "100010", 10), a(1, "100020", 70), a(1, "100030", 80) },
+            { d(1, "100000"), d(1, "100020") }, { t0.addSecs(60), t0.addSecs(100) },
+            { t0.addSecs(55), t0.addSecs(95) }, 2 },
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const std::map<int, qint64> fila = BalancoSoak::FilaNaMorte(caso.apresentados,
+            caso.decididos, { { 1, caso.finais } }, { { 1, caso.liberacoes } }, 10000);
+        EXPECT_EQ(fila.count(1) != 0 ? fila.at(1) : 0, caso.fila);
+    }
+}
+
 TEST(BalancoSoak, AJournalHoldsTheRecordsNotMarkedDone)
 {
     const struct

@@ -335,6 +335,44 @@ TEST_F(Modelos, TheTerminalCountsThePassagesItSawCompleted)
     EXPECT_EQ(sim.controle(QStringLiteral("passages 9")), QStringLiteral("ERR no such terminal"));
 }
 
+// A relay command sent again right after itself, its relay still on, is
+// the monitor trying again after an acknowledgement the line lost: the
+// relay runs its time anew, but nobody new walks through. After another
+// command, or once the relay is off, it is a release of its own.
+TEST_F(Modelos, ARelayCommandSentAgainAfterALostAcknowledgementIsTheSameRelease)
+{
+    const struct
+    {
+        const char *acao; // "release CODE", "advance MS" or a control command
+        int passagens; // terminal 3's count after it
+    } passos[] = {
+        { "walk 3 1 open 300 close 1000", 0 },
+        { "release 1", 0 },
+        { "advance 1500", 1 }, // opened and closed
+        { "release 1", 1 }, // the same, tried again
+        { "advance 1500", 1 },
+        { "release 10", 1 }, // a ping between
+        { "release 1", 1 },
+        { "advance 1500", 2 },
+        { "advance 3000", 2 }, // the relay is off
+        { "release 1", 2 },
+        { "advance 1500", 3 },
+    };
+    for (const auto &p : passos) {
+        SCOPED_TRACE(p.acao);
+        const QStringList a = QString::fromLatin1(p.acao).split(QLatin1Char(' '));
+        if (a[0] == QLatin1String("release"))
+            comando(3, a[1].toInt());
+        else if (a[0] == QLatin1String("advance"))
+            avancar(a[1].toInt());
+        else
+            controle(a.join(QLatin1Char(' ')));
+        EXPECT_EQ(
+            sim.controle(QStringLiteral("passages 3")), QStringLiteral("OK %1").arg(p.passagens));
+    }
+    EXPECT_EQ(sim.controle(QStringLiteral("doors")), QStringLiteral("OK 3=3/3 7=0/0"));
+}
+
 // The visitor's card falls into the urn after relay 2, or does not fall, or
 // the urn is full.
 TEST_F(Modelos, TheUrnTakesTheCardDoesNotOrIsFull)

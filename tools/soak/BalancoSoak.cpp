@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace BalancoSoak {
@@ -210,6 +211,53 @@ std::map<int, qint64> LinhasExportadas(const QByteArray &arquivo)
         const int numero = l.right(kDigitos).toInt(&ok);
         if (ok)
             ++r[numero];
+    }
+    return r;
+}
+
+namespace {
+
+// Whether the terminal carried out a release within janelaMs before `fim`.
+bool liberavaAteOFim(const QList<QDateTime> &liberacoes, const QDateTime &fim, qint64 janelaMs)
+{
+    return std::any_of(liberacoes.begin(), liberacoes.end(),
+        [&](const QDateTime &l) { return l <= fim && l.msecsTo(fim) <= janelaMs; });
+}
+
+} // namespace
+
+std::map<int, qint64> FilaNaMorte(const QList<CartaoApresentado> &apresentados,
+    const QList<CartaoDecidido> &decididos, const std::map<int, QList<QDateTime>> &finais,
+    const std::map<int, QList<QDateTime>> &liberacoes, qint64 janelaMs)
+{
+    std::set<std::tuple<int, QString, QDateTime>> semDecisao;
+    for (const CartaoApresentado &a : CartoesSemDecisao(apresentados, decididos))
+        semDecisao.insert({ a.terminal, a.cartao, a.quando });
+    // Each card with the end of its station that came first after it.
+    std::map<std::pair<int, QDateTime>, std::vector<const CartaoApresentado *>> porFim;
+    for (const CartaoApresentado &a : apresentados) {
+        if (a.nota.contains(QLatin1String("no monitor")))
+            continue;
+        const auto f = finais.find(a.terminal);
+        if (f == finais.end())
+            continue;
+        for (const QDateTime &fim : f->second)
+            if (fim >= a.quando) {
+                porFim[{ a.terminal, fim }].push_back(&a);
+                break;
+            }
+    }
+    std::map<int, qint64> r;
+    for (const auto &[chave, cartoes] : porFim) {
+        const auto &[terminal, fim] = chave;
+        const auto l = liberacoes.find(terminal);
+        bool naFila = l != liberacoes.end() && liberavaAteOFim(l->second, fim, janelaMs);
+        for (auto it = cartoes.rbegin(); it != cartoes.rend(); ++it) {
+            const CartaoApresentado &a = **it;
+            naFila = naFila && semDecisao.count({ a.terminal, a.cartao, a.quando }) != 0;
+            if (a.quando.msecsTo(fim) <= janelaMs || naFila)
+                ++r[terminal];
+        }
     }
     return r;
 }

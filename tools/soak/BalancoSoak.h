@@ -31,9 +31,10 @@ struct CartoesTerminal
     qint64 foraDoAr = 0;
     qint64 decididos = 0; // allowed + refused events of that terminal
     // Of them, those presented while the terminal had a monitor that was
-    // killed within a few seconds after: a read the monitor had taken and
-    // queued behind the access under way ends with it, and is not invented
-    // later.
+    // killed within a few seconds after, or that was still working through
+    // the terminal's queue when killed (FilaNaMorte): a read the monitor had
+    // taken and queued behind the access under way ends with it, and is not
+    // invented later.
     qint64 filaNaMorte = 0;
 };
 
@@ -158,6 +159,24 @@ struct CartaoDecidido
 // characters, whose last three are the terminal's number (a line cut short
 // counts for none).
 [[nodiscard]] std::map<int, qint64> LinhasExportadas(const QByteArray &arquivo);
+// The reads a monitor had taken and not decided when its station ended, at
+// each terminal. A monitor takes each card its terminal reports and decides
+// them one at a time, in order, each door one person per granted message: a
+// door that gets cards faster than that, or whose link was down a while, has
+// a queue in the monitor's memory, and a kill ends the queue. So these
+// count: every card presented with a monitor within janelaMs before its
+// station ended (decided or not: an upper bound), and, when the terminal
+// carried out a release within janelaMs before its station ended (the
+// monitor was working through its queue, not held), the cards presented
+// earlier that no decision answers, back to the last one decided there. A
+// terminal that released nothing in its last janelaMs keeps only the first
+// kind: cards it held longer count as lost. `apresentados` in the order
+// presented; `finais` the ends of each terminal's station; `liberacoes` the
+// moments each terminal's door opened or turnstile turned after a release; a
+// card whose nota holds "no monitor" counts in neither.
+[[nodiscard]] std::map<int, qint64> FilaNaMorte(const QList<CartaoApresentado> &apresentados,
+    const QList<CartaoDecidido> &decididos, const std::map<int, QList<QDateTime>> &finais,
+    const std::map<int, QList<QDateTime>> &liberacoes, qint64 janelaMs);
 
 // The records (passages "k":"B", events "k":"E") a station's journal, one
 // JSON object a line, still holds for the database: those written and not

@@ -173,6 +173,9 @@ private:
     BalancoSoak::Contagens contagens(bool final);
     void nomearPassagensPerdidas(Conexao &c, const BalancoSoak::Contagens &r);
     void nomearCartoesSemDecisao(Conexao &c, const BalancoSoak::Contagens &r);
+    // Every decision stored (allowed or refused), with the card it answers;
+    // nullopt when they cannot be read (said).
+    std::optional<QList<BalancoSoak::CartaoDecidido>> cartoesDecididos(Conexao &c);
     QList<QStringList> passagensVistas() const;
     void amostrarMemoria(qint64 agora);
     QString programa(const QString &nome) const
@@ -882,19 +885,21 @@ BalancoSoak::Contagens Soak::contagens(bool final)
     r.arrombamentos = contar(
         c, QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = ?"), { kPortaArrombada });
     // A read the monitor took and queued behind the access under way ends
-    // with a kill soon after: the cards presented at a terminal with a
-    // monitor within kFilaNaMorteMs before its station ended.
-    for (const BalancoSoak::CartaoApresentado &a : m_apresentados) {
-        if (a.nota.contains(QLatin1String("no monitor")))
-            continue;
-        const Lado *l = ladoDe(a.terminal);
-        for (const QDateTime &fim : l->finais)
-            if (fim >= a.quando) {
-                if (a.quando.msecsTo(fim) <= kFilaNaMorteMs)
-                    ++r.cartoes[a.terminal].filaNaMorte;
-                break;
-            }
-    }
+    // with a kill: the cards presented at a terminal with a monitor within
+    // kFilaNaMorteMs before its station ended, and those of a queue the
+    // monitor was still working through then.
+    std::map<int, QList<QDateTime>> finais;
+    for (const Lado &l : m_lados)
+        for (int n : l.terminais)
+            finais[n] = l.finais;
+    std::map<int, QList<QDateTime>> liberacoes;
+    for (const QStringList &campos : passagensVistas())
+        liberacoes[campos[1].toInt()] << QDateTime::fromString(campos[0], Qt::ISODateWithMs);
+    const auto decididos = cartoesDecididos(c);
+    for (const auto &[n, fila] : BalancoSoak::FilaNaMorte(m_apresentados,
+             decididos.value_or(QList<BalancoSoak::CartaoDecidido>()), finais, liberacoes,
+             kFilaNaMorteMs))
+        r.cartoes[n].filaNaMorte = fila;
     nomearPassagensPerdidas(c, r);
     nomearCartoesSemDecisao(c, r);
     // A station keeps its journal in its own folder for a server's database,
@@ -1005,26 +1010,13 @@ void Soak::nomearCartoesSemDecisao(Conexao &c, const BalancoSoak::Contagens &r)
             errados.insert(n);
     if (errados.empty())
         return;
-    // A decision names the person ("Pessoa N", who holds card
-    // kPrimeiroCartao + N) or, for a card nobody holds, the card ("Cartão: N").
-    const platform::database::Registros linhas = c.consultar(
-        QStringLiteral("SELECT nZarvo, Observacao FROM Eventos WHERE Tipo IN (?, ?, ?, ?, ?, ?)"),
-        kDecisoes);
-    if (!linhas.ok()) {
-        dizer(QStringLiteral("cannot read the decisions: ") + linhas.erro().mensagem);
+    const auto todos = cartoesDecididos(c);
+    if (!todos)
         return;
-    }
     QList<BalancoSoak::CartaoDecidido> decididos;
-    for (const QList<QVariant> &l : linhas.linhas()) {
-        if (!errados.contains(l.value(0).toInt()))
-            continue;
-        const QString texto = l.value(1).toString();
-        const QString numero = texto.section(QLatin1Char(' '), -1);
-        decididos << BalancoSoak::CartaoDecidido { l.value(0).toInt(),
-            texto.startsWith(QLatin1String("Pessoa "))
-                ? QString::number(SiteSoak::kPrimeiroCartao + numero.toInt())
-                : numero };
-    }
+    for (const BalancoSoak::CartaoDecidido &d : *todos)
+        if (errados.contains(d.terminal))
+            decididos << d;
     QList<BalancoSoak::CartaoApresentado> apresentados;
     for (const BalancoSoak::CartaoApresentado &a : m_apresentados)
         if (errados.contains(a.terminal))
@@ -1051,6 +1043,29 @@ void Soak::nomearCartoesSemDecisao(Conexao &c, const BalancoSoak::Contagens &r)
                       nota.isEmpty() ? QStringLiteral("nothing on")
                                      : nota.join(QStringLiteral("; "))));
     }
+}
+
+std::optional<QList<BalancoSoak::CartaoDecidido>> Soak::cartoesDecididos(Conexao &c)
+{
+    // A decision names the person ("Pessoa N", who holds card
+    // kPrimeiroCartao + N) or, for a card nobody holds, the card ("Cartão: N").
+    const platform::database::Registros linhas = c.consultar(
+        QStringLiteral("SELECT nZarvo, Observacao FROM Eventos WHERE Tipo IN (?, ?, ?, ?, ?, ?)"),
+        kDecisoes);
+    if (!linhas.ok()) {
+        dizer(QStringLiteral("cannot read the decisions: ") + linhas.erro().mensagem);
+        return std::nullopt;
+    }
+    QList<BalancoSoak::CartaoDecidido> decididos;
+    for (const QList<QVariant> &l : linhas.linhas()) {
+        const QString texto = l.value(1).toString();
+        const QString numero = texto.section(QLatin1Char(' '), -1);
+        decididos << BalancoSoak::CartaoDecidido { l.value(0).toInt(),
+            texto.startsWith(QLatin1String("Pessoa "))
+                ? QString::number(SiteSoak::kPrimeiroCartao + numero.toInt())
+                : numero };
+    }
+    return decididos;
 }
 
 QList<Linha> Soak::balanco(bool final)

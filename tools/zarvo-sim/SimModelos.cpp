@@ -13,11 +13,18 @@ constexpr quint8 kSemSentido = 255;
 
 void releLigado(SimMotor &motor, SimTerminal &t, int rele)
 {
+    QDateTime &ate = t.releAte[std::size_t(rele - 1)];
+    const bool repetido = t.comandoAnterior == rele && ate.isValid() && motor.instante() < ate;
     const int geracao = ++t.geracaoRele[std::size_t(rele - 1)];
+    ate = motor.instante().addMSecs(tempoReleMs(t, rele));
     motor.agendar(tempoReleMs(t, rele), t.numero, [rele, geracao](SimTerminal &x) {
         if (x.geracaoRele[std::size_t(rele - 1)] == geracao)
             x.reles[std::size_t(rele - 1)] = false;
     });
+    // The same release sent again (its acknowledgement was lost on the
+    // line): the relay runs its time anew, but nobody new is at the door.
+    if (repetido)
+        return;
     for (int p = 1; p <= 2; ++p) {
         const ModeloPorta &porta = t.portas[std::size_t(p - 1)];
         if (porta.rele != rele || porta.passagem == ModeloPorta::Passagem::Nunca)

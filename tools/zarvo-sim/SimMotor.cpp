@@ -208,6 +208,7 @@ std::vector<SimMotor::Saida> SimMotor::receber(const Frame &entrada)
     default:
         break;
     }
+    t->comandoAnterior = entrada.type == FrameType::Command ? entrada.command : -1;
     contarPassagens(*t);
     alterarRespostas(*t, saida);
     for (Saida &s : saida) {

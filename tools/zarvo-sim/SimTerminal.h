@@ -194,6 +194,12 @@ struct SimTerminal
     // all until it says otherwise.
     bool leitor1Ativo = true, leitor2Ativo = true, tecladoAtivo = true;
     std::array<int, 2> geracaoRele { 0, 0 }; // a relay switched on again outlives the earlier timer
+    // The code of the command in the last frame received, -1 when that
+    // frame was no command: a relay command right after the same one, with
+    // nothing between and its relay still on, is the monitor's try again after an
+    // acknowledgement it did not get, not a new release.
+    int comandoAnterior = -1;
+    std::array<QDateTime, 2> releAte; // when each relay's time ends
     qint64 atrasoRelogioMs = 0; // a lag that survives setting the clock (clockskew ... keep)
     Trafego trafego;
     // Passages the terminal saw completed: a door that opened after its
