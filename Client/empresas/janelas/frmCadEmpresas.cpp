@@ -26,8 +26,7 @@ struct CaixaEmpresa
 
 using T = VinculoCampos::Tipo;
 using P = Ui::PaginaEmpresa;
-// In the window's order. The corporate name (the description) is written
-// trimmed by the logic, after its check on the text as typed.
+// In the window's order.
 const CaixaEmpresa CaixasEmpresa[] = {
     { &P::txtCNPJ, "CNPJ", T::DigitadoOuNulo },
     { &P::txtEndereco, "Endereco", T::Aparado },
@@ -54,6 +53,8 @@ frmCadEmpresas::frmCadEmpresas(IContextoRep &contexto, QWidget *parent)
     modInternacional::DefinirTag(*this, kTituloCadEmpresas);
 
     setupUi(fraPrincipal);
+    // The corporate name is the description; the logic writes it trimmed,
+    // after its check on the text as typed.
     VincularDescricao(txtDescricao);
     for (const CaixaEmpresa &c : CaixasEmpresa) {
         QLineEdit *caixa = this->*c.caixa;
