@@ -4,19 +4,11 @@
 
 #include <QCheckBox>
 #include <QFrame>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QMouseEvent>
-#include <QVBoxLayout>
 
 namespace {
 
 constexpr qint32 kTituloCadCartoes = 201;
-constexpr qint32 kRotuloCartao = 202;
-constexpr qint32 kRotuloDarBaixa = 204;
-constexpr qint32 kBotaoDarBaixa = 205;
-constexpr qint32 kRotuloOffline = 220;
 constexpr qint32 kDicaCodigoBloqueado = 13571;
 // The window's opening height, 4100 twips.
 constexpr int kAlturaCartoes = 273;
@@ -30,47 +22,9 @@ frmCadCartoes::frmCadCartoes(IContextoRep &contexto, QWidget *parent)
     setObjectName(QStringLiteral("frmCadCartoes"));
     modInternacional::DefinirTag(*this, kTituloCadCartoes);
 
-    lblCartao = CriarControle<QLabel>(fraPrincipal, "lblCartao", kRotuloCartao);
-    txtCartao = CriarControle<CampoNumeroCartao>(fraPrincipal, "txtCartao");
-    lblCodigo = CriarControle<QLabel>(fraPrincipal, "lblCodigo", m_cadastro.RotuloCodigo());
-    txtCodigo = CriarControle<CampoNumeroCartao>(fraPrincipal, "txtCodigo");
-    chkExclusivoOffline
-        = CriarControle<QCheckBox>(fraPrincipal, "chkExclusivoOffline", kRotuloOffline);
-    chkDarBaixa = CriarControle<QCheckBox>(fraPrincipal, "chkDarBaixa", kRotuloDarBaixa);
-    Frame1 = CriarControle<QGroupBox>(fraPrincipal, "Frame1");
-    lblPosse = CriarControle<QLabel>(Frame1, "lblPosse");
-    lblPosse->setWordWrap(true);
-    lblPessoa = CriarControle<QLabel>(Frame1, "lblPessoa");
-    cmdDarBaixa = CriarControle<QPushButton>(Frame1, "cmdDarBaixa", kBotaoDarBaixa);
-    fraMensagem = CriarControle<QFrame>(fraPrincipal, "fraMensagem");
-    fraMensagem->setAutoFillBackground(true);
-    QPalette paleta = fraMensagem->palette();
-    paleta.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xC0));
-    paleta.setColor(QPalette::WindowText, Qt::black);
-    fraMensagem->setPalette(paleta);
-    lblMensagem = CriarControle<QLabel>(fraMensagem, "lblMensagem");
-    lblMensagem->setAlignment(Qt::AlignCenter);
-    lblMensagem->setWordWrap(true);
-    (new QVBoxLayout(fraMensagem))->addWidget(lblMensagem);
-    fraMensagem->hide();
-
-    auto *posse = new QHBoxLayout(Frame1);
-    auto *textos = new QVBoxLayout;
-    textos->addWidget(lblPosse);
-    textos->addWidget(lblPessoa);
-    posse->addLayout(textos, 1);
-    posse->addWidget(cmdDarBaixa, 0, Qt::AlignVCenter);
-
-    auto *grade = new QGridLayout(fraPrincipal);
-    grade->addWidget(lblCartao, 0, 0);
-    grade->addWidget(txtCartao, 0, 1);
-    grade->addWidget(lblCodigo, 1, 0);
-    grade->addWidget(txtCodigo, 1, 1);
-    grade->addWidget(fraMensagem, 2, 0, 1, 3);
-    grade->addWidget(chkExclusivoOffline, 3, 0, 1, 3);
-    grade->addWidget(chkDarBaixa, 4, 0, 1, 3);
-    grade->addWidget(Frame1, 5, 0, 1, 3);
-    grade->setColumnStretch(2, 1);
+    setupUi(fraPrincipal);
+    // The bar code's caption depends on the terminals' readers.
+    modInternacional::DefinirTag(*lblCodigo, m_cadastro.RotuloCodigo());
 
     Vinculos.Adicionar(QStringLiteral("NUM_CARTAO"), txtCartao);
     Vinculos.Adicionar(QStringLiteral("CodigoDeBarras"), txtCodigo);
@@ -78,9 +32,8 @@ frmCadCartoes::frmCadCartoes(IContextoRep &contexto, QWidget *parent)
     Vinculos.Adicionar(QStringLiteral("DarBaixa"), chkDarBaixa, VinculoCampos::Tipo::SimNao);
     SelecionarAoFocar(txtCartao);
     SelecionarAoFocar(txtCodigo);
-    txtCodigo->setMouseTracking(true);
+    // Both track the mouse (the form): the hint follows it.
     txtCodigo->installEventFilter(this);
-    fraPrincipal->setMouseTracking(true);
     fraPrincipal->installEventFilter(this);
 
     connect(cmdDarBaixa, &QPushButton::clicked, this, &frmCadCartoes::DarBaixa);

@@ -2,34 +2,17 @@
 
 #include "CadastroCartoes.h"
 #include "frmCadastroLogica.h"
-
-class CampoNumeroCartao;
-class QCheckBox;
-class QFrame;
-class QGroupBox;
+#include "ui_PaginaCartao.h"
 
 // The card register: a card's number and bar code, whether it is reserved
 // for the terminals' offline mode and whether its user is to leave the
 // biometric terminals, who holds it, and its take-back.
-class frmCadCartoes : public frmCadastroLogica<CadastroCartoes>
+class frmCadCartoes : public frmCadastroLogica<CadastroCartoes>, public Ui::PaginaCartao
 {
     Q_OBJECT
 
 public:
     explicit frmCadCartoes(IContextoRep &contexto, QWidget *parent = nullptr);
-
-    QLabel *lblCartao;
-    CampoNumeroCartao *txtCartao;
-    QLabel *lblCodigo;
-    CampoNumeroCartao *txtCodigo;
-    QCheckBox *chkExclusivoOffline;
-    QCheckBox *chkDarBaixa;
-    QGroupBox *Frame1;
-    QLabel *lblPosse;
-    QLabel *lblPessoa;
-    QPushButton *cmdDarBaixa;
-    QFrame *fraMensagem;
-    QLabel *lblMensagem;
 
     void BeforeUpdate(bool &cancelar) override;
     void OnUpdateError(const ErroCadastro &erro, bool &tratado) override;

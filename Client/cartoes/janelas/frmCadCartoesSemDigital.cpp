@@ -2,16 +2,11 @@
 
 #include "ApoioCadastro.h"
 #include "CampoNumeroCartao.h"
-#include "CriarControle.h"
-#include "TextosBotoes.h"
 
 #include <shared/modGlobal.h>
 #include <shared/modInternacional.h>
 #include <shared/modInternacionalJanelas.h>
 
-#include <QGridLayout>
-#include <QHeaderView>
-#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -22,7 +17,6 @@ constexpr qint32 kNumeroDoCartaoSemDigital = 6301;
 constexpr qint32 kNaoCadastrado = 6302;
 constexpr qint32 kJaIncluido = 6303;
 constexpr qint32 kLimiteAtingido = 6305;
-constexpr qint32 kFecharSemDigital = 12211;
 // The grid's column, 1800 twips.
 constexpr int kLarguraColuna = 120;
 
@@ -36,40 +30,13 @@ frmCadCartoesSemDigital::frmCadCartoesSemDigital(IContextoCadastro &contexto, QW
 {
     setObjectName(QStringLiteral("frmCadCartoesSemDigital"));
     modInternacional::DefinirTag(*this, kTituloSemDigital);
-    grdCartoes = CriarControle<QTableWidget>(this, "grdCartoes");
+    setupUi(this);
     grdCartoes->setColumnCount(1);
     grdCartoes->setColumnWidth(0, kLarguraColuna);
     grdCartoes->setHorizontalHeaderLabels(
         { modInternacional::CarregarTexto(kNumeroDoCartaoSemDigital) });
-    grdCartoes->verticalHeader()->hide();
-    grdCartoes->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdCartoes->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdCartoes->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lblCartao = CriarControle<QLabel>(this, "lblCartao", kNumeroDoCartaoSemDigital);
-    txtCartao = CriarControle<CampoNumeroCartao>(this, "txtCartao");
     // Dropped when the card is added: "007" is card 7.
     txtCartao->ManterZeros(true);
-    cmdIncluir = CriarControle<QPushButton>(this, "cmdIncluir", kIncluir);
-    cmdIncluir->setDefault(true);
-    cmdIncluir->setEnabled(false);
-    cmdExcluir = CriarControle<QPushButton>(this, "cmdExcluir", kExcluir);
-    cmdExcluir->setEnabled(false);
-    cmdFechar = CriarControle<QPushButton>(this, "cmdFechar", kFecharSemDigital);
-    lblTotal = CriarControle<QLabel>(this, "lblTotal");
-    lblLimite = CriarControle<QLabel>(this, "lblLimite");
-    QPalette vermelho = lblLimite->palette();
-    vermelho.setColor(QPalette::WindowText, Qt::red);
-    lblLimite->setPalette(vermelho);
-
-    auto *grade = new QGridLayout(this);
-    grade->addWidget(grdCartoes, 0, 0, 6, 1);
-    grade->addWidget(lblCartao, 0, 1, 1, 2);
-    grade->addWidget(txtCartao, 1, 1, 1, 2);
-    grade->addWidget(cmdIncluir, 2, 1);
-    grade->addWidget(cmdExcluir, 2, 2);
-    grade->addWidget(lblTotal, 3, 1, 1, 2);
-    grade->addWidget(lblLimite, 4, 1, 1, 2);
-    grade->addWidget(cmdFechar, 5, 2);
 
     connect(cmdIncluir, &QPushButton::clicked, this, &frmCadCartoesSemDigital::Incluir);
     connect(cmdExcluir, &QPushButton::clicked, this, &frmCadCartoesSemDigital::Excluir);

@@ -1,33 +1,21 @@
 #pragma once
 
 #include "CartoesSemDigital.h"
+#include "ui_PaginaCartoesSemDigital.h"
 
 #include <QDialog>
 
-class CampoNumeroCartao;
 class IContextoCadastro;
-class QLabel;
-class QPushButton;
-class QTableWidget;
 
 // The cards that pass the biometric terminals without a finger: one number
 // a row in numeric order, then an empty row; a card is added by its bar
 // code and removed by its row.
-class frmCadCartoesSemDigital : public QDialog
+class frmCadCartoesSemDigital : public QDialog, public Ui::PaginaCartoesSemDigital
 {
     Q_OBJECT
 
 public:
     explicit frmCadCartoesSemDigital(IContextoCadastro &contexto, QWidget *parent = nullptr);
-
-    QTableWidget *grdCartoes;
-    QLabel *lblCartao;
-    CampoNumeroCartao *txtCartao;
-    QPushButton *cmdIncluir;
-    QPushButton *cmdExcluir;
-    QPushButton *cmdFechar;
-    QLabel *lblTotal;
-    QLabel *lblLimite;
 
     CartoesSemDigital &Lista() { return m_lista; }
 

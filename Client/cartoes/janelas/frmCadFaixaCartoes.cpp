@@ -2,7 +2,6 @@
 
 #include "Ampulheta.h"
 #include "CampoNumeroCartao.h"
-#include "CriarControle.h"
 #include "FaixaCartoes.h"
 #include "TextosBotoes.h"
 
@@ -10,23 +9,14 @@
 #include <shared/modInternacional.h>
 #include <shared/modInternacionalJanelas.h>
 
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <optional>
 
 namespace {
 
 constexpr qint32 kTituloFaixa = 801;
-constexpr qint32 kDigiteFaixa = 802;
-constexpr qint32 kDe = 803;
-constexpr qint32 kAte = 804;
-constexpr qint32 kCadastrar = 805;
 constexpr qint32 kFaixaVazia = 806;
 constexpr qint32 kFaixaInvalida = 807;
 constexpr qint32 kFaixaExistente = 808;
@@ -47,31 +37,10 @@ frmCadFaixaCartoes::frmCadFaixaCartoes(IContextoCadastro &contexto, QWidget *par
 {
     setObjectName(QStringLiteral("frmCadFaixaCartoes"));
     modInternacional::DefinirTag(*this, kTituloFaixa);
-    Frame1 = CriarControle<QGroupBox>(this, "Frame1", kDigiteFaixa);
-    Label1 = CriarControle<QLabel>(Frame1, "Label1", kDe);
-    txtInicio = CriarControle<CampoNumeroCartao>(Frame1, "txtInicio");
-    Label2 = CriarControle<QLabel>(Frame1, "Label2", kAte);
-    txtFim = CriarControle<CampoNumeroCartao>(Frame1, "txtFim");
+    setupUi(this);
     // Leading zeros may be typed here: the audit keeps the texts as typed.
     for (auto *c : { txtInicio, txtFim })
         c->ManterZeros(true);
-    cmdCadastrar = CriarControle<QPushButton>(this, "cmdCadastrar", kCadastrar);
-    cmdCancelar = CriarControle<QPushButton>(this, "cmdCancelar", kCancelar);
-    // Enter in a box makes no run: only the button does.
-    for (QPushButton *b : { cmdCadastrar, cmdCancelar })
-        b->setAutoDefault(false);
-
-    auto *caixas = new QHBoxLayout(Frame1);
-    caixas->addWidget(Label1);
-    caixas->addWidget(txtInicio, 1);
-    caixas->addWidget(Label2);
-    caixas->addWidget(txtFim, 1);
-    auto *botoes = new QVBoxLayout;
-    botoes->addWidget(cmdCadastrar);
-    botoes->addWidget(cmdCancelar);
-    auto *layout = new QHBoxLayout(this);
-    layout->addWidget(Frame1, 1);
-    layout->addLayout(botoes);
 
     connect(cmdCadastrar, &QPushButton::clicked, this, &frmCadFaixaCartoes::Cadastrar);
     connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);

@@ -3,59 +3,43 @@
 #include "IContextoRep.h"
 #include "frmCadEmpresasRep.h"
 
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextCursor>
-#include <QVBoxLayout>
 
 namespace {
 
 constexpr qint32 kTituloCadEmpresas = 601;
 constexpr int kTamanhoObservacao = 255;
 
-// A box of the window: its name, its width in characters, its column, how
-// the column is written, its label's text, and where it stands: its row,
-// its pair of grid columns (0 or 1), and whether it spans both pairs.
+// A box of the window after its description: the column it is bound to
+// and how the column is written.
 struct CaixaEmpresa
 {
-    const char *nome;
-    int tamanho;
+    QLineEdit *Ui::PaginaEmpresa::*caixa;
     const char *coluna;
     VinculoCampos::Tipo tipo;
-    qint32 rotulo;
-    int linha;
-    int par;
-    bool larga;
 };
 
 using T = VinculoCampos::Tipo;
-// In the window's order. The corporate name is written trimmed by the
-// logic, after its check on the text as typed.
+using P = Ui::PaginaEmpresa;
+// In the window's order.
 const CaixaEmpresa CaixasEmpresa[] = {
-    { "txtDescricao", 50, "Descricao", T::Texto, 602, 0, 0, true },
-    { "txtCNPJ", 18, "CNPJ", T::DigitadoOuNulo, 603, 1, 0, false },
-    { "txtEndereco", 120, "Endereco", T::Aparado, 604, 2, 0, true },
-    { "txtCEP", 9, "CEP", T::AparadoOuNulo, 605, 3, 0, false },
-    { "txtComplemento", 70, "Complemento", T::Aparado, 606, 3, 1, false },
-    { "txtCidade", 50, "Cidade", T::Aparado, 607, 4, 0, false },
-    { "txtUF", 2, "UF", T::Maiusculas, 608, 4, 1, false },
-    { "txtTelefone", 13, "Telefone", T::NuloSeVazio, 609, 5, 0, false },
-    { "txtTelefone2", 13, "Telefone2", T::NuloSeVazio, 610, 5, 1, false },
-    { "txtFax", 13, "Fax", T::NuloSeVazio, 611, 6, 0, false },
-    { "txtContato", 80, "Contato", T::Aparado, 612, 7, 0, true },
-    { "txtEmail", 70, "Email", T::Aparado, 613, 8, 0, true },
+    { &P::txtCNPJ, "CNPJ", T::DigitadoOuNulo },
+    { &P::txtEndereco, "Endereco", T::Aparado },
+    { &P::txtCEP, "CEP", T::AparadoOuNulo },
+    { &P::txtComplemento, "Complemento", T::Aparado },
+    { &P::txtCidade, "Cidade", T::Aparado },
+    { &P::txtUF, "UF", T::Maiusculas },
+    { &P::txtTelefone, "Telefone", T::NuloSeVazio },
+    { &P::txtTelefone2, "Telefone2", T::NuloSeVazio },
+    { &P::txtFax, "Fax", T::NuloSeVazio },
+    { &P::txtContato, "Contato", T::Aparado },
+    { &P::txtEmail, "Email", T::Aparado },
 };
-constexpr qint32 kRotuloObservacao = 614;
-constexpr qint32 kMolduraEmpresasRep = 13693;
-constexpr qint32 kAdicionarEmpresa = 13691;
-constexpr qint32 kRemoverEmpresa = 13692;
 constexpr qint32 kColunaEmpresaRep = 335;
 constexpr qint32 kColunaDocumentoRep = 13697;
 
@@ -68,30 +52,19 @@ frmCadEmpresas::frmCadEmpresas(IContextoRep &contexto, QWidget *parent)
     setObjectName(QStringLiteral("frmCadEmpresas"));
     modInternacional::DefinirTag(*this, kTituloCadEmpresas);
 
-    auto *grade = new QGridLayout(fraPrincipal);
-    QLineEdit **caixas[] = { &txtDescricao, &txtCNPJ, &txtEndereco, &txtCEP, &txtComplemento,
-        &txtCidade, &txtUF, &txtTelefone, &txtTelefone2, &txtFax, &txtContato, &txtEmail };
-    for (size_t i = 0; i < std::size(CaixasEmpresa); ++i) {
-        const auto &c = CaixasEmpresa[i];
-        auto *rotulo = CriarControle<QLabel>(
-            fraPrincipal, QStringLiteral("lbl") + QString::fromLatin1(c.nome + 3), c.rotulo);
-        QLineEdit *caixa = Caixa(c.nome, c.tamanho, c.coluna, c.tipo);
-        rotulo->setBuddy(caixa);
-        *caixas[i] = caixa;
-        grade->addWidget(rotulo, c.linha, 2 * c.par);
-        grade->addWidget(caixa, c.linha, 2 * c.par + 1, 1, c.larga ? 3 : 1);
+    setupUi(fraPrincipal);
+    // The corporate name is the description; the logic writes it trimmed,
+    // after its check on the text as typed.
+    VincularDescricao(txtDescricao);
+    for (const CaixaEmpresa &c : CaixasEmpresa) {
+        QLineEdit *caixa = this->*c.caixa;
+        Vinculos.Adicionar(QString::fromLatin1(c.coluna), caixa, c.tipo);
+        SelecionarAoFocar(caixa);
     }
     // The state's two letters, upper case as typed, stored trimmed.
     Vinculos.Transformar(QStringLiteral("UF"),
         [](const QVariant &v) { return QVariant(v.toString().trimmed()); }, {});
 
-    auto *rotulo = CriarControle<QLabel>(fraPrincipal, "lblObservacao", kRotuloObservacao);
-    txtObservacao = CriarControle<QPlainTextEdit>(fraPrincipal, "txtObservacao");
-    txtObservacao->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtObservacao->setTabChangesFocus(true);
-    rotulo->setBuddy(txtObservacao);
-    grade->addWidget(rotulo, 9, 0, Qt::AlignTop);
-    grade->addWidget(txtObservacao, 9, 1, 1, 3);
     Vinculos.Adicionar(QStringLiteral("Observacao"), txtObservacao, T::Aparado);
     // The column holds 255 characters: no more can be typed or pasted.
     connect(txtObservacao, &QPlainTextEdit::textChanged, this, [this] {
@@ -102,23 +75,10 @@ frmCadEmpresas::frmCadEmpresas(IContextoRep &contexto, QWidget *parent)
         txtObservacao->setPlainText(texto.left(kTamanhoObservacao));
         txtObservacao->moveCursor(QTextCursor::End);
     });
-    grade->setColumnStretch(1, 1);
-    grade->setColumnStretch(3, 1);
-    CriarEmpresasRep(fraPrincipal);
-    grade->addWidget(Frame1, 10, 0, 1, 4);
+    PrepararEmpresasRep();
 
     Abrir(kTituloCadEmpresas, QSize(640, 0));
     setFixedSize(size());
-}
-
-QLineEdit *frmCadEmpresas::Caixa(
-    const char *nome, int tamanho, const char *coluna, VinculoCampos::Tipo tipo)
-{
-    auto *caixa = CriarControle<QLineEdit>(fraPrincipal, nome);
-    caixa->setMaxLength(tamanho);
-    Vinculos.Adicionar(QString::fromLatin1(coluna), caixa, tipo);
-    SelecionarAoFocar(caixa);
-    return caixa;
 }
 
 void frmCadEmpresas::BloquearCampos(bool bloquear)
@@ -143,10 +103,8 @@ void frmCadEmpresas::OnUpdateError(const ErroCadastro &erro, bool &tratado)
         FocarDescricao();
 }
 
-void frmCadEmpresas::CriarEmpresasRep(QWidget *pai)
+void frmCadEmpresas::PrepararEmpresasRep()
 {
-    Frame1 = CriarControle<QGroupBox>(pai, "Frame1", kMolduraEmpresasRep);
-    grdEmpresasRep = CriarControle<QTableWidget>(Frame1, "grdEmpresasRep");
     grdEmpresasRep->setColumnCount(3);
     grdEmpresasRep->setHorizontalHeaderLabels({ modInternacional::CarregarTexto(kColunaEmpresaRep),
         modInternacional::CarregarTexto(kColunaDocumentoRep), QStringLiteral("Cei") });
@@ -154,19 +112,6 @@ void frmCadEmpresas::CriarEmpresasRep(QWidget *pai)
     grdEmpresasRep->setColumnWidth(0, 230);
     grdEmpresasRep->setColumnWidth(1, 230);
     grdEmpresasRep->horizontalHeader()->setStretchLastSection(true);
-    grdEmpresasRep->verticalHeader()->hide();
-    grdEmpresasRep->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdEmpresasRep->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdEmpresasRep->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    btnAddEmpresa = CriarControle<QPushButton>(Frame1, "btnAddEmpresa", kAdicionarEmpresa);
-    btnRemoverEmpresa = CriarControle<QPushButton>(Frame1, "btnRemoverEmpresa", kRemoverEmpresa);
-    auto *dentro = new QVBoxLayout(Frame1);
-    dentro->addWidget(grdEmpresasRep);
-    auto *botoes = new QHBoxLayout;
-    botoes->addWidget(btnAddEmpresa);
-    botoes->addWidget(btnRemoverEmpresa);
-    botoes->addStretch();
-    dentro->addLayout(botoes);
     connect(btnAddEmpresa, &QPushButton::clicked, this, &frmCadEmpresas::AdicionarEmpresa);
     connect(btnRemoverEmpresa, &QPushButton::clicked, this, &frmCadEmpresas::RemoverEmpresa);
     // Mouse and keyboard alike move the current row.

@@ -2,44 +2,21 @@
 
 #include "CadastroEmpresas.h"
 #include "frmCadastroLogica.h"
+#include "ui_PaginaEmpresa.h"
 
 class IContextoRep;
-class QGroupBox;
-class QLabel;
-class QPushButton;
-class QTableWidget;
-class QLineEdit;
-class QPlainTextEdit;
 
 // The companies (Empresas): the corporate name, the CNPJ, the address and
-// the contacts. The logic is CadastroEmpresas; this window mirrors it.
-class frmCadEmpresas : public frmCadastroLogica<CadastroEmpresas>
+// the contacts, and "Empresas REP" (Frame1): the employers the company is
+// linked to, shown only when the link to the REP manager is on as the
+// window opens; the grid's last row is always empty. The logic is
+// CadastroEmpresas; this window mirrors it.
+class frmCadEmpresas : public frmCadastroLogica<CadastroEmpresas>, public Ui::PaginaEmpresa
 {
     Q_OBJECT
 
 public:
     explicit frmCadEmpresas(IContextoRep &contexto, QWidget *parent = nullptr);
-
-    QLineEdit *txtDescricao;
-    QLineEdit *txtCNPJ;
-    QLineEdit *txtEndereco;
-    QLineEdit *txtCEP;
-    QLineEdit *txtComplemento;
-    QLineEdit *txtCidade;
-    QLineEdit *txtUF;
-    QLineEdit *txtTelefone;
-    QLineEdit *txtTelefone2;
-    QLineEdit *txtFax;
-    QLineEdit *txtContato;
-    QLineEdit *txtEmail;
-    QPlainTextEdit *txtObservacao;
-    // "Empresas REP": the employers the company is linked to, shown only
-    // when the link to the REP manager is on as the window opens. The
-    // grid's last row is always empty.
-    QGroupBox *Frame1;
-    QTableWidget *grdEmpresasRep;
-    QPushButton *btnAddEmpresa;
-    QPushButton *btnRemoverEmpresa;
 
     // The company code taken before a delete.
     qint32 getCod_Empresa() { return Cadastro().getCod_Empresa(); }
@@ -56,11 +33,11 @@ protected:
     void FocarDescricao() override;
 
 private:
-    void CriarEmpresasRep(QWidget *pai);
+    // The employers' grid: its columns, links and first filling.
+    void PrepararEmpresasRep();
     void AdicionarEmpresa();
     void RemoverEmpresa();
     void LinhaAtual(int linha);
 
     IContextoRep &m_contexto;
-    QLineEdit *Caixa(const char *nome, int tamanho, const char *coluna, VinculoCampos::Tipo tipo);
 };

@@ -8,20 +8,16 @@
 #include <shared/modInternacionalJanelas.h>
 
 #include <QCloseEvent>
-#include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
 
 namespace {
 
 constexpr qint32 kTituloRenomear = 13635;
 constexpr qint32 kPalavraOriginal = 13636;
-constexpr qint32 kRenomearPara = 13637;
 constexpr qint32 kJaCadastrada = 13638;
 constexpr qint32 kDeVazio = 13639;
 constexpr qint32 kParaVazio = 13640;
 constexpr qint32 kReiniciar = 11805;
-constexpr int kTamanhoRenomear = 50;
 
 void Erro(qint32 id)
 {
@@ -40,25 +36,7 @@ frmCadRenomear::frmCadRenomear(IContextoCadastro &contexto, QWidget *parent)
     modInternacional::DefinirTag(*this, kTituloRenomear);
     setWindowTitle(modInternacional::CarregarTexto(kTituloRenomear));
 
-    lblDescricao = new QLabel(fraPrincipal);
-    lblDescricao->setObjectName(QStringLiteral("lblDescricao"));
-    modInternacional::DefinirTag(*lblDescricao, kPalavraOriginal);
-    txtDe = new QLineEdit(fraPrincipal);
-    txtDe->setObjectName(QStringLiteral("txtDe"));
-    txtDe->setMaxLength(kTamanhoRenomear);
-    lblEmpresa = new QLabel(fraPrincipal);
-    lblEmpresa->setObjectName(QStringLiteral("lblEmpresa"));
-    modInternacional::DefinirTag(*lblEmpresa, kRenomearPara);
-    txtPara = new QLineEdit(fraPrincipal);
-    txtPara->setObjectName(QStringLiteral("txtPara"));
-    txtPara->setMaxLength(kTamanhoRenomear);
-
-    auto *grade = new QGridLayout(fraPrincipal);
-    grade->addWidget(lblDescricao, 0, 0);
-    grade->addWidget(txtDe, 0, 1);
-    grade->addWidget(lblEmpresa, 1, 0);
-    grade->addWidget(txtPara, 1, 1);
-    grade->setColumnStretch(1, 1);
+    setupUi(fraPrincipal);
 
     Vinculos.Adicionar(QStringLiteral("De"), txtDe);
     Vinculos.Adicionar(QStringLiteral("Para"), txtPara);

@@ -1,25 +1,19 @@
 #pragma once
 
 #include "frmCadastro.h"
+#include "ui_PaginaRenomear.h"
 
 class IContextoCadastro;
-class QLabel;
-class QLineEdit;
 
 // The word-renaming pairs (Renomear): the word to replace and its
 // replacement, one row at a time. Changes apply from the program's next
 // start, which the window says when it closes after a save.
-class frmCadRenomear : public frmCadastro
+class frmCadRenomear : public frmCadastro, public Ui::PaginaRenomear
 {
     Q_OBJECT
 
 public:
     explicit frmCadRenomear(IContextoCadastro &contexto, QWidget *parent = nullptr);
-
-    QLabel *lblDescricao;
-    QLineEdit *txtDe;
-    QLabel *lblEmpresa;
-    QLineEdit *txtPara;
 
     bool Gravou() const { return m_gravou; }
 

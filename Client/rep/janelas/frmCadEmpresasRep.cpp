@@ -1,23 +1,17 @@
 #include "frmCadEmpresasRep.h"
 
-#include "CriarControle.h"
 #include "IContextoRep.h"
-#include "TextosBotoes.h"
 #include "modInternacional.h"
 
 #include <shared/modGlobal.h>
+#include <shared/modInternacionalJanelas.h>
 
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
 
 constexpr qint32 kTituloEmpresasRep = 13694;
-constexpr qint32 kMolduraEmpresasRep = 13693;
 constexpr qint32 kColunaEmpresa = 335;
 constexpr qint32 kColunaDocumento = 13697;
 constexpr qint32 kFalhaLeituraRep = 3612;
@@ -32,25 +26,12 @@ frmCadEmpresasRep::frmCadEmpresasRep(IContextoRep &contexto, QWidget *parent, qi
     setObjectName(QStringLiteral("frmCadEmpresasRep"));
     setModal(true);
     modInternacional::DefinirTag(*this, kTituloEmpresasRep);
-    auto *moldura = CriarControle<QGroupBox>(this, "fraEmpresasRep", kMolduraEmpresasRep);
-    lstEmpresasRep = CriarControle<QTreeWidget>(moldura, "lstEmpresasRep");
-    lstEmpresasRep->setRootIsDecorated(false);
+    setupUi(this);
     lstEmpresasRep->setColumnCount(3);
     lstEmpresasRep->setHeaderLabels({ modInternacional::CarregarTexto(kColunaEmpresa),
         modInternacional::CarregarTexto(kColunaDocumento), QStringLiteral("Cei") });
     lstEmpresasRep->setColumnWidth(0, 260);
     lstEmpresasRep->setColumnWidth(1, 140);
-    btnIncluir = CriarControle<QPushButton>(moldura, "btnIncluir", kIncluir);
-    btnFechar = CriarControle<QPushButton>(moldura, "btnFechar", kCancelar);
-
-    auto *dentro = new QVBoxLayout(moldura);
-    dentro->addWidget(lstEmpresasRep);
-    auto *botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnIncluir);
-    botoes->addWidget(btnFechar);
-    dentro->addLayout(botoes);
-    (new QVBoxLayout(this))->addWidget(moldura);
     setFixedSize(560, 320);
 
     modInternacional::TraduzirFormulario(*this);

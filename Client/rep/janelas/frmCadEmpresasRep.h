@@ -1,21 +1,20 @@
 #pragma once
 
 #include "EmpregadoresRep.h"
+#include "ui_PaginaEmpresasRep.h"
 
 #include <QDialog>
 
 #include <optional>
 
 class IContextoRep;
-class QPushButton;
-class QTreeWidget;
 
 // The employers of the REP manager's database a company is linked to: every
 // employer listed, those of the company's stored links ticked. "&Incluir"
 // hands the ticked ones to the company register, which fills its grid of
 // linked employers from them; "Cancelar" hands over nothing. Nothing is
 // stored here. Modal; the company register opens it.
-class frmCadEmpresasRep : public QDialog
+class frmCadEmpresasRep : public QDialog, public Ui::PaginaEmpresasRep
 {
     Q_OBJECT
 
@@ -32,10 +31,6 @@ public:
     {
         return m_escolhidos;
     }
-
-    QTreeWidget *lstEmpresasRep;
-    QPushButton *btnIncluir;
-    QPushButton *btnFechar;
 
 private:
     void preencher(IContextoRep &contexto, qint32 codEmpresa);
