@@ -83,6 +83,21 @@ protected:
                         .startsWith(QLatin1String("OK")));
     }
 
+    // One step of a scripted table: "release CODE" sends a command to
+    // terminal 3, "advance MS" moves the clock, anything else goes to the
+    // control port. Returns the step's words.
+    QStringList passo(const char *acao)
+    {
+        const QStringList a = QString::fromLatin1(acao).split(QLatin1Char(' '));
+        if (a[0] == QLatin1String("release"))
+            comando(3, a[1].toInt());
+        else if (a[0] == QLatin1String("advance"))
+            avancar(a[1].toInt());
+        else
+            controle(a.join(QLatin1Char(' ')));
+        return a;
+    }
+
     SimProcesso sim;
     Coletor coletor;
     std::unique_ptr<IZarvo> zarvo;
@@ -271,13 +286,7 @@ TEST_F(Modelos, TheTerminalCountsThePassagesItSawCompleted)
     };
     for (const Passo &p : passos) {
         SCOPED_TRACE(p.acao);
-        const QStringList a = QString::fromLatin1(p.acao).split(QLatin1Char(' '));
-        if (a[0] == QLatin1String("release"))
-            comando(3, a[1].toInt());
-        else if (a[0] == QLatin1String("advance"))
-            avancar(a[1].toInt());
-        else
-            controle(a.join(QLatin1Char(' ')));
+        const QStringList a = passo(p.acao);
         if (a[0] == QLatin1String("card")) { // taken by the monitor before the release
             EXPECT_TRUE(semEventos(3));
         }
@@ -360,13 +369,7 @@ TEST_F(Modelos, ARelayCommandSentAgainAfterALostAcknowledgementIsTheSameRelease)
     };
     for (const auto &p : passos) {
         SCOPED_TRACE(p.acao);
-        const QStringList a = QString::fromLatin1(p.acao).split(QLatin1Char(' '));
-        if (a[0] == QLatin1String("release"))
-            comando(3, a[1].toInt());
-        else if (a[0] == QLatin1String("advance"))
-            avancar(a[1].toInt());
-        else
-            controle(a.join(QLatin1Char(' ')));
+        passo(p.acao);
         EXPECT_EQ(
             sim.controle(QStringLiteral("passages 3")), QStringLiteral("OK %1").arg(p.passagens));
     }
