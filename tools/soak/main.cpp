@@ -1279,7 +1279,7 @@ int main(int argc, char **argv)
         = opcao("disk-full-seconds", "length of a full-disk episode", QStringLiteral("45"));
     const auto pasta = opcao("folder", "where the run keeps its files (made)", QString());
     const auto script = opcao("pg-script", "the script that starts a private PostgreSQL server",
-        QStringLiteral(PORTARIS_SERVIDOR_PG));
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("servidor-pg.sh")));
     p.process(app);
     c.minutos = p.value(minutos).toInt();
     c.terminais = std::clamp(p.value(terminais).toInt(), 6, 253);
