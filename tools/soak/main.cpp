@@ -158,7 +158,8 @@ private:
     void acompanharReinicio();
     QList<Linha> balanco(bool final);
     BalancoSoak::Contagens contagens(bool final);
-    void nomearPassagensPerdidas(Conexao &c, const BalancoSoak::Contagens &r);
+    void nomearPassagensPerdidas(
+        Conexao &c, const BalancoSoak::Contagens &r, const QList<QStringList> &vistasTodas);
     void nomearCartoesSemDecisao(Conexao &c, const BalancoSoak::Contagens &r);
     // Every decision stored (allowed or refused), with the card it answers;
     // nullopt when they cannot be read (said).
@@ -849,8 +850,9 @@ BalancoSoak::Contagens Soak::contagens(bool final)
             += l.value(2).toLongLong();
     }
     // The passages whose event a monitor that did not release them heard,
-    // from the simulators' logs.
-    for (const QStringList &campos : passagensVistas())
+    // from the simulators' logs (read once for the whole ledger).
+    const QList<QStringList> vistasTodas = passagensVistas();
+    for (const QStringList &campos : vistasTodas)
         if (campos[3] == QLatin1String("other"))
             ++r.passagens[campos[1].toInt()].semMonitor;
     const platform::database::Registros porTerminal
@@ -872,14 +874,14 @@ BalancoSoak::Contagens Soak::contagens(bool final)
         for (int n : l.terminais)
             finais[n] = l.finais;
     std::map<int, QList<QDateTime>> liberacoes;
-    for (const QStringList &campos : passagensVistas())
+    for (const QStringList &campos : vistasTodas)
         liberacoes[campos[1].toInt()] << QDateTime::fromString(campos[0], Qt::ISODateWithMs);
     const auto decididos = cartoesDecididos(c);
     for (const auto &[n, fila] : BalancoSoak::FilaNaMorte(m_apresentados,
              decididos.value_or(QList<BalancoSoak::CartaoDecidido>()), finais, liberacoes,
              kFilaNaMorteMs))
         r.cartoes[n].filaNaMorte = fila;
-    nomearPassagensPerdidas(c, r);
+    nomearPassagensPerdidas(c, r, vistasTodas);
     nomearCartoesSemDecisao(c, r);
     // A station keeps its journal in its own folder for a server's database,
     // beside the database file for a SQLite one.
@@ -921,7 +923,8 @@ QList<QStringList> Soak::passagensVistas() const
 // Each passage a terminal saw completed that no stored row answers, named
 // with its moment and card, for the terminals whose counts differ: to hold
 // them against the kills and restarts the run told of.
-void Soak::nomearPassagensPerdidas(Conexao &c, const BalancoSoak::Contagens &r)
+void Soak::nomearPassagensPerdidas(
+    Conexao &c, const BalancoSoak::Contagens &r, const QList<QStringList> &vistasTodas)
 {
     std::set<int> divergentes;
     for (const auto &[n, p] : r.passagens)
@@ -930,7 +933,7 @@ void Soak::nomearPassagensPerdidas(Conexao &c, const BalancoSoak::Contagens &r)
     if (divergentes.empty())
         return;
     QList<BalancoSoak::Passagem> vistas, gravadas;
-    for (const QStringList &campos : passagensVistas()) {
+    for (const QStringList &campos : vistasTodas) {
         if (!divergentes.contains(campos[1].toInt()))
             continue;
         // Matched on the terminal and the card of the release (its
