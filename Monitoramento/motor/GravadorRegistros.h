@@ -129,6 +129,17 @@ public:
     // before recording it (its link dropped) has its passage stored.
     void VencerLiberacoes(quint8 numZarvo, const QDateTime &agora);
     static constexpr qint64 MargemVencimentoMs = 30000;
+    // The release under way at the terminal had its passage stored as it
+    // went out, the door taken for open; that door may have closed unseen
+    // (its report not yet read) and open again for the release. The release
+    // is kept, in memory, for that one opening (ReaberturaDaLiberacao).
+    void GuardarReabertura(quint8 numZarvo);
+    // An opening that neither a pending release nor the journal explains:
+    // when a release kept by GuardarReabertura covers the moment its
+    // terminal stamped, it is that release's door opening again, its
+    // passage stored already. The release, once.
+    [[nodiscard]] std::optional<Liberacao> ReaberturaDaLiberacao(
+        quint8 numZarvo, quint8 porta, const QDateTime &momento, const QDateTime &momentoTerminal);
     // The open releases (tests, the end of a run).
     std::vector<Liberacao> LiberacoesAbertas();
     // The terminal has an open release that is not the one under way (an
@@ -224,6 +235,9 @@ private:
     // The openings stored as passages when they arrived, for the step that
     // reads them later (terminal, door, moment); the last few only.
     std::vector<std::tuple<quint8, quint8, QDateTime>> m_aberturasExplicadas;
+    // The releases whose door may open again for them (GuardarReabertura);
+    // the last few only.
+    std::vector<Liberacao> m_reaberturas;
     bool m_discoAnunciado = false; // the operator was told the disk is full
     bool m_liberacaoRecusada = false; // a release's line just now found the disk full
     // The first row may be in the database already: a crash fell between

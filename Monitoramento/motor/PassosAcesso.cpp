@@ -369,11 +369,21 @@ bool PassosAcesso::AbriuPelaLiberacao(CZarvo &z, const QString &prefixo)
         const auto liberacao = m_contexto.Gravador().PassagemDaLiberacao(z.Numero,
             GravadorRegistros::Liberacao::Tipo::Porta, p->porta, z.DataHoraEvento,
             z.DataHoraTerminal);
-        if (!liberacao)
+        if (liberacao) {
+            m_colecao.Console().GravarDebug(prefixo
+                + QStringLiteral("the opening is the passage of card %1 released at %2")
+                      .arg(liberacao->cartao, liberacao->momento.toString(Qt::ISODateWithMs)));
+        } else if (const auto reaberta = m_contexto.Gravador().ReaberturaDaLiberacao(
+                       z.Numero, p->porta, z.DataHoraEvento, z.DataHoraTerminal)) {
+            // Released while taken for open, read after its closing: the
+            // door opened again for that release, whose passage is stored.
+            m_colecao.Console().GravarDebug(prefixo
+                + QStringLiteral("the opening is the door opening again for card %1 released at "
+                                 "%2, its passage stored at the release")
+                      .arg(reaberta->cartao, reaberta->momento.toString(Qt::ISODateWithMs)));
+        } else {
             return false;
-        m_colecao.Console().GravarDebug(prefixo
-            + QStringLiteral("the opening is the passage of card %1 released at %2")
-                  .arg(liberacao->cartao, liberacao->momento.toString(Qt::ISODateWithMs)));
+        }
     }
     if (z.VeioDaFila)
         z.RemoverDaFila();

@@ -387,6 +387,50 @@ TEST_P(Liberacoes, ALinkLostAfterAReleaseAndBackAfterTheOpeningGivesOnePassage)
     }
 }
 
+// A card read while its door was open is released with the door taken for
+// open, and its passage stored at once; but the door had closed, its closing
+// not yet read (a polled line reports a terminal's events in turn, seconds
+// behind under load), and it opens again for that release. That opening,
+// read after the closing and long after the release, is the release's door
+// opening again: neither a forced door nor a second passage. A door opened
+// later without a release is still a forced door.
+TEST_P(Liberacoes, ADoorReleasedWhileTakenForOpenOpensAgainForItsReleaseNotForced)
+{
+    carregarSincronizado({ { 1, portaComSensor() } });
+    CZarvo &z = zarvo(1);
+    ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
+    ate(z, estEsperaAbrirPorta);
+    ASSERT_TRUE(ambiente->motor.porta(1, 1, true));
+    ate(z, estEsperaFecharPorta);
+    // The next card, read while the door is open; the door closes before
+    // that card's release, the monitor yet to read it.
+    avancar(1000);
+    sincronizar(1);
+    ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
+    ate(z, estPassouCartao);
+    ASSERT_TRUE(ambiente->motor.porta(1, 1, false));
+    ate(z, estBipCurtoAcessoLiberadoValidaAcesso);
+    // The door opens for the release and closes; the line is busy with
+    // other terminals for a while.
+    avancar(300);
+    ASSERT_TRUE(ambiente->motor.porta(1, 1, true));
+    avancar(1500);
+    ASSERT_TRUE(ambiente->motor.porta(1, 1, false));
+    avancar(6000);
+    visitar(20000);
+    EXPECT_EQ(z.EstadoAtual(), estEsperaCartao);
+    EXPECT_EQ(gravadora.contar(EventosZarvo::AcessoLiberado), 2);
+    EXPECT_EQ(bilhetesDeAna(1), 2) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(portasArrombadas(), 0) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    // A door opened with no release.
+    avancar(60000);
+    sincronizar(1);
+    ASSERT_TRUE(ambiente->motor.porta(1, 1, true));
+    visitar(3000);
+    EXPECT_EQ(gravadora.contar(EventosZarvo::Arrombamento), 1);
+    EXPECT_EQ(bilhetesDeAna(1), 2);
+}
+
 // A door without a sensor never reports its opening: its passage is
 // complete once the terminal carried out the release, and the run records it
 // when the granted message is over. The terminal's link drops right after the
