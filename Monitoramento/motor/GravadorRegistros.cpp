@@ -443,11 +443,19 @@ void GravadorRegistros::GuardarReabertura(quint8 numZarvo)
 std::optional<GravadorRegistros::Liberacao> GravadorRegistros::ReaberturaDaLiberacao(
     quint8 numZarvo, quint8 porta, const QDateTime &momento, const QDateTime &momentoTerminal)
 {
+    // A terminal stamps to the second: the opening lies within the window
+    // only when its whole second does; the clock may run behind.
+    const auto dentro = [](const Liberacao &l, const QDateTime &quando) {
+        if (!quando.isValid() || !l.momento.isValid())
+            return false;
+        const qint64 depois = l.momento.msecsTo(quando);
+        return depois >= -std::max<qint64>(l.atrasoRelogioMs, 1000) && depois + 1000 <= l.janelaMs;
+    };
     for (const QDateTime &quando : { momentoTerminal, momento }) {
         // The newest first: an older release's window may reach into a
         // later one's.
         for (auto it = m_reaberturas.rbegin(); it != m_reaberturas.rend(); ++it) {
-            if (it->numZarvo != numZarvo || it->porta != porta || !it->cobre(quando))
+            if (it->numZarvo != numZarvo || it->porta != porta || !dentro(*it, quando))
                 continue;
             const Liberacao l = *it;
             m_reaberturas.erase(std::next(it).base());
