@@ -385,6 +385,9 @@ bool PassosAcesso::AbriuPelaLiberacao(CZarvo &z, const QString &prefixo)
             return false;
         }
     }
+    if (pendente) // that release's one opening again, kept by its stamp too
+        (void)m_contexto.Gravador().ReaberturaDaLiberacao(
+            z.Numero, p->porta, z.DataHoraEvento, z.DataHoraTerminal);
     if (z.VeioDaFila)
         z.RemoverDaFila();
     // One release lets the door open once more; a further opening is forced.
