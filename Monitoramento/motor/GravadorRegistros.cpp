@@ -423,7 +423,7 @@ void GravadorRegistros::anotarSemLiberacao(
                                  << ") is no release's of" << abertas.join(QStringLiteral(", "));
 }
 
-void GravadorRegistros::GuardarReabertura(quint8 numZarvo)
+void GravadorRegistros::GuardarReabertura(quint8 numZarvo, const QDateTime &cartaoTerminal)
 {
     const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
     if (emCurso == m_liberacaoEmCurso.end())
@@ -431,38 +431,7 @@ void GravadorRegistros::GuardarReabertura(quint8 numZarvo)
     const auto aberta = liberacoes().abertas().find(emCurso->second);
     if (aberta == liberacoes().abertas().end() || aberta->second.tipo != Liberacao::Tipo::Porta)
         return;
-    // Polled terminals report in turn: a backlog holds a door's closing, and
-    // the opening that follows a release, for many seconds, so the reading
-    // time tells nothing; the stamped moment does.
-    m_reaberturas.push_back(aberta->second);
-    constexpr size_t kMaximoReaberturas = 64;
-    if (m_reaberturas.size() > kMaximoReaberturas)
-        m_reaberturas.erase(m_reaberturas.begin());
-}
-
-std::optional<GravadorRegistros::Liberacao> GravadorRegistros::ReaberturaDaLiberacao(
-    quint8 numZarvo, quint8 porta, const QDateTime &momento, const QDateTime &momentoTerminal)
-{
-    // A terminal stamps to the second: the opening lies within the window
-    // only when its whole second does; the clock may run behind.
-    const auto dentro = [](const Liberacao &l, const QDateTime &quando) {
-        if (!quando.isValid() || !l.momento.isValid())
-            return false;
-        const qint64 depois = l.momento.msecsTo(quando);
-        return depois >= -std::max<qint64>(l.atrasoRelogioMs, 1000) && depois + 1000 <= l.janelaMs;
-    };
-    for (const QDateTime &quando : { momentoTerminal, momento }) {
-        // The newest first: an older release's window may reach into a
-        // later one's.
-        for (auto it = m_reaberturas.rbegin(); it != m_reaberturas.rend(); ++it) {
-            if (it->numZarvo != numZarvo || it->porta != porta || !dentro(*it, quando))
-                continue;
-            const Liberacao l = *it;
-            m_reaberturas.erase(std::next(it).base());
-            return l;
-        }
-    }
-    return std::nullopt;
+    m_reaberturas.Guardar(aberta->second, cartaoTerminal);
 }
 
 bool GravadorRegistros::AberturaExplicada(quint8 numZarvo, quint8 porta, const QDateTime &momento)

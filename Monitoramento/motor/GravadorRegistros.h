@@ -3,6 +3,7 @@
 #include "motor/DiarioLiberacoes.h"
 #include "motor/DiarioRegistros.h"
 #include "motor/LinhaEvento.h"
+#include "motor/ReaberturasPorta.h"
 #include "motor/modBilhetes.h"
 
 #include <Conexao.h>
@@ -132,14 +133,12 @@ public:
     // The release under way at the terminal had its passage stored as it
     // went out, the door taken for open; that door may have closed unseen
     // (its report not yet read) and open again for the release. The release
-    // is kept, in memory, for that one opening (ReaberturaDaLiberacao).
-    void GuardarReabertura(quint8 numZarvo);
-    // An opening that neither a pending release nor the journal explains:
-    // when a release kept by GuardarReabertura covers the moment its
-    // terminal stamped, it is that release's door opening again, its
-    // passage stored already. The release, once.
-    [[nodiscard]] std::optional<Liberacao> ReaberturaDaLiberacao(
-        quint8 numZarvo, quint8 porta, const QDateTime &momento, const QDateTime &momentoTerminal);
+    // is kept, in memory, for that one opening (ReaberturasPorta), with the
+    // moment the terminal stamped on the card read it answers.
+    void GuardarReabertura(quint8 numZarvo, const QDateTime &cartaoTerminal);
+    // The releases so kept: the steps note the door's closings there, and
+    // ask for the release an opening is the door opening again for.
+    ReaberturasPorta &Reaberturas() { return m_reaberturas; }
     // The open releases (tests, the end of a run).
     std::vector<Liberacao> LiberacoesAbertas();
     // The terminal has an open release that is not the one under way (an
@@ -235,9 +234,8 @@ private:
     // The openings stored as passages when they arrived, for the step that
     // reads them later (terminal, door, moment); the last few only.
     std::vector<std::tuple<quint8, quint8, QDateTime>> m_aberturasExplicadas;
-    // The releases whose door may open again for them (GuardarReabertura);
-    // the last few only.
-    std::vector<Liberacao> m_reaberturas;
+    // The releases whose door may open again for them (GuardarReabertura).
+    ReaberturasPorta m_reaberturas;
     bool m_discoAnunciado = false; // the operator was told the disk is full
     bool m_liberacaoRecusada = false; // a release's line just now found the disk full
     // The first row may be in the database already: a crash fell between

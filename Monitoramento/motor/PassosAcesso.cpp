@@ -373,8 +373,8 @@ bool PassosAcesso::AbriuPelaLiberacao(CZarvo &z, const QString &prefixo)
             m_colecao.Console().GravarDebug(prefixo
                 + QStringLiteral("the opening is the passage of card %1 released at %2")
                       .arg(liberacao->cartao, liberacao->momento.toString(Qt::ISODateWithMs)));
-        } else if (const auto reaberta = m_contexto.Gravador().ReaberturaDaLiberacao(
-                       z.Numero, p->porta, z.DataHoraEvento, z.DataHoraTerminal)) {
+        } else if (const auto reaberta
+            = m_contexto.Gravador().Reaberturas().Tomar(z.Numero, p->porta, z.DataHoraTerminal)) {
             // Released while taken for open, read after its closing: the
             // door opened again for that release, whose passage is stored.
             m_colecao.Console().GravarDebug(prefixo
@@ -385,9 +385,8 @@ bool PassosAcesso::AbriuPelaLiberacao(CZarvo &z, const QString &prefixo)
             return false;
         }
     }
-    if (pendente) // that release's one opening again, kept by its stamp too
-        (void)m_contexto.Gravador().ReaberturaDaLiberacao(
-            z.Numero, p->porta, z.DataHoraEvento, z.DataHoraTerminal);
+    if (pendente) // that release's one opening again, kept by its stamps too
+        m_contexto.Gravador().Reaberturas().Esquecer(z.Numero, p->porta);
     if (z.VeioDaFila)
         z.RemoverDaFila();
     // One release lets the door open once more; a further opening is forced.
@@ -446,6 +445,7 @@ bool PassosAcesso::VerificarPortaFechada(CZarvo &z)
         return false;
     if (z.VeioDaFila)
         z.RemoverDaFila();
+    m_contexto.Gravador().Reaberturas().NotarFechamento(z.Numero, p->porta, z.DataHoraTerminal);
     m_colecao.Emitir(EventosZarvo::PortaFechada, z);
     z.PortaAcionadaATM = 0;
     for (quint8 i : { 1, 2 }) {

@@ -366,6 +366,7 @@ bool PassosPorta::sensorFechou(CZarvo &z, const Porta &p, const QString &prefixo
         z.RemoverDaFila();
     if (z.SentidoCartao != z.NivelSensorFechado())
         return false;
+    m_contexto.Gravador().Reaberturas().NotarFechamento(z.Numero, p.numero, z.DataHoraTerminal);
     m_colecao.Emitir(EventosZarvo::PortaFechada, z);
     debug(prefixo, p.numero == 1 ? kPorta1Fechada : kPorta2Fechada);
     return true;

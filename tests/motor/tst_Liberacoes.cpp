@@ -13,6 +13,7 @@
 #include "ProgramFolder.h"
 #include "motor/ArquivoAnexo.h"
 #include "motor/GravadorRegistros.h"
+#include "motor/ReaberturasPorta.h"
 #include "terminal/ComandosZarvo.h"
 
 #include <QFile>
@@ -429,6 +430,59 @@ TEST_P(Liberacoes, ADoorReleasedWhileTakenForOpenOpensAgainForItsReleaseNotForce
     visitar(3000);
     EXPECT_EQ(gravadora.contar(EventosZarvo::Arrombamento), 1);
     EXPECT_EQ(bilhetesDeAna(1), 2);
+}
+
+// The verdict on an opening read late, from the terminal's stamps against
+// the release's moment on the computer's clock (relay time 5 s: a window of
+// 6.5 s). Only an opening surely within the window is the release's door
+// opening again: the terminal's clock may run behind, by at most what its
+// setting allows and at most the release's moment less the card's stamp.
+TEST(ReaberturasPorta, AnOpeningIsTheReleasesOnlyWhenItsStampsLeaveNoDoubt)
+{
+    const QDateTime liberacao(QDate(2026, 12, 30), QTime(12, 0, 0, 400));
+    const auto s = [&](qint64 segundos) {
+        return QDateTime(QDate(2026, 12, 30), QTime(12, 0)).addSecs(segundos);
+    };
+    struct Caso
+    {
+        const char *nome;
+        qint64 atrasoRelogioMs; // what the clock's setting allows
+        QDateTime cartao, fechamento, abertura; // the terminal's stamps
+        bool reabertura;
+    };
+    const qint64 minuto = DiarioLiberacoes::AtrasoRelogioMinutoMs;
+    const qint64 segundos = DiarioLiberacoes::AtrasoRelogioSegundosMs;
+    const Caso casos[] = {
+        { "the card, the closing and the opening in the same second", minuto, s(0), s(0), s(0),
+            true },
+        { "the opening 4 s after the card by the terminal's clock", minuto, s(0), s(1), s(4),
+            true },
+        { "the opening 6 s after the card: it may have come past the window", minuto, s(0), s(1),
+            s(6), false },
+        // A clock set to the minute 40 s behind: the card read just before
+        // the release is stamped 40 s early, an opening 6.5 s after the
+        // release 33.5 s early: the stamp alone would put it in the window.
+        { "a clock 40 s behind, the opening 6.5 s after the release", minuto, s(-40), s(-40),
+            s(-34), false },
+        { "a clock 40 s behind, the opening 2 s after the release", minuto, s(-40), s(-40), s(-38),
+            true },
+        // A card read at the terminal 10 s before its release (a backlog on
+        // the line): a clock set with seconds is behind by 2 s at most.
+        { "a backlog, a clock set with seconds", segundos, s(-10), s(-9), s(1), true },
+        { "a backlog, a clock set to the minute: in doubt", minuto, s(-10), s(-9), s(1), false },
+        { "no closing read since the release", minuto, s(0), {}, s(1), false },
+        { "the closing stamped after the opening", minuto, s(0), s(2), s(1), false },
+        { "the opening stamped before the card", minuto, s(1), s(1), s(0), false },
+        { "no stamp on the opening", minuto, s(0), s(0), {}, false },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        DiarioLiberacoes::Liberacao l;
+        l.momento = liberacao;
+        l.janelaMs = 6500;
+        l.atrasoRelogioMs = c.atrasoRelogioMs;
+        EXPECT_EQ(ReaberturasPorta::Cobre(l, c.cartao, c.fechamento, c.abertura), c.reabertura);
+    }
 }
 
 // A door without a sensor never reports its opening: its passage is

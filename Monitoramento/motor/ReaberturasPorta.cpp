@@ -1,0 +1,69 @@
+#include "motor/ReaberturasPorta.h"
+
+#include <algorithm>
+
+namespace {
+
+// A terminal stamps to the second, cutting the rest.
+constexpr qint64 kSegundoMs = 1000;
+
+} // namespace
+
+void ReaberturasPorta::Guardar(const Liberacao &liberacao, const QDateTime &cartaoTerminal)
+{
+    m_guardadas.push_back({ liberacao, cartaoTerminal, {} });
+    if (m_guardadas.size() > Maximo)
+        m_guardadas.erase(m_guardadas.begin());
+}
+
+void ReaberturasPorta::NotarFechamento(
+    quint8 numZarvo, quint8 porta, const QDateTime &momentoTerminal)
+{
+    for (Guardada &g : m_guardadas)
+        if (g.liberacao.numZarvo == numZarvo && g.liberacao.porta == porta
+            && !g.fechamento.isValid())
+            g.fechamento = momentoTerminal;
+}
+
+std::optional<ReaberturasPorta::Liberacao> ReaberturasPorta::Tomar(
+    quint8 numZarvo, quint8 porta, const QDateTime &aberturaTerminal)
+{
+    // The newest first: an older release's window may reach into a later
+    // one's.
+    for (auto it = m_guardadas.rbegin(); it != m_guardadas.rend(); ++it) {
+        const Liberacao &l = it->liberacao;
+        if (l.numZarvo != numZarvo || l.porta != porta
+            || !Cobre(l, it->cartao, it->fechamento, aberturaTerminal))
+            continue;
+        const Liberacao tomada = l;
+        Esquecer(numZarvo, porta);
+        return tomada;
+    }
+    return std::nullopt;
+}
+
+void ReaberturasPorta::Esquecer(quint8 numZarvo, quint8 porta)
+{
+    std::erase_if(m_guardadas, [&](const Guardada &g) {
+        return g.liberacao.numZarvo == numZarvo && g.liberacao.porta == porta;
+    });
+}
+
+bool ReaberturasPorta::Cobre(const Liberacao &liberacao, const QDateTime &cartaoTerminal,
+    const QDateTime &fechamentoTerminal, const QDateTime &aberturaTerminal)
+{
+    if (!liberacao.momento.isValid() || !cartaoTerminal.isValid()
+        || !fechamentoTerminal.isValid() || !aberturaTerminal.isValid())
+        return false;
+    // The door closed, then opened; the card came before the opening.
+    if (fechamentoTerminal > aberturaTerminal || cartaoTerminal > aberturaTerminal)
+        return false;
+    // The stamp of the card is at most its reading at the terminal less the
+    // clock's lag, and that reading came before the release: the lag is at
+    // most the release's moment less the card's stamp.
+    const qint64 atraso
+        = std::min(liberacao.atrasoRelogioMs, cartaoTerminal.msecsTo(liberacao.momento));
+    // The latest the door can have opened, against the release's moment.
+    const qint64 ate = liberacao.momento.msecsTo(aberturaTerminal) + kSegundoMs + atraso;
+    return ate <= liberacao.janelaMs;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "motor/DiarioLiberacoes.h"
+
+#include <QDateTime>
+
+#include <optional>
+#include <vector>
+
+// The releases sent while their door was taken for open, whose passage went
+// on record as they went out. On a polled line the door may have closed
+// before the release, its closing not yet read; it then opens again for
+// that release, and the opening is read seconds later, when the reading
+// time no longer tells whether the release's window held it. Only the
+// moments the terminal stamped can tell, and only against each other: the
+// terminal's clock may run behind the computer's (by up to a minute when it
+// is set to the minute).
+//
+// An opening is such a release's door opening again when, by the
+// terminal's own stamps, the card the release answered was read no later
+// than the opening, a closing of the door read after the release came no
+// later than the opening, and the opening lies surely within the release's
+// window: its stamped second, moved on by the most the terminal's clock can
+// run behind, ends within it. The most it can run behind is what its setting
+// allows, and never more than the release's moment less the card's stamp
+// (the card was read at the terminal before the release went out).
+class ReaberturasPorta
+{
+public:
+    using Liberacao = DiarioLiberacoes::Liberacao;
+
+    // Keeps the release; cartaoTerminal: the moment the terminal stamped on
+    // the card read the release answers.
+    void Guardar(const Liberacao &liberacao, const QDateTime &cartaoTerminal);
+    // The terminal reported the door closed, at that stamped moment: the
+    // first closing after each release of that door kept here.
+    void NotarFechamento(quint8 numZarvo, quint8 porta, const QDateTime &momentoTerminal);
+    // The kept release whose door this opening (the terminal's stamp) is
+    // opening again; taken, with the older ones of that door, which the door
+    // opening since leaves without a further opening.
+    [[nodiscard]] std::optional<Liberacao> Tomar(
+        quint8 numZarvo, quint8 porta, const QDateTime &aberturaTerminal);
+    // The door opened for its release by another road: what is kept for it
+    // is spent.
+    void Esquecer(quint8 numZarvo, quint8 porta);
+
+    // The verdict on one opening, from the stamps alone.
+    [[nodiscard]] static bool Cobre(const Liberacao &liberacao, const QDateTime &cartaoTerminal,
+        const QDateTime &fechamentoTerminal, const QDateTime &aberturaTerminal);
+
+    static constexpr size_t Maximo = 64; // the last few only
+
+private:
+    struct Guardada
+    {
+        Liberacao liberacao;
+        QDateTime cartao;
+        QDateTime fechamento; // invalid until a closing is read
+    };
+    std::vector<Guardada> m_guardadas;
+};
