@@ -423,15 +423,15 @@ void GravadorRegistros::anotarSemLiberacao(
                                  << ") is no release's of" << abertas.join(QStringLiteral(", "));
 }
 
-void GravadorRegistros::GuardarReabertura(quint8 numZarvo, const QDateTime &cartaoTerminal)
+void GravadorRegistros::GuardarReabertura(const CZarvo &zarvo)
 {
-    const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
+    const auto emCurso = m_liberacaoEmCurso.find(zarvo.Numero);
     if (emCurso == m_liberacaoEmCurso.end())
         return;
     const auto aberta = liberacoes().abertas().find(emCurso->second);
     if (aberta == liberacoes().abertas().end() || aberta->second.tipo != Liberacao::Tipo::Porta)
         return;
-    m_reaberturas.Guardar(aberta->second, cartaoTerminal);
+    m_reaberturas.Guardar(aberta->second, zarvo.DataHoraTerminal, zarvo.AcertosRelogio());
 }
 
 bool GravadorRegistros::AberturaExplicada(quint8 numZarvo, quint8 porta, const QDateTime &momento)

@@ -373,8 +373,8 @@ bool PassosAcesso::AbriuPelaLiberacao(CZarvo &z, const QString &prefixo)
             m_colecao.Console().GravarDebug(prefixo
                 + QStringLiteral("the opening is the passage of card %1 released at %2")
                       .arg(liberacao->cartao, liberacao->momento.toString(Qt::ISODateWithMs)));
-        } else if (const auto reaberta
-            = m_contexto.Gravador().Reaberturas().Tomar(z.Numero, p->porta, z.DataHoraTerminal)) {
+        } else if (const auto reaberta = m_contexto.Gravador().Reaberturas().Tomar(
+                       z.Numero, p->porta, z.DataHoraTerminal, z.AcertosRelogio())) {
             // Released while taken for open, read after its closing: the
             // door opened again for that release, whose passage is stored.
             m_colecao.Console().GravarDebug(prefixo

@@ -366,7 +366,7 @@ void PassosAcesso::defineEstadosLiberado(CZarvo &z)
         return;
     }
     // The door is open already: the passage is on record at once.
-    m_contexto.Gravador().GuardarReabertura(z.Numero, z.DataHoraTerminal);
+    m_contexto.Gravador().GuardarReabertura(z);
     gravarBilhete(z, true);
     z.Bipando = false;
     const quint8 codigo = aceitarQualificados(z);

@@ -9,9 +9,10 @@ constexpr qint64 kSegundoMs = 1000;
 
 } // namespace
 
-void ReaberturasPorta::Guardar(const Liberacao &liberacao, const QDateTime &cartaoTerminal)
+void ReaberturasPorta::Guardar(
+    const Liberacao &liberacao, const QDateTime &cartaoTerminal, quint64 acertos)
 {
-    m_guardadas.push_back({ liberacao, cartaoTerminal, {} });
+    m_guardadas.push_back({ liberacao, acertos, cartaoTerminal, {} });
     if (m_guardadas.size() > Maximo)
         m_guardadas.erase(m_guardadas.begin());
 }
@@ -26,13 +27,13 @@ void ReaberturasPorta::NotarFechamento(
 }
 
 std::optional<ReaberturasPorta::Liberacao> ReaberturasPorta::Tomar(
-    quint8 numZarvo, quint8 porta, const QDateTime &aberturaTerminal)
+    quint8 numZarvo, quint8 porta, const QDateTime &aberturaTerminal, quint64 acertos)
 {
     // The newest first: an older release's window may reach into a later
     // one's.
     for (auto it = m_guardadas.rbegin(); it != m_guardadas.rend(); ++it) {
         const Liberacao &l = it->liberacao;
-        if (l.numZarvo != numZarvo || l.porta != porta
+        if (l.numZarvo != numZarvo || l.porta != porta || it->acertos != acertos
             || !Cobre(l, it->cartao, it->fechamento, aberturaTerminal))
             continue;
         const Liberacao tomada = l;
@@ -52,8 +53,8 @@ void ReaberturasPorta::Esquecer(quint8 numZarvo, quint8 porta)
 bool ReaberturasPorta::Cobre(const Liberacao &liberacao, const QDateTime &cartaoTerminal,
     const QDateTime &fechamentoTerminal, const QDateTime &aberturaTerminal)
 {
-    if (!liberacao.momento.isValid() || !cartaoTerminal.isValid()
-        || !fechamentoTerminal.isValid() || !aberturaTerminal.isValid())
+    if (!liberacao.momento.isValid() || !cartaoTerminal.isValid() || !fechamentoTerminal.isValid()
+        || !aberturaTerminal.isValid())
         return false;
     // The door closed, then opened; the card came before the opening.
     if (fechamentoTerminal > aberturaTerminal || cartaoTerminal > aberturaTerminal)

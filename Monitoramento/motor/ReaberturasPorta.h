@@ -21,17 +21,20 @@
 // than the opening, a closing of the door read after the release came no
 // later than the opening, and the opening lies surely within the release's
 // window: its stamped second, moved on by the most the terminal's clock can
-// run behind, ends within it. The most it can run behind is what its setting
-// allows, and never more than the release's moment less the card's stamp
-// (the card was read at the terminal before the release went out).
+// run behind, ends within it. The most it can run behind is the lesser of
+// what its setting allows (DiarioLiberacoes) and the release's moment less
+// the card's stamp (the card was read at the terminal before the release
+// went out). Stamps from either side of a setting of the clock do not
+// compare.
 class ReaberturasPorta
 {
 public:
     using Liberacao = DiarioLiberacoes::Liberacao;
 
     // Keeps the release; cartaoTerminal: the moment the terminal stamped on
-    // the card read the release answers.
-    void Guardar(const Liberacao &liberacao, const QDateTime &cartaoTerminal);
+    // the card read the release answers; acertos: the number of the
+    // terminal's clock settings so far.
+    void Guardar(const Liberacao &liberacao, const QDateTime &cartaoTerminal, quint64 acertos);
     // The terminal reported the door closed, at that stamped moment: the
     // first closing after each release of that door kept here.
     void NotarFechamento(quint8 numZarvo, quint8 porta, const QDateTime &momentoTerminal);
@@ -39,7 +42,7 @@ public:
     // opening again; taken, with the older ones of that door, which the door
     // opening since leaves without a further opening.
     [[nodiscard]] std::optional<Liberacao> Tomar(
-        quint8 numZarvo, quint8 porta, const QDateTime &aberturaTerminal);
+        quint8 numZarvo, quint8 porta, const QDateTime &aberturaTerminal, quint64 acertos);
     // The door opened for its release by another road: what is kept for it
     // is spent.
     void Esquecer(quint8 numZarvo, quint8 porta);
@@ -54,6 +57,7 @@ private:
     struct Guardada
     {
         Liberacao liberacao;
+        quint64 acertos = 0;
         QDateTime cartao;
         QDateTime fechamento; // invalid until a closing is read
     };

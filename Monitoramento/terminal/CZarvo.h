@@ -295,6 +295,9 @@ public:
     // firmware that keeps them); else to the minute, and it may run up to a
     // minute behind the computer's.
     bool RelogioComSegundos() const;
+    // How many times this object tried to set the terminal's clock: stamps
+    // from before and after a setting do not compare.
+    quint64 AcertosRelogio() const { return m_AcertosRelogio; }
     bool DesabilitaWebServer() const { return m_DesabilitaWebServer; }
     const QByteArray &BufferSirene() const { return m_BufferSirene; }
     const std::deque<std::shared_ptr<CEvento>> &Fila() const { return m_Fila; }
@@ -782,6 +785,7 @@ private:
     qint32 m_ListaOffline = 0;
     qint32 m_LogicaSensor = 0;
     bool m_HabilitarRelogioSegundos = false;
+    quint64 m_AcertosRelogio = 0;
     bool m_DesabilitaWebServer = false;
     QByteArray m_BufferSirene;
 

@@ -91,6 +91,9 @@ bool CZarvo::EnviaRelogio(bool EnviarSegundos)
     QByteArray bloco;
     for (int v : { d.day(), d.month(), d.year() % 100, t.hour(), t.minute(), t.second() })
         bloco.append(char(v));
+    // Tried, the terminal may have taken it whatever the answer: stamps
+    // from before do not compare with those after.
+    ++m_AcertosRelogio;
     if (EnviarSegundos && m_HabilitarRelogioSegundos
         && ZarvoEnvia(
             bloco, ComandoZarvo::RelogioComSegundos, ComandoZarvo::TamanhoRelogioComSegundos))
