@@ -386,7 +386,7 @@ bool PassosAcesso::AbriuPelaLiberacao(CZarvo &z, const QString &prefixo)
         }
     }
     if (pendente) // that release's one opening again, kept by its stamps too
-        m_contexto.Gravador().Reaberturas().Esquecer(z.Numero, p->porta);
+        m_contexto.Gravador().Reaberturas().EsquecerUltima(z.Numero, p->porta);
     if (z.VeioDaFila)
         z.RemoverDaFila();
     // One release lets the door open once more; a further opening is forced.

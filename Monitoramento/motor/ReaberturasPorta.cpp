@@ -29,25 +29,27 @@ void ReaberturasPorta::NotarFechamento(
 std::optional<ReaberturasPorta::Liberacao> ReaberturasPorta::Tomar(
     quint8 numZarvo, quint8 porta, const QDateTime &aberturaTerminal, quint64 acertos)
 {
-    // The newest first: an older release's window may reach into a later
-    // one's.
-    for (auto it = m_guardadas.rbegin(); it != m_guardadas.rend(); ++it) {
+    // The oldest first: a terminal reports its door's openings in order,
+    // and under a backlog several releases may each be waiting for theirs.
+    for (auto it = m_guardadas.begin(); it != m_guardadas.end(); ++it) {
         const Liberacao &l = it->liberacao;
         if (l.numZarvo != numZarvo || l.porta != porta || it->acertos != acertos
             || !Cobre(l, it->cartao, it->fechamento, aberturaTerminal))
             continue;
         const Liberacao tomada = l;
-        Esquecer(numZarvo, porta);
+        m_guardadas.erase(it);
         return tomada;
     }
     return std::nullopt;
 }
 
-void ReaberturasPorta::Esquecer(quint8 numZarvo, quint8 porta)
+void ReaberturasPorta::EsquecerUltima(quint8 numZarvo, quint8 porta)
 {
-    std::erase_if(m_guardadas, [&](const Guardada &g) {
-        return g.liberacao.numZarvo == numZarvo && g.liberacao.porta == porta;
-    });
+    for (auto it = m_guardadas.rbegin(); it != m_guardadas.rend(); ++it)
+        if (it->liberacao.numZarvo == numZarvo && it->liberacao.porta == porta) {
+            m_guardadas.erase(std::next(it).base());
+            return;
+        }
 }
 
 bool ReaberturasPorta::Cobre(const Liberacao &liberacao, const QDateTime &cartaoTerminal,

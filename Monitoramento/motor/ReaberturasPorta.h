@@ -39,13 +39,13 @@ public:
     // first closing after each release of that door kept here.
     void NotarFechamento(quint8 numZarvo, quint8 porta, const QDateTime &momentoTerminal);
     // The kept release whose door this opening (the terminal's stamp) is
-    // opening again; taken, with the older ones of that door, which the door
-    // opening since leaves without a further opening.
+    // opening again, the oldest that fits; taken. Each release explains one
+    // opening.
     [[nodiscard]] std::optional<Liberacao> Tomar(
         quint8 numZarvo, quint8 porta, const QDateTime &aberturaTerminal, quint64 acertos);
-    // The door opened for its release by another road: what is kept for it
-    // is spent.
-    void Esquecer(quint8 numZarvo, quint8 porta);
+    // The door's last release opened it by another road (the reading time
+    // showed it within its window): what is kept for it is spent.
+    void EsquecerUltima(quint8 numZarvo, quint8 porta);
 
     // The verdict on one opening, from the stamps alone.
     [[nodiscard]] static bool Cobre(const Liberacao &liberacao, const QDateTime &cartaoTerminal,

@@ -485,6 +485,45 @@ TEST(ReaberturasPorta, AnOpeningIsTheReleasesOnlyWhenItsStampsLeaveNoDoubt)
     }
 }
 
+// Under a backlog two releases sent while their door was taken for open
+// wait each for its door's opening again; the terminal reports the
+// openings in order, each the opening of one release, the oldest first. A
+// setting of the terminal's clock in between leaves the stamps before it
+// apart.
+TEST(ReaberturasPorta, EachKeptReleaseExplainsOneOpeningTheOldestFirst)
+{
+    const QDateTime t0(QDate(2026, 12, 30), QTime(12, 0));
+    const auto liberacao = [&](qint64 numero, qint64 ms) {
+        DiarioLiberacoes::Liberacao l;
+        l.numero = numero;
+        l.numZarvo = 1;
+        l.porta = 1;
+        l.momento = t0.addMSecs(ms);
+        l.janelaMs = 6500;
+        return l;
+    };
+    for (const bool acertado : { false, true }) {
+        SCOPED_TRACE(acertado ? "the clock set again before the openings" : "one clock");
+        ReaberturasPorta r;
+        r.Guardar(liberacao(1, 400), t0, 7);
+        r.Guardar(liberacao(2, 2400), t0.addSecs(2), 7);
+        r.NotarFechamento(1, 1, t0.addSecs(1));
+        const quint64 acertos = acertado ? 8 : 7;
+        const auto primeira = r.Tomar(1, 1, t0.addSecs(1), acertos);
+        const auto segunda = r.Tomar(1, 1, t0.addSecs(3), acertos);
+        if (acertado) {
+            EXPECT_FALSE(primeira);
+            EXPECT_FALSE(segunda);
+            continue;
+        }
+        ASSERT_TRUE(primeira);
+        EXPECT_EQ(primeira->numero, 1);
+        ASSERT_TRUE(segunda);
+        EXPECT_EQ(segunda->numero, 2);
+        EXPECT_FALSE(r.Tomar(1, 1, t0.addSecs(3), acertos)) << "each release once";
+    }
+}
+
 // A door without a sensor never reports its opening: its passage is
 // complete once the terminal carried out the release, and the run records it
 // when the granted message is over. The terminal's link drops right after the
