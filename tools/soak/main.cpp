@@ -141,6 +141,19 @@ public:
         , m_sorte(m_c.semente)
         , m_cartoes(SiteSoak::kPrimeiroCartao, m_c.pessoas)
     { }
+    // The small disk goes last: the stations and the run's own connections
+    // end first, so that none goes on reading, under a mount taken away, the
+    // database the unmount copied back to the folder.
+    ~Soak()
+    {
+        for (Lado &l : m_lados)
+            l.estacao.reset();
+        m_escritorio.fechar();
+        m_leitura.fechar();
+        m_disco.reset();
+    }
+    Soak(const Soak &) = delete;
+    Soak &operator=(const Soak &) = delete;
 
     int executar();
 
@@ -225,6 +238,10 @@ private:
     QString pastaBanco() const { return QDir(m_c.pasta).filePath(QStringLiteral("banco")); }
     void prepararDisco();
     void episodioDisco(qint64 agora);
+    // The small disk copied back to its folder and unmounted, the stations
+    // ended and the run's connections closed: false (said) when the
+    // database copied off it does not hold the rows the ledger read.
+    bool soltarDisco();
     QList<Linha> linhasDisco();
     QList<Linha> linhasMemoria();
     // Each card presented, to name at the end those no decision answers.
@@ -670,6 +687,43 @@ void Soak::episodioDisco(qint64 agora)
               .arg(m_disco->enchimentoKb())
               .arg(m_c.discoCheioSegundos)
               .arg(cheio ? QString() : QStringLiteral(" (") + erro + QLatin1Char(')')));
+}
+
+bool Soak::soltarDisco()
+{
+    if (!m_disco)
+        return true;
+    // Only a SQLite file lives on the small disk; a server's database is
+    // elsewhere.
+    const QString sql
+        = QStringLiteral("SELECT (SELECT COUNT(*) FROM Bilhetes), (SELECT COUNT(*) FROM Eventos)");
+    const auto linhas = [&](Conexao &c) {
+        const platform::database::Registros r = c.consultar(sql);
+        return r.ok() && !r.vazio() ? r.linhas().first() : QList<QVariant>();
+    };
+    QList<QVariant> antes;
+    if (!m_c.postgres) {
+        if (!m_leitura.aberta())
+            (void)m_leitura.abrir(m_parametros);
+        antes = linhas(m_leitura);
+    }
+    m_leitura.fechar();
+    m_disco->desmontar();
+    if (m_c.postgres)
+        return true;
+    Conexao copia;
+    const QList<QVariant> depois
+        = copia.abrir(m_parametros).ok() ? linhas(copia) : QList<QVariant>();
+    const auto texto = [](const QList<QVariant> &l) {
+        return l.size() == 2 ? QStringLiteral("%1 passages and %2 events")
+                                   .arg(l.at(0).toLongLong())
+                                   .arg(l.at(1).toLongLong())
+                             : QStringLiteral("nothing readable");
+    };
+    const bool igual = !antes.isEmpty() && antes == depois;
+    dizer(QStringLiteral("the database copied off the small disk holds %1; the ledger read %2%3")
+              .arg(texto(depois), texto(antes), igual ? QString() : QStringLiteral("  OFF")));
+    return igual;
 }
 
 // The operator's lines of each station on the small disk: at most one
@@ -1225,6 +1279,7 @@ int Soak::executar()
         l.simulador->parar();
     }
     m_escritorio.fechar();
+    ok = soltarDisco() && ok;
     m_leitura.fechar();
     if (m_c.postgres) {
         QProcess p;
