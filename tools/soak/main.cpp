@@ -118,9 +118,14 @@ constexpr int kPortaArrombada = 2, kPortaAberta = 5, kPortaFechada = 6, kPortaNa
 // have waited, queued behind the access under way, for its decision.
 constexpr qint64 kFilaNaMorteMs = 10000;
 // The person of card kPrimeiroCartao + i is kPrimeiraPessoa + i; a stored
-// passage answers a seen one of that person within this long.
+// passage answers a seen one of that person within this long after it, and
+// this long before it (the record of a door without a sensor takes the
+// moment its card was read, which waited in its terminal while no monitor
+// served it, or in the monitor's queue, on a clock that may run a minute
+// behind).
 constexpr qint64 kPrimeiraPessoa = 1000;
 constexpr qint64 kFolgaPassagemMs = 120000;
+constexpr qint64 kFolgaAntesPassagemMs = 600000;
 const QVariantList kEventosDePorta { kPortaArrombada, kPortaAberta, kPortaFechada };
 // The decisions (Eventos.Tipo): allowed, and the refusals.
 const QVariantList kDecisoes { 4, 7, 11, 12, 21, 22 };
@@ -1014,8 +1019,8 @@ void Soak::nomearPassagensPerdidas(
         if (divergentes.contains(l.value(0).toInt()))
             gravadas << BalancoSoak::Passagem { l.value(0).toInt(), l.value(2).toLongLong(),
                 l.value(1).toDateTime(), {}, {} };
-    for (const BalancoSoak::Passagem &p :
-        BalancoSoak::PassagensNaoGravadas(vistas, gravadas, kFolgaPassagemMs)) {
+    for (const BalancoSoak::Passagem &p : BalancoSoak::PassagensNaoGravadas(
+             vistas, gravadas, kFolgaPassagemMs, kFolgaAntesPassagemMs)) {
         // The nearest row stored at that terminal, to tell a lost passage
         // from one stored at another moment.
         QString perto = QStringLiteral("none");
