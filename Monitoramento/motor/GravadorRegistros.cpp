@@ -548,34 +548,89 @@ std::vector<GravadorRegistros::Liberacao> GravadorRegistros::LiberacoesAbertas()
     return r;
 }
 
+void GravadorRegistros::verificarDisco(qint64 agora)
+{
+    if (!m_discoVistoNaAbertura) {
+        m_discoVistoNaAbertura = true;
+        // A journal whose room the disk does not give now: full from the
+        // start. An earlier run that ended told full left its mark: its
+        // "Disk full" is the last word its operator and the alarm mail had.
+        // This run tells it again while the disk has no room, and clears it
+        // once it has, as if it had said it.
+        const bool anterior = QFile::exists(marcaDiscoCheio());
+        m_liberacaoRecusada = liberacoes().discoCheio() || (anterior && !diario().discoComFolga());
+        anunciarDisco();
+        if (!m_discoAnunciado && anterior) {
+            qCInfo(lcGravador).noquote()
+                << "an earlier run of this station ended with its disk told full";
+            m_discoAnunciado = true;
+        }
+    }
+    // Told full: the disk is looked at again every few seconds, whether or
+    // not anything is written, and whatever the database does meanwhile (a
+    // lock, a lost connection): making room is all it takes to clear.
+    if (!m_discoAnunciado || agora < m_proximaVerificacaoDisco)
+        return;
+    m_proximaVerificacaoDisco = agora + IntervaloTentativasMs;
+    diario().retomarEspaco();
+    liberacoes().retomarReserva();
+    anunciarDisco();
+}
+
 void GravadorRegistros::anunciarDisco()
 {
     // Full from the first row a journal could not write without its room
-    // (or at all) until every kept row is stored with the room taken back:
-    // one journal's room may serve the other's rows meanwhile.
+    // (or at all) until no row waits in memory, both journals have their
+    // room back and the disk has room to spare besides: one journal's room
+    // may serve the other's lines meanwhile, and a journal that empties
+    // frees its file's bytes for its room on a disk still full.
     // The journal of releases counts until its room is taken back too: it
     // takes a line at each release, and a station whose records all go to
     // the database would otherwise clear at once and fill again at the
     // next release, a line each time.
     const bool liberacoesCheio = m_liberacoes && m_liberacoes->discoCheio();
     const bool cheio = m_discoAnunciado
-        ? !diario().vazio() || diario().discoCheio() || liberacoesCheio
+        ? diario().discoCheio() || liberacoesCheio || !diario().discoComFolga()
         : diario().discoCheio() || m_liberacaoRecusada;
     m_liberacaoRecusada = false;
     if (cheio == m_discoAnunciado)
         return;
     m_discoAnunciado = cheio;
+    // Rows kept for another reason (a lock, a lost connection) may still
+    // wait for the database when the disk clears.
     const QString texto = cheio ? QLatin1String(kAvisoDisco)
             + QStringLiteral(" (%1): passages and events are kept in the "
                              "room reserved for them and in memory until it has space.")
                   .arg(diario().arquivo())
-                                : QLatin1String(kAvisoDisco)
-            + QStringLiteral(": cleared; the passages and events kept are stored.");
+        : diario().vazio() ? QLatin1String(kAvisoDisco)
+            + QStringLiteral(": cleared; the passages and events kept are stored.")
+                           : QLatin1String(kAvisoDisco)
+            + QStringLiteral(": cleared; the passages and events kept are safe in this "
+                             "station's journal until the database takes them.");
     m_avisos << texto;
+    marcarDiscoCheio(cheio);
     if (cheio)
         qCCritical(lcGravador).noquote() << texto;
     else
         qCInfo(lcGravador).noquote() << texto;
+}
+
+QString GravadorRegistros::marcaDiscoCheio()
+{
+    const QFileInfo info(diario().arquivo());
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName()
+        + QStringLiteral(".disco-cheio");
+}
+
+void GravadorRegistros::marcarDiscoCheio(bool cheio)
+{
+    // An empty file: it takes no room on the full disk, only a name.
+    const QString marca = marcaDiscoCheio();
+    QFile f(marca);
+    if (cheio ? f.open(QIODevice::WriteOnly) : !f.exists() || f.remove())
+        return;
+    qCWarning(lcGravador).noquote() << "the mark of the full disk" << marca << "is not"
+                                    << (cheio ? "made:" : "removed:") << f.errorString();
 }
 
 bool GravadorRegistros::AvisoDeDisco(const QString &aviso)
@@ -811,15 +866,16 @@ GravadorRegistros::Escoamento GravadorRegistros::Escoar()
     (void)liberacoes();
     DiarioRegistros &d = diario();
     const qint64 agora = m_contexto.Relogio().tick();
-    if (d.vazio() && m_discoAnunciado) {
-        // Nothing waits (the records' journal took its room back when it
-        // emptied): the disk told full is cleared once the journal of
-        // releases has its room again, whether or not a release comes.
-        liberacoes().retomarReserva();
-        anunciarDisco();
-    }
-    if (d.vazio() || agora < m_proximaTentativa)
-        return e;
+    if (!d.vazio() && agora >= m_proximaTentativa)
+        e = escoarLote(d, agora);
+    // After the rows: a disk that clears as they are stored says so once.
+    verificarDisco(agora);
+    return e;
+}
+
+GravadorRegistros::Escoamento GravadorRegistros::escoarLote(DiarioRegistros &d, qint64 agora)
+{
+    Escoamento e;
     for (int i = 0; i < LoteEscoamento && !d.vazio(); ++i) {
         const Registro registro = d.pendentes().front();
         // Only the row that was on its way when a run ended (or a

@@ -203,6 +203,15 @@ private:
     // be stored already) and settles the release.
     void gravarPassagem(const Liberacao &liberacao, const QDateTime &momento);
     void anunciarDisco();
+    // The operator was told the disk is full (this run, or an earlier one
+    // that ended so): whether it has room again, at most every
+    // IntervaloTentativasMs by the engine's clock.
+    void verificarDisco(qint64 agora);
+    // An empty file beside the journal while the operator is told the disk
+    // is full, so that the next run knows a run ended so.
+    QString marcaDiscoCheio();
+    void marcarDiscoCheio(bool cheio);
+    [[nodiscard]] Escoamento escoarLote(DiarioRegistros &d, qint64 agora);
     void adotarDiarioAnterior(const QString &proprio);
     // Keeps the row in the journal; false when even the journal refused it.
     // recusado: the database refused the row just now (not: it joined the
@@ -225,7 +234,11 @@ private:
     // reads them later (terminal, door, moment); the last few only.
     std::vector<std::tuple<quint8, quint8, QDateTime>> m_aberturasExplicadas;
     bool m_discoAnunciado = false; // the operator was told the disk is full
-    bool m_liberacaoRecusada = false; // a release's line just now found the disk full
+    // A release's line just now found the disk full (or, at the start, a
+    // journal's room or the disk had none).
+    bool m_liberacaoRecusada = false;
+    bool m_discoVistoNaAbertura = false; // the journals' room as this run found it
+    qint64 m_proximaVerificacaoDisco = 0;
     // The first row may be in the database already: a crash fell between
     // its commit and its mark, or the connection was lost while it was
     // written directly or from the journal.

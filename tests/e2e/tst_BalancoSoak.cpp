@@ -191,8 +191,10 @@ TEST(BalancoSoak, TheChecksDuringTheRunAreTheDoublesAlone)
 }
 
 // The passages a terminal saw completed that no stored row answers: the
-// same terminal and person, at most two seconds apart, each stored row
-// answering one passage only (the first seen takes it).
+// same terminal and person, at most two seconds apart (or as far before and
+// after as the run allows: a door without a sensor records the moment its
+// card was read, which may have waited minutes), each stored row answering
+// one passage only (the first seen takes it).
 TEST(BalancoSoak, ThePassagesNotStoredAreNamed)
 {
     const QDateTime t0 = QDateTime::fromString(QStringLiteral("2026-12-15T09:00:00"), Qt::ISODate);
@@ -209,6 +211,7 @@ TEST(BalancoSoak, ThePassagesNotStoredAreNamed)
         const char *nome;
         QList<BalancoSoak::Passagem> vistas, gravadas;
         QList<int> perdidas; // indexes into vistas
+        qint64 depois = 2000, antes = -1; // how far a stored row may be from it
     } casos[] = {
         { "every one stored, to the second", { p(1, 1000, 300), p(1, 1001, 5300) },
             { p(1, 1001, 5000), p(1, 1000, 0) }, {} },
@@ -223,14 +226,23 @@ TEST(BalancoSoak, ThePassagesNotStoredAreNamed)
             { p(1, 1000, 0), p(1, 1005, 4000) }, {} },
         { "released for none of the cards handed over", { v(1, { 1005, 1006 }, 300) },
             { p(1, 1000, 0) }, { 0 } },
+        { "its card read minutes before its door, which had no sensor",
+            { v(1, { 1005, 1000 }, 200000) }, { p(1, 1000, 0) }, {}, 120000, 600000 },
+        { "stored longer after its door than the run allows", { v(1, { 1005, 1000 }, 0) },
+            { p(1, 1000, 130000) }, { 0 }, 120000, 600000 },
+        { "stored longer before its door than the run allows", { v(1, { 1005, 1000 }, 610000) },
+            { p(1, 1000, 0) }, { 0 }, 120000, 600000 },
+        { "a person passing twice: each passage the row of its own card's read",
+            { v(1, { 1000 }, 150000), v(1, { 1005, 1000 }, 400000) },
+            { p(1, 1000, 100000), p(1, 1000, 350000) }, {}, 120000, 600000 },
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.nome);
         QList<BalancoSoak::Passagem> esperadas;
         for (int i : caso.perdidas)
             esperadas << caso.vistas[i];
-        const QList<BalancoSoak::Passagem> achadas
-            = BalancoSoak::PassagensNaoGravadas(caso.vistas, caso.gravadas);
+        const QList<BalancoSoak::Passagem> achadas = BalancoSoak::PassagensNaoGravadas(
+            caso.vistas, caso.gravadas, caso.depois, caso.antes);
         ASSERT_EQ(achadas.size(), esperadas.size());
         for (qsizetype i = 0; i < achadas.size(); ++i) {
             EXPECT_EQ(achadas[i].terminal, esperadas[i].terminal);

@@ -7,6 +7,7 @@
 // Against the simulator's terminals in process on a controllable clock, with
 // the real identification and decision, on databases of both engines.
 
+#include "../VariavelDeAmbiente.h"
 #include "AmbienteAcesso.h"
 
 #include "ContextoMonitor.h"
@@ -15,15 +16,98 @@
 #include "motor/GravadorRegistros.h"
 #include "terminal/ComandosZarvo.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace {
 
 using Tipo = GravadorRegistros::Liberacao::Tipo;
+
+// The disk of the station's journals, filled to the last byte and freed
+// again: a small file system of its own (tmpfs, which takes the superuser),
+// or the journals' stand-in for a full disk.
+class DiscoDosDiarios
+{
+public:
+    explicit DiscoDosDiarios(bool real)
+        : m_real(real)
+        , m_pasta(m_temporaria.filePath(QStringLiteral("diarios")))
+    {
+        QDir().mkpath(m_pasta);
+        m_montado = real && ::geteuid() == 0
+            && ::mount("tmpfs", QFile::encodeName(m_pasta).constData(), "tmpfs", 0, "size=16m")
+                == 0;
+    }
+    ~DiscoDosDiarios()
+    {
+        esvaziar();
+        if (m_montado)
+            (void)::umount2(QFile::encodeName(m_pasta).constData(), MNT_DETACH);
+    }
+    DiscoDosDiarios(const DiscoDosDiarios &) = delete;
+    DiscoDosDiarios &operator=(const DiscoDosDiarios &) = delete;
+
+    bool pronto() const { return !m_real || m_montado; }
+    const QString &pasta() const { return m_pasta; }
+    // Every free byte taken, also those the journals' room gave meanwhile
+    // (as the trace and the database beside them take them at a station).
+    void encher()
+    {
+        if (!m_real) {
+            ArquivoAnexo::SimularDiscoCheio(true);
+            return;
+        }
+        const int fd = ::open(
+            QFile::encodeName(enchimento()).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        struct stat st
+        {
+        };
+        (void)::fstat(fd, &st);
+        qint64 tamanho = st.st_size;
+        for (qint64 pedaco = livres(); pedaco >= 4096;) {
+            if (::posix_fallocate(fd, tamanho, pedaco) == 0)
+                tamanho += pedaco;
+            else
+                pedaco /= 2;
+            pedaco = std::min(pedaco, std::max<qint64>(livres(), 2048));
+        }
+        ::close(fd);
+        EXPECT_EQ(livres(), 0);
+    }
+    void esvaziar()
+    {
+        if (!m_real)
+            ArquivoAnexo::SimularDiscoCheio(false);
+        else
+            QFile::remove(enchimento());
+    }
+
+private:
+    QString enchimento() const { return m_pasta + QStringLiteral("/enchimento"); }
+    qint64 livres() const
+    {
+        struct statvfs s
+        {
+        };
+        return ::statvfs(QFile::encodeName(m_pasta).constData(), &s) == 0
+            ? qint64(s.f_bavail) * qint64(s.f_frsize)
+            : 0;
+    }
+
+    bool m_real;
+    QTemporaryDir m_temporaria;
+    QString m_pasta;
+    bool m_montado = false;
+};
 
 class Liberacoes : public Acesso
 {
@@ -126,6 +210,9 @@ protected:
             + valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 2")).toInt();
     }
     GravadorRegistros &gravador() { return ambiente->contexto->Gravador(); }
+    // The cases of a full disk told cleared, on a small file system of its
+    // own or on the journals' stand-in for one.
+    void discoLiberado(bool real);
     void trancarBanco(platform::database::Conexao &outra)
     {
         ASSERT_TRUE(outra.abrir(m_banco->parametros()).ok());
@@ -555,6 +642,146 @@ TEST_P(Liberacoes, AFullDiskKeepsEveryPassageAndTellsTheOperatorOnce)
         EXPECT_FALSE(gravador().DiscoCheio());
         EXPECT_TRUE(QFile::exists(reserva)) << "the room is taken again";
     }
+}
+
+// The operator told the disk is full is told it cleared once room is made,
+// within a few seconds and whatever else waits: the kept rows stored while
+// the disk was still full (the journal then emptied on it), an office lock
+// holding the rows, a run that ended on the full disk (its next run clears
+// its line, or tells again while the disk is still full).
+void Liberacoes::discoLiberado(bool real)
+{
+    enum class Fim { Continua, ReiniciaComEspaco, ReiniciaCheio };
+    struct Caso
+    {
+        const char *nome;
+        bool travaAteEsvaziar; // the office lock still holds when room is made
+        Fim fim;
+    };
+    const Caso casos[] = {
+        { "the kept rows are stored on the full disk, then room is made", false, Fim::Continua },
+        { "room is made while an office lock holds the kept rows", true, Fim::Continua },
+        { "the run ends on the full disk, the next starts with room", false,
+            Fim::ReiniciaComEspaco },
+        { "the run ends on the full disk, the next starts on it", false, Fim::ReiniciaCheio },
+    };
+    // The operator's lines that begin so, from the line given on.
+    const auto avisos = [&](const QString &inicio, size_t desde = 0) {
+        int r = 0;
+        for (size_t i = desde; i < gravadora.linhas.size(); ++i)
+            r += gravadora.linhas.at(i).texto.startsWith(inicio) ? 1 : 0;
+        return r;
+    };
+    const QString cheio = QStringLiteral("Disk full at this station (");
+    const QString liberado = QStringLiteral("Disk full at this station: cleared");
+    constexpr int kPassagens = 5;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        DiscoDosDiarios disco(real);
+        ASSERT_TRUE(disco.pronto());
+        teste::VariavelDeAmbiente pasta(
+            "PORTARIS_JOURNAL_FOLDER", QFile::encodeName(disco.pasta()));
+        encerrarExecucao();
+        for (const char *tabela : { "Bilhetes", "Eventos", "Zarvos" })
+            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabela)));
+        carregarSincronizado({ { 1, porta() } });
+        ASSERT_TRUE(gravador().ArquivoDiario().startsWith(disco.pasta()));
+        gravadora.linhas.clear();
+
+        platform::database::Conexao outra;
+        ASSERT_NO_FATAL_FAILURE(trancarBanco(outra));
+        ASSERT_NO_FATAL_FAILURE(disco.encher());
+        for (int i = 0; i < kPassagens; ++i) {
+            ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
+            passo(zarvo(1));
+            ate(zarvo(1), estEsperaCartao);
+            avancar(2000);
+        }
+        ASSERT_EQ(avisos(cheio), 1) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        ASSERT_GE(gravador().Pendentes(), kPassagens);
+        ASSERT_NO_FATAL_FAILURE(disco.encher());
+        const auto destravar = [&] {
+            ASSERT_TRUE(outra.executar(QStringLiteral("ROLLBACK")).ok());
+        };
+        const qint64 prazo = GravadorRegistros::IntervaloTentativasMs * 3;
+        if (!c.travaAteEsvaziar) {
+            ASSERT_NO_FATAL_FAILURE(destravar());
+        }
+        if (c.fim == Fim::Continua) {
+            if (!c.travaAteEsvaziar) {
+                visitar(prazo);
+                EXPECT_EQ(gravador().Pendentes(), 0);
+                EXPECT_TRUE(gravador().DiscoCheio()) << "the disk has no room yet";
+                EXPECT_EQ(avisos(liberado), 0);
+            }
+            disco.esvaziar();
+            visitar(prazo);
+            EXPECT_EQ(avisos(liberado), 1) << "within a few seconds of the room";
+            if (c.travaAteEsvaziar) {
+                EXPECT_GE(gravador().Pendentes(), kPassagens) << "the lock holds them";
+                EXPECT_EQ(avisos(liberado
+                              + QStringLiteral(
+                                  "; the passages and events kept are safe in this station's "
+                                  "journal until the database takes them.")),
+                    1);
+                ASSERT_NO_FATAL_FAILURE(destravar());
+                visitar(prazo);
+                EXPECT_EQ(avisos(QStringLiteral(
+                              "The passages and events kept at this station are stored.")),
+                    1);
+            }
+        } else {
+            // Killed with the rows in its journal: the next run stores them.
+            encerrarExecucao();
+            if (c.fim == Fim::ReiniciaComEspaco)
+                disco.esvaziar();
+            else
+                ASSERT_NO_FATAL_FAILURE(disco.encher());
+            const size_t seguinte = gravadora.linhas.size();
+            ASSERT_NO_FATAL_FAILURE(novaExecucao(1));
+            EXPECT_EQ(avisos(cheio, seguinte), c.fim == Fim::ReiniciaCheio ? 1 : 0)
+                << "a run that starts on a full disk tells it again";
+            EXPECT_EQ(avisos(liberado, seguinte), c.fim == Fim::ReiniciaCheio ? 0 : 1)
+                << "the earlier run's line is cleared";
+            if (c.fim == Fim::ReiniciaCheio) {
+                disco.esvaziar();
+                visitar(prazo);
+                EXPECT_EQ(avisos(liberado, seguinte), 1);
+            }
+        }
+        // Each line of a full disk cleared once, by its run or the next.
+        EXPECT_EQ(avisos(liberado), 1);
+        EXPECT_EQ(avisos(cheio), c.fim == Fim::ReiniciaCheio ? 2 : 1) << "no flood of lines";
+        EXPECT_EQ(gravador().Pendentes(), 0);
+        EXPECT_EQ(bilhetesDeAna(1), kPassagens);
+        EXPECT_FALSE(gravador().DiscoCheio());
+        for (const QString &arquivo :
+            { gravador().ArquivoDiario(), gravador().ArquivoLiberacoes() }) {
+            const QFileInfo diario(arquivo);
+            const QByteArray reserva = QFile::encodeName(diario.absolutePath()
+                + QStringLiteral("/.") + diario.fileName() + QStringLiteral(".reserva"));
+            struct stat st
+            {
+            };
+            ASSERT_EQ(::stat(reserva.constData(), &st), 0) << reserva.constData();
+            EXPECT_GE(qint64(st.st_blocks) * 512, ArquivoAnexo::Reserva)
+                << "the room is taken again: " << reserva.constData();
+        }
+        encerrarExecucao();
+    }
+}
+
+TEST_P(Liberacoes, AFullDiskIsToldClearedOnceRoomIsMadeWhateverWaits)
+{
+    discoLiberado(false);
+}
+
+TEST_P(Liberacoes, AFullDiskIsToldClearedOnceRoomIsMadeOnASmallFileSystem)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system takes the superuser; the same cases run "
+                        "on the journals' stand-in for a full disk";
+    discoLiberado(true);
 }
 
 PORTARIS_AMBOS_MOTORES(Liberacoes);

@@ -135,9 +135,16 @@ QStringList TerminaisErrados(const Contagens &c)
     return r;
 }
 
-QList<Passagem> PassagensNaoGravadas(
-    const QList<Passagem> &vistas, const QList<Passagem> &gravadas, qint64 kFolgaMs)
+QList<Passagem> PassagensNaoGravadas(const QList<Passagem> &vistas, const QList<Passagem> &gravadas,
+    qint64 kFolgaMs, qint64 folgaAntesMs)
 {
+    const qint64 antes = folgaAntesMs < 0 ? kFolgaMs : folgaAntesMs;
+    // How far the stored moment is from the door's; a row before the door
+    // has a positive distance.
+    const auto dentro = [&](const QDateTime &gravada, const QDateTime &vista) {
+        const qint64 d = gravada.msecsTo(vista);
+        return d <= antes && -d <= kFolgaMs;
+    };
     std::map<std::pair<int, qint64>, std::vector<QDateTime>> livres;
     for (const Passagem &g : gravadas)
         livres[{ g.terminal, g.pessoa }].push_back(g.quando);
@@ -148,7 +155,7 @@ QList<Passagem> PassagensNaoGravadas(
         for (const qint64 pessoa : v.pessoas.isEmpty() ? QList<qint64> { v.pessoa } : v.pessoas) {
             std::vector<QDateTime> &candidatas = livres[{ v.terminal, pessoa }];
             for (auto it = candidatas.begin(); it != candidatas.end(); ++it)
-                if (qAbs(it->msecsTo(v.quando)) <= kFolgaMs
+                if (dentro(*it, v.quando)
                     && (!melhorDe
                         || qAbs(it->msecsTo(v.quando)) < qAbs(melhor->msecsTo(v.quando)))) {
                     melhorDe = &candidatas;

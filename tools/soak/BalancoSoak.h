@@ -120,13 +120,15 @@ struct Passagem
 
 // The passages seen that no stored one answers: a stored passage answers a
 // seen one at the same terminal, for the same person (one of its release's
-// possible persons), at most folgaMs apart
-// (two seconds when the person is not known; the card of a release and its
-// person tell more than the moment, which a backlog may move), and answers
-// one only: each passage, in the order seen, takes the nearest stored one
-// still free.
-[[nodiscard]] QList<Passagem> PassagensNaoGravadas(
-    const QList<Passagem> &vistas, const QList<Passagem> &gravadas, qint64 folgaMs = 2000);
+// possible persons), at most folgaMs after it and folgaAntesMs before it
+// (-1: folgaMs; two seconds when the person is not known; the card of a
+// release and its person tell more than the moment, which a backlog may
+// move: the record of a door without a sensor takes the moment its card was
+// read, and the card may have waited minutes in its terminal or in the
+// monitor's queue), and answers one only: each passage, in the order seen,
+// takes the nearest stored one still free.
+[[nodiscard]] QList<Passagem> PassagensNaoGravadas(const QList<Passagem> &vistas,
+    const QList<Passagem> &gravadas, qint64 folgaMs = 2000, qint64 folgaAntesMs = -1);
 
 // A card the run presented: at a terminal, its digits, when, and what the
 // run knew of that moment (the line fault on at that terminal, no monitor).
