@@ -3,7 +3,9 @@
 // stopped) or after its terminal's link dropped is that release's passage,
 // stored once, never a forced door; an orderly stop waits, bounded, for the
 // doors and turnstiles it released; a full disk keeps every row (the
-// journal's reserved room, then memory) and tells the operator once.
+// journal's reserved room, then memory) and tells the operator once. Every
+// passage stored, by whichever run and path, is exported once to the
+// automatic layout's file and told once to the console.
 // Against the simulator's terminals in process on a controllable clock, with
 // the real identification and decision, on databases of both engines.
 
@@ -18,6 +20,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -35,6 +40,21 @@ protected:
             return;
         ambiente->relogio->dataHora = QDateTime(QDate(2026, 12, 30), QTime(12, 0));
         ambiente->motor.relogio().parar(QDateTime(QDate(2026, 12, 30), QTime(12, 0)));
+        // The automatic export of every terminal's passages.
+        ASSERT_TRUE(pastaExportacao.isValid());
+        arquivoExportacao = pastaExportacao.filePath(QStringLiteral("ponto.txt"));
+        exec(QStringLiteral("INSERT INTO Arquivos (Descricao, Caminho, TipoExportacao, Automatico) "
+                            "VALUES (?, ?, ?, ?)"),
+            { QStringLiteral("Ponto"), arquivoExportacao, 2, 1 });
+        exec(QStringLiteral("INSERT INTO ArquivosZarvos (COD_ARQUIVO, NumZarvo) SELECT "
+                            "COD_ARQUIVO, 1 FROM Arquivos"));
+        gravadora.aoEvento = [this](EventosZarvo evento, CZarvo &z) {
+            if (evento != EventosZarvo::GravaBilhete)
+                return;
+            ++avisadas[z.Numero];
+            if (aoAvisar)
+                aoAvisar();
+        };
     }
     void TearDown() override
     {
@@ -120,12 +140,64 @@ protected:
             { Ana, numero })
             .toInt();
     }
+    // The lines of the terminal in the export file.
+    int exportadas(quint8 numero) const
+    {
+        QFile f(arquivoExportacao);
+        if (!f.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray fim
+            = QStringLiteral(" %1\r").arg(numero, 3, 10, QLatin1Char('0')).toLatin1();
+        int n = 0;
+        for (const QByteArray &linha : f.readAll().split('\n'))
+            n += linha.endsWith(fim) ? 1 : 0;
+        return n;
+    }
+    // Every passage of Ana's stored at the terminal, and only those, was
+    // exported once and told to the console once.
+    void exportadasEAvisadasUmaVez(quint8 numero)
+    {
+        const int gravadas = bilhetesDeAna(numero);
+        EXPECT_EQ(exportadas(numero), gravadas)
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(avisadas[numero], gravadas);
+    }
     int portasArrombadas()
     {
         return gravadora.contar(EventosZarvo::Arrombamento)
             + valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 2")).toInt();
     }
     GravadorRegistros &gravador() { return ambiente->contexto->Gravador(); }
+    QTemporaryDir pastaExportacao;
+    QString arquivoExportacao;
+    std::map<quint8, int> avisadas; // per terminal, over every run
+    // What the test does once the console is told of a passage.
+    std::function<void()> aoAvisar;
+    // The station's files (journal of releases, export file) as they are
+    // now, or absent; put back as a kill now would have left them.
+    using Retrato = std::vector<std::pair<QString, std::optional<QByteArray>>>;
+    Retrato retratar()
+    {
+        Retrato r;
+        for (const QString &nome : { gravador().ArquivoLiberacoes(), arquivoExportacao }) {
+            QFile f(nome);
+            r.emplace_back(nome,
+                f.open(QIODevice::ReadOnly) ? std::optional<QByteArray>(f.readAll())
+                                            : std::nullopt);
+        }
+        return r;
+    }
+    static void restaurar(const Retrato &retrato)
+    {
+        for (const auto &[nome, conteudo] : retrato) {
+            QFile::remove(nome);
+            if (!conteudo)
+                continue;
+            QFile f(nome);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << nome.toStdString();
+            ASSERT_EQ(f.write(*conteudo), conteudo->size());
+        }
+    }
     void trancarBanco(platform::database::Conexao &outra)
     {
         ASSERT_TRUE(outra.abrir(m_banco->parametros()).ok());
@@ -191,6 +263,7 @@ TEST_P(Liberacoes, ARunEndingBetweenAReleaseAndItsOpeningLosesAndInventsNoPassag
         visitar(GravadorRegistros::MargemVencimentoMs + 6000);
         EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
         EXPECT_EQ(bilhetesDeAna(1), esperadas);
+        exportadasEAvisadasUmaVez(1);
         gravadora.eventos.clear();
     }
     // A door that opens with no release is still forced.
@@ -227,6 +300,7 @@ TEST_P(Liberacoes, ADoorWithoutASensorReleasedJustBeforeTheRunEndsHasItsPassageO
             << gravadora.debug.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
         EXPECT_EQ(portasArrombadas(), 0);
+        exportadasEAvisadasUmaVez(1);
         gravadora.eventos.clear();
     }
 }
@@ -335,6 +409,7 @@ TEST_P(Liberacoes, AnOrderlyStopWaitsForTheReleasedDoorOrTurnstile)
             0);
         EXPECT_EQ(gravadora.contar(EventosZarvo::AcessoLiberado), 1) << "Beto's card waits";
         EXPECT_EQ(portasArrombadas(), 0);
+        exportadasEAvisadasUmaVez(n);
         gravadora.eventos.clear();
     }
 }
@@ -383,6 +458,7 @@ TEST_P(Liberacoes, ALinkLostAfterAReleaseAndBackAfterTheOpeningGivesOnePassage)
         EXPECT_EQ(z.EstadoAtual(), estEsperaCartao);
         EXPECT_EQ(bilhetesDeAna(n), 1) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(portasArrombadas(), 0) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        exportadasEAvisadasUmaVez(n);
         gravadora.eventos.clear();
     }
 }
@@ -463,6 +539,69 @@ TEST_P(Liberacoes, ADoorWithoutASensorWhoseLinkDropsDuringTheGrantedMessageHasIt
         EXPECT_EQ(zarvo(n).EstadoAtual(), estEsperaCartao);
         EXPECT_EQ(bilhetesDeAna(n), esperadas)
             << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
+        EXPECT_EQ(portasArrombadas(), 0);
+        exportadasEAvisadasUmaVez(n);
+        gravadora.eventos.clear();
+    }
+}
+
+// A passage its own access stores is exported right after, and its release
+// is settled only then. A run killed between the record and its export
+// leaves the release to the next start, which finds the row stored and
+// exports it, once; a run that exported it leaves nothing for a later start
+// to export again.
+TEST_P(Liberacoes, APassageStoredByItsAccessIsExportedOnceWhicheverRunEnds)
+{
+    struct Caso
+    {
+        const char *nome;
+        bool semSensor;
+        bool mortaAntesDaExportacao;
+    };
+    quint8 n = 0;
+    for (const Caso &c : { Caso { "door with a sensor, the run goes on", false, false },
+             Caso { "door without a sensor, the run goes on", true, false },
+             Caso { "door with a sensor, killed before the export", false, true },
+             Caso { "door without a sensor, killed before the export", true, true } }) {
+        SCOPED_TRACE(c.nome);
+        ++n;
+        colecao.reset();
+        carregarSincronizado({ { n,
+            c.semSensor ? QVariantMap { { QStringLiteral("Sensor1"), 0 },
+                { QStringLiteral("TempoPorta1"), 3 } }
+                        : portaComSensor() } });
+        CZarvo &z = zarvo(n);
+        std::optional<Retrato> noFim;
+        if (c.mortaAntesDaExportacao)
+            aoAvisar = [&] {
+                noFim = retratar();
+            };
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(n, 1, QStringLiteral("1001"), 1));
+        if (c.semSensor) {
+            ate(z, estEsperaParaMsgLiberadoValidaAcesso);
+        } else {
+            ate(z, estEsperaAbrirPorta);
+            ASSERT_TRUE(ambiente->motor.porta(n, 1, true));
+            ate(z, estEsperaFecharPorta);
+            ASSERT_TRUE(ambiente->motor.porta(n, 1, false));
+        }
+        ate(z, estEsperaCartao);
+        aoAvisar = nullptr;
+        EXPECT_EQ(bilhetesDeAna(n), 1);
+        encerrarExecucao();
+        if (c.mortaAntesDaExportacao) {
+            ASSERT_TRUE(noFim.has_value());
+            ASSERT_NO_FATAL_FAILURE(restaurar(*noFim));
+            EXPECT_EQ(exportadas(n), 0) << "the kill came before the export";
+        }
+        ASSERT_NO_FATAL_FAILURE(novaExecucao(n));
+        visitar(GravadorRegistros::MargemVencimentoMs + 6000);
+        EXPECT_EQ(bilhetesDeAna(n), 1) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(exportadas(n), 1) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        // Each run's console once: the killed run's was told as it stored
+        // the passage, the next run's as it exported it.
+        EXPECT_EQ(avisadas[n], c.mortaAntesDaExportacao ? 2 : 1);
         EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
         EXPECT_EQ(portasArrombadas(), 0);
         gravadora.eventos.clear();

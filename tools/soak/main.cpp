@@ -141,6 +141,19 @@ public:
         , m_sorte(m_c.semente)
         , m_cartoes(SiteSoak::kPrimeiroCartao, m_c.pessoas)
     { }
+    // The small disk goes last: the stations and the run's own connections
+    // end first, so that none goes on reading, under a mount taken away, the
+    // database the unmount copied back to the folder.
+    ~Soak()
+    {
+        for (Lado &l : m_lados)
+            l.estacao.reset();
+        m_escritorio.fechar();
+        m_leitura.fechar();
+        m_disco.reset();
+    }
+    Soak(const Soak &) = delete;
+    Soak &operator=(const Soak &) = delete;
 
     int executar();
 
@@ -861,6 +874,14 @@ BalancoSoak::Contagens Soak::contagens(bool final)
         dizer(QStringLiteral("cannot read the passages stored: ") + porTerminal.erro().mensagem);
     for (const QList<QVariant> &l : porTerminal.linhas())
         r.passagens[l.value(0).toInt()].gravadas = l.value(1).toLongLong();
+    // Both stations append to one export file: its lines by terminal.
+    if (QFile exportacao(QDir(m_c.pasta).filePath(QStringLiteral("export.txt")));
+        exportacao.open(QIODevice::ReadOnly)) {
+        for (auto &[n, p] : r.passagens)
+            p.exportadas = 0;
+        for (const auto &[n, linhas] : BalancoSoak::LinhasExportadas(exportacao.readAll()))
+            r.passagens[n].exportadas = linhas;
+    }
     // The run forces no door: every "Porta arrombada" is an opening that no
     // release was found for.
     r.arrombamentos = contar(
