@@ -141,19 +141,6 @@ public:
         , m_sorte(m_c.semente)
         , m_cartoes(SiteSoak::kPrimeiroCartao, m_c.pessoas)
     { }
-    // The small disk goes last: the stations and the run's own connections
-    // end first, so that none goes on reading, under a mount taken away, the
-    // database the unmount copied back to the folder.
-    ~Soak()
-    {
-        for (Lado &l : m_lados)
-            l.estacao.reset();
-        m_escritorio.fechar();
-        m_leitura.fechar();
-        m_disco.reset();
-    }
-    Soak(const Soak &) = delete;
-    Soak &operator=(const Soak &) = delete;
 
     int executar();
 
