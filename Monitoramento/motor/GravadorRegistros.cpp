@@ -362,14 +362,14 @@ void GravadorRegistros::aguardarExportacao(quint8 numZarvo, const QDateTime &mom
     m_liberacaoEmCurso.erase(emCurso);
     m_aExportar[numZarvo] = numero;
     // A run killed before the export leaves the release open: the next
-    // start stores (finds stored) and exports the passage of a release whose
-    // door opened, or that has no sensor. A door with a sensor read by the
-    // step (not noted as it arrived) is noted now, at the record's moment,
-    // so that the next start finds its row.
+    // start finds the passage of a release whose door opened or turnstile
+    // turned, or that has no sensor, stored (or kept in the journal) and
+    // exports it. An opening or a turn the step read (not noted as it
+    // arrived, as in modes 0 and 1) is noted now, at the record's moment, so
+    // that the next start finds its row.
     const auto l = liberacoes().abertas().find(numero);
-    if (l != liberacoes().abertas().end() && l->second.tipo == Liberacao::Tipo::Porta
-        && !l->second.semSensor && !l->second.abertura.isValid() && momento.isValid()
-        && !liberacoes().marcarAbertura(numero, momento, momento))
+    if (l != liberacoes().abertas().end() && !l->second.semSensor && !l->second.abertura.isValid()
+        && momento.isValid() && !liberacoes().marcarAbertura(numero, momento, momento))
         qCWarning(lcGravador).noquote()
             << "the passage of the release" << numero << "is not noted:" << liberacoes().erro();
 }
@@ -514,8 +514,11 @@ void GravadorRegistros::gravarPassagem(const Liberacao &l, const QDateTime &mome
         && m_contexto.Politica().MonitoraGiroCatraca().value_or(false);
     (void)Escoar();
     // The run that released it may have stored it and ended before it
-    // settled the release.
-    const bool estava = diario().vazio() && jaGravado(registro);
+    // settled the release: in the database, or kept in the journal while the
+    // database did not take it (the journal stores it once it does). The
+    // database is asked even while the journal holds rows: the journal may
+    // have stored this one already, with others still waiting behind it.
+    const bool estava = guardadoNoDiario(registro) || jaGravado(registro, false);
     ErroBanco erro;
     if (!estava && diario().vazio())
         erro = gravarDoDiario(registro);
@@ -864,18 +867,33 @@ ErroBanco GravadorRegistros::gravarDoDiario(const Registro &registro)
     return r.erro;
 }
 
-bool GravadorRegistros::jaGravado(const Registro &registro)
+bool GravadorRegistros::guardadoNoDiario(const Registro &registro)
 {
-    const platform::database::Registros r = registro.tipo == Registro::Tipo::Bilhete
-        ? m_contexto.Conexao().consultar(
+    const std::deque<Registro> &pendentes = diario().pendentes();
+    return std::any_of(pendentes.begin(), pendentes.end(), [&](const Registro &r) {
+        return r.tipo == Registro::Tipo::Bilhete && r.codPessoa == registro.codPessoa
+            && r.numZarvo == registro.numZarvo && r.dataHora == registro.dataHora;
+    });
+}
+
+bool GravadorRegistros::jaGravado(const Registro &registro, bool mesmoTipo)
+{
+    platform::database::Registros r;
+    if (registro.tipo == Registro::Tipo::Bilhete) {
+        QVariantList valores { registro.codPessoa, qint32(registro.numZarvo), registro.dataHora };
+        if (mesmoTipo)
+            valores << registro.tipoBilhete;
+        r = m_contexto.Conexao().consultar(
             QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ? AND NumZarvo = ? "
-                           "AND Tipo = ? AND DataHora = ?"),
-            { registro.codPessoa, qint32(registro.numZarvo), registro.tipoBilhete,
-                registro.dataHora })
-        : m_contexto.Conexao().consultar(
+                           "AND DataHora = ?")
+                + (mesmoTipo ? QStringLiteral(" AND Tipo = ?") : QString()),
+            valores);
+    } else {
+        r = m_contexto.Conexao().consultar(
             QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = ? AND nZarvo = ? AND "
                            "DataHora = ?"),
             { registro.tipoEvento, qint32(registro.numZarvo), registro.dataHora });
+    }
     return r.ok() && !r.vazio() && r.valor(0).toLongLong() > 0;
 }
 

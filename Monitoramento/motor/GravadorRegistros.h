@@ -247,7 +247,14 @@ private:
         const DiarioRegistros::Registro &registro, int esperaMs);
     [[nodiscard]] platform::database::ErroBanco gravarDoDiario(
         const DiarioRegistros::Registro &registro);
-    [[nodiscard]] bool jaGravado(const DiarioRegistros::Registro &registro);
+    // The row is in the database. mesmoTipo false: a passage of the
+    // person at the terminal at that moment, of any kind (a turn's
+    // direction may have made the record an exit where its release, kept
+    // before the turn, said an entry).
+    [[nodiscard]] bool jaGravado(const DiarioRegistros::Registro &registro, bool mesmoTipo = true);
+    // A passage of the person at the terminal at that moment waits in the
+    // journal, of any kind.
+    [[nodiscard]] bool guardadoNoDiario(const DiarioRegistros::Registro &registro);
     void anunciarCausa(const platform::database::ErroBanco &causa);
 
     ContextoMotor &m_contexto;

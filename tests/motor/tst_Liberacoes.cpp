@@ -173,13 +173,15 @@ protected:
     std::map<quint8, int> avisadas; // per terminal, over every run
     // What the test does once the console is told of a passage.
     std::function<void()> aoAvisar;
-    // The station's files (journal of releases, export file) as they are
-    // now, or absent; put back as a kill now would have left them.
+    // The station's files (its journals of releases and of kept records,
+    // the export file) as they are now, or absent; put back as a kill now
+    // would have left them.
     using Retrato = std::vector<std::pair<QString, std::optional<QByteArray>>>;
     Retrato retratar()
     {
         Retrato r;
-        for (const QString &nome : { gravador().ArquivoLiberacoes(), arquivoExportacao }) {
+        for (const QString &nome :
+            { gravador().ArquivoLiberacoes(), gravador().ArquivoDiario(), arquivoExportacao }) {
             QFile f(nome);
             r.emplace_back(nome,
                 f.open(QIODevice::ReadOnly) ? std::optional<QByteArray>(f.readAll())
@@ -548,38 +550,59 @@ TEST_P(Liberacoes, ADoorWithoutASensorWhoseLinkDropsDuringTheGrantedMessageHasIt
 
 // A passage its own access stores is exported right after, and its release
 // is settled only then. A run killed between the record and its export
-// leaves the release to the next start, which finds the row stored and
+// leaves the release to the next start, which finds the record stored and
 // exports it, once; a run that exported it leaves nothing for a later start
-// to export again.
+// to export again. While an office holds the passages' tables the record
+// waits in the station's journal, and the next run, started before the
+// office lets go, finds it there: stored once when the tables are free.
 TEST_P(Liberacoes, APassageStoredByItsAccessIsExportedOnceWhicheverRunEnds)
 {
+    enum class Lugar { ComSensor, SemSensor, Catraca };
     struct Caso
     {
         const char *nome;
-        bool semSensor;
+        Lugar lugar;
         bool mortaAntesDaExportacao;
+        bool trancado = false; // an office holds the passages' tables meanwhile
     };
     quint8 n = 0;
-    for (const Caso &c : { Caso { "door with a sensor, the run goes on", false, false },
-             Caso { "door without a sensor, the run goes on", true, false },
-             Caso { "door with a sensor, killed before the export", false, true },
-             Caso { "door without a sensor, killed before the export", true, true } }) {
+    // The held cases first: each start under a held SQLite file waits for
+    // the lock at every terminal loaded so far.
+    for (const Caso &c : { Caso { "door with a sensor, held, killed before the export",
+                               Lugar::ComSensor, true, true },
+             Caso { "door without a sensor, held, killed before the export", Lugar::SemSensor, true,
+                 true },
+             Caso { "turnstile, held, killed before the export", Lugar::Catraca, true, true },
+             Caso { "door with a sensor, held, the run goes on", Lugar::ComSensor, false, true },
+             Caso { "door with a sensor, the run goes on", Lugar::ComSensor, false },
+             Caso { "door without a sensor, the run goes on", Lugar::SemSensor, false },
+             Caso { "door with a sensor, killed before the export", Lugar::ComSensor, true },
+             Caso { "door without a sensor, killed before the export", Lugar::SemSensor, true },
+             Caso { "turnstile, killed before the export", Lugar::Catraca, true } }) {
         SCOPED_TRACE(c.nome);
         ++n;
         colecao.reset();
         carregarSincronizado({ { n,
-            c.semSensor ? QVariantMap { { QStringLiteral("Sensor1"), 0 },
+            c.lugar == Lugar::SemSensor     ? QVariantMap { { QStringLiteral("Sensor1"), 0 },
                 { QStringLiteral("TempoPorta1"), 3 } }
-                        : portaComSensor() } });
+                : c.lugar == Lugar::Catraca ? catraca()
+                                            : portaComSensor() } });
         CZarvo &z = zarvo(n);
+        platform::database::Conexao escritorio;
+        if (c.trancado) {
+            ASSERT_NO_FATAL_FAILURE(trancarBanco(escritorio));
+        }
         std::optional<Retrato> noFim;
         if (c.mortaAntesDaExportacao)
             aoAvisar = [&] {
                 noFim = retratar();
             };
         ASSERT_TRUE(ambiente->motor.apresentarCartao(n, 1, QStringLiteral("1001"), 1));
-        if (c.semSensor) {
+        if (c.lugar == Lugar::SemSensor) {
             ate(z, estEsperaParaMsgLiberadoValidaAcesso);
+        } else if (c.lugar == Lugar::Catraca) {
+            ate(z, estEsperaGiroCatraca);
+            ASSERT_TRUE(ambiente->motor.girar(n, true, 66));
         } else {
             ate(z, estEsperaAbrirPorta);
             ASSERT_TRUE(ambiente->motor.porta(n, 1, true));
@@ -588,7 +611,7 @@ TEST_P(Liberacoes, APassageStoredByItsAccessIsExportedOnceWhicheverRunEnds)
         }
         ate(z, estEsperaCartao);
         aoAvisar = nullptr;
-        EXPECT_EQ(bilhetesDeAna(n), 1);
+        EXPECT_EQ(bilhetesDeAna(n), c.trancado ? 0 : 1);
         encerrarExecucao();
         if (c.mortaAntesDaExportacao) {
             ASSERT_TRUE(noFim.has_value());
@@ -596,7 +619,12 @@ TEST_P(Liberacoes, APassageStoredByItsAccessIsExportedOnceWhicheverRunEnds)
             EXPECT_EQ(exportadas(n), 0) << "the kill came before the export";
         }
         ASSERT_NO_FATAL_FAILURE(novaExecucao(n));
+        if (c.trancado) {
+            EXPECT_EQ(bilhetesDeAna(n), 0) << "the office still holds the tables";
+            ASSERT_TRUE(escritorio.executar(QStringLiteral("ROLLBACK")).ok());
+        }
         visitar(GravadorRegistros::MargemVencimentoMs + 6000);
+        EXPECT_EQ(gravador().Pendentes(), 0);
         EXPECT_EQ(bilhetesDeAna(n), 1) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(exportadas(n), 1) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
         // Each run's console once: the killed run's was told as it stored
