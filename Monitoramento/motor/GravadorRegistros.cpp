@@ -241,6 +241,7 @@ DiarioLiberacoes &GravadorRegistros::liberacoes()
 void GravadorRegistros::RegistrarLiberacao(
     CZarvo &zarvo, Liberacao::Tipo tipo, quint8 porta, qint64 janelaMs)
 {
+    concluirExportada(zarvo.Numero);
     if (!gravarSemSensorInterrompida(zarvo.Numero))
         concluirEmCurso(zarvo.Numero);
     const std::shared_ptr<IPessoaOnline> pessoa = modBilhetes::PessoaDoLeitor(zarvo);
@@ -320,12 +321,75 @@ bool GravadorRegistros::gravarSemSensorInterrompida(quint8 numZarvo)
 
 void GravadorRegistros::ConcluirLiberacao(quint8 numZarvo)
 {
+    concluirExportada(numZarvo);
     concluirEmCurso(numZarvo);
 }
 
 void GravadorRegistros::DeixarLiberacao(quint8 numZarvo)
 {
+    concluirExportada(numZarvo);
     m_liberacaoEmCurso.erase(numZarvo);
+}
+
+void GravadorRegistros::DefinirAoGravarPassagem(const void *dono, AoGravarPassagem funcao)
+{
+    m_donoAoGravarPassagem = dono;
+    m_aoGravarPassagem = std::move(funcao);
+}
+
+void GravadorRegistros::RetirarAoGravarPassagem(const void *dono)
+{
+    if (dono != m_donoAoGravarPassagem)
+        return;
+    m_donoAoGravarPassagem = nullptr;
+    m_aoGravarPassagem = nullptr;
+}
+
+void GravadorRegistros::CarregarLiberacoes()
+{
+    (void)liberacoes();
+}
+
+void GravadorRegistros::aguardarExportacao(quint8 numZarvo, const QDateTime &momento)
+{
+    const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
+    if (!m_aoGravarPassagem || emCurso == m_liberacaoEmCurso.end()) {
+        concluirEmCurso(numZarvo, true);
+        return;
+    }
+    concluirExportada(numZarvo);
+    const qint64 numero = emCurso->second;
+    m_liberacaoEmCurso.erase(emCurso);
+    m_aExportar[numZarvo] = numero;
+    // A run killed before the export leaves the release open: the next
+    // start finds the passage of a release whose door opened or turnstile
+    // turned, or that has no sensor, stored (or kept in the journal) and
+    // exports it. An opening or a turn the step read (not noted as it
+    // arrived, as in modes 0 and 1) is noted now, at the record's moment, so
+    // that the next start finds its row.
+    const auto l = liberacoes().abertas().find(numero);
+    if (l != liberacoes().abertas().end() && !l->second.semSensor && !l->second.abertura.isValid()
+        && momento.isValid() && !liberacoes().marcarAbertura(numero, momento, momento))
+        qCWarning(lcGravador).noquote()
+            << "the passage of the release" << numero << "is not noted:" << liberacoes().erro();
+}
+
+void GravadorRegistros::PassagemExportada(quint8 numZarvo)
+{
+    concluirExportada(numZarvo);
+}
+
+void GravadorRegistros::concluirExportada(quint8 numZarvo)
+{
+    const auto it = m_aExportar.find(numZarvo);
+    if (it == m_aExportar.end())
+        return;
+    const qint64 numero = it->second;
+    m_aExportar.erase(it);
+    if (!liberacoes().concluirComPassagem(numero))
+        qCWarning(lcGravador).noquote()
+            << "the release" << numero << "of terminal" << numZarvo
+            << "is settled, its mark not written:" << liberacoes().erro();
 }
 
 std::optional<std::pair<GravadorRegistros::Liberacao, QDateTime>>
@@ -363,6 +427,7 @@ std::optional<GravadorRegistros::Liberacao> GravadorRegistros::repeticao(quint8 
 std::optional<GravadorRegistros::Liberacao> GravadorRegistros::PassagemDaLiberacao(quint8 numZarvo,
     Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento, const QDateTime &momentoTerminal)
 {
+    concluirExportada(numZarvo);
     // A run that ended before the terminal had its answer leaves the
     // terminal to report the opening again: its passage is not stored twice
     // nor is the opening a forced door.
@@ -378,6 +443,7 @@ std::optional<GravadorRegistros::Liberacao> GravadorRegistros::PassagemDaLiberac
 void GravadorRegistros::PassagemNaChegada(quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta,
     const QDateTime &momento, const QDateTime &momentoTerminal)
 {
+    concluirExportada(numZarvo);
     const bool repetida = repeticao(numZarvo, tipo, porta, momento, momentoTerminal).has_value();
     if (!repetida) {
         const auto achada = liberacaoDaAbertura(numZarvo, tipo, porta, momento, momentoTerminal);
@@ -448,8 +514,11 @@ void GravadorRegistros::gravarPassagem(const Liberacao &l, const QDateTime &mome
         && m_contexto.Politica().MonitoraGiroCatraca().value_or(false);
     (void)Escoar();
     // The run that released it may have stored it and ended before it
-    // settled the release.
-    const bool estava = diario().vazio() && jaGravado(registro);
+    // settled the release: in the database, or kept in the journal while the
+    // database did not take it (the journal stores it once it does). The
+    // database is asked even while the journal holds rows: the journal may
+    // have stored this one already, with others still waiting behind it.
+    const bool estava = guardadoNoDiario(registro) || jaGravado(registro, false);
     ErroBanco erro;
     if (!estava && diario().vazio())
         erro = gravarDoDiario(registro);
@@ -460,6 +529,12 @@ void GravadorRegistros::gravarPassagem(const Liberacao &l, const QDateTime &mome
         if (!erro.passageira() || !guardar(registro, erro, diario().vazio()))
             modBilhetes::RegistrarFalha(m_contexto, l.codPessoa, erro);
     }
+    // Exported and told to the console before the release is settled: a
+    // run that ends before the export leaves the release to the next start,
+    // which finds the row stored and exports it then; one that ends between
+    // the export and the mark below exports it a second time.
+    if (m_aoGravarPassagem)
+        m_aoGravarPassagem({ l, momento });
     for (auto it = m_liberacaoEmCurso.begin(); it != m_liberacaoEmCurso.end(); ++it) {
         if (it->second == l.numero) {
             m_liberacaoEmCurso.erase(it);
@@ -475,6 +550,7 @@ void GravadorRegistros::gravarPassagem(const Liberacao &l, const QDateTime &mome
 void GravadorRegistros::MarcarAbertura(quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta,
     const QDateTime &momento, const QDateTime &momentoTerminal)
 {
+    concluirExportada(numZarvo);
     const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
     if (emCurso == m_liberacaoEmCurso.end())
         return;
@@ -502,6 +578,7 @@ void GravadorRegistros::MarcarAbertura(quint8 numZarvo, Liberacao::Tipo tipo, qu
 
 void GravadorRegistros::VencerLiberacoes(quint8 numZarvo, const QDateTime &agora)
 {
+    concluirExportada(numZarvo);
     DiarioLiberacoes &d = liberacoes();
     if (d.abertas().empty() && d.passadas().empty())
         return;
@@ -532,6 +609,7 @@ void GravadorRegistros::VencerLiberacoes(quint8 numZarvo, const QDateTime &agora
 
 bool GravadorRegistros::LiberacaoDeOutraVez(quint8 numZarvo)
 {
+    concluirExportada(numZarvo);
     const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
     for (const auto &[numero, l] : liberacoes().abertas())
         if (l.numZarvo == numZarvo
@@ -729,7 +807,7 @@ modBilhetes::ResultadoBilhete GravadorRegistros::gravarBilhete(
                      : modBilhetes::GravarBilheteTipo(m_contexto, zarvo, tipo, EsperaBloqueioMs);
         if (r.gravado || !r.erro.passageira()) {
             if (passagem)
-                concluirEmCurso(zarvo.Numero, true);
+                aguardarExportacao(zarvo.Numero, modBilhetes::Linha(zarvo, *pessoa, tipo).dataHora);
             return r;
         }
     } else {
@@ -751,7 +829,7 @@ modBilhetes::ResultadoBilhete GravadorRegistros::gravarBilhete(
         modBilhetes::RegistrarFalha(m_contexto, pessoa->CodPessoa(), r.erro);
     // Kept or refused for good, the release has had its passage.
     if (passagem)
-        concluirEmCurso(zarvo.Numero, true);
+        aguardarExportacao(zarvo.Numero, modBilhetes::Linha(zarvo, *pessoa, tipo).dataHora);
     return r;
 }
 
@@ -844,18 +922,33 @@ ErroBanco GravadorRegistros::gravarDoDiario(const Registro &registro)
     return r.erro;
 }
 
-bool GravadorRegistros::jaGravado(const Registro &registro)
+bool GravadorRegistros::guardadoNoDiario(const Registro &registro)
 {
-    const platform::database::Registros r = registro.tipo == Registro::Tipo::Bilhete
-        ? m_contexto.Conexao().consultar(
+    const std::deque<Registro> &pendentes = diario().pendentes();
+    return std::any_of(pendentes.begin(), pendentes.end(), [&](const Registro &r) {
+        return r.tipo == Registro::Tipo::Bilhete && r.codPessoa == registro.codPessoa
+            && r.numZarvo == registro.numZarvo && r.dataHora == registro.dataHora;
+    });
+}
+
+bool GravadorRegistros::jaGravado(const Registro &registro, bool mesmoTipo)
+{
+    platform::database::Registros r;
+    if (registro.tipo == Registro::Tipo::Bilhete) {
+        QVariantList valores { registro.codPessoa, qint32(registro.numZarvo), registro.dataHora };
+        if (mesmoTipo)
+            valores << registro.tipoBilhete;
+        r = m_contexto.Conexao().consultar(
             QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ? AND NumZarvo = ? "
-                           "AND Tipo = ? AND DataHora = ?"),
-            { registro.codPessoa, qint32(registro.numZarvo), registro.tipoBilhete,
-                registro.dataHora })
-        : m_contexto.Conexao().consultar(
+                           "AND DataHora = ?")
+                + (mesmoTipo ? QStringLiteral(" AND Tipo = ?") : QString()),
+            valores);
+    } else {
+        r = m_contexto.Conexao().consultar(
             QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = ? AND nZarvo = ? AND "
                            "DataHora = ?"),
             { registro.tipoEvento, qint32(registro.numZarvo), registro.dataHora });
+    }
     return r.ok() && !r.vazio() && r.valor(0).toLongLong() > 0;
 }
 

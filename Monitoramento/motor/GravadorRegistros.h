@@ -10,6 +10,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -84,6 +85,32 @@ public:
 
     // --- the releases ---
     using Liberacao = DiarioLiberacoes::Liberacao;
+
+    // A passage the journal of releases gave: its terminal's access did not
+    // store it (the run was killed or stopped, the link dropped, the access
+    // was cut short), so its person, card and kind are the journal's, at the
+    // moment given.
+    struct PassagemDoDiario
+    {
+        Liberacao liberacao;
+        QDateTime momento;
+    };
+    // What the engine does with such a passage once it is stored (exports
+    // it, tells the console), as it does after storing its own; called
+    // before the release is settled, so that a run that ends in between
+    // leaves the release to the next, which finds the passage stored and
+    // does the rest. Without one (no engine), the release is settled at once.
+    using AoGravarPassagem = std::function<void(const PassagemDoDiario &)>;
+    void DefinirAoGravarPassagem(const void *dono, AoGravarPassagem funcao);
+    // The engine that installed it goes: nothing is called any more (a
+    // newer engine's stays).
+    void RetirarAoGravarPassagem(const void *dono);
+    // The engine has exported the passage it stored last at the terminal:
+    // the release is settled only now (see AoGravarPassagem).
+    void PassagemExportada(quint8 numZarvo);
+    // Reads the releases an earlier run left, storing the passages they
+    // give now.
+    void CarregarLiberacoes();
     // Keeps the release about to go out at the terminal's current reader
     // (its person's record, the door and how long it may take to open) in
     // the station's journal of releases, before it is sent. A reader
@@ -181,6 +208,13 @@ private:
     // comPassagem: its passage is stored (an opening the terminal reported
     // is kept for a repeat of the report).
     void concluirEmCurso(quint8 numZarvo, bool comPassagem = false);
+    // The release under way had its passage stored (of that moment):
+    // settled once the engine has exported it (PassagemExportada), at once
+    // without an engine.
+    void aguardarExportacao(quint8 numZarvo, const QDateTime &momento);
+    // Settles the terminal's release whose passage waited for its export,
+    // exported or not: every other step of the terminal comes after it.
+    void concluirExportada(quint8 numZarvo);
     // The access under way at the terminal ended before its state 40 (the
     // link dropped during the granted message): a release to a door without
     // a sensor that went out is a passage all the same, stored now. True
@@ -222,7 +256,14 @@ private:
         const DiarioRegistros::Registro &registro, int esperaMs);
     [[nodiscard]] platform::database::ErroBanco gravarDoDiario(
         const DiarioRegistros::Registro &registro);
-    [[nodiscard]] bool jaGravado(const DiarioRegistros::Registro &registro);
+    // The row is in the database. mesmoTipo false: a passage of the
+    // person at the terminal at that moment, of any kind (a turn's
+    // direction may have made the record an exit where its release, kept
+    // before the turn, said an entry).
+    [[nodiscard]] bool jaGravado(const DiarioRegistros::Registro &registro, bool mesmoTipo = true);
+    // A passage of the person at the terminal at that moment waits in the
+    // journal, of any kind.
+    [[nodiscard]] bool guardadoNoDiario(const DiarioRegistros::Registro &registro);
     void anunciarCausa(const platform::database::ErroBanco &causa);
 
     ContextoMotor &m_contexto;
@@ -230,6 +271,11 @@ private:
     std::unique_ptr<DiarioLiberacoes> m_liberacoes;
     // Per terminal: the journal's number of the release under way.
     std::map<quint8, qint64> m_liberacaoEmCurso;
+    // Per terminal: the release whose passage is stored and waits for its
+    // export before it is settled.
+    std::map<quint8, qint64> m_aExportar;
+    AoGravarPassagem m_aoGravarPassagem;
+    const void *m_donoAoGravarPassagem = nullptr;
     // The openings stored as passages when they arrived, for the step that
     // reads them later (terminal, door, moment); the last few only.
     std::vector<std::tuple<quint8, quint8, QDateTime>> m_aberturasExplicadas;

@@ -158,6 +158,34 @@ TEST(BalancoSoak, EveryCountOffIsNamedAndNoRightOneIs)
             { "invented rows in BilhetesInvalidos" } },
         { "a journal left", [](Contagens &c) { c.diariosPendentes = 1; },
             { "stations with a journal left" } },
+        { "every passage stored exported once",
+            [](Contagens &c) {
+                c.passagens[1].exportadas = 300;
+                c.passagens[3].exportadas = 200;
+            },
+            {} },
+        { "a passage stored and not exported",
+            [](Contagens &c) {
+                c.passagens[1].exportadas = 300;
+                c.passagens[3].exportadas = 199;
+            },
+            { "passages exported: each stored, once",
+                "terminals whose exported passages are off" } },
+        { "a passage exported twice",
+            [](Contagens &c) {
+                c.passagens[1].exportadas = 301;
+                c.passagens[3].exportadas = 200;
+            },
+            { "passages exported: each stored, once",
+                "terminals whose exported passages are off" } },
+        { "an export line of a terminal with no passage stored",
+            [](Contagens &c) {
+                c.passagens[1].exportadas = 300;
+                c.passagens[3].exportadas = 200;
+                c.passagens[7] = { 0, 0, 0, 1 };
+            },
+            { "passages exported: each stored, once",
+                "terminals whose exported passages are off" } },
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -293,6 +321,19 @@ TEST(BalancoSoak, TheCardsWithoutADecisionAreNamed)
             EXPECT_EQ(achados[i].quando, caso.apresentados[caso.semDecisao[i]].quando);
         }
     }
+}
+
+// The fixed line ends with the terminal's number in three digits; a line
+// cut short by the end of the run, or blank, counts for no terminal.
+TEST(BalancoSoak, TheExportLinesAreCountedByTerminal)
+{
+    const QByteArray arquivo = "010 30/12/26 12:00 0000000000100001 001\r\n"
+                               "011 30/12/26 12:01 0000000000100002 253\r\n"
+                               "\r\n"
+                               "003 30/12/26 12:02 0000000000100001 001\r\n"
+                               "010 30/12/26 12:03 00000000001";
+    const std::map<int, qint64> esperado { { 1, 2 }, { 253, 1 } };
+    EXPECT_EQ(BalancoSoak::LinhasExportadas(arquivo), esperado);
 }
 
 // A monitor decides one card a granted message at each door: a door that

@@ -3,7 +3,9 @@
 // stopped) or after its terminal's link dropped is that release's passage,
 // stored once, never a forced door; an orderly stop waits, bounded, for the
 // doors and turnstiles it released; a full disk keeps every row (the
-// journal's reserved room, then memory) and tells the operator once.
+// journal's reserved room, then memory) and tells the operator once. Every
+// passage stored, by whichever run and path, is exported once to the
+// automatic layout's file and told once to the console.
 // Against the simulator's terminals in process on a controllable clock, with
 // the real identification and decision, on databases of both engines.
 
@@ -20,6 +22,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -119,6 +124,21 @@ protected:
             return;
         ambiente->relogio->dataHora = QDateTime(QDate(2026, 12, 30), QTime(12, 0));
         ambiente->motor.relogio().parar(QDateTime(QDate(2026, 12, 30), QTime(12, 0)));
+        // The automatic export of every terminal's passages.
+        ASSERT_TRUE(pastaExportacao.isValid());
+        arquivoExportacao = pastaExportacao.filePath(QStringLiteral("ponto.txt"));
+        exec(QStringLiteral("INSERT INTO Arquivos (Descricao, Caminho, TipoExportacao, Automatico) "
+                            "VALUES (?, ?, ?, ?)"),
+            { QStringLiteral("Ponto"), arquivoExportacao, 2, 1 });
+        exec(QStringLiteral("INSERT INTO ArquivosZarvos (COD_ARQUIVO, NumZarvo) SELECT "
+                            "COD_ARQUIVO, 1 FROM Arquivos"));
+        gravadora.aoEvento = [this](EventosZarvo evento, CZarvo &z) {
+            if (evento != EventosZarvo::GravaBilhete)
+                return;
+            ++avisadas[z.Numero];
+            if (aoAvisar)
+                aoAvisar();
+        };
     }
     void TearDown() override
     {
@@ -204,6 +224,28 @@ protected:
             { Ana, numero })
             .toInt();
     }
+    // The lines of the terminal in the export file.
+    int exportadas(quint8 numero) const
+    {
+        QFile f(arquivoExportacao);
+        if (!f.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray fim
+            = QStringLiteral(" %1\r").arg(numero, 3, 10, QLatin1Char('0')).toLatin1();
+        int n = 0;
+        for (const QByteArray &linha : f.readAll().split('\n'))
+            n += linha.endsWith(fim) ? 1 : 0;
+        return n;
+    }
+    // Every passage of Ana's stored at the terminal, and only those, was
+    // exported once and told to the console once.
+    void exportadasEAvisadasUmaVez(quint8 numero)
+    {
+        const int gravadas = bilhetesDeAna(numero);
+        EXPECT_EQ(exportadas(numero), gravadas)
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(avisadas[numero], gravadas);
+    }
     int portasArrombadas()
     {
         return gravadora.contar(EventosZarvo::Arrombamento)
@@ -213,6 +255,38 @@ protected:
     // The cases of a full disk told cleared, on a small file system of its
     // own or on the journals' stand-in for one.
     void discoLiberado(bool real);
+    QTemporaryDir pastaExportacao;
+    QString arquivoExportacao;
+    std::map<quint8, int> avisadas; // per terminal, over every run
+    // What the test does once the console is told of a passage.
+    std::function<void()> aoAvisar;
+    // The station's files (its journals of releases and of kept records,
+    // the export file) as they are now, or absent; put back as a kill now
+    // would have left them.
+    using Retrato = std::vector<std::pair<QString, std::optional<QByteArray>>>;
+    Retrato retratar()
+    {
+        Retrato r;
+        for (const QString &nome :
+            { gravador().ArquivoLiberacoes(), gravador().ArquivoDiario(), arquivoExportacao }) {
+            QFile f(nome);
+            r.emplace_back(nome,
+                f.open(QIODevice::ReadOnly) ? std::optional<QByteArray>(f.readAll())
+                                            : std::nullopt);
+        }
+        return r;
+    }
+    static void restaurar(const Retrato &retrato)
+    {
+        for (const auto &[nome, conteudo] : retrato) {
+            QFile::remove(nome);
+            if (!conteudo)
+                continue;
+            QFile f(nome);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << nome.toStdString();
+            ASSERT_EQ(f.write(*conteudo), conteudo->size());
+        }
+    }
     void trancarBanco(platform::database::Conexao &outra)
     {
         ASSERT_TRUE(outra.abrir(m_banco->parametros()).ok());
@@ -278,6 +352,7 @@ TEST_P(Liberacoes, ARunEndingBetweenAReleaseAndItsOpeningLosesAndInventsNoPassag
         visitar(GravadorRegistros::MargemVencimentoMs + 6000);
         EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
         EXPECT_EQ(bilhetesDeAna(1), esperadas);
+        exportadasEAvisadasUmaVez(1);
         gravadora.eventos.clear();
     }
     // A door that opens with no release is still forced.
@@ -314,6 +389,7 @@ TEST_P(Liberacoes, ADoorWithoutASensorReleasedJustBeforeTheRunEndsHasItsPassageO
             << gravadora.debug.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
         EXPECT_EQ(portasArrombadas(), 0);
+        exportadasEAvisadasUmaVez(1);
         gravadora.eventos.clear();
     }
 }
@@ -422,6 +498,7 @@ TEST_P(Liberacoes, AnOrderlyStopWaitsForTheReleasedDoorOrTurnstile)
             0);
         EXPECT_EQ(gravadora.contar(EventosZarvo::AcessoLiberado), 1) << "Beto's card waits";
         EXPECT_EQ(portasArrombadas(), 0);
+        exportadasEAvisadasUmaVez(n);
         gravadora.eventos.clear();
     }
 }
@@ -470,6 +547,7 @@ TEST_P(Liberacoes, ALinkLostAfterAReleaseAndBackAfterTheOpeningGivesOnePassage)
         EXPECT_EQ(z.EstadoAtual(), estEsperaCartao);
         EXPECT_EQ(bilhetesDeAna(n), 1) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(portasArrombadas(), 0) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        exportadasEAvisadasUmaVez(n);
         gravadora.eventos.clear();
     }
 }
@@ -550,6 +628,95 @@ TEST_P(Liberacoes, ADoorWithoutASensorWhoseLinkDropsDuringTheGrantedMessageHasIt
         EXPECT_EQ(zarvo(n).EstadoAtual(), estEsperaCartao);
         EXPECT_EQ(bilhetesDeAna(n), esperadas)
             << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
+        EXPECT_EQ(portasArrombadas(), 0);
+        exportadasEAvisadasUmaVez(n);
+        gravadora.eventos.clear();
+    }
+}
+
+// A passage its own access stores is exported right after, and its release
+// is settled only then. A run killed between the record and its export
+// leaves the release to the next start, which finds the record stored and
+// exports it, once; a run that exported it leaves nothing for a later start
+// to export again. While an office holds the passages' tables the record
+// waits in the station's journal, and the next run, started before the
+// office lets go, finds it there: stored once when the tables are free.
+TEST_P(Liberacoes, APassageStoredByItsAccessIsExportedOnceWhicheverRunEnds)
+{
+    enum class Lugar { ComSensor, SemSensor, Catraca };
+    struct Caso
+    {
+        const char *nome;
+        Lugar lugar;
+        bool mortaAntesDaExportacao;
+        bool trancado = false; // an office holds the passages' tables meanwhile
+    };
+    quint8 n = 0;
+    // The held cases first: each start under a held SQLite file waits for
+    // the lock at every terminal loaded so far.
+    for (const Caso &c : { Caso { "door with a sensor, held, killed before the export",
+                               Lugar::ComSensor, true, true },
+             Caso { "door without a sensor, held, killed before the export", Lugar::SemSensor, true,
+                 true },
+             Caso { "turnstile, held, killed before the export", Lugar::Catraca, true, true },
+             Caso { "door with a sensor, held, the run goes on", Lugar::ComSensor, false, true },
+             Caso { "door with a sensor, the run goes on", Lugar::ComSensor, false },
+             Caso { "door without a sensor, the run goes on", Lugar::SemSensor, false },
+             Caso { "door with a sensor, killed before the export", Lugar::ComSensor, true },
+             Caso { "door without a sensor, killed before the export", Lugar::SemSensor, true },
+             Caso { "turnstile, killed before the export", Lugar::Catraca, true } }) {
+        SCOPED_TRACE(c.nome);
+        ++n;
+        colecao.reset();
+        carregarSincronizado({ { n,
+            c.lugar == Lugar::SemSensor     ? QVariantMap { { QStringLiteral("Sensor1"), 0 },
+                { QStringLiteral("TempoPorta1"), 3 } }
+                : c.lugar == Lugar::Catraca ? catraca()
+                                            : portaComSensor() } });
+        CZarvo &z = zarvo(n);
+        platform::database::Conexao escritorio;
+        if (c.trancado) {
+            ASSERT_NO_FATAL_FAILURE(trancarBanco(escritorio));
+        }
+        std::optional<Retrato> noFim;
+        if (c.mortaAntesDaExportacao)
+            aoAvisar = [&] {
+                noFim = retratar();
+            };
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(n, 1, QStringLiteral("1001"), 1));
+        if (c.lugar == Lugar::SemSensor) {
+            ate(z, estEsperaParaMsgLiberadoValidaAcesso);
+        } else if (c.lugar == Lugar::Catraca) {
+            ate(z, estEsperaGiroCatraca);
+            ASSERT_TRUE(ambiente->motor.girar(n, true, 66));
+        } else {
+            ate(z, estEsperaAbrirPorta);
+            ASSERT_TRUE(ambiente->motor.porta(n, 1, true));
+            ate(z, estEsperaFecharPorta);
+            ASSERT_TRUE(ambiente->motor.porta(n, 1, false));
+        }
+        ate(z, estEsperaCartao);
+        aoAvisar = nullptr;
+        EXPECT_EQ(bilhetesDeAna(n), c.trancado ? 0 : 1);
+        encerrarExecucao();
+        if (c.mortaAntesDaExportacao) {
+            ASSERT_TRUE(noFim.has_value());
+            ASSERT_NO_FATAL_FAILURE(restaurar(*noFim));
+            EXPECT_EQ(exportadas(n), 0) << "the kill came before the export";
+        }
+        ASSERT_NO_FATAL_FAILURE(novaExecucao(n));
+        if (c.trancado) {
+            EXPECT_EQ(bilhetesDeAna(n), 0) << "the office still holds the tables";
+            ASSERT_TRUE(escritorio.executar(QStringLiteral("ROLLBACK")).ok());
+        }
+        visitar(GravadorRegistros::MargemVencimentoMs + 6000);
+        EXPECT_EQ(gravador().Pendentes(), 0);
+        EXPECT_EQ(bilhetesDeAna(n), 1) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(exportadas(n), 1) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        // Each run's console once: the killed run's was told as it stored
+        // the passage, the next run's as it exported it.
+        EXPECT_EQ(avisadas[n], c.mortaAntesDaExportacao ? 2 : 1);
         EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
         EXPECT_EQ(portasArrombadas(), 0);
         gravadora.eventos.clear();

@@ -98,9 +98,26 @@ QList<Linha> Final(const Contagens &c)
       << contagem(QStringLiteral("passages stored (Bilhetes): each seen, once"), gravadas,
              divergentes == 0)
       << contagem(QStringLiteral("  terminals whose stored passages are off"), divergentes,
-             divergentes == 0)
-      << contagem(QStringLiteral("stations with a journal left"), c.diariosPendentes,
-             c.diariosPendentes == 0)
+             divergentes == 0);
+    // The export is the time-and-attendance feed: one line for each row
+    // stored, none twice, the rows the next start stored included.
+    qint64 exportadas = 0, exportacoesErradas = 0;
+    bool exportacaoLida = false;
+    for (const auto &[numero, p] : c.passagens) {
+        if (p.exportadas < 0)
+            continue;
+        exportacaoLida = true;
+        exportadas += p.exportadas;
+        if (p.exportadas != p.gravadas)
+            ++exportacoesErradas;
+    }
+    if (exportacaoLida)
+        r << contagem(QStringLiteral("passages exported: each stored, once"), exportadas,
+            exportacoesErradas == 0)
+          << contagem(QStringLiteral("  terminals whose exported passages are off"),
+                 exportacoesErradas, exportacoesErradas == 0);
+    r << contagem(
+        QStringLiteral("stations with a journal left"), c.diariosPendentes, c.diariosPendentes == 0)
       << contagem(QStringLiteral("forced-door events without a forced door (\"Porta arrombada\")"),
              c.arrombamentos, c.arrombamentos == 0);
     return r;
@@ -183,6 +200,24 @@ QList<CartaoApresentado> CartoesSemDecisao(
             --n;
         else
             r << a;
+    }
+    return r;
+}
+
+std::map<int, qint64> LinhasExportadas(const QByteArray &arquivo)
+{
+    std::map<int, qint64> r;
+    // The fixed line: code, date, time, identifier and terminal.
+    constexpr qsizetype kLinha = 39;
+    constexpr qsizetype kDigitos = 3;
+    for (const QByteArray &linha : arquivo.split('\n')) {
+        const QByteArray l = linha.trimmed();
+        if (l.size() != kLinha || l.at(kLinha - kDigitos - 1) != ' ')
+            continue;
+        bool ok = false;
+        const int numero = l.right(kDigitos).toInt(&ok);
+        if (ok)
+            ++r[numero];
     }
     return r;
 }

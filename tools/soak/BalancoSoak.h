@@ -50,6 +50,9 @@ struct PassagensTerminal
     // A release is on its station's journal before it goes out: whichever
     // monitor hears the opening, every passage is stored, once.
     qint64 semMonitor = 0;
+    // Lines of that terminal in the automatic export's file: one for each
+    // row stored, whichever monitor or path stored it. -1: not read.
+    qint64 exportadas = -1;
     bool certa() const { return gravadas == vistas; }
 };
 
@@ -154,6 +157,10 @@ struct CartaoDecidido
 [[nodiscard]] QList<CartaoApresentado> CartoesSemDecisao(
     const QList<CartaoApresentado> &apresentados, const QList<CartaoDecidido> &decididos);
 
+// The lines of the automatic export's file by terminal: the fixed line of 39
+// characters, whose last three are the terminal's number (a line cut short
+// counts for none).
+[[nodiscard]] std::map<int, qint64> LinhasExportadas(const QByteArray &arquivo);
 // The reads a monitor had taken and not decided when its station ended, at
 // each terminal. A monitor takes each card its terminal reports and decides
 // them one at a time, in order, each door one person per granted message: a

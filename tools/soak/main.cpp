@@ -920,6 +920,14 @@ BalancoSoak::Contagens Soak::contagens(bool final)
         dizer(QStringLiteral("cannot read the passages stored: ") + porTerminal.erro().mensagem);
     for (const QList<QVariant> &l : porTerminal.linhas())
         r.passagens[l.value(0).toInt()].gravadas = l.value(1).toLongLong();
+    // Both stations append to one export file: its lines by terminal.
+    if (QFile exportacao(QDir(m_c.pasta).filePath(QStringLiteral("export.txt")));
+        exportacao.open(QIODevice::ReadOnly)) {
+        for (auto &[n, p] : r.passagens)
+            p.exportadas = 0;
+        for (const auto &[n, linhas] : BalancoSoak::LinhasExportadas(exportacao.readAll()))
+            r.passagens[n].exportadas = linhas;
+    }
     // The run forces no door: every "Porta arrombada" is an opening that no
     // release was found for.
     r.arrombamentos = contar(
