@@ -121,6 +121,24 @@ TEST(BalancoSoak, EveryCountOffIsNamedAndNoRightOneIs)
             },
             { "decisions stored (allowed + denied)", "cards without a decision", "any other",
                 "terminals with a card lost or decided twice" } },
+        // A polled line's monitor decided cards slower than they came; its
+        // next start read the backlog the terminal kept and dropped it as
+        // too old to answer.
+        { "a backlog left in the terminal, too old at a start",
+            [](Contagens &c) {
+                c.cartoes[5] = { 10, 0, 6, 0, 4 };
+            },
+            {} },
+        { "one more lost than the start dropped",
+            [](Contagens &c) {
+                c.cartoes[5] = { 10, 0, 5, 0, 4 };
+            },
+            kCartaoPerdido },
+        { "a backlog behind a killed monitor's queue",
+            [](Contagens &c) {
+                c.cartoes[5] = { 10, 0, 5, 2, 3 };
+            },
+            {} },
         { "a forced-door event though no door was forced",
             [](Contagens &c) { c.arrombamentos = 1; },
             { "forced-door events without a forced door (\"Porta arrombada\")" } },
@@ -390,6 +408,95 @@ TEST(BalancoSoak, TheQueueAMonitorWasWorkingThroughCountsAsReadAtItsEnd)
         const std::map<int, qint64> fila = BalancoSoak::FilaNaMorte(caso.apresentados,
             caso.decididos, { { 1, caso.finais } }, { { 1, caso.liberacoes } }, 10000);
         EXPECT_EQ(fila.count(1) != 0 ? fila.at(1) : 0, caso.fila);
+    }
+}
+
+// A start says in its trace how many card reads each terminal kept too
+// long to be decided.
+TEST(BalancoSoak, TheReadsAStartDroppedAsTooOldAreReadFromItsTrace)
+{
+    const QByteArray rastro
+        = "[16/12/2026 10:15:52] -> (IniciaPolling) (Zarvo: 1) the opening of door 1 is the "
+          "passage of card 102649 released at 2026-12-16T10:15:50.155\n"
+          "[16/12/2026 10:15:52] -> (IniciaPolling) (Zarvo: 3) 32 card reads the terminal kept "
+          "from before the start were older than 5 s: not decided\n"
+          "[16/12/2026 10:15:53] -> (EnviaConfiguracao) (Zarvo: 1) Zarvo conectado\n"
+          "[16/12/2026 10:18:59] -> (IniciaPolling) (Zarvo: 7) 2 card reads the terminal kept "
+          "from before the start were older than 5 s: not decided";
+    const QList<BalancoSoak::LeiturasAntigas> l = BalancoSoak::LeiturasAntigasDoRastro(rastro);
+    ASSERT_EQ(l.size(), 2);
+    EXPECT_EQ(l[0].quando, QDateTime(QDate(2026, 12, 16), QTime(10, 15, 52)));
+    EXPECT_EQ(l[0].terminal, 3);
+    EXPECT_EQ(l[0].quantas, 32);
+    EXPECT_EQ(l[1].quando, QDateTime(QDate(2026, 12, 16), QTime(10, 18, 59)));
+    EXPECT_EQ(l[1].terminal, 7);
+    EXPECT_EQ(l[1].quantas, 2);
+}
+
+// Each card without a decision is counted in one class only: presented
+// with no monitor; else left in the terminal, too old at a start (the
+// start's own count, the newest cards before it); else read queued at a
+// kill; else any other. A card a start found still in its terminal was not
+// in the killed monitor's queue, however the queue is reckoned.
+TEST(BalancoSoak, EachCardWithoutADecisionIsInOneClassOnly)
+{
+    const QDateTime t0 = QDateTime::fromString(QStringLiteral("2026-12-15T09:00:00"), Qt::ISODate);
+    const auto a = [&](int terminal, const char *cartao, qint64 s, const char *nota = "") {
+        return BalancoSoak::CartaoApresentado { terminal, QString::fromLatin1(cartao),
+            t0.addSecs(s), QString::fromLatin1(nota) };
+    };
+    const auto d = [](int terminal, const char *cartao) {
+        return BalancoSoak::CartaoDecidido { terminal, QString::fromLatin1(cartao) };
+    };
+    const auto inicio = [&](int terminal, qint64 s, qint64 quantas) {
+        return BalancoSoak::LeiturasAntigas { t0.addSecs(s), terminal, quantas };
+    };
+    // At terminal 1 the station ends at 60 s while its door still opens for
+    // releases (55 s): two cards decided, four behind them not; one card
+    // presented with no monitor at 70 s, another at 72 s decided by the
+    // next start.
+    const QList<BalancoSoak::CartaoApresentado> cartoes = { a(1, "100000", 0), a(1, "100010", 10),
+        a(1, "100020", 20), a(1, "100030", 30), a(1, "100040", 40), a(1, "100052", 52),
+        a(1, "100070", 70, "no monitor"), a(1, "100072", 72, "no monitor") };
+    const QList<BalancoSoak::CartaoDecidido> decididos
+        = { d(1, "100000"), d(1, "100010"), d(1, "100072") };
+    const QList<QDateTime> finais = { t0.addSecs(60) };
+    const struct
+    {
+        const char *nome;
+        QList<QDateTime> liberacoes;
+        QList<BalancoSoak::LeiturasAntigas> leituras;
+        BalancoSoak::ClassesSemDecisao esperadas; // no monitor, left, queued, other
+    } casos[] = {
+        { "no start spoke: the queue behind the last decided", { t0.addSecs(55) }, {},
+            { 1, 0, 4, 0 } },
+        { "the newest in the terminal, the older ones queued", { t0.addSecs(55) },
+            { inicio(1, 75, 3) }, { 1, 2, 2, 0 } },
+        { "a start that dropped more than were left", { t0.addSecs(55) }, { inicio(1, 75, 10) },
+            { 1, 4, 0, 0 } },
+        { "a card presented after the start is not among them", { t0.addSecs(55) },
+            { inicio(1, 65, 2) }, { 1, 2, 2, 0 } },
+        { "two starts take two cards", { t0.addSecs(55) }, { inicio(1, 75, 1), inicio(1, 65, 1) },
+            { 1, 1, 3, 0 } },
+        { "another terminal's start takes nothing here", { t0.addSecs(55) }, { inicio(2, 75, 3) },
+            { 1, 0, 4, 0 } },
+        { "a terminal that stopped deciding: the last seconds queued, the rest lost",
+            { t0.addSecs(5) }, {}, { 1, 0, 1, 3 } },
+        { "a terminal that stopped deciding, its backlog found by the start", { t0.addSecs(5) },
+            { inicio(1, 75, 4) }, { 1, 3, 0, 1 } },
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const std::map<int, BalancoSoak::ClassesSemDecisao> classes
+            = BalancoSoak::ClassificarSemDecisao(cartoes, decididos, { { 1, finais } },
+                { { 1, caso.liberacoes } }, caso.leituras, 10000);
+        ASSERT_EQ(classes.size(), 1u);
+        const BalancoSoak::ClassesSemDecisao &c = classes.at(1);
+        EXPECT_EQ(c.semMonitor, caso.esperadas.semMonitor);
+        EXPECT_EQ(c.antigas, caso.esperadas.antigas);
+        EXPECT_EQ(c.fila, caso.esperadas.fila);
+        EXPECT_EQ(c.outras, caso.esperadas.outras);
+        EXPECT_EQ(c.semMonitor + c.antigas + c.fila + c.outras, 5) << "each card once";
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <set>
@@ -52,16 +53,20 @@ QList<Linha> Final(const Contagens &c)
     // card the monitor had queued when it was killed ends with it. Those
     // are the only cards that may lack a decision. No card gets two.
     qint64 apresentados = 0, foraDoAr = 0, decididos = 0, semDecisao = 0, terminaisErrados = 0;
-    qint64 naMorte = 0, semMonitorSemDecisao = 0, outras = 0;
+    qint64 naMorte = 0, semMonitorSemDecisao = 0, antigas = 0, outras = 0;
     for (const auto &[numero, t] : c.cartoes) {
         apresentados += t.apresentados;
         foraDoAr += t.foraDoAr;
         decididos += t.decididos;
         const qint64 falta = t.apresentados - t.decididos;
         semDecisao += falta;
-        const qint64 fila = std::min(std::max<qint64>(falta, 0), t.filaNaMorte);
+        // The classes of one card each first, then the cards with no
+        // monitor (decided or not: an upper bound).
+        const qint64 antiga = std::min(std::max<qint64>(falta, 0), t.antigasNoInicio);
+        antigas += antiga;
+        const qint64 fila = std::min(std::max<qint64>(falta, 0) - antiga, t.filaNaMorte);
         naMorte += fila;
-        const qint64 resto = std::max<qint64>(falta, 0) - fila;
+        const qint64 resto = std::max<qint64>(falta, 0) - antiga - fila;
         semMonitorSemDecisao += std::min(resto, t.foraDoAr);
         outras += std::max<qint64>(0, resto - t.foraDoAr);
         if (falta < 0 || resto > t.foraDoAr)
@@ -79,6 +84,8 @@ QList<Linha> Final(const Contagens &c)
       << contagem(QStringLiteral("    read queued at a kill"), c.decisoesLidas ? naMorte : -1, true)
       << contagem(QStringLiteral("    presented with no monitor"),
              c.decisoesLidas ? semMonitorSemDecisao : -1, true)
+      << contagem(QStringLiteral("    left in the terminal, too old at a start"),
+             c.decisoesLidas ? antigas : -1, true)
       << contagem(QStringLiteral("    any other"), c.decisoesLidas ? outras : -1, outras == 0)
       << contagem(QStringLiteral("  terminals with a card lost or decided twice"),
              c.decisoesLidas ? terminaisErrados : -1, decisoesCertas)
@@ -137,7 +144,7 @@ QStringList TerminaisErrados(const Contagens &c)
         const CartoesTerminal t = ct == c.cartoes.end() ? CartoesTerminal {} : ct->second;
         const PassagensTerminal p = pt == c.passagens.end() ? PassagensTerminal {} : pt->second;
         const qint64 falta = t.apresentados - t.decididos;
-        if (falta >= 0 && falta <= t.foraDoAr + t.filaNaMorte && p.certa())
+        if (falta >= 0 && falta <= t.foraDoAr + t.filaNaMorte + t.antigasNoInicio && p.certa())
             continue;
         r << QStringLiteral("terminal %1: cards %2, with no monitor %3, decided %4; passages seen "
                             "%5, heard by another monitor %6, stored %7")
@@ -233,13 +240,20 @@ bool liberavaAteOFim(const QList<QDateTime> &liberacoes, const QDateTime &fim, q
 
 } // namespace
 
-std::map<int, qint64> FilaNaMorte(const QList<CartaoApresentado> &apresentados,
-    const QList<CartaoDecidido> &decididos, const std::map<int, QList<QDateTime>> &finais,
+namespace {
+
+using ChaveCartao = std::tuple<int, QString, QDateTime>;
+
+ChaveCartao chave(const CartaoApresentado &a)
+{
+    return { a.terminal, a.cartao, a.quando };
+}
+
+// The cards FilaNaMorte counts, each once.
+std::set<ChaveCartao> cartoesNaFila(const QList<CartaoApresentado> &apresentados,
+    const std::set<ChaveCartao> &semDecisao, const std::map<int, QList<QDateTime>> &finais,
     const std::map<int, QList<QDateTime>> &liberacoes, qint64 janelaMs)
 {
-    std::set<std::tuple<int, QString, QDateTime>> semDecisao;
-    for (const CartaoApresentado &a : CartoesSemDecisao(apresentados, decididos))
-        semDecisao.insert({ a.terminal, a.cartao, a.quando });
     // Each card with the end of its station that came first after it.
     std::map<std::pair<int, QDateTime>, std::vector<const CartaoApresentado *>> porFim;
     for (const CartaoApresentado &a : apresentados) {
@@ -254,17 +268,107 @@ std::map<int, qint64> FilaNaMorte(const QList<CartaoApresentado> &apresentados,
                 break;
             }
     }
-    std::map<int, qint64> r;
-    for (const auto &[chave, cartoes] : porFim) {
-        const auto &[terminal, fim] = chave;
+    std::set<ChaveCartao> r;
+    for (const auto &[chaveFim, cartoes] : porFim) {
+        const auto &[terminal, fim] = chaveFim;
         const auto l = liberacoes.find(terminal);
         bool naFila = l != liberacoes.end() && liberavaAteOFim(l->second, fim, janelaMs);
         for (auto it = cartoes.rbegin(); it != cartoes.rend(); ++it) {
             const CartaoApresentado &a = **it;
-            naFila = naFila && semDecisao.count({ a.terminal, a.cartao, a.quando }) != 0;
+            naFila = naFila && semDecisao.count(chave(a)) != 0;
             if (a.quando.msecsTo(fim) <= janelaMs || naFila)
-                ++r[terminal];
+                r.insert(chave(a));
         }
+    }
+    return r;
+}
+
+std::set<ChaveCartao> chaves(const QList<CartaoApresentado> &cartoes)
+{
+    std::set<ChaveCartao> r;
+    for (const CartaoApresentado &a : cartoes)
+        r.insert(chave(a));
+    return r;
+}
+
+// The cards each start dropped as too old: for each, its count of the
+// newest cards presented at its terminal before it that no decision answers
+// and no earlier start took.
+std::set<ChaveCartao> deixadasNoTerminal(const QList<CartaoApresentado> &apresentados,
+    const std::set<ChaveCartao> &semDecisao, QList<LeiturasAntigas> leituras)
+{
+    std::sort(leituras.begin(), leituras.end(),
+        [](const LeiturasAntigas &a, const LeiturasAntigas &b) { return a.quando < b.quando; });
+    std::set<ChaveCartao> tomadas;
+    for (const LeiturasAntigas &l : leituras) {
+        // The trace tells the second: the start is before the next one.
+        const QDateTime inicio = l.quando.addMSecs(999);
+        qint64 resta = l.quantas;
+        for (auto it = apresentados.crbegin(); it != apresentados.crend() && resta > 0; ++it) {
+            const ChaveCartao k = chave(*it);
+            if (it->terminal != l.terminal || it->quando > inicio || semDecisao.count(k) == 0
+                || tomadas.count(k) != 0)
+                continue;
+            tomadas.insert(k);
+            --resta;
+        }
+    }
+    return tomadas;
+}
+
+} // namespace
+
+std::map<int, qint64> FilaNaMorte(const QList<CartaoApresentado> &apresentados,
+    const QList<CartaoDecidido> &decididos, const std::map<int, QList<QDateTime>> &finais,
+    const std::map<int, QList<QDateTime>> &liberacoes, qint64 janelaMs)
+{
+    std::map<int, qint64> r;
+    for (const auto &[terminal, cartao, quando] : cartoesNaFila(apresentados,
+             chaves(CartoesSemDecisao(apresentados, decididos)), finais, liberacoes, janelaMs))
+        ++r[terminal];
+    return r;
+}
+
+std::map<int, ClassesSemDecisao> ClassificarSemDecisao(const QList<CartaoApresentado> &apresentados,
+    const QList<CartaoDecidido> &decididos, const std::map<int, QList<QDateTime>> &finais,
+    const std::map<int, QList<QDateTime>> &liberacoes, QList<LeiturasAntigas> leituras,
+    qint64 janelaMs)
+{
+    const QList<CartaoApresentado> sem = CartoesSemDecisao(apresentados, decididos);
+    const std::set<ChaveCartao> semDecisao = chaves(sem);
+    const std::set<ChaveCartao> deixadas
+        = deixadasNoTerminal(apresentados, semDecisao, std::move(leituras));
+    const std::set<ChaveCartao> naFila
+        = cartoesNaFila(apresentados, semDecisao, finais, liberacoes, janelaMs);
+    std::map<int, ClassesSemDecisao> r;
+    for (const CartaoApresentado &a : sem) {
+        ClassesSemDecisao &c = r[a.terminal];
+        const ChaveCartao k = chave(a);
+        if (a.nota.contains(QLatin1String("no monitor")))
+            ++c.semMonitor;
+        else if (deixadas.count(k) != 0)
+            ++c.antigas;
+        else if (naFila.count(k) != 0)
+            ++c.fila;
+        else
+            ++c.outras;
+    }
+    return r;
+}
+
+QList<LeiturasAntigas> LeiturasAntigasDoRastro(const QByteArray &rastro)
+{
+    static const QRegularExpression linha(QStringLiteral(
+        R"(^\[(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)\] -> \(IniciaPolling\) \(Zarvo: (\d+)\) (\d+) card )"
+        R"(reads the terminal kept from before the start were older than)"));
+    QList<LeiturasAntigas> r;
+    for (const QByteArray &l : rastro.split('\n')) {
+        const QRegularExpressionMatch m = linha.match(QString::fromUtf8(l));
+        if (!m.hasMatch())
+            continue;
+        r << LeiturasAntigas { QDateTime::fromString(
+                                   m.captured(1), QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+            m.captured(2).toInt(), m.captured(3).toLongLong() };
     }
     return r;
 }

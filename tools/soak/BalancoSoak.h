@@ -30,12 +30,21 @@ struct CartoesTerminal
     // never.
     qint64 foraDoAr = 0;
     qint64 decididos = 0; // allowed + refused events of that terminal
-    // Of them, those presented while the terminal had a monitor that was
-    // killed within a few seconds after, or that was still working through
-    // the terminal's queue when killed (FilaNaMorte): a read the monitor had
-    // taken and queued behind the access under way ends with it, and is not
-    // invented later.
+    // The cards no decision answers fall into one class each
+    // (ClassificarSemDecisao); these two are counted here, the cards with no
+    // monitor by foraDoAr.
+    // Read queued at a kill: presented while the terminal had a monitor that
+    // was killed within a few seconds after, or that was still working
+    // through the terminal's queue when killed (FilaNaMorte): a read the
+    // monitor had taken and queued behind the access under way ends with
+    // it, and is not invented later.
     qint64 filaNaMorte = 0;
+    // Left in the terminal, too old at a start: a start of the monitor read
+    // them from the terminal too old to be decided, presented while a
+    // monitor ran: a backlog at a terminal whose monitor decided cards
+    // slower than they came (a polled line), left in the terminal when that
+    // monitor ended.
+    qint64 antigasNoInicio = 0;
 };
 
 // What a passage count of one terminal came to.
@@ -179,6 +188,47 @@ struct CartaoDecidido
 [[nodiscard]] std::map<int, qint64> FilaNaMorte(const QList<CartaoApresentado> &apresentados,
     const QList<CartaoDecidido> &decididos, const std::map<int, QList<QDateTime>> &finais,
     const std::map<int, QList<QDateTime>> &liberacoes, qint64 janelaMs);
+
+// A start's word, in its station's trace, on the card reads the terminal
+// had kept from before it, too old to be decided: when (to the second), at
+// which terminal, how many.
+struct LeiturasAntigas
+{
+    QDateTime quando;
+    int terminal = 0;
+    qint64 quantas = 0;
+};
+[[nodiscard]] QList<LeiturasAntigas> LeiturasAntigasDoRastro(const QByteArray &rastro);
+
+// The cards presented at one terminal that no decision answers, by class.
+struct ClassesSemDecisao
+{
+    qint64 semMonitor = 0; // presented with no monitor
+    qint64 antigas = 0; // left in the terminal, too old at a start
+    qint64 fila = 0; // read queued at a kill
+    qint64 outras = 0; // any other
+};
+
+// Each card presented that no decision answers (CartoesSemDecisao), in one
+// class only, the first that holds:
+// 1. presented with no monitor (its nota says so);
+// 2. left in the terminal, too old at a start: each start (`leituras`, in
+//    any order) dropped as many card reads as it says; they are the newest
+//    cards presented at that terminal before that start (its second) that
+//    no decision answers and no earlier start took. A terminal keeps the
+//    reads its monitor has not taken, in order, so the ones it hands to the
+//    next start are the last presented; those presented with no monitor
+//    take their place among them and stay in 1;
+// 3. read queued at a kill: among the cards FilaNaMorte counts;
+// 4. any other.
+// The terminal's own word comes before the ledger's reckoning of a
+// monitor's queue: a card the start found still in the terminal was never
+// in the killed monitor's memory.
+[[nodiscard]] std::map<int, ClassesSemDecisao> ClassificarSemDecisao(
+    const QList<CartaoApresentado> &apresentados, const QList<CartaoDecidido> &decididos,
+    const std::map<int, QList<QDateTime>> &finais,
+    const std::map<int, QList<QDateTime>> &liberacoes, QList<LeiturasAntigas> leituras,
+    qint64 janelaMs);
 
 // The records (passages "k":"B", events "k":"E") a station's journal, one
 // JSON object a line, still holds for the database: those written and not

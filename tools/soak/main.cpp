@@ -183,6 +183,7 @@ private:
     // nullopt when they cannot be read (said).
     std::optional<QList<BalancoSoak::CartaoDecidido>> cartoesDecididos(Conexao &c);
     QList<QStringList> passagensVistas() const;
+    QList<BalancoSoak::LeiturasAntigas> leiturasAntigas(const Lado &l) const;
     void amostrarMemoria(qint64 agora);
     QString programa(const QString &nome) const
     {
@@ -943,11 +944,19 @@ BalancoSoak::Contagens Soak::contagens(bool final)
     std::map<int, QList<QDateTime>> liberacoes;
     for (const QStringList &campos : vistasTodas)
         liberacoes[campos[1].toInt()] << QDateTime::fromString(campos[0], Qt::ISODateWithMs);
+    // Each card without a decision in one class: a start that found cards
+    // in a terminal, too old to be decided, says how many, and those were
+    // never in a killed monitor's queue.
+    QList<BalancoSoak::LeiturasAntigas> leituras;
+    for (const Lado &l : m_lados)
+        leituras << leiturasAntigas(l);
     const auto decididos = cartoesDecididos(c);
-    for (const auto &[n, fila] : BalancoSoak::FilaNaMorte(m_apresentados,
-             decididos.value_or(QList<BalancoSoak::CartaoDecidido>()), finais, liberacoes,
-             kFilaNaMorteMs))
-        r.cartoes[n].filaNaMorte = fila;
+    for (const auto &[n, classes] : BalancoSoak::ClassificarSemDecisao(m_apresentados,
+             decididos.value_or(QList<BalancoSoak::CartaoDecidido>()), finais, liberacoes, leituras,
+             kFilaNaMorteMs)) {
+        r.cartoes[n].filaNaMorte = classes.fila;
+        r.cartoes[n].antigasNoInicio = classes.antigas;
+    }
     nomearPassagensPerdidas(c, r, vistasTodas);
     nomearCartoesSemDecisao(c, r);
     // A station keeps its journal in its own folder for a server's database,
@@ -965,6 +974,21 @@ BalancoSoak::Contagens Soak::contagens(bool final)
     }
     for (const QByteArray &d : diarios)
         r.diariosPendentes += BalancoSoak::RegistrosPendentes(d) > 0 ? 1 : 0;
+    return r;
+}
+
+// Every start's word on the card reads its terminals kept too long, from
+// the station's traces of every start.
+QList<BalancoSoak::LeiturasAntigas> Soak::leiturasAntigas(const Lado &l) const
+{
+    QList<BalancoSoak::LeiturasAntigas> r;
+    const QDir pasta(l.estacao->pasta());
+    for (const QString &nome :
+        pasta.entryList({ QStringLiteral("Debug*.txt") }, QDir::Files, QDir::Name)) {
+        QFile f(pasta.filePath(nome));
+        if (f.open(QIODevice::ReadOnly))
+            r << BalancoSoak::LeiturasAntigasDoRastro(f.readAll());
+    }
     return r;
 }
 
@@ -1055,7 +1079,7 @@ void Soak::nomearCartoesSemDecisao(Conexao &c, const BalancoSoak::Contagens &r)
     std::set<int> errados;
     for (const auto &[n, t] : r.cartoes)
         if (const qint64 falta = t.apresentados - t.decididos;
-            falta < 0 || falta > t.foraDoAr + t.filaNaMorte)
+            falta < 0 || falta > t.foraDoAr + t.filaNaMorte + t.antigasNoInicio)
             errados.insert(n);
     if (errados.empty())
         return;
