@@ -717,10 +717,13 @@ TEST_P(LiberacoesEventos, ADoorWithoutASensorHasAPassageOnlyForAReleaseTheTermin
             && !(z.EstadoAtual() == estEsperandoEventoZarvoTCPLib
                 && z.ProximoEstadoTCPOK() == estBipCurtoAcessoLiberadoValidaAcesso);
     };
-    int passagens = 0, abertas = 0;
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         gravadora.debug.clear();
+        // Each case's records alone: the terminal, its clock set to the
+        // minute at each configuration, may stamp two cases' cards alike.
+        exec(QStringLiteral("DELETE FROM Bilhetes"));
+        const int abertasAntes = passagensNoTerminal();
         falha = c.antes;
         liberou = false;
         ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
@@ -733,19 +736,17 @@ TEST_P(LiberacoesEventos, ADoorWithoutASensorHasAPassageOnlyForAReleaseTheTermin
             ASSERT_TRUE(chegou(z, estEsperaParaMsgLiberadoValidaAcesso));
             ASSERT_EQ(sim->controle(c.depois), QStringLiteral("OK"));
         }
-        passagens += c.passagens;
-        abertas += c.abertas;
         // Back to waiting for cards, the release settled.
         ASSERT_TRUE(esperar(
             [&] {
                 return liberou && z.EstadoAtual() == estEsperaCartao
-                    && gravador().LiberacoesAbertas().empty() && bilhetesDeAna() >= passagens;
+                    && gravador().LiberacoesAbertas().empty() && bilhetesDeAna() >= c.passagens;
             },
             60000))
             << z.EstadoAtual() << gravadora.debug.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(bilhetesDeAna(), passagens)
+        EXPECT_EQ(bilhetesDeAna(), c.passagens)
             << gravadora.debug.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(passagensNoTerminal(), abertas);
+        EXPECT_EQ(passagensNoTerminal() - abertasAntes, c.abertas);
         EXPECT_TRUE(falha.isEmpty());
     }
 }
