@@ -778,4 +778,61 @@ TEST(JournalFiles, TheJournalAndItsRoomAreWritableByTheStationsGroup)
     ::umask(antes);
 }
 
+// The journal is written anew, with its open releases only, after many
+// settled ones: what the terminal said of each open release goes with it, so
+// that a release the terminal never had does not become a passage at the
+// next start for having been copied.
+TEST(JournalFiles, WhatTheTerminalSaidOfAReleaseOutlivesTheJournalBeingWrittenAnew)
+{
+    using Liberacao = DiarioLiberacoes::Liberacao;
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString arquivo = pasta.filePath(QStringLiteral("liberacoes"));
+    const std::pair<const char *, Liberacao::Resposta> respostas[] = {
+        { "acknowledged", Liberacao::Resposta::Confirmada },
+        { "no answer in its time", Liberacao::Resposta::SemResposta },
+        { "the link lost", Liberacao::Resposta::Perdida },
+        { "refused", Liberacao::Resposta::Recusada },
+        { "nothing heard", Liberacao::Resposta::Nenhuma },
+    };
+    std::map<qint64, Liberacao::Resposta> esperadas;
+    {
+        DiarioLiberacoes diario(arquivo);
+        ASSERT_TRUE(diario.carregar());
+        const auto liberacao = [](quint8 numZarvo) {
+            Liberacao l;
+            l.numZarvo = numZarvo;
+            l.porta = 1;
+            l.semSensor = true;
+            l.momento = QDateTime(QDate(2026, 12, 30), QTime(12, 0));
+            l.momentoBilhete = l.momento;
+            l.janelaMs = 4500;
+            return l;
+        };
+        for (const auto &[nome, resposta] : respostas) {
+            const qint64 numero = diario.registrar(liberacao(1));
+            ASSERT_GT(numero, 0) << nome;
+            ASSERT_TRUE(diario.marcarResposta(numero, resposta)) << nome;
+            esperadas[numero] = resposta;
+        }
+        for (int i = 0; i < DiarioLiberacoes::ConcluidasPorCompactacao; ++i) {
+            const qint64 numero = diario.registrar(liberacao(2));
+            ASSERT_GT(numero, 0);
+            ASSERT_TRUE(diario.concluir(numero));
+        }
+        diario.sincronizar();
+    }
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_LT(f.readAll().count('\n'), 2 * DiarioLiberacoes::ConcluidasPorCompactacao)
+        << "written anew";
+    DiarioLiberacoes lido(arquivo);
+    ASSERT_TRUE(lido.carregar());
+    ASSERT_EQ(lido.abertas().size(), esperadas.size());
+    for (const auto &[numero, resposta] : esperadas) {
+        ASSERT_EQ(lido.abertas().count(numero), 1u) << numero;
+        EXPECT_EQ(lido.abertas().at(numero).resposta, resposta) << numero;
+    }
+}
+
 } // namespace
