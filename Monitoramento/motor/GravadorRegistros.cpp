@@ -27,6 +27,23 @@ using Registro = DiarioRegistros::Registro;
 
 namespace {
 
+// For the trace: what the terminal's library said of a release.
+const char *textoDaResposta(DiarioLiberacoes::Liberacao::Resposta resposta)
+{
+    switch (resposta) {
+    case DiarioLiberacoes::Liberacao::Resposta::Confirmada:
+        return "the terminal acknowledged it";
+    case DiarioLiberacoes::Liberacao::Resposta::SemResposta:
+        return "the terminal did not answer it in its time";
+    case DiarioLiberacoes::Liberacao::Resposta::Perdida:
+        return "the terminal's link was lost before any answer to it";
+    case DiarioLiberacoes::Liberacao::Resposta::Recusada:
+        return "the terminal refused it";
+    default:
+        return "nothing was heard of it";
+    }
+}
+
 // The start of both notices of the station's disk.
 constexpr auto kAvisoDisco = "Disk full at this station";
 
@@ -223,12 +240,17 @@ DiarioLiberacoes &GravadorRegistros::liberacoes()
     }
     // A door without a sensor tells no one it opened: the run that released
     // it records the passage once its granted message is over, and one that
-    // ended before (killed) leaves it here.
+    // ended before (killed) leaves it here; one the terminal never had (its
+    // library said so: no answer, the link lost, refused) opened nothing.
     std::vector<Liberacao> semSensor;
     for (const auto &[numero, l] : m_liberacoes->abertas())
         if (l.tipo == Liberacao::Tipo::Porta && l.semSensor)
             semSensor.push_back(l);
     for (const Liberacao &l : semSensor) {
+        if (!l.chegouAoTerminal()) {
+            semPassagemNaoRecebida(l);
+            continue;
+        }
         const QDateTime quando = l.momentoBilhete.isValid() ? l.momentoBilhete : l.momento;
         qCInfo(lcGravador).noquote()
             << "the passage of the release" << l.numero << "of terminal" << l.numZarvo
@@ -244,6 +266,7 @@ void GravadorRegistros::RegistrarLiberacao(
     concluirExportada(zarvo.Numero);
     if (!gravarSemSensorInterrompida(zarvo.Numero))
         concluirEmCurso(zarvo.Numero);
+    m_respostaAguardada.erase(zarvo.Numero);
     const std::shared_ptr<IPessoaOnline> pessoa = modBilhetes::PessoaDoLeitor(zarvo);
     if (!pessoa)
         return;
@@ -282,6 +305,54 @@ void GravadorRegistros::RegistrarLiberacao(
     m_liberacaoEmCurso[zarvo.Numero] = numero;
 }
 
+void GravadorRegistros::LiberacaoEnviada(quint8 numZarvo, quint8 comando, bool respostaAdiante)
+{
+    const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
+    if (emCurso == m_liberacaoEmCurso.end())
+        return;
+    if (respostaAdiante) {
+        m_respostaAguardada[numZarvo] = { emCurso->second, comando };
+        return;
+    }
+    m_respostaAguardada.erase(numZarvo);
+    if (!liberacoes().marcarResposta(emCurso->second, Liberacao::Resposta::Confirmada))
+        qCWarning(lcGravador).noquote() << "the acknowledgement of the release" << emCurso->second
+                                        << "is not noted:" << liberacoes().erro();
+}
+
+void GravadorRegistros::RespostaDaLiberacao(
+    quint8 numZarvo, std::optional<quint8> comando, Liberacao::Resposta resposta)
+{
+    const auto aguardada = m_respostaAguardada.find(numZarvo);
+    if (aguardada == m_respostaAguardada.end() || (comando && *comando != aguardada->second.second))
+        return;
+    const qint64 numero = aguardada->second.first;
+    m_respostaAguardada.erase(aguardada);
+    if (resposta != Liberacao::Resposta::Confirmada)
+        qCInfo(lcGravador).noquote() << "the release" << numero << "of terminal" << numZarvo
+                                     << "was not acknowledged:" << textoDaResposta(resposta);
+    if (!liberacoes().marcarResposta(numero, resposta))
+        qCWarning(lcGravador).noquote()
+            << "the answer to the release" << numero << "is not noted:" << liberacoes().erro();
+}
+
+void GravadorRegistros::semPassagemNaoRecebida(const Liberacao &l)
+{
+    qCInfo(lcGravador).noquote() << "the release" << l.numero << "of terminal" << l.numZarvo
+                                 << "(a door without a sensor) had no passage:"
+                                 << textoDaResposta(l.resposta);
+    for (auto it = m_liberacaoEmCurso.begin(); it != m_liberacaoEmCurso.end(); ++it) {
+        if (it->second == l.numero) {
+            m_liberacaoEmCurso.erase(it);
+            break;
+        }
+    }
+    if (!liberacoes().concluir(l.numero))
+        qCWarning(lcGravador).noquote()
+            << "the release" << l.numero
+            << "is settled, its mark not written:" << liberacoes().erro();
+}
+
 void GravadorRegistros::concluirEmCurso(quint8 numZarvo, bool comPassagem)
 {
     const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
@@ -309,6 +380,10 @@ bool GravadorRegistros::gravarSemSensorInterrompida(quint8 numZarvo)
         || !aberta->second.semSensor)
         return false;
     const Liberacao l = aberta->second;
+    if (!l.chegouAoTerminal()) {
+        semPassagemNaoRecebida(l);
+        return true;
+    }
     const QDateTime quando = l.momentoBilhete.isValid() ? l.momentoBilhete : l.momento;
     qCInfo(lcGravador).noquote() << "the access of the release" << l.numero << "of terminal"
                                  << numZarvo

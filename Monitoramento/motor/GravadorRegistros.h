@@ -116,6 +116,16 @@ public:
     // the station's journal of releases, before it is sent. A reader
     // without a person keeps nothing: no record would follow.
     void RegistrarLiberacao(CZarvo &zarvo, Liberacao::Tipo tipo, quint8 porta, qint64 janelaMs);
+    // The release under way at the terminal went out as this command. With
+    // respostaAdiante (the event library) the terminal's answer comes later
+    // as an event (RespostaDaLiberacao); otherwise the send's own success was
+    // the terminal's acknowledgement, noted now.
+    void LiberacaoEnviada(quint8 numZarvo, quint8 comando, bool respostaAdiante);
+    // What the event library said of a command of the terminal (Ack, Nack,
+    // Timeout; no command for a lost link): when it answers the release
+    // under way, the journal notes it. The first answer stands.
+    void RespostaDaLiberacao(
+        quint8 numZarvo, std::optional<quint8> comando, Liberacao::Resposta resposta);
     // The release under way at the terminal is over without a passage (it
     // did not go out, its door did not open, its turnstile did not turn).
     void ConcluirLiberacao(quint8 numZarvo);
@@ -152,8 +162,9 @@ public:
     // The terminal waits for cards and has just reported nothing more: its
     // releases (but the one under way) whose window ended more than
     // MargemVencimentoMs before now had no passage. A release to a door
-    // without a sensor that the terminal carried out and whose access ended
-    // before recording it (its link dropped) has its passage stored.
+    // without a sensor whose access ended before recording it (its link
+    // dropped) has its passage stored when the terminal had the release,
+    // and none when its library said it never did.
     void VencerLiberacoes(quint8 numZarvo, const QDateTime &agora);
     static constexpr qint64 MargemVencimentoMs = 30000;
     // The open releases (tests, the end of a run).
@@ -217,9 +228,13 @@ private:
     void concluirExportada(quint8 numZarvo);
     // The access under way at the terminal ended before its state 40 (the
     // link dropped during the granted message): a release to a door without
-    // a sensor that went out is a passage all the same, stored now. True
-    // when there was one.
+    // a sensor that the terminal had (Liberacao::chegouAoTerminal) is a
+    // passage all the same, stored now; one it never had is settled without
+    // a passage. True when there was such a release.
     bool gravarSemSensorInterrompida(quint8 numZarvo);
+    // The release to a door without a sensor never reached the terminal by
+    // what its library said: settled, no passage.
+    void semPassagemNaoRecebida(const Liberacao &liberacao);
     // An opening that no release explains while the terminal has open
     // releases: logged with them.
     void anotarSemLiberacao(
@@ -276,6 +291,9 @@ private:
     std::map<quint8, qint64> m_aExportar;
     AoGravarPassagem m_aoGravarPassagem;
     const void *m_donoAoGravarPassagem = nullptr;
+    // Per terminal: the release under way whose command's answer the event
+    // library has still to give, and that command.
+    std::map<quint8, std::pair<qint64, quint8>> m_respostaAguardada;
     // The openings stored as passages when they arrived, for the step that
     // reads them later (terminal, door, moment); the last few only.
     std::vector<std::tuple<quint8, quint8, QDateTime>> m_aberturasExplicadas;

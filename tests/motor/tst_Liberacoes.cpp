@@ -10,6 +10,7 @@
 // the real identification and decision, on databases of both engines.
 
 #include "../VariavelDeAmbiente.h"
+#include "../terminal/SimuladorEventos.h"
 #include "AmbienteAcesso.h"
 
 #include "ContextoMonitor.h"
@@ -951,7 +952,200 @@ TEST_P(Liberacoes, AFullDiskIsToldClearedOnceRoomIsMadeOnASmallFileSystem)
     discoLiberado(true);
 }
 
+// A door without a sensor whose release an earlier run left open: nothing
+// but the terminal's answer to the release tells whether the door opened.
+// A journal that notes no answer (the run ended before it came, or the
+// version before, which noted none, wrote it) keeps its passage as it always
+// did, and so does an acknowledged release; a release the terminal did not
+// answer in its time, lost its link over or refused has none. Each is
+// settled.
+TEST_P(Liberacoes, ADoorWithoutASensorLeftInTheJournalHasItsPassageOnlyIfTheTerminalHadItsRelease)
+{
+    struct Caso
+    {
+        const char *nome;
+        const char *resposta; // the answer's line, none when null
+        int passagens;
+    };
+    const Caso casos[] = {
+        { "nothing noted, as the version before wrote it", nullptr, 1 },
+        { "acknowledged", "a", 1 },
+        { "no answer in its time", "t", 0 },
+        { "the link lost before any answer", "d", 0 },
+        { "refused", "n", 0 },
+    };
+    const QDateTime momento(QDate(2026, 12, 30), QTime(11, 58, 30));
+    // The release's line word for word as the version before wrote it.
+    const QByteArray liberacao
+        = QStringLiteral(R"({"ar":61000,"c":"1001","d":"%1","g":"P","j":4500,"l":%2,"mb":"%1",)"
+                         R"("n":7,"ns":true,"p":%3,"pt":1,"r":1,"s":1,"t":10,"z":1})")
+              .arg(momento.toString(Qt::ISODateWithMs))
+              .arg(A1)
+              .arg(Ana)
+              .toUtf8();
+    inserirZarvo(1, porta());
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec(QStringLiteral("DELETE FROM Bilhetes"));
+        const QString arquivo = gravador().ArquivoLiberacoes();
+        ambiente->contexto->DescartarGravador();
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << arquivo.toStdString();
+        f.write(liberacao + '\n');
+        if (c.resposta)
+            f.write(QStringLiteral(R"({"rs":7,"v":"%1"})").arg(QLatin1String(c.resposta)).toUtf8()
+                + '\n');
+        f.close();
+
+        EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
+        EXPECT_EQ(bilhetesDeAna(1), c.passagens);
+        EXPECT_EQ(
+            valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE DataHora = ?"), { momento })
+                .toInt(),
+            c.passagens);
+        // Settled for good: the next run finds nothing of it.
+        ambiente->contexto->DescartarGravador();
+        EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
+        EXPECT_EQ(bilhetesDeAna(1), c.passagens);
+    }
+}
+
 PORTARIS_AMBOS_MOTORES(Liberacoes);
+
+// A door without a sensor over the event library: the simulator program on a
+// real socket, its door opening after its relay, the engine on its timer.
+// Nothing reports that such a door opened; the terminal's answer to the
+// release is all there is to go by.
+class LiberacoesEventos : public Acesso
+{
+protected:
+    void TearDown() override
+    {
+        if (colecao)
+            colecao->EncerraPolling();
+        colecao.reset();
+        if (ambiente)
+            modZarvo2K::FinalizarComunicacao(*ambiente->contexto);
+        sim.reset();
+        Acesso::TearDown();
+    }
+    // Terminal 1, door 1 without a sensor on relay 1, polled until it waits
+    // for a card; the door opens half a second after its relay and closes
+    // half a second later.
+    void iniciar()
+    {
+        sim = std::make_unique<SimProcesso>();
+        ASSERT_TRUE(prepararSimuladorModo2(*ambiente->contexto, conexao(), *sim,
+            terminalTcp(QStringLiteral("wire 1 1 1 0;walk 1 1 open 500 close 500"))));
+        inserirZarvo(1,
+            porta({ { QStringLiteral("Sensor1"), 0 }, { QStringLiteral("TempoPorta1"), 3 },
+                { QStringLiteral("EnderecoIP"), QStringLiteral("127.0.0.1") } }));
+        identificacao();
+        colecao = std::make_unique<COLZarvo>(*ambiente->contexto, gravadora);
+        ASSERT_TRUE(colecao->Create());
+        colecao->IniciaPolling();
+        ASSERT_TRUE(chegou(zarvo(1), estEsperaCartao));
+    }
+    GravadorRegistros &gravador() { return ambiente->contexto->Gravador(); }
+    int bilhetesDeAna()
+    {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ? AND "
+                                    "NumZarvo = 1"),
+            { Ana })
+            .toInt();
+    }
+    int passagensNoTerminal()
+    {
+        const QString r = sim->controle(QStringLiteral("passages 1"));
+        return r.startsWith(QLatin1String("OK ")) ? r.mid(3).toInt() : -1;
+    }
+    std::unique_ptr<SimProcesso> sim;
+};
+
+// Ana's card at the door, and a fault of the line at the release. The
+// terminal's library tells what became of the release's command: only a
+// release the terminal acknowledged is on record (an access record follows
+// an acknowledged release), whatever else became of the access after that;
+// one it never answered, or whose link dropped before any answer, or that it
+// refused, is none. A release refused and sent again is one passage.
+TEST_P(LiberacoesEventos, ADoorWithoutASensorHasAPassageOnlyForAReleaseTheTerminalAcknowledged)
+{
+    struct Caso
+    {
+        const char *nome;
+        QString antes; // the simulator's fault just before the release goes out
+        // Undone once the library has answered the release (or given it up).
+        QString desfazer;
+        QString depois; // the fault once the release is acknowledged
+        int passagens; // stored
+        int abertas; // the door opened at the terminal
+    };
+    const Caso casos[] = {
+        { "acknowledged", {}, {}, {}, 1, 1 },
+        { "acknowledged, the link lost during the granted message", {}, {},
+            QStringLiteral("drop 1 3000"), 1, 1 },
+        { "the link lost as the release arrives", QStringLiteral("drop 1 rate 1 3000"),
+            QStringLiteral("drop 1 off"), {}, 0, 0 },
+        { "the terminal silent, the link up", QStringLiteral("silent 1 on"),
+            QStringLiteral("silent 1 off"), {}, 0, 0 },
+        { "carried out, its acknowledgement lost", QStringLiteral("ackloss 1 1"), {}, {}, 0, 1 },
+        { "refused once, then sent again", QStringLiteral("nack 1 1 1"), {}, {}, 1, 1 },
+    };
+    ASSERT_NO_FATAL_FAILURE(iniciar());
+    CZarvo &z = zarvo(1);
+    const COLZarvo::Passo liberar = colecao->PassoDe(estLiberaAcesso);
+    // The fault is armed from the step itself, right before its release goes
+    // out, and once.
+    QString falha;
+    bool liberou = false;
+    colecao->DefinirPasso(estLiberaAcesso, [&, liberar](CZarvo &t) {
+        if (!falha.isEmpty()) {
+            EXPECT_EQ(sim->controle(std::exchange(falha, QString())), QStringLiteral("OK"));
+        }
+        liberar(t);
+        liberou = true;
+    });
+    // The engine no longer waits for the library's word on the release.
+    const auto respondida = [&] {
+        return liberou
+            && !(z.EstadoAtual() == estEsperandoEventoZarvoTCPLib
+                && z.ProximoEstadoTCPOK() == estBipCurtoAcessoLiberadoValidaAcesso);
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        gravadora.debug.clear();
+        // Each case's records alone: the terminal, its clock set to the
+        // minute at each configuration, may stamp two cases' cards alike.
+        exec(QStringLiteral("DELETE FROM Bilhetes"));
+        const int abertasAntes = passagensNoTerminal();
+        falha = c.antes;
+        liberou = false;
+        ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+        if (!c.desfazer.isEmpty()) {
+            ASSERT_TRUE(esperar(respondida, 30000))
+                << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+            ASSERT_EQ(sim->controle(c.desfazer), QStringLiteral("OK"));
+        }
+        if (!c.depois.isEmpty()) {
+            ASSERT_TRUE(chegou(z, estEsperaParaMsgLiberadoValidaAcesso));
+            ASSERT_EQ(sim->controle(c.depois), QStringLiteral("OK"));
+        }
+        // Back to waiting for cards, the release settled.
+        ASSERT_TRUE(esperar(
+            [&] {
+                return liberou && z.EstadoAtual() == estEsperaCartao
+                    && gravador().LiberacoesAbertas().empty() && bilhetesDeAna() >= c.passagens;
+            },
+            60000))
+            << z.EstadoAtual() << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(bilhetesDeAna(), c.passagens)
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(passagensNoTerminal() - abertasAntes, c.abertas);
+        EXPECT_TRUE(falha.isEmpty());
+    }
+}
+
+PORTARIS_AMBOS_MOTORES(LiberacoesEventos);
 
 // The station's operators share its journals: a second operator's monitor
 // must be able to append to the journal and give back or take again its
@@ -976,6 +1170,63 @@ TEST(JournalFiles, TheJournalAndItsRoomAreWritableByTheStationsGroup)
         }
     }
     ::umask(antes);
+}
+
+// The journal is written anew, with its open releases only, after many
+// settled ones: what the terminal said of each open release goes with it, so
+// that a release the terminal never had does not become a passage at the
+// next start for having been copied.
+TEST(JournalFiles, WhatTheTerminalSaidOfAReleaseOutlivesTheJournalBeingWrittenAnew)
+{
+    using Liberacao = DiarioLiberacoes::Liberacao;
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString arquivo = pasta.filePath(QStringLiteral("liberacoes"));
+    const std::pair<const char *, Liberacao::Resposta> respostas[] = {
+        { "acknowledged", Liberacao::Resposta::Confirmada },
+        { "no answer in its time", Liberacao::Resposta::SemResposta },
+        { "the link lost", Liberacao::Resposta::Perdida },
+        { "refused", Liberacao::Resposta::Recusada },
+        { "nothing heard", Liberacao::Resposta::Nenhuma },
+    };
+    std::map<qint64, Liberacao::Resposta> esperadas;
+    {
+        DiarioLiberacoes diario(arquivo);
+        ASSERT_TRUE(diario.carregar());
+        const auto liberacao = [](quint8 numZarvo) {
+            Liberacao l;
+            l.numZarvo = numZarvo;
+            l.porta = 1;
+            l.semSensor = true;
+            l.momento = QDateTime(QDate(2026, 12, 30), QTime(12, 0));
+            l.momentoBilhete = l.momento;
+            l.janelaMs = 4500;
+            return l;
+        };
+        for (const auto &[nome, resposta] : respostas) {
+            const qint64 numero = diario.registrar(liberacao(1));
+            ASSERT_GT(numero, 0) << nome;
+            ASSERT_TRUE(diario.marcarResposta(numero, resposta)) << nome;
+            esperadas[numero] = resposta;
+        }
+        for (int i = 0; i < DiarioLiberacoes::ConcluidasPorCompactacao; ++i) {
+            const qint64 numero = diario.registrar(liberacao(2));
+            ASSERT_GT(numero, 0);
+            ASSERT_TRUE(diario.concluir(numero));
+        }
+        diario.sincronizar();
+    }
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_LT(f.readAll().count('\n'), 2 * DiarioLiberacoes::ConcluidasPorCompactacao)
+        << "written anew";
+    DiarioLiberacoes lido(arquivo);
+    ASSERT_TRUE(lido.carregar());
+    ASSERT_EQ(lido.abertas().size(), esperadas.size());
+    for (const auto &[numero, resposta] : esperadas) {
+        ASSERT_EQ(lido.abertas().count(numero), 1u) << numero;
+        EXPECT_EQ(lido.abertas().at(numero).resposta, resposta) << numero;
+    }
 }
 
 } // namespace
