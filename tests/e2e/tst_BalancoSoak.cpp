@@ -39,6 +39,20 @@ Contagens certo()
     return c;
 }
 
+// The moment the tables of cards count from, and a card presented that many
+// seconds after it (with the run's note on it) or decided.
+QDateTime momentoZero()
+{
+    return QDateTime::fromString(QStringLiteral("2026-12-15T09:00:00"), Qt::ISODate);
+}
+const auto apresentado = [](int terminal, const char *cartao, qint64 s, const char *nota = "") {
+    return BalancoSoak::CartaoApresentado { terminal, QString::fromLatin1(cartao),
+        momentoZero().addSecs(s), QString::fromLatin1(nota) };
+};
+const auto decidido = [](int terminal, const char *cartao) {
+    return BalancoSoak::CartaoDecidido { terminal, QString::fromLatin1(cartao) };
+};
+
 const std::vector<std::string> kDecisoesErradas { "decisions stored (allowed + denied)",
     "cards without a decision", "terminals with a card lost or decided twice" };
 // A card lost while its terminal had a monitor is also named for what it is.
@@ -363,14 +377,9 @@ TEST(BalancoSoak, TheExportLinesAreCountedByTerminal)
 // cards.
 TEST(BalancoSoak, TheQueueAMonitorWasWorkingThroughCountsAsReadAtItsEnd)
 {
-    const QDateTime t0 = QDateTime::fromString(QStringLiteral("2026-12-15T09:00:00"), Qt::ISODate);
-    const auto a = [&](int terminal, const char *cartao, qint64 s, const char *nota = "") {
-        return BalancoSoak::CartaoApresentado { terminal, QString::fromLatin1(cartao),
-            t0.addSecs(s), QString::fromLatin1(nota) };
-    };
-    const auto d = [](int terminal, const char *cartao) {
-        return BalancoSoak::CartaoDecidido { terminal, QString::fromLatin1(cartao) };
-    };
+    const QDateTime t0 = momentoZero();
+    const auto &a = apresentado;
+    const auto &d = decidido;
     // Six cards at terminal 1, ten seconds apart; its station ends at 60 s.
     const QList<BalancoSoak::CartaoApresentado> seis = { a(1, "100000", 0), a(1, "100010", 10),
         a(1, "100020", 20), a(1, "100030", 30), a(1, "100040", 40), a(1, "100050", 50) };
@@ -440,14 +449,9 @@ TEST(BalancoSoak, TheReadsAStartDroppedAsTooOldAreReadFromItsTrace)
 // in the killed monitor's queue, however the queue is reckoned.
 TEST(BalancoSoak, EachCardWithoutADecisionIsInOneClassOnly)
 {
-    const QDateTime t0 = QDateTime::fromString(QStringLiteral("2026-12-15T09:00:00"), Qt::ISODate);
-    const auto a = [&](int terminal, const char *cartao, qint64 s, const char *nota = "") {
-        return BalancoSoak::CartaoApresentado { terminal, QString::fromLatin1(cartao),
-            t0.addSecs(s), QString::fromLatin1(nota) };
-    };
-    const auto d = [](int terminal, const char *cartao) {
-        return BalancoSoak::CartaoDecidido { terminal, QString::fromLatin1(cartao) };
-    };
+    const QDateTime t0 = momentoZero();
+    const auto &a = apresentado;
+    const auto &d = decidido;
     const auto inicio = [&](int terminal, qint64 s, qint64 quantas) {
         return BalancoSoak::LeiturasAntigas { t0.addSecs(s), terminal, quantas };
     };
