@@ -38,8 +38,10 @@ ArquivoAnexo::ArquivoAnexo(QString arquivo)
     : m_arquivo(std::move(arquivo))
 {
     // The room is taken when the journal is opened, at the start of a run,
-    // while the disk most likely has it.
-    refazerReserva();
+    // while the disk most likely has it. A room the disk does not give now
+    // leaves this run on a full disk from its start.
+    if (!refazerReserva())
+        m_reservaCedida = true;
     m_thread = std::thread([this] { sincronizador(); });
 }
 
@@ -170,7 +172,7 @@ void ArquivoAnexo::remover()
     m_discoCheio = false;
     // Everything went to the database: the disk has room again, most
     // likely, and the room is taken back while it has.
-    refazerReserva();
+    (void)refazerReserva();
 }
 
 bool ArquivoAnexo::substituir(const QByteArray &conteudo)
@@ -242,6 +244,24 @@ bool ArquivoAnexo::cederReserva()
     return cedeu;
 }
 
+qint64 ArquivoAnexo::livresNoDisco() const
+{
+    if (const qint64 livres = g_livresSimulados.load(); livres >= 0)
+        return livres;
+    struct statvfs s
+    {
+    };
+    const QByteArray pasta = QFile::encodeName(QFileInfo(m_arquivo).absolutePath());
+    if (::statvfs(pasta.constData(), &s) != 0)
+        return -1;
+    return qint64(s.f_bavail) * qint64(s.f_frsize);
+}
+
+bool ArquivoAnexo::discoComFolga() const
+{
+    return livresNoDisco() >= 2 * PedacoReserva;
+}
+
 void ArquivoAnexo::retomarReserva()
 {
     if (!m_reservaCedida && !m_discoCheio)
@@ -254,48 +274,45 @@ void ArquivoAnexo::retomarReserva()
     // Only once the disk has the room free, with as much again to spare:
     // taken on a disk that is still full, it would fill the disk for the
     // other writers (the database beside it) and give it back at once.
-    qint64 livres = g_livresSimulados.load();
-    if (livres < 0) {
-        struct statvfs s
-        {
-        };
-        const QByteArray pasta = QFile::encodeName(QFileInfo(m_arquivo).absolutePath());
-        if (::statvfs(pasta.constData(), &s) != 0)
-            return;
-        livres = qint64(s.f_bavail) * qint64(s.f_frsize);
-    }
+    const qint64 livres = livresNoDisco();
     if (livres <= 0 || livres < 2 * falta)
         return;
-    refazerReserva();
+    (void)refazerReserva();
     // A line refused for want of room would go in now.
     m_discoCheio = false;
 }
 
-void ArquivoAnexo::refazerReserva()
+bool ArquivoAnexo::refazerReserva()
 {
     const QByteArray nome = QFile::encodeName(arquivoReserva());
     // Shared as the journal is: another operator's monitor at this station
     // gives the room back and takes it again.
     const int fd = ::open(nome.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) {
+        const bool semEspaco = errno == ENOSPC || errno == EDQUOT;
         m_tamanhoReserva = 0;
-        return;
+        return !semEspaco;
     }
     const qint64 antes = ocupado(fd);
+    bool recusada = false;
     if (const qint64 livres = g_livresSimulados.load(); livres >= 0) {
         // A simulated disk gives the room what it has.
         const qint64 toma = std::min(Reserva - antes, livres);
         if (toma > 0 && ::posix_fallocate(fd, 0, off_t(antes + toma)) == 0)
             g_livresSimulados -= toma;
+        recusada = antes + std::max<qint64>(toma, 0) < Reserva;
     } else if (antes < Reserva) {
         // On a full disk the room grows as far as it can and no further.
-        if (::posix_fallocate(fd, 0, off_t(Reserva)) != 0)
+        if (const int e = ::posix_fallocate(fd, 0, off_t(Reserva)); e != 0) {
             (void)::ftruncate(fd, off_t(antes));
+            recusada = e == ENOSPC || e == EDQUOT;
+        }
     }
     m_tamanhoReserva = ocupado(fd);
     if (reservaInteira())
         m_reservaCedida = false;
     ::close(fd);
+    return !recusada;
 }
 
 void ArquivoAnexo::sincronizar()

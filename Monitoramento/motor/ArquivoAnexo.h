@@ -45,8 +45,12 @@ public:
     [[nodiscard]] bool substituir(const QByteArray &conteudo);
 
     // The disk was found full: the last write failed on it, or the room
-    // has given bytes that it has not taken back yet.
+    // has given bytes that it has not taken back yet (or could not be made
+    // whole when the file was opened).
     bool discoCheio() const { return m_discoCheio || m_reservaCedida; }
+    // The disk has room to spare besides the journal's own: a full disk that
+    // only gave back a piece of a room must not count as cleared.
+    bool discoComFolga() const;
     // The room is whole.
     bool reservaInteira() const { return m_tamanhoReserva >= Reserva; }
     const QString &erro() const { return m_erro; }
@@ -68,7 +72,10 @@ private:
     // The bytes that reached the file (errno says why not all).
     qint64 escreverTudo(const QByteArray &dados);
     bool cederReserva();
-    void refazerReserva();
+    // False when the disk refused the room (whole or in part).
+    bool refazerReserva();
+    // The free bytes of the file's disk; -1 when they cannot be told.
+    qint64 livresNoDisco() const;
     void sincronizador();
 
     QString m_arquivo;

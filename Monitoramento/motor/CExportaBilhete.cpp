@@ -41,14 +41,21 @@ ErroBanco CExportaBilhete::ExportaBilhete(bool isCripto)
         = std::dynamic_pointer_cast<IPessoaOnline>(objZarvo->Pessoa[objZarvo->Leitor]);
     if (!pessoa)
         return {};
+    return ExportaPassagem(
+        { pessoa->CodPessoa(), pessoa->FuncaoAtiva(), pessoa->Destino(), pessoa->DataHoraBilhete(),
+            objZarvo->Numero, objZarvo->Leitor1Local },
+        isCripto);
+}
 
+ErroBanco CExportaBilhete::ExportaPassagem(const Passagem &passagem, bool isCripto)
+{
     // The employee's own identifier, else the registration number; a
     // visitor's identifier. A Null stands for all zeros, but an empty
     // identifier means the person is not to be exported.
     LayoutCronvel::Dados dados;
     auto funcionario = m_conexao.consultar(
         QStringLiteral("SELECT IDExportacao, Matricula FROM Funcionarios WHERE COD_PESSOA = ?"),
-        { pessoa->CodPessoa() });
+        { passagem.codPessoa });
     if (!funcionario.ok())
         return funcionario.erro();
     if (!funcionario.vazio()) {
@@ -57,7 +64,7 @@ ErroBanco CExportaBilhete::ExportaBilhete(bool isCripto)
     } else {
         auto visitante = m_conexao.consultar(
             QStringLiteral("SELECT IDExportacao FROM Visitantes WHERE COD_PESSOA = ?"),
-            { pessoa->CodPessoa() });
+            { passagem.codPessoa });
         if (!visitante.ok())
             return visitante.erro();
         if (visitante.vazio())
@@ -67,14 +74,14 @@ ErroBanco CExportaBilhete::ExportaBilhete(bool isCripto)
 
     // Unlike the stored record, the exported one is an exit whenever the
     // person goes to the location of reader 1.
-    qint32 tipo = pessoa->FuncaoAtiva();
+    qint32 tipo = passagem.funcaoAtiva;
     if (tipo == kSemFuncao)
-        tipo = pessoa->Destino() == objZarvo->Leitor1Local ? kSaida : kEntrada;
+        tipo = passagem.destino == passagem.leitor1Local ? kSaida : kEntrada;
 
     // A passage without its moment cannot be exported.
     dados.tipoMarcacao = tipo;
-    dados.dataHora = pessoa->DataHoraBilhete();
-    dados.numZarvo = objZarvo->Numero;
+    dados.dataHora = passagem.dataHora;
+    dados.numZarvo = passagem.numZarvo;
     const LayoutCronvel::Linha linhaCronvel
         = LayoutCronvel::Montar(LayoutCronvel::Regras::Automatica(), dados);
     if (!dados.dataHora.isValid() || !linhaCronvel.gravar)

@@ -35,12 +35,29 @@ public:
     // The terminal whose current passage is exported; set before every call.
     CZarvo *objZarvo = nullptr;
 
+    // What the line is made of: the person's, the passage's and the
+    // terminal's values, as a terminal's current passage gives them or as
+    // the station's journal of releases kept them for a passage stored
+    // without its terminal's access (after a kill, a stop, a lost link).
+    struct Passagem
+    {
+        qint32 codPessoa = 0;
+        quint8 funcaoAtiva = 0; // the function key, kSemFuncao for none
+        qint32 destino = 0;
+        QDateTime dataHora;
+        quint8 numZarvo = 0;
+        qint32 leitor1Local = 0; // the location of the terminal's reader 1
+    };
+
     // Appends the passage of objZarvo's current reader. Nothing is written
     // without a person at the reader, without an employee or visitor row for
     // the person, for an empty identifier, or when the automatic layout
     // lists no terminal. A database error is returned for the engine to act
     // on; nothing has been written then.
     [[nodiscard]] platform::database::ErroBanco ExportaBilhete(bool isCripto);
+    // Appends that passage, under the same rules.
+    [[nodiscard]] platform::database::ErroBanco ExportaPassagem(
+        const Passagem &passagem, bool isCripto);
 
 private:
     // The automatic layout's file when it is to be written: nullopt when the

@@ -173,11 +173,16 @@ COLZarvo::COLZarvo(ContextoMotor &contexto, IConsoleZarvos &console)
     } else {
         qCWarning(lcMotor) << "the e-mail component cannot be created";
     }
+    m_contexto.Gravador().DefinirAoGravarPassagem(
+        this, [this](const GravadorRegistros::PassagemDoDiario &p) {
+            passagemDaLiberacao(p.liberacao, p.momento);
+        });
 }
 
 COLZarvo::~COLZarvo()
 {
     m_timer.stop();
+    m_contexto.Gravador().RetirarAoGravarPassagem(this);
     m_contexto.EntreTentativas = nullptr;
     if (m_contexto.ZarvoTCPLib)
         m_contexto.ZarvoTCPLib->Advise(nullptr);
@@ -314,6 +319,9 @@ bool COLZarvo::Create()
         }
         Add(std::move(zarvo), Chave(qint32(numero)));
     }
+    // The passages an earlier run's releases give are stored, exported and
+    // listed now that their terminals are here.
+    m_contexto.Gravador().CarregarLiberacoes();
     if (!modGlobal::AbrirPortaComunicacao(m_contexto)) {
         modGlobal::ExibirMensagem(
             texto(kPortaNaoAbriu), modGlobal::vbExclamation, texto(kTituloMonitor));

@@ -2,6 +2,7 @@
 
 #include "motor/COLAutorizacoes.h"
 #include "motor/ConsoleComRegistro.h"
+#include "motor/DiarioLiberacoes.h"
 #include "motor/EventosZarvo.h"
 #include "motor/IColecaoZarvos.h"
 
@@ -339,6 +340,15 @@ private:
     // journal of the release it answers.
     void notarAbertura(CZarvo &zarvo, qint32 tipo, qint32 sentido, const QDateTime &quando,
         const QDateTime &quandoNoTerminal);
+    // The export object while a layout is marked automatic (cripto: it
+    // scrambles); none without one, or with the query's error.
+    CExportaBilhete *exportador(bool &cripto, platform::database::ErroBanco &erro);
+    // A passage stored from the station's journal of releases, not by its
+    // terminal's access (a kill, a stop, a lost link came between): exported
+    // and told to the console as that access would have done, from the
+    // journal's values.
+    void passagemDaLiberacao(
+        const DiarioLiberacoes::Liberacao &liberacao, const QDateTime &momento);
 
     ContextoMotor &m_contexto;
     std::unique_ptr<ConsoleComRegistro> m_console;

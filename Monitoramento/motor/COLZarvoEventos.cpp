@@ -32,6 +32,8 @@ constexpr qsizetype kInicioRegistro = 2;
 constexpr qsizetype kTamanhoRegistro = 22;
 constexpr quint8 kRespostaBio = 13;
 
+using RespostaLiberacao = GravadorRegistros::Liberacao::Resposta;
+
 QByteArray bytes(const ZarvoBytes &d)
 {
     return QByteArray(reinterpret_cast<const char *>(d.data()), qsizetype(d.size()));
@@ -85,6 +87,7 @@ void COLZarvo::Ack(std::int32_t terminal, std::uint8_t comando)
     CZarvo *z = ZarvoPorNumero(terminal);
     if (!z)
         return;
+    m_contexto.Gravador().RespostaDaLiberacao(z->Numero, comando, RespostaLiberacao::Confirmada);
     if (z->EstadoEnviaTemplate == kTemplateAguardaBiblioteca) {
         if (comando != kBioInclusao && comando != kBioRequisicao && comando != kManterOnline)
             z->EstadoEnviaTemplate = z->ProximoEstadoEnviaTemplateTCPOK();
@@ -104,6 +107,7 @@ void COLZarvo::Nack(std::int32_t terminal, std::uint8_t comando)
     CZarvo *z = ZarvoPorNumero(terminal);
     if (!z)
         return;
+    m_contexto.Gravador().RespostaDaLiberacao(z->Numero, comando, RespostaLiberacao::Recusada);
     if (comandoDaPortaOuVersao(comando)) {
         z->setEstadoAtual(estAjustaEstadoPorta1);
         return;
@@ -127,6 +131,9 @@ void COLZarvo::Timeout(std::int32_t terminal, std::uint8_t comando)
     CZarvo *z = ZarvoPorNumero(terminal);
     if (!z)
         return;
+    // The link may be up and the command carried out, its answer lost: the
+    // journal notes only that none came.
+    m_contexto.Gravador().RespostaDaLiberacao(z->Numero, comando, RespostaLiberacao::SemResposta);
     listaAbandonada(*z);
     if (comandoDaPortaOuVersao(comando)) {
         z->setEstadoAtual(estAjustaEstadoPorta1);
@@ -176,6 +183,11 @@ void COLZarvo::Connected(std::int32_t terminal)
 void COLZarvo::Disconnected(std::int32_t terminal)
 {
     const AcordarAoSair acordar(*this, terminal);
+    // The library gives up every command of the terminal still waiting for
+    // its answer, whatever the count of connections says.
+    if (const CZarvo *perdido = ZarvoPorNumero(terminal))
+        m_contexto.Gravador().RespostaDaLiberacao(
+            perdido->Numero, std::nullopt, RespostaLiberacao::Perdida);
     if (m_zarvosConectados <= 0)
         return;
     CZarvo *z = ZarvoPorNumero(terminal);

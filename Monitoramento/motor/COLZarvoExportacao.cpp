@@ -1,25 +1,82 @@
 #include "motor/CExportaBilhete.h"
 #include "motor/COLZarvo.h"
 #include "motor/ContextoMotor.h"
+#include "motor/GravadorRegistros.h"
+#include "terminal/CZarvo.h"
+#include <DadosFuncao.h>
 
 #include <Conexao.h>
 
-platform::database::ErroBanco COLZarvo::ExportarBilhete(CZarvo &zarvo)
+using platform::database::ErroBanco;
+
+CExportaBilhete *COLZarvo::exportador(bool &cripto, ErroBanco &erro)
 {
     auto &conexao = m_contexto.Conexao();
     auto layout = conexao.consultar(
         QStringLiteral("SELECT Automatico, TipoExportacao FROM Arquivos WHERE Automatico = ?"),
         { 1 });
-    if (!layout.ok())
-        return layout.erro();
+    if (!layout.ok()) {
+        erro = layout.erro();
+        return nullptr;
+    }
     if (layout.vazio()) {
         m_exportaBilhete.reset();
-        return {};
+        return nullptr;
     }
     if (!m_exportaBilhete)
         m_exportaBilhete = std::make_unique<CExportaBilhete>(conexao, *m_console);
-    m_exportaBilhete->objZarvo = &zarvo;
     constexpr qint64 kCronvelCripto = 3;
-    return m_exportaBilhete->ExportaBilhete(!layout.nulo(QStringLiteral("TipoExportacao"))
-        && layout.inteiro(QStringLiteral("TipoExportacao")) == kCronvelCripto);
+    cripto = !layout.nulo(QStringLiteral("TipoExportacao"))
+        && layout.inteiro(QStringLiteral("TipoExportacao")) == kCronvelCripto;
+    return m_exportaBilhete.get();
+}
+
+ErroBanco COLZarvo::ExportarBilhete(CZarvo &zarvo)
+{
+    bool cripto = false;
+    ErroBanco erro;
+    if (CExportaBilhete *exportacao = exportador(cripto, erro)) {
+        exportacao->objZarvo = &zarvo;
+        erro = exportacao->ExportaBilhete(cripto);
+    }
+    // Exported or not, the passage has had its export: its release is
+    // settled now, not before, so that a run ending in between leaves it to
+    // the next start.
+    m_contexto.Gravador().PassagemExportada(zarvo.Numero);
+    return erro;
+}
+
+void COLZarvo::passagemDaLiberacao(
+    const DiarioLiberacoes::Liberacao &liberacao, const QDateTime &momento)
+{
+    CZarvo *zarvo = ZarvoPorNumero(liberacao.numZarvo);
+    // The journal keeps the record's values: the kind is the function key
+    // when one was chosen, and the location is the destination (null:
+    // outside the controlled area). Without its terminal in this run, the
+    // location of reader 1 is taken for outside: the line is an exit when
+    // the record is one.
+    constexpr qint32 kForaDaArea = -1;
+    constexpr qint32 kUltimaFuncao = 9;
+    CExportaBilhete::Passagem passagem;
+    passagem.codPessoa = liberacao.codPessoa;
+    passagem.funcaoAtiva = liberacao.tipoBilhete >= 0 && liberacao.tipoBilhete <= kUltimaFuncao
+        ? quint8(liberacao.tipoBilhete)
+        : kSemFuncao;
+    passagem.destino = liberacao.local.isNull() ? kForaDaArea : liberacao.local.toInt();
+    passagem.dataHora = momento;
+    passagem.numZarvo = liberacao.numZarvo;
+    passagem.leitor1Local = zarvo ? zarvo->Leitor1Local : kForaDaArea;
+    bool cripto = false;
+    ErroBanco erro;
+    if (CExportaBilhete *exportacao = exportador(cripto, erro))
+        erro = exportacao->ExportaPassagem(passagem, cripto);
+    if (!erro.ok())
+        m_console->GravarDebug(
+            QStringLiteral("(ExportaBilheteAutomatico) (Zarvo: %1) ERRO: the passage of card %2 "
+                           "released at %3 was not exported: %4")
+                .arg(liberacao.numZarvo)
+                .arg(liberacao.cartao, liberacao.momento.toString(Qt::ISODateWithMs),
+                    erro.mensagem));
+    if (zarvo)
+        m_console->PassagemGravada(*zarvo);
 }

@@ -54,6 +54,12 @@ void ConsoleComRegistro::Evento(EventosZarvo evento, CZarvo &zarvo)
     m_console.Evento(evento, zarvo);
 }
 
+void ConsoleComRegistro::PassagemGravada(CZarvo &zarvo)
+{
+    avisar(zarvo);
+    m_console.Evento(EventosZarvo::GravaBilhete, zarvo);
+}
+
 void ConsoleComRegistro::Escoar(CZarvo &zarvo)
 {
     const GravadorRegistros::Escoamento e = m_gravador.Escoar();

@@ -32,6 +32,10 @@ public:
     void EstadoPollingMudou(EstadoPolling estado) override { m_console.EstadoPollingMudou(estado); }
     void EncerrarPrograma() override { m_console.EncerrarPrograma(); }
 
+    // A passage the writer stored already (from the station's journal of
+    // releases): the console is told, as of one the event stored.
+    void PassagemGravada(CZarvo &zarvo);
+
     // Stores what the writer keeps in its journal when its try is due, and
     // tells the operator (at the terminal given) what changed.
     void Escoar(CZarvo &zarvo);

@@ -16,6 +16,16 @@ constexpr auto ChaveNumeroLiberacao = "n";
 constexpr auto ChaveLiberacaoConcluida = "ok";
 constexpr auto ChaveAberturaLiberacao = "ab";
 constexpr auto ChavePassagemGravada = "gv";
+constexpr auto ChaveRespostaLiberacao = "rs";
+
+// The answers as the file spells them; a letter it does not know reads as
+// nothing noted.
+constexpr std::pair<Liberacao::Resposta, char> LetrasDaResposta[] = {
+    { Liberacao::Resposta::Confirmada, 'a' },
+    { Liberacao::Resposta::SemResposta, 't' },
+    { Liberacao::Resposta::Perdida, 'd' },
+    { Liberacao::Resposta::Recusada, 'n' },
+};
 
 QString letraDoTipoLiberacao(Liberacao::Tipo tipo)
 {
@@ -60,6 +70,37 @@ QByteArray linhaDaAbertura(const Liberacao &l)
     if (l.aberturaTerminal.isValid() && l.aberturaTerminal != l.abertura)
         o.insert(QStringLiteral("dt"), l.aberturaTerminal.toString(Qt::ISODateWithMs));
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+QByteArray linhaDaResposta(const Liberacao &l)
+{
+    QJsonObject o;
+    o.insert(QLatin1String(ChaveRespostaLiberacao), l.numero);
+    for (const auto &[resposta, letra] : LetrasDaResposta)
+        if (resposta == l.resposta)
+            o.insert(QStringLiteral("v"), QString(QLatin1Char(letra)));
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+Liberacao::Resposta respostaDeJson(const QJsonObject &o)
+{
+    const QString v = o.value(QStringLiteral("v")).toString();
+    for (const auto &[resposta, letra] : LetrasDaResposta)
+        if (v == QString(QLatin1Char(letra)))
+            return resposta;
+    return Liberacao::Resposta::Nenhuma;
+}
+
+// The lines that give the release as it stands now: the release, then what
+// was noted of it.
+QByteArray linhasDaLiberacao(const Liberacao &l)
+{
+    QByteArray r = linhaDaLiberacao(l) + '\n';
+    if (l.resposta != Liberacao::Resposta::Nenhuma)
+        r += linhaDaResposta(l) + '\n';
+    if (l.abertura.isValid())
+        r += linhaDaAbertura(l) + '\n';
+    return r;
 }
 
 QByteArray linhaDeNumero(const char *chave, qint64 numero)
@@ -164,6 +205,12 @@ bool DiarioLiberacoes::carregar()
             ++m_concluidasNoArquivo;
             continue;
         }
+        if (const qint64 respondida = o.value(QLatin1String(ChaveRespostaLiberacao)).toInteger(0);
+            respondida > 0) {
+            if (const auto l = m_abertas.find(respondida); l != m_abertas.end())
+                l->second.resposta = respostaDeJson(o);
+            continue;
+        }
         if (const qint64 aberta = o.value(QLatin1String(ChaveAberturaLiberacao)).toInteger(0);
             aberta > 0) {
             const auto l = m_abertas.find(aberta);
@@ -254,17 +301,28 @@ bool DiarioLiberacoes::marcarAbertura(
     return true;
 }
 
+bool DiarioLiberacoes::marcarResposta(qint64 numero, Liberacao::Resposta resposta)
+{
+    const auto l = m_abertas.find(numero);
+    if (l == m_abertas.end() || l->second.resposta != Liberacao::Resposta::Nenhuma
+        || resposta == Liberacao::Resposta::Nenhuma)
+        return true;
+    l->second.resposta = resposta;
+    if (!m_anexo->escrever(linhaDaResposta(l->second))) {
+        m_erro = m_anexo->erro();
+        return false;
+    }
+    return true;
+}
+
 void DiarioLiberacoes::compactar()
 {
     QByteArray conteudo;
-    for (const auto &[numero, liberacao] : m_abertas) {
-        conteudo += linhaDaLiberacao(liberacao) + '\n';
-        if (liberacao.abertura.isValid())
-            conteudo += linhaDaAbertura(liberacao) + '\n';
-    }
+    for (const auto &[numero, liberacao] : m_abertas)
+        conteudo += linhasDaLiberacao(liberacao);
     for (const auto &[numero, liberacao] : m_passadas)
-        conteudo += linhaDaLiberacao(liberacao) + '\n' + linhaDaAbertura(liberacao) + '\n'
-            + linhaDeNumero(ChavePassagemGravada, numero) + '\n';
+        conteudo
+            += linhasDaLiberacao(liberacao) + linhaDeNumero(ChavePassagemGravada, numero) + '\n';
     if (m_anexo->substituir(conteudo))
         m_concluidasNoArquivo = 0;
 }

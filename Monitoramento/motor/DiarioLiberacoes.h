@@ -22,10 +22,10 @@ class ArquivoAnexo;
 // opening with the release still open here: it is that release's passage,
 // not a forced door.
 //
-// The file holds one line per release and one per settled release; a line
-// cut short by a crash is ignored. It is written like the records' journal
-// (ArquivoAnexo) and written anew, with the open releases only, now and
-// then.
+// The file holds one line per release, one per answer to its command, one
+// per reported opening and one per settled release; a line cut short by a
+// crash, or of a kind this version does not know, is ignored. It is written like the records'
+// journal (ArquivoAnexo) and written anew, with the open releases only, now and then.
 class DiarioLiberacoes
 {
 public:
@@ -37,6 +37,16 @@ public:
     struct Liberacao
     {
         enum class Tipo { Porta, Catraca, Urna };
+        // What the terminal's library said of the release's command.
+        // Nenhuma: nothing noted (the run ended before its answer, or a
+        // journal of a version that did not note it).
+        enum class Resposta {
+            Nenhuma,
+            Confirmada, // acknowledged: the terminal carried it out
+            SemResposta, // no answer in its time, the link still up
+            Perdida, // the link was lost before any answer
+            Recusada, // refused by the terminal
+        };
 
         qint64 numero = 0; // given by registrar, in order
         Tipo tipo = Tipo::Porta;
@@ -67,6 +77,17 @@ public:
         // event the computer's time).
         QDateTime abertura;
         QDateTime aberturaTerminal;
+        Resposta resposta = Resposta::Nenhuma;
+
+        // The terminal had the release: it acknowledged it, or the run that
+        // sent it ended before any answer (the frame had gone out). A door
+        // without a sensor counts its passage only then: its access record
+        // follows an acknowledged release, and nothing else tells that the
+        // door opened.
+        bool chegouAoTerminal() const
+        {
+            return resposta == Resposta::Nenhuma || resposta == Resposta::Confirmada;
+        }
 
         // The moment the terminal stamped lies within the release's window:
         // from as far before the release as its clock may run behind, to a
@@ -104,6 +125,9 @@ public:
     // that ends before it stores the passage leaves it to the next.
     bool marcarAbertura(
         qint64 numero, const QDateTime &abertura, const QDateTime &aberturaTerminal = {});
+    // What the terminal's library said of the open release's command; the
+    // first word stands. False (erro()) when it could not be written.
+    bool marcarResposta(qint64 numero, Liberacao::Resposta resposta);
 
     const std::map<qint64, Liberacao> &abertas() const { return m_abertas; }
     // The releases whose passage is stored from a reported opening, kept for

@@ -79,6 +79,17 @@ bool DiarioRegistros::discoCheio() const
     return m_naMemoria > 0 || m_anexo->discoCheio();
 }
 
+void DiarioRegistros::retomarEspaco()
+{
+    descarregarMemoria();
+    m_anexo->retomarReserva();
+}
+
+bool DiarioRegistros::discoComFolga() const
+{
+    return m_anexo->discoComFolga();
+}
+
 void DiarioRegistros::sincronizar()
 {
     m_anexo->sincronizar();

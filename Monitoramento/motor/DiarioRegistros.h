@@ -82,6 +82,12 @@ public:
     bool discoCheio() const;
     // The rows that wait in memory only.
     qsizetype naMemoria() const { return m_naMemoria; }
+    // After a full disk: the rows that wait in memory go to the file and the
+    // file's room is taken again, as far as the disk has room now; nothing
+    // has to be written for that.
+    void retomarEspaco();
+    // The disk has room to spare besides the file's own.
+    bool discoComFolga() const;
     // Waits until the file's lines are on the disk.
     void sincronizar();
 

@@ -27,6 +27,23 @@ using Registro = DiarioRegistros::Registro;
 
 namespace {
 
+// For the trace: what the terminal's library said of a release.
+const char *textoDaResposta(DiarioLiberacoes::Liberacao::Resposta resposta)
+{
+    switch (resposta) {
+    case DiarioLiberacoes::Liberacao::Resposta::Confirmada:
+        return "the terminal acknowledged it";
+    case DiarioLiberacoes::Liberacao::Resposta::SemResposta:
+        return "the terminal did not answer it in its time";
+    case DiarioLiberacoes::Liberacao::Resposta::Perdida:
+        return "the terminal's link was lost before any answer to it";
+    case DiarioLiberacoes::Liberacao::Resposta::Recusada:
+        return "the terminal refused it";
+    default:
+        return "nothing was heard of it";
+    }
+}
+
 // The start of both notices of the station's disk.
 constexpr auto kAvisoDisco = "Disk full at this station";
 
@@ -223,12 +240,17 @@ DiarioLiberacoes &GravadorRegistros::liberacoes()
     }
     // A door without a sensor tells no one it opened: the run that released
     // it records the passage once its granted message is over, and one that
-    // ended before (killed) leaves it here.
+    // ended before (killed) leaves it here; one the terminal never had (its
+    // library said so: no answer, the link lost, refused) opened nothing.
     std::vector<Liberacao> semSensor;
     for (const auto &[numero, l] : m_liberacoes->abertas())
         if (l.tipo == Liberacao::Tipo::Porta && l.semSensor)
             semSensor.push_back(l);
     for (const Liberacao &l : semSensor) {
+        if (!l.chegouAoTerminal()) {
+            semPassagemNaoRecebida(l);
+            continue;
+        }
         const QDateTime quando = l.momentoBilhete.isValid() ? l.momentoBilhete : l.momento;
         qCInfo(lcGravador).noquote()
             << "the passage of the release" << l.numero << "of terminal" << l.numZarvo
@@ -241,8 +263,10 @@ DiarioLiberacoes &GravadorRegistros::liberacoes()
 void GravadorRegistros::RegistrarLiberacao(
     CZarvo &zarvo, Liberacao::Tipo tipo, quint8 porta, qint64 janelaMs)
 {
+    concluirExportada(zarvo.Numero);
     if (!gravarSemSensorInterrompida(zarvo.Numero))
         concluirEmCurso(zarvo.Numero);
+    m_respostaAguardada.erase(zarvo.Numero);
     const std::shared_ptr<IPessoaOnline> pessoa = modBilhetes::PessoaDoLeitor(zarvo);
     if (!pessoa)
         return;
@@ -281,6 +305,54 @@ void GravadorRegistros::RegistrarLiberacao(
     m_liberacaoEmCurso[zarvo.Numero] = numero;
 }
 
+void GravadorRegistros::LiberacaoEnviada(quint8 numZarvo, quint8 comando, bool respostaAdiante)
+{
+    const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
+    if (emCurso == m_liberacaoEmCurso.end())
+        return;
+    if (respostaAdiante) {
+        m_respostaAguardada[numZarvo] = { emCurso->second, comando };
+        return;
+    }
+    m_respostaAguardada.erase(numZarvo);
+    if (!liberacoes().marcarResposta(emCurso->second, Liberacao::Resposta::Confirmada))
+        qCWarning(lcGravador).noquote() << "the acknowledgement of the release" << emCurso->second
+                                        << "is not noted:" << liberacoes().erro();
+}
+
+void GravadorRegistros::RespostaDaLiberacao(
+    quint8 numZarvo, std::optional<quint8> comando, Liberacao::Resposta resposta)
+{
+    const auto aguardada = m_respostaAguardada.find(numZarvo);
+    if (aguardada == m_respostaAguardada.end() || (comando && *comando != aguardada->second.second))
+        return;
+    const qint64 numero = aguardada->second.first;
+    m_respostaAguardada.erase(aguardada);
+    if (resposta != Liberacao::Resposta::Confirmada)
+        qCInfo(lcGravador).noquote() << "the release" << numero << "of terminal" << numZarvo
+                                     << "was not acknowledged:" << textoDaResposta(resposta);
+    if (!liberacoes().marcarResposta(numero, resposta))
+        qCWarning(lcGravador).noquote()
+            << "the answer to the release" << numero << "is not noted:" << liberacoes().erro();
+}
+
+void GravadorRegistros::semPassagemNaoRecebida(const Liberacao &l)
+{
+    qCInfo(lcGravador).noquote() << "the release" << l.numero << "of terminal" << l.numZarvo
+                                 << "(a door without a sensor) had no passage:"
+                                 << textoDaResposta(l.resposta);
+    for (auto it = m_liberacaoEmCurso.begin(); it != m_liberacaoEmCurso.end(); ++it) {
+        if (it->second == l.numero) {
+            m_liberacaoEmCurso.erase(it);
+            break;
+        }
+    }
+    if (!liberacoes().concluir(l.numero))
+        qCWarning(lcGravador).noquote()
+            << "the release" << l.numero
+            << "is settled, its mark not written:" << liberacoes().erro();
+}
+
 void GravadorRegistros::concluirEmCurso(quint8 numZarvo, bool comPassagem)
 {
     const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
@@ -308,6 +380,10 @@ bool GravadorRegistros::gravarSemSensorInterrompida(quint8 numZarvo)
         || !aberta->second.semSensor)
         return false;
     const Liberacao l = aberta->second;
+    if (!l.chegouAoTerminal()) {
+        semPassagemNaoRecebida(l);
+        return true;
+    }
     const QDateTime quando = l.momentoBilhete.isValid() ? l.momentoBilhete : l.momento;
     qCInfo(lcGravador).noquote() << "the access of the release" << l.numero << "of terminal"
                                  << numZarvo
@@ -320,12 +396,75 @@ bool GravadorRegistros::gravarSemSensorInterrompida(quint8 numZarvo)
 
 void GravadorRegistros::ConcluirLiberacao(quint8 numZarvo)
 {
+    concluirExportada(numZarvo);
     concluirEmCurso(numZarvo);
 }
 
 void GravadorRegistros::DeixarLiberacao(quint8 numZarvo)
 {
+    concluirExportada(numZarvo);
     m_liberacaoEmCurso.erase(numZarvo);
+}
+
+void GravadorRegistros::DefinirAoGravarPassagem(const void *dono, AoGravarPassagem funcao)
+{
+    m_donoAoGravarPassagem = dono;
+    m_aoGravarPassagem = std::move(funcao);
+}
+
+void GravadorRegistros::RetirarAoGravarPassagem(const void *dono)
+{
+    if (dono != m_donoAoGravarPassagem)
+        return;
+    m_donoAoGravarPassagem = nullptr;
+    m_aoGravarPassagem = nullptr;
+}
+
+void GravadorRegistros::CarregarLiberacoes()
+{
+    (void)liberacoes();
+}
+
+void GravadorRegistros::aguardarExportacao(quint8 numZarvo, const QDateTime &momento)
+{
+    const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
+    if (!m_aoGravarPassagem || emCurso == m_liberacaoEmCurso.end()) {
+        concluirEmCurso(numZarvo, true);
+        return;
+    }
+    concluirExportada(numZarvo);
+    const qint64 numero = emCurso->second;
+    m_liberacaoEmCurso.erase(emCurso);
+    m_aExportar[numZarvo] = numero;
+    // A run killed before the export leaves the release open: the next
+    // start finds the passage of a release whose door opened or turnstile
+    // turned, or that has no sensor, stored (or kept in the journal) and
+    // exports it. An opening or a turn the step read (not noted as it
+    // arrived, as in modes 0 and 1) is noted now, at the record's moment, so
+    // that the next start finds its row.
+    const auto l = liberacoes().abertas().find(numero);
+    if (l != liberacoes().abertas().end() && !l->second.semSensor && !l->second.abertura.isValid()
+        && momento.isValid() && !liberacoes().marcarAbertura(numero, momento, momento))
+        qCWarning(lcGravador).noquote()
+            << "the passage of the release" << numero << "is not noted:" << liberacoes().erro();
+}
+
+void GravadorRegistros::PassagemExportada(quint8 numZarvo)
+{
+    concluirExportada(numZarvo);
+}
+
+void GravadorRegistros::concluirExportada(quint8 numZarvo)
+{
+    const auto it = m_aExportar.find(numZarvo);
+    if (it == m_aExportar.end())
+        return;
+    const qint64 numero = it->second;
+    m_aExportar.erase(it);
+    if (!liberacoes().concluirComPassagem(numero))
+        qCWarning(lcGravador).noquote()
+            << "the release" << numero << "of terminal" << numZarvo
+            << "is settled, its mark not written:" << liberacoes().erro();
 }
 
 std::optional<std::pair<GravadorRegistros::Liberacao, QDateTime>>
@@ -363,6 +502,7 @@ std::optional<GravadorRegistros::Liberacao> GravadorRegistros::repeticao(quint8 
 std::optional<GravadorRegistros::Liberacao> GravadorRegistros::PassagemDaLiberacao(quint8 numZarvo,
     Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento, const QDateTime &momentoTerminal)
 {
+    concluirExportada(numZarvo);
     // A run that ended before the terminal had its answer leaves the
     // terminal to report the opening again: its passage is not stored twice
     // nor is the opening a forced door.
@@ -378,6 +518,7 @@ std::optional<GravadorRegistros::Liberacao> GravadorRegistros::PassagemDaLiberac
 void GravadorRegistros::PassagemNaChegada(quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta,
     const QDateTime &momento, const QDateTime &momentoTerminal)
 {
+    concluirExportada(numZarvo);
     const bool repetida = repeticao(numZarvo, tipo, porta, momento, momentoTerminal).has_value();
     if (!repetida) {
         const auto achada = liberacaoDaAbertura(numZarvo, tipo, porta, momento, momentoTerminal);
@@ -459,8 +600,11 @@ void GravadorRegistros::gravarPassagem(const Liberacao &l, const QDateTime &mome
         && m_contexto.Politica().MonitoraGiroCatraca().value_or(false);
     (void)Escoar();
     // The run that released it may have stored it and ended before it
-    // settled the release.
-    const bool estava = diario().vazio() && jaGravado(registro);
+    // settled the release: in the database, or kept in the journal while the
+    // database did not take it (the journal stores it once it does). The
+    // database is asked even while the journal holds rows: the journal may
+    // have stored this one already, with others still waiting behind it.
+    const bool estava = guardadoNoDiario(registro) || jaGravado(registro, false);
     ErroBanco erro;
     if (!estava && diario().vazio())
         erro = gravarDoDiario(registro);
@@ -471,6 +615,12 @@ void GravadorRegistros::gravarPassagem(const Liberacao &l, const QDateTime &mome
         if (!erro.passageira() || !guardar(registro, erro, diario().vazio()))
             modBilhetes::RegistrarFalha(m_contexto, l.codPessoa, erro);
     }
+    // Exported and told to the console before the release is settled: a
+    // run that ends before the export leaves the release to the next start,
+    // which finds the row stored and exports it then; one that ends between
+    // the export and the mark below exports it a second time.
+    if (m_aoGravarPassagem)
+        m_aoGravarPassagem({ l, momento });
     for (auto it = m_liberacaoEmCurso.begin(); it != m_liberacaoEmCurso.end(); ++it) {
         if (it->second == l.numero) {
             m_liberacaoEmCurso.erase(it);
@@ -486,6 +636,7 @@ void GravadorRegistros::gravarPassagem(const Liberacao &l, const QDateTime &mome
 void GravadorRegistros::MarcarAbertura(quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta,
     const QDateTime &momento, const QDateTime &momentoTerminal)
 {
+    concluirExportada(numZarvo);
     const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
     if (emCurso == m_liberacaoEmCurso.end())
         return;
@@ -513,6 +664,7 @@ void GravadorRegistros::MarcarAbertura(quint8 numZarvo, Liberacao::Tipo tipo, qu
 
 void GravadorRegistros::VencerLiberacoes(quint8 numZarvo, const QDateTime &agora)
 {
+    concluirExportada(numZarvo);
     DiarioLiberacoes &d = liberacoes();
     if (d.abertas().empty() && d.passadas().empty())
         return;
@@ -543,6 +695,7 @@ void GravadorRegistros::VencerLiberacoes(quint8 numZarvo, const QDateTime &agora
 
 bool GravadorRegistros::LiberacaoDeOutraVez(quint8 numZarvo)
 {
+    concluirExportada(numZarvo);
     const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
     for (const auto &[numero, l] : liberacoes().abertas())
         if (l.numZarvo == numZarvo
@@ -559,34 +712,89 @@ std::vector<GravadorRegistros::Liberacao> GravadorRegistros::LiberacoesAbertas()
     return r;
 }
 
+void GravadorRegistros::verificarDisco(qint64 agora)
+{
+    if (!m_discoVistoNaAbertura) {
+        m_discoVistoNaAbertura = true;
+        // A journal whose room the disk does not give now: full from the
+        // start. An earlier run that ended told full left its mark: its
+        // "Disk full" is the last word its operator and the alarm mail had.
+        // This run tells it again while the disk has no room, and clears it
+        // once it has, as if it had said it.
+        const bool anterior = QFile::exists(marcaDiscoCheio());
+        m_liberacaoRecusada = liberacoes().discoCheio() || (anterior && !diario().discoComFolga());
+        anunciarDisco();
+        if (!m_discoAnunciado && anterior) {
+            qCInfo(lcGravador).noquote()
+                << "an earlier run of this station ended with its disk told full";
+            m_discoAnunciado = true;
+        }
+    }
+    // Told full: the disk is looked at again every few seconds, whether or
+    // not anything is written, and whatever the database does meanwhile (a
+    // lock, a lost connection): making room is all it takes to clear.
+    if (!m_discoAnunciado || agora < m_proximaVerificacaoDisco)
+        return;
+    m_proximaVerificacaoDisco = agora + IntervaloTentativasMs;
+    diario().retomarEspaco();
+    liberacoes().retomarReserva();
+    anunciarDisco();
+}
+
 void GravadorRegistros::anunciarDisco()
 {
     // Full from the first row a journal could not write without its room
-    // (or at all) until every kept row is stored with the room taken back:
-    // one journal's room may serve the other's rows meanwhile.
+    // (or at all) until no row waits in memory, both journals have their
+    // room back and the disk has room to spare besides: one journal's room
+    // may serve the other's lines meanwhile, and a journal that empties
+    // frees its file's bytes for its room on a disk still full.
     // The journal of releases counts until its room is taken back too: it
     // takes a line at each release, and a station whose records all go to
     // the database would otherwise clear at once and fill again at the
     // next release, a line each time.
     const bool liberacoesCheio = m_liberacoes && m_liberacoes->discoCheio();
     const bool cheio = m_discoAnunciado
-        ? !diario().vazio() || diario().discoCheio() || liberacoesCheio
+        ? diario().discoCheio() || liberacoesCheio || !diario().discoComFolga()
         : diario().discoCheio() || m_liberacaoRecusada;
     m_liberacaoRecusada = false;
     if (cheio == m_discoAnunciado)
         return;
     m_discoAnunciado = cheio;
+    // Rows kept for another reason (a lock, a lost connection) may still
+    // wait for the database when the disk clears.
     const QString texto = cheio ? QLatin1String(kAvisoDisco)
             + QStringLiteral(" (%1): passages and events are kept in the "
                              "room reserved for them and in memory until it has space.")
                   .arg(diario().arquivo())
-                                : QLatin1String(kAvisoDisco)
-            + QStringLiteral(": cleared; the passages and events kept are stored.");
+        : diario().vazio() ? QLatin1String(kAvisoDisco)
+            + QStringLiteral(": cleared; the passages and events kept are stored.")
+                           : QLatin1String(kAvisoDisco)
+            + QStringLiteral(": cleared; the passages and events kept are safe in this "
+                             "station's journal until the database takes them.");
     m_avisos << texto;
+    marcarDiscoCheio(cheio);
     if (cheio)
         qCCritical(lcGravador).noquote() << texto;
     else
         qCInfo(lcGravador).noquote() << texto;
+}
+
+QString GravadorRegistros::marcaDiscoCheio()
+{
+    const QFileInfo info(diario().arquivo());
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName()
+        + QStringLiteral(".disco-cheio");
+}
+
+void GravadorRegistros::marcarDiscoCheio(bool cheio)
+{
+    // An empty file: it takes no room on the full disk, only a name.
+    const QString marca = marcaDiscoCheio();
+    QFile f(marca);
+    if (cheio ? f.open(QIODevice::WriteOnly) : !f.exists() || f.remove())
+        return;
+    qCWarning(lcGravador).noquote() << "the mark of the full disk" << marca << "is not"
+                                    << (cheio ? "made:" : "removed:") << f.errorString();
 }
 
 bool GravadorRegistros::AvisoDeDisco(const QString &aviso)
@@ -685,7 +893,7 @@ modBilhetes::ResultadoBilhete GravadorRegistros::gravarBilhete(
                      : modBilhetes::GravarBilheteTipo(m_contexto, zarvo, tipo, EsperaBloqueioMs);
         if (r.gravado || !r.erro.passageira()) {
             if (passagem)
-                concluirEmCurso(zarvo.Numero, true);
+                aguardarExportacao(zarvo.Numero, modBilhetes::Linha(zarvo, *pessoa, tipo).dataHora);
             return r;
         }
     } else {
@@ -707,7 +915,7 @@ modBilhetes::ResultadoBilhete GravadorRegistros::gravarBilhete(
         modBilhetes::RegistrarFalha(m_contexto, pessoa->CodPessoa(), r.erro);
     // Kept or refused for good, the release has had its passage.
     if (passagem)
-        concluirEmCurso(zarvo.Numero, true);
+        aguardarExportacao(zarvo.Numero, modBilhetes::Linha(zarvo, *pessoa, tipo).dataHora);
     return r;
 }
 
@@ -800,18 +1008,33 @@ ErroBanco GravadorRegistros::gravarDoDiario(const Registro &registro)
     return r.erro;
 }
 
-bool GravadorRegistros::jaGravado(const Registro &registro)
+bool GravadorRegistros::guardadoNoDiario(const Registro &registro)
 {
-    const platform::database::Registros r = registro.tipo == Registro::Tipo::Bilhete
-        ? m_contexto.Conexao().consultar(
+    const std::deque<Registro> &pendentes = diario().pendentes();
+    return std::any_of(pendentes.begin(), pendentes.end(), [&](const Registro &r) {
+        return r.tipo == Registro::Tipo::Bilhete && r.codPessoa == registro.codPessoa
+            && r.numZarvo == registro.numZarvo && r.dataHora == registro.dataHora;
+    });
+}
+
+bool GravadorRegistros::jaGravado(const Registro &registro, bool mesmoTipo)
+{
+    platform::database::Registros r;
+    if (registro.tipo == Registro::Tipo::Bilhete) {
+        QVariantList valores { registro.codPessoa, qint32(registro.numZarvo), registro.dataHora };
+        if (mesmoTipo)
+            valores << registro.tipoBilhete;
+        r = m_contexto.Conexao().consultar(
             QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ? AND NumZarvo = ? "
-                           "AND Tipo = ? AND DataHora = ?"),
-            { registro.codPessoa, qint32(registro.numZarvo), registro.tipoBilhete,
-                registro.dataHora })
-        : m_contexto.Conexao().consultar(
+                           "AND DataHora = ?")
+                + (mesmoTipo ? QStringLiteral(" AND Tipo = ?") : QString()),
+            valores);
+    } else {
+        r = m_contexto.Conexao().consultar(
             QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = ? AND nZarvo = ? AND "
                            "DataHora = ?"),
             { registro.tipoEvento, qint32(registro.numZarvo), registro.dataHora });
+    }
     return r.ok() && !r.vazio() && r.valor(0).toLongLong() > 0;
 }
 
@@ -822,15 +1045,16 @@ GravadorRegistros::Escoamento GravadorRegistros::Escoar()
     (void)liberacoes();
     DiarioRegistros &d = diario();
     const qint64 agora = m_contexto.Relogio().tick();
-    if (d.vazio() && m_discoAnunciado) {
-        // Nothing waits (the records' journal took its room back when it
-        // emptied): the disk told full is cleared once the journal of
-        // releases has its room again, whether or not a release comes.
-        liberacoes().retomarReserva();
-        anunciarDisco();
-    }
-    if (d.vazio() || agora < m_proximaTentativa)
-        return e;
+    if (!d.vazio() && agora >= m_proximaTentativa)
+        e = escoarLote(d, agora);
+    // After the rows: a disk that clears as they are stored says so once.
+    verificarDisco(agora);
+    return e;
+}
+
+GravadorRegistros::Escoamento GravadorRegistros::escoarLote(DiarioRegistros &d, qint64 agora)
+{
+    Escoamento e;
     for (int i = 0; i < LoteEscoamento && !d.vazio(); ++i) {
         const Registro registro = d.pendentes().front();
         // Only the row that was on its way when a run ended (or a

@@ -11,6 +11,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -85,11 +86,47 @@ public:
 
     // --- the releases ---
     using Liberacao = DiarioLiberacoes::Liberacao;
+
+    // A passage the journal of releases gave: its terminal's access did not
+    // store it (the run was killed or stopped, the link dropped, the access
+    // was cut short), so its person, card and kind are the journal's, at the
+    // moment given.
+    struct PassagemDoDiario
+    {
+        Liberacao liberacao;
+        QDateTime momento;
+    };
+    // What the engine does with such a passage once it is stored (exports
+    // it, tells the console), as it does after storing its own; called
+    // before the release is settled, so that a run that ends in between
+    // leaves the release to the next, which finds the passage stored and
+    // does the rest. Without one (no engine), the release is settled at once.
+    using AoGravarPassagem = std::function<void(const PassagemDoDiario &)>;
+    void DefinirAoGravarPassagem(const void *dono, AoGravarPassagem funcao);
+    // The engine that installed it goes: nothing is called any more (a
+    // newer engine's stays).
+    void RetirarAoGravarPassagem(const void *dono);
+    // The engine has exported the passage it stored last at the terminal:
+    // the release is settled only now (see AoGravarPassagem).
+    void PassagemExportada(quint8 numZarvo);
+    // Reads the releases an earlier run left, storing the passages they
+    // give now.
+    void CarregarLiberacoes();
     // Keeps the release about to go out at the terminal's current reader
     // (its person's record, the door and how long it may take to open) in
     // the station's journal of releases, before it is sent. A reader
     // without a person keeps nothing: no record would follow.
     void RegistrarLiberacao(CZarvo &zarvo, Liberacao::Tipo tipo, quint8 porta, qint64 janelaMs);
+    // The release under way at the terminal went out as this command. With
+    // respostaAdiante (the event library) the terminal's answer comes later
+    // as an event (RespostaDaLiberacao); otherwise the send's own success was
+    // the terminal's acknowledgement, noted now.
+    void LiberacaoEnviada(quint8 numZarvo, quint8 comando, bool respostaAdiante);
+    // What the event library said of a command of the terminal (Ack, Nack,
+    // Timeout; no command for a lost link): when it answers the release
+    // under way, the journal notes it. The first answer stands.
+    void RespostaDaLiberacao(
+        quint8 numZarvo, std::optional<quint8> comando, Liberacao::Resposta resposta);
     // The release under way at the terminal is over without a passage (it
     // did not go out, its door did not open, its turnstile did not turn).
     void ConcluirLiberacao(quint8 numZarvo);
@@ -126,8 +163,9 @@ public:
     // The terminal waits for cards and has just reported nothing more: its
     // releases (but the one under way) whose window ended more than
     // MargemVencimentoMs before now had no passage. A release to a door
-    // without a sensor that the terminal carried out and whose access ended
-    // before recording it (its link dropped) has its passage stored.
+    // without a sensor whose access ended before recording it (its link
+    // dropped) has its passage stored when the terminal had the release,
+    // and none when its library said it never did.
     void VencerLiberacoes(quint8 numZarvo, const QDateTime &agora);
     static constexpr qint64 MargemVencimentoMs = 30000;
     // The release under way at the terminal had its passage stored as it
@@ -192,11 +230,22 @@ private:
     // comPassagem: its passage is stored (an opening the terminal reported
     // is kept for a repeat of the report).
     void concluirEmCurso(quint8 numZarvo, bool comPassagem = false);
+    // The release under way had its passage stored (of that moment):
+    // settled once the engine has exported it (PassagemExportada), at once
+    // without an engine.
+    void aguardarExportacao(quint8 numZarvo, const QDateTime &momento);
+    // Settles the terminal's release whose passage waited for its export,
+    // exported or not: every other step of the terminal comes after it.
+    void concluirExportada(quint8 numZarvo);
     // The access under way at the terminal ended before its state 40 (the
     // link dropped during the granted message): a release to a door without
-    // a sensor that went out is a passage all the same, stored now. True
-    // when there was one.
+    // a sensor that the terminal had (Liberacao::chegouAoTerminal) is a
+    // passage all the same, stored now; one it never had is settled without
+    // a passage. True when there was such a release.
     bool gravarSemSensorInterrompida(quint8 numZarvo);
+    // The release to a door without a sensor never reached the terminal by
+    // what its library said: settled, no passage.
+    void semPassagemNaoRecebida(const Liberacao &liberacao);
     // An opening that no release explains while the terminal has open
     // releases: logged with them.
     void anotarSemLiberacao(
@@ -214,6 +263,15 @@ private:
     // be stored already) and settles the release.
     void gravarPassagem(const Liberacao &liberacao, const QDateTime &momento);
     void anunciarDisco();
+    // The operator was told the disk is full (this run, or an earlier one
+    // that ended so): whether it has room again, at most every
+    // IntervaloTentativasMs by the engine's clock.
+    void verificarDisco(qint64 agora);
+    // An empty file beside the journal while the operator is told the disk
+    // is full, so that the next run knows a run ended so.
+    QString marcaDiscoCheio();
+    void marcarDiscoCheio(bool cheio);
+    [[nodiscard]] Escoamento escoarLote(DiarioRegistros &d, qint64 agora);
     void adotarDiarioAnterior(const QString &proprio);
     // Keeps the row in the journal; false when even the journal refused it.
     // recusado: the database refused the row just now (not: it joined the
@@ -224,7 +282,14 @@ private:
         const DiarioRegistros::Registro &registro, int esperaMs);
     [[nodiscard]] platform::database::ErroBanco gravarDoDiario(
         const DiarioRegistros::Registro &registro);
-    [[nodiscard]] bool jaGravado(const DiarioRegistros::Registro &registro);
+    // The row is in the database. mesmoTipo false: a passage of the
+    // person at the terminal at that moment, of any kind (a turn's
+    // direction may have made the record an exit where its release, kept
+    // before the turn, said an entry).
+    [[nodiscard]] bool jaGravado(const DiarioRegistros::Registro &registro, bool mesmoTipo = true);
+    // A passage of the person at the terminal at that moment waits in the
+    // journal, of any kind.
+    [[nodiscard]] bool guardadoNoDiario(const DiarioRegistros::Registro &registro);
     void anunciarCausa(const platform::database::ErroBanco &causa);
 
     ContextoMotor &m_contexto;
@@ -232,13 +297,25 @@ private:
     std::unique_ptr<DiarioLiberacoes> m_liberacoes;
     // Per terminal: the journal's number of the release under way.
     std::map<quint8, qint64> m_liberacaoEmCurso;
+    // Per terminal: the release whose passage is stored and waits for its
+    // export before it is settled.
+    std::map<quint8, qint64> m_aExportar;
+    AoGravarPassagem m_aoGravarPassagem;
+    const void *m_donoAoGravarPassagem = nullptr;
+    // Per terminal: the release under way whose command's answer the event
+    // library has still to give, and that command.
+    std::map<quint8, std::pair<qint64, quint8>> m_respostaAguardada;
     // The openings stored as passages when they arrived, for the step that
     // reads them later (terminal, door, moment); the last few only.
     std::vector<std::tuple<quint8, quint8, QDateTime>> m_aberturasExplicadas;
     // The releases whose door may open again for them (GuardarReabertura).
     ReaberturasPorta m_reaberturas;
     bool m_discoAnunciado = false; // the operator was told the disk is full
-    bool m_liberacaoRecusada = false; // a release's line just now found the disk full
+    // A release's line just now found the disk full (or, at the start, a
+    // journal's room or the disk had none).
+    bool m_liberacaoRecusada = false;
+    bool m_discoVistoNaAbertura = false; // the journals' room as this run found it
+    qint64 m_proximaVerificacaoDisco = 0;
     // The first row may be in the database already: a crash fell between
     // its commit and its mark, or the connection was lost while it was
     // written directly or from the journal.

@@ -195,6 +195,7 @@ void PassosAcesso::liberaAcesso(CZarvo &z)
     // A release before this one no longer lets its door open again.
     z.LiberacaoPendente = {};
     z.UltimoEvento.at(z.Leitor <= 2 ? z.Leitor : 0) = tick();
+    z.UltimoComandoEnviado = 0;
     if (z.VersaoSedmara && !z.IsListaLiberadaZarvo && !z.Catraca) {
         EstadoSeguinte::Enviar(
             z, estBipCurtoAcessoLiberadoValidaAcesso, [&] { return z.AcionaRele(1); });
@@ -208,6 +209,9 @@ void PassosAcesso::liberaAcesso(CZarvo &z)
     const bool liberado = z.LiberaAcesso(z.Leitor, falha, &erro);
     if (!liberado)
         m_contexto.Gravador().ConcluirLiberacao(z.Numero);
+    else if (z.UltimoComandoEnviado != 0)
+        m_contexto.Gravador().LiberacaoEnviada(z.Numero, z.UltimoComandoEnviado,
+            m_contexto.Comunicacao == ContextoTransporte::ComunicacaoTCPLib);
     if (!liberado && !erro.ok) {
         // The checks of the release could not be read: nothing was opened,
         // the terminal is configured again as after a failed send.

@@ -427,6 +427,10 @@ public:
     // its last answer.
     qint32 ChamadasSemResposta = 0;
     qint64 UltimaResposta = 0;
+    // The command of the last send that went out (ZarvoEnvia,
+    // ZarvoEnviaBuffer): with the event library its answer comes later as
+    // an event naming it.
+    quint8 UltimoComandoEnviado = 0;
     // The terminal has stopped answering: several exchanges in a row and
     // several seconds without an answer. Its calls are tried once, and the
     // polling loop visits it at a slower pace, until it answers again.

@@ -103,20 +103,26 @@ bool CZarvo::Calado(qint64 agora) const
 
 bool CZarvo::ZarvoEnvia(QByteArray &strBuffer, qint16 iComando, qint32 iNumBytes)
 {
-    return tentar(
-        m_contexto, *this, modZarvo2K::StatusEnviado, true, tentativaUnica(iComando), [&] {
-            return modZarvo2K::EnviarDados(m_contexto, Numero, strBuffer, iComando, iNumBytes,
-                ProtocoloPadrao, Pacote1Enviado, TerminouEnvioPacote1);
-        });
+    const bool enviado
+        = tentar(m_contexto, *this, modZarvo2K::StatusEnviado, true, tentativaUnica(iComando), [&] {
+              return modZarvo2K::EnviarDados(m_contexto, Numero, strBuffer, iComando, iNumBytes,
+                  ProtocoloPadrao, Pacote1Enviado, TerminouEnvioPacote1);
+          });
+    if (enviado)
+        UltimoComandoEnviado = quint8(iComando);
+    return enviado;
 }
 
 bool CZarvo::ZarvoEnviaBuffer(std::vector<std::uint8_t> &buffer, qint16 iComando, qint32 iNumBytes)
 {
-    return tentar(
-        m_contexto, *this, modZarvo2K::StatusEnviado, true, tentativaUnica(iComando), [&] {
-            return modZarvo2K::EnviarBuffer(
-                m_contexto, Numero, buffer, iComando, iNumBytes, ProtocoloPadrao, Pacote1Enviado);
-        });
+    const bool enviado
+        = tentar(m_contexto, *this, modZarvo2K::StatusEnviado, true, tentativaUnica(iComando), [&] {
+              return modZarvo2K::EnviarBuffer(
+                  m_contexto, Numero, buffer, iComando, iNumBytes, ProtocoloPadrao, Pacote1Enviado);
+          });
+    if (enviado)
+        UltimoComandoEnviado = quint8(iComando);
+    return enviado;
 }
 
 bool CZarvo::ZarvoRecebe(QByteArray &strBuffer, qint16 iComando, qint32 iNumBytes)

@@ -598,11 +598,21 @@ TEST(DemoMonitor, ADoorOpeningAfterAKilledMonitorIsItsReleasesPassageAtTheNextSt
         };
         const QString bilhetes = QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE NumZarvo = 1");
         const QString arrombadas = QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 2");
+        // The lines of terminal 1 in the site's automatic export.
+        const auto exportadas = [&] {
+            QFile f(pasta.filePath(QStringLiteral("export.txt")));
+            int n = 0;
+            if (f.open(QIODevice::ReadOnly))
+                for (const QByteArray &l : f.readAll().split('\n'))
+                    n += l.trimmed().endsWith(" 001") ? 1 : 0;
+            return n;
+        };
         ASSERT_EQ(controlarSimulador(pasta, QStringLiteral("walk 1 1 open 300 close 1500")),
             QStringLiteral("OK"));
         for (int rodada = 0; rodada < 4; ++rodada) {
             SCOPED_TRACE(rodada);
             const int antes = contar(bilhetes);
+            const int exportadasAntes = exportadas();
             const int vistasAntes = passagensVistas();
             ASSERT_GE(vistasAntes, 0);
             QFile::remove(pasta.filePath(QStringLiteral("Debug.txt")));
@@ -636,6 +646,15 @@ TEST(DemoMonitor, ADoorOpeningAfterAKilledMonitorIsItsReleasesPassageAtTheNextSt
             }
             EXPECT_EQ(contar(bilhetes), antes + vistas) << saida.toStdString();
             EXPECT_EQ(contar(arrombadas), 0) << saida.toStdString();
+            // Exported once, by whichever run stored it; the line follows
+            // the row.
+            QDeadlineTimer exportou(30000);
+            while (exportadas() < exportadasAntes + vistas && !exportou.hasExpired()
+                && monitor.state() == QProcess::Running) {
+                monitor.waitForReadyRead(100);
+                saida += monitor.readAll();
+            }
+            EXPECT_EQ(exportadas(), exportadasAntes + vistas) << saida.toStdString();
         }
         ::kill(static_cast<pid_t>(monitor.processId()), SIGINT);
         ASSERT_TRUE(monitor.waitForFinished(30000));

@@ -39,6 +39,20 @@ Contagens certo()
     return c;
 }
 
+// The moment the tables of cards count from, and a card presented that many
+// seconds after it (with the run's note on it) or decided.
+QDateTime momentoZero()
+{
+    return QDateTime::fromString(QStringLiteral("2026-12-15T09:00:00"), Qt::ISODate);
+}
+const auto apresentado = [](int terminal, const char *cartao, qint64 s, const char *nota = "") {
+    return BalancoSoak::CartaoApresentado { terminal, QString::fromLatin1(cartao),
+        momentoZero().addSecs(s), QString::fromLatin1(nota) };
+};
+const auto decidido = [](int terminal, const char *cartao) {
+    return BalancoSoak::CartaoDecidido { terminal, QString::fromLatin1(cartao) };
+};
+
 const std::vector<std::string> kDecisoesErradas { "decisions stored (allowed + denied)",
     "cards without a decision", "terminals with a card lost or decided twice" };
 // A card lost while its terminal had a monitor is also named for what it is.
@@ -176,6 +190,34 @@ TEST(BalancoSoak, EveryCountOffIsNamedAndNoRightOneIs)
             { "invented rows in BilhetesInvalidos" } },
         { "a journal left", [](Contagens &c) { c.diariosPendentes = 1; },
             { "stations with a journal left" } },
+        { "every passage stored exported once",
+            [](Contagens &c) {
+                c.passagens[1].exportadas = 300;
+                c.passagens[3].exportadas = 200;
+            },
+            {} },
+        { "a passage stored and not exported",
+            [](Contagens &c) {
+                c.passagens[1].exportadas = 300;
+                c.passagens[3].exportadas = 199;
+            },
+            { "passages exported: each stored, once",
+                "terminals whose exported passages are off" } },
+        { "a passage exported twice",
+            [](Contagens &c) {
+                c.passagens[1].exportadas = 301;
+                c.passagens[3].exportadas = 200;
+            },
+            { "passages exported: each stored, once",
+                "terminals whose exported passages are off" } },
+        { "an export line of a terminal with no passage stored",
+            [](Contagens &c) {
+                c.passagens[1].exportadas = 300;
+                c.passagens[3].exportadas = 200;
+                c.passagens[7] = { 0, 0, 0, 1 };
+            },
+            { "passages exported: each stored, once",
+                "terminals whose exported passages are off" } },
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -209,8 +251,10 @@ TEST(BalancoSoak, TheChecksDuringTheRunAreTheDoublesAlone)
 }
 
 // The passages a terminal saw completed that no stored row answers: the
-// same terminal and person, at most two seconds apart, each stored row
-// answering one passage only (the first seen takes it).
+// same terminal and person, at most two seconds apart (or as far before and
+// after as the run allows: a door without a sensor records the moment its
+// card was read, which may have waited minutes), each stored row answering
+// one passage only (the first seen takes it).
 TEST(BalancoSoak, ThePassagesNotStoredAreNamed)
 {
     const QDateTime t0 = QDateTime::fromString(QStringLiteral("2026-12-15T09:00:00"), Qt::ISODate);
@@ -227,6 +271,7 @@ TEST(BalancoSoak, ThePassagesNotStoredAreNamed)
         const char *nome;
         QList<BalancoSoak::Passagem> vistas, gravadas;
         QList<int> perdidas; // indexes into vistas
+        qint64 depois = 2000, antes = -1; // how far a stored row may be from it
     } casos[] = {
         { "every one stored, to the second", { p(1, 1000, 300), p(1, 1001, 5300) },
             { p(1, 1001, 5000), p(1, 1000, 0) }, {} },
@@ -241,14 +286,23 @@ TEST(BalancoSoak, ThePassagesNotStoredAreNamed)
             { p(1, 1000, 0), p(1, 1005, 4000) }, {} },
         { "released for none of the cards handed over", { v(1, { 1005, 1006 }, 300) },
             { p(1, 1000, 0) }, { 0 } },
+        { "its card read minutes before its door, which had no sensor",
+            { v(1, { 1005, 1000 }, 200000) }, { p(1, 1000, 0) }, {}, 120000, 600000 },
+        { "stored longer after its door than the run allows", { v(1, { 1005, 1000 }, 0) },
+            { p(1, 1000, 130000) }, { 0 }, 120000, 600000 },
+        { "stored longer before its door than the run allows", { v(1, { 1005, 1000 }, 610000) },
+            { p(1, 1000, 0) }, { 0 }, 120000, 600000 },
+        { "a person passing twice: each passage the row of its own card's read",
+            { v(1, { 1000 }, 150000), v(1, { 1005, 1000 }, 400000) },
+            { p(1, 1000, 100000), p(1, 1000, 350000) }, {}, 120000, 600000 },
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.nome);
         QList<BalancoSoak::Passagem> esperadas;
         for (int i : caso.perdidas)
             esperadas << caso.vistas[i];
-        const QList<BalancoSoak::Passagem> achadas
-            = BalancoSoak::PassagensNaoGravadas(caso.vistas, caso.gravadas);
+        const QList<BalancoSoak::Passagem> achadas = BalancoSoak::PassagensNaoGravadas(
+            caso.vistas, caso.gravadas, caso.depois, caso.antes);
         ASSERT_EQ(achadas.size(), esperadas.size());
         for (qsizetype i = 0; i < achadas.size(); ++i) {
             EXPECT_EQ(achadas[i].terminal, esperadas[i].terminal);
@@ -301,6 +355,19 @@ TEST(BalancoSoak, TheCardsWithoutADecisionAreNamed)
     }
 }
 
+// The fixed line ends with the terminal's number in three digits; a line
+// cut short by the end of the run, or blank, counts for no terminal.
+TEST(BalancoSoak, TheExportLinesAreCountedByTerminal)
+{
+    const QByteArray arquivo = "010 30/12/26 12:00 0000000000100001 001\r\n"
+                               "011 30/12/26 12:01 0000000000100002 253\r\n"
+                               "\r\n"
+                               "003 30/12/26 12:02 0000000000100001 001\r\n"
+                               "010 30/12/26 12:03 00000000001";
+    const std::map<int, qint64> esperado { { 1, 2 }, { 253, 1 } };
+    EXPECT_EQ(BalancoSoak::LinhasExportadas(arquivo), esperado);
+}
+
 // A monitor decides one card a granted message at each door: a door that
 // gets cards faster, or whose link was down a while, has a queue in the
 // monitor's memory, and a kill ends it. The cards of a queue the monitor was
@@ -310,14 +377,9 @@ TEST(BalancoSoak, TheCardsWithoutADecisionAreNamed)
 // cards.
 TEST(BalancoSoak, TheQueueAMonitorWasWorkingThroughCountsAsReadAtItsEnd)
 {
-    const QDateTime t0 = QDateTime::fromString(QStringLiteral("2026-12-15T09:00:00"), Qt::ISODate);
-    const auto a = [&](int terminal, const char *cartao, qint64 s, const char *nota = "") {
-        return BalancoSoak::CartaoApresentado { terminal, QString::fromLatin1(cartao),
-            t0.addSecs(s), QString::fromLatin1(nota) };
-    };
-    const auto d = [](int terminal, const char *cartao) {
-        return BalancoSoak::CartaoDecidido { terminal, QString::fromLatin1(cartao) };
-    };
+    const QDateTime t0 = momentoZero();
+    const auto &a = apresentado;
+    const auto &d = decidido;
     // Six cards at terminal 1, ten seconds apart; its station ends at 60 s.
     const QList<BalancoSoak::CartaoApresentado> seis = { a(1, "100000", 0), a(1, "100010", 10),
         a(1, "100020", 20), a(1, "100030", 30), a(1, "100040", 40), a(1, "100050", 50) };
@@ -387,14 +449,9 @@ TEST(BalancoSoak, TheReadsAStartDroppedAsTooOldAreReadFromItsTrace)
 // in the killed monitor's queue, however the queue is reckoned.
 TEST(BalancoSoak, EachCardWithoutADecisionIsInOneClassOnly)
 {
-    const QDateTime t0 = QDateTime::fromString(QStringLiteral("2026-12-15T09:00:00"), Qt::ISODate);
-    const auto a = [&](int terminal, const char *cartao, qint64 s, const char *nota = "") {
-        return BalancoSoak::CartaoApresentado { terminal, QString::fromLatin1(cartao),
-            t0.addSecs(s), QString::fromLatin1(nota) };
-    };
-    const auto d = [](int terminal, const char *cartao) {
-        return BalancoSoak::CartaoDecidido { terminal, QString::fromLatin1(cartao) };
-    };
+    const QDateTime t0 = momentoZero();
+    const auto &a = apresentado;
+    const auto &d = decidido;
     const auto inicio = [&](int terminal, qint64 s, qint64 quantas) {
         return BalancoSoak::LeiturasAntigas { t0.addSecs(s), terminal, quantas };
     };

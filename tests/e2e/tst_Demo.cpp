@@ -15,6 +15,10 @@ namespace {
 
 using namespace SiteDemo;
 
+// How soon after T5's keep-alive a card for T1 still counts as clear of
+// the next one (they come 5 s apart).
+constexpr qint64 kLogoAposManterLigacaoMs = 1000;
+
 class Demo : public SitioDemo
 {
 protected:
@@ -27,25 +31,55 @@ protected:
                 r.push_back(p);
         return r;
     }
-    // Plays the step's i-th command. The site interlocks T1 with T5: a card
-    // at T1 is refused while T5 is anywhere but at rest, and on a loaded
-    // machine T5 may still be in a status check or its configuration when
-    // the script's next card comes. The script means those cards for the
-    // rules of T1 itself, so they wait for T5 at rest first.
+    // Plays the step's i-th command. A card goes to a terminal ready for
+    // it: on a loaded machine the engine may still be configuring it again
+    // (its readers off meanwhile) when the script's next card comes, and a
+    // terminal drops a card its readers are off for. The site also
+    // interlocks T1 with T5, and the script means T1's cards for the rules
+    // of T1 itself, so they wait for T5 to leave the interlock free too.
     void jogar(int numeroEtapa, size_t i = 0)
     {
         const std::vector<Passo> passos = etapa(numeroEtapa);
         ASSERT_LT(i, passos.size()) << "step " << numeroEtapa;
-        if (passos[i].comando.startsWith(QStringLiteral("card %1 ").arg(T1))) {
-            ASSERT_TRUE(ate(
-                [&] {
-                    const qint32 estado = zarvo(T5).EstadoAtual();
-                    return estado == estEsperaCartao || estado == estEnviaConfiguracao;
-                },
-                30000))
-                << contexto();
+        const QString &linha = passos[i].comando;
+        if (!linha.startsWith(QLatin1String("card "))) {
+            comando(linha);
+            return;
         }
-        comando(passos[i].comando);
+        const qint32 numero = linha.section(QLatin1Char(' '), 1, 1).toInt();
+        const QString leitor = linha.section(QLatin1Char(' '), 2, 2);
+        ASSERT_TRUE(
+            ate([&] { return pronto(numero, leitor) && (numero != T1 || t5Livre()); }, 30000))
+            << linha.toStdString() << "\n"
+            << controlar(QStringLiteral("state %1").arg(numero)).toStdString() << "\n"
+            << contexto();
+        const QString r = controlar(linha);
+        ASSERT_EQ(r, QStringLiteral("OK")) << linha.toStdString() << "\n" << contexto();
+    }
+    // The engine waits for a card at the terminal (or for a function's
+    // card) and the terminal has the reader on.
+    bool pronto(qint32 numero, const QString &leitor)
+    {
+        const qint32 estado = zarvo(numero).EstadoAtual();
+        if (estado != estEsperaCartao && estado != estEsperaCartaoFuncao)
+            return false;
+        const QString r = controlar(QStringLiteral("state %1").arg(numero));
+        const qsizetype i = r.indexOf(QLatin1String(" inputs="));
+        return i >= 0 && r.mid(i + 8, 2).contains(leitor);
+    }
+    // T5 leaves T1's interlock free. With the terminal library T5 also
+    // counts as busy while it waits for the answer to the keep-alive it
+    // sends from rest every few seconds; a card for T1 goes right after such
+    // an answer, so the next keep-alive is seconds away when T1 checks.
+    bool t5Livre()
+    {
+        const CZarvo &t5 = zarvo(T5);
+        const qint32 estado = t5.EstadoAtual();
+        if (estado != estEsperaCartao && estado != estEnviaConfiguracao)
+            return false;
+        if (!programa || !t5.VersaoFwOKparaPingTCP || t5.dwTickPingTCP == 0)
+            return true;
+        return ambiente->contexto->Relogio().tick() - t5.dwTickPingTCP <= kLogoAposManterLigacaoMs;
     }
     // Waits until the condition holds and the terminal is at rest again,
     // waiting for a card.

@@ -3,10 +3,14 @@
 // stopped) or after its terminal's link dropped is that release's passage,
 // stored once, never a forced door; an orderly stop waits, bounded, for the
 // doors and turnstiles it released; a full disk keeps every row (the
-// journal's reserved room, then memory) and tells the operator once.
+// journal's reserved room, then memory) and tells the operator once. Every
+// passage stored, by whichever run and path, is exported once to the
+// automatic layout's file and told once to the console.
 // Against the simulator's terminals in process on a controllable clock, with
 // the real identification and decision, on databases of both engines.
 
+#include "../VariavelDeAmbiente.h"
+#include "../terminal/SimuladorEventos.h"
 #include "AmbienteAcesso.h"
 
 #include "ContextoMonitor.h"
@@ -16,15 +20,101 @@
 #include "motor/ReaberturasPorta.h"
 #include "terminal/ComandosZarvo.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace {
 
 using Tipo = GravadorRegistros::Liberacao::Tipo;
+
+// The disk of the station's journals, filled to the last byte and freed
+// again: a small file system of its own (tmpfs, which takes the superuser),
+// or the journals' stand-in for a full disk.
+class DiscoDosDiarios
+{
+public:
+    explicit DiscoDosDiarios(bool real)
+        : m_real(real)
+        , m_pasta(m_temporaria.filePath(QStringLiteral("diarios")))
+    {
+        QDir().mkpath(m_pasta);
+        m_montado = real && ::geteuid() == 0
+            && ::mount("tmpfs", QFile::encodeName(m_pasta).constData(), "tmpfs", 0, "size=16m")
+                == 0;
+    }
+    ~DiscoDosDiarios()
+    {
+        esvaziar();
+        if (m_montado)
+            (void)::umount2(QFile::encodeName(m_pasta).constData(), MNT_DETACH);
+    }
+    DiscoDosDiarios(const DiscoDosDiarios &) = delete;
+    DiscoDosDiarios &operator=(const DiscoDosDiarios &) = delete;
+
+    bool pronto() const { return !m_real || m_montado; }
+    const QString &pasta() const { return m_pasta; }
+    // Every free byte taken, also those the journals' room gave meanwhile
+    // (as the trace and the database beside them take them at a station).
+    void encher()
+    {
+        if (!m_real) {
+            ArquivoAnexo::SimularDiscoCheio(true);
+            return;
+        }
+        const int fd = ::open(
+            QFile::encodeName(enchimento()).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        struct stat st
+        {
+        };
+        (void)::fstat(fd, &st);
+        qint64 tamanho = st.st_size;
+        for (qint64 pedaco = livres(); pedaco >= 4096;) {
+            if (::posix_fallocate(fd, tamanho, pedaco) == 0)
+                tamanho += pedaco;
+            else
+                pedaco /= 2;
+            pedaco = std::min(pedaco, std::max<qint64>(livres(), 2048));
+        }
+        ::close(fd);
+        EXPECT_EQ(livres(), 0);
+    }
+    void esvaziar()
+    {
+        if (!m_real)
+            ArquivoAnexo::SimularDiscoCheio(false);
+        else
+            QFile::remove(enchimento());
+    }
+
+private:
+    QString enchimento() const { return m_pasta + QStringLiteral("/enchimento"); }
+    qint64 livres() const
+    {
+        struct statvfs s
+        {
+        };
+        return ::statvfs(QFile::encodeName(m_pasta).constData(), &s) == 0
+            ? qint64(s.f_bavail) * qint64(s.f_frsize)
+            : 0;
+    }
+
+    bool m_real;
+    QTemporaryDir m_temporaria;
+    QString m_pasta;
+    bool m_montado = false;
+};
 
 class Liberacoes : public Acesso
 {
@@ -36,6 +126,21 @@ protected:
             return;
         ambiente->relogio->dataHora = QDateTime(QDate(2026, 12, 30), QTime(12, 0));
         ambiente->motor.relogio().parar(QDateTime(QDate(2026, 12, 30), QTime(12, 0)));
+        // The automatic export of every terminal's passages.
+        ASSERT_TRUE(pastaExportacao.isValid());
+        arquivoExportacao = pastaExportacao.filePath(QStringLiteral("ponto.txt"));
+        exec(QStringLiteral("INSERT INTO Arquivos (Descricao, Caminho, TipoExportacao, Automatico) "
+                            "VALUES (?, ?, ?, ?)"),
+            { QStringLiteral("Ponto"), arquivoExportacao, 2, 1 });
+        exec(QStringLiteral("INSERT INTO ArquivosZarvos (COD_ARQUIVO, NumZarvo) SELECT "
+                            "COD_ARQUIVO, 1 FROM Arquivos"));
+        gravadora.aoEvento = [this](EventosZarvo evento, CZarvo &z) {
+            if (evento != EventosZarvo::GravaBilhete)
+                return;
+            ++avisadas[z.Numero];
+            if (aoAvisar)
+                aoAvisar();
+        };
     }
     void TearDown() override
     {
@@ -121,12 +226,69 @@ protected:
             { Ana, numero })
             .toInt();
     }
+    // The lines of the terminal in the export file.
+    int exportadas(quint8 numero) const
+    {
+        QFile f(arquivoExportacao);
+        if (!f.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray fim
+            = QStringLiteral(" %1\r").arg(numero, 3, 10, QLatin1Char('0')).toLatin1();
+        int n = 0;
+        for (const QByteArray &linha : f.readAll().split('\n'))
+            n += linha.endsWith(fim) ? 1 : 0;
+        return n;
+    }
+    // Every passage of Ana's stored at the terminal, and only those, was
+    // exported once and told to the console once.
+    void exportadasEAvisadasUmaVez(quint8 numero)
+    {
+        const int gravadas = bilhetesDeAna(numero);
+        EXPECT_EQ(exportadas(numero), gravadas)
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(avisadas[numero], gravadas);
+    }
     int portasArrombadas()
     {
         return gravadora.contar(EventosZarvo::Arrombamento)
             + valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 2")).toInt();
     }
     GravadorRegistros &gravador() { return ambiente->contexto->Gravador(); }
+    // The cases of a full disk told cleared, on a small file system of its
+    // own or on the journals' stand-in for one.
+    void discoLiberado(bool real);
+    QTemporaryDir pastaExportacao;
+    QString arquivoExportacao;
+    std::map<quint8, int> avisadas; // per terminal, over every run
+    // What the test does once the console is told of a passage.
+    std::function<void()> aoAvisar;
+    // The station's files (its journals of releases and of kept records,
+    // the export file) as they are now, or absent; put back as a kill now
+    // would have left them.
+    using Retrato = std::vector<std::pair<QString, std::optional<QByteArray>>>;
+    Retrato retratar()
+    {
+        Retrato r;
+        for (const QString &nome :
+            { gravador().ArquivoLiberacoes(), gravador().ArquivoDiario(), arquivoExportacao }) {
+            QFile f(nome);
+            r.emplace_back(nome,
+                f.open(QIODevice::ReadOnly) ? std::optional<QByteArray>(f.readAll())
+                                            : std::nullopt);
+        }
+        return r;
+    }
+    static void restaurar(const Retrato &retrato)
+    {
+        for (const auto &[nome, conteudo] : retrato) {
+            QFile::remove(nome);
+            if (!conteudo)
+                continue;
+            QFile f(nome);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << nome.toStdString();
+            ASSERT_EQ(f.write(*conteudo), conteudo->size());
+        }
+    }
     void trancarBanco(platform::database::Conexao &outra)
     {
         ASSERT_TRUE(outra.abrir(m_banco->parametros()).ok());
@@ -192,6 +354,7 @@ TEST_P(Liberacoes, ARunEndingBetweenAReleaseAndItsOpeningLosesAndInventsNoPassag
         visitar(GravadorRegistros::MargemVencimentoMs + 6000);
         EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
         EXPECT_EQ(bilhetesDeAna(1), esperadas);
+        exportadasEAvisadasUmaVez(1);
         gravadora.eventos.clear();
     }
     // A door that opens with no release is still forced.
@@ -228,6 +391,7 @@ TEST_P(Liberacoes, ADoorWithoutASensorReleasedJustBeforeTheRunEndsHasItsPassageO
             << gravadora.debug.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
         EXPECT_EQ(portasArrombadas(), 0);
+        exportadasEAvisadasUmaVez(1);
         gravadora.eventos.clear();
     }
 }
@@ -336,6 +500,7 @@ TEST_P(Liberacoes, AnOrderlyStopWaitsForTheReleasedDoorOrTurnstile)
             0);
         EXPECT_EQ(gravadora.contar(EventosZarvo::AcessoLiberado), 1) << "Beto's card waits";
         EXPECT_EQ(portasArrombadas(), 0);
+        exportadasEAvisadasUmaVez(n);
         gravadora.eventos.clear();
     }
 }
@@ -384,6 +549,7 @@ TEST_P(Liberacoes, ALinkLostAfterAReleaseAndBackAfterTheOpeningGivesOnePassage)
         EXPECT_EQ(z.EstadoAtual(), estEsperaCartao);
         EXPECT_EQ(bilhetesDeAna(n), 1) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(portasArrombadas(), 0) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        exportadasEAvisadasUmaVez(n);
         gravadora.eventos.clear();
     }
 }
@@ -602,6 +768,95 @@ TEST_P(Liberacoes, ADoorWithoutASensorWhoseLinkDropsDuringTheGrantedMessageHasIt
             << gravadora.debug.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
         EXPECT_EQ(portasArrombadas(), 0);
+        exportadasEAvisadasUmaVez(n);
+        gravadora.eventos.clear();
+    }
+}
+
+// A passage its own access stores is exported right after, and its release
+// is settled only then. A run killed between the record and its export
+// leaves the release to the next start, which finds the record stored and
+// exports it, once; a run that exported it leaves nothing for a later start
+// to export again. While an office holds the passages' tables the record
+// waits in the station's journal, and the next run, started before the
+// office lets go, finds it there: stored once when the tables are free.
+TEST_P(Liberacoes, APassageStoredByItsAccessIsExportedOnceWhicheverRunEnds)
+{
+    enum class Lugar { ComSensor, SemSensor, Catraca };
+    struct Caso
+    {
+        const char *nome;
+        Lugar lugar;
+        bool mortaAntesDaExportacao;
+        bool trancado = false; // an office holds the passages' tables meanwhile
+    };
+    quint8 n = 0;
+    // The held cases first: each start under a held SQLite file waits for
+    // the lock at every terminal loaded so far.
+    for (const Caso &c : { Caso { "door with a sensor, held, killed before the export",
+                               Lugar::ComSensor, true, true },
+             Caso { "door without a sensor, held, killed before the export", Lugar::SemSensor, true,
+                 true },
+             Caso { "turnstile, held, killed before the export", Lugar::Catraca, true, true },
+             Caso { "door with a sensor, held, the run goes on", Lugar::ComSensor, false, true },
+             Caso { "door with a sensor, the run goes on", Lugar::ComSensor, false },
+             Caso { "door without a sensor, the run goes on", Lugar::SemSensor, false },
+             Caso { "door with a sensor, killed before the export", Lugar::ComSensor, true },
+             Caso { "door without a sensor, killed before the export", Lugar::SemSensor, true },
+             Caso { "turnstile, killed before the export", Lugar::Catraca, true } }) {
+        SCOPED_TRACE(c.nome);
+        ++n;
+        colecao.reset();
+        carregarSincronizado({ { n,
+            c.lugar == Lugar::SemSensor     ? QVariantMap { { QStringLiteral("Sensor1"), 0 },
+                { QStringLiteral("TempoPorta1"), 3 } }
+                : c.lugar == Lugar::Catraca ? catraca()
+                                            : portaComSensor() } });
+        CZarvo &z = zarvo(n);
+        platform::database::Conexao escritorio;
+        if (c.trancado) {
+            ASSERT_NO_FATAL_FAILURE(trancarBanco(escritorio));
+        }
+        std::optional<Retrato> noFim;
+        if (c.mortaAntesDaExportacao)
+            aoAvisar = [&] {
+                noFim = retratar();
+            };
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(n, 1, QStringLiteral("1001"), 1));
+        if (c.lugar == Lugar::SemSensor) {
+            ate(z, estEsperaParaMsgLiberadoValidaAcesso);
+        } else if (c.lugar == Lugar::Catraca) {
+            ate(z, estEsperaGiroCatraca);
+            ASSERT_TRUE(ambiente->motor.girar(n, true, 66));
+        } else {
+            ate(z, estEsperaAbrirPorta);
+            ASSERT_TRUE(ambiente->motor.porta(n, 1, true));
+            ate(z, estEsperaFecharPorta);
+            ASSERT_TRUE(ambiente->motor.porta(n, 1, false));
+        }
+        ate(z, estEsperaCartao);
+        aoAvisar = nullptr;
+        EXPECT_EQ(bilhetesDeAna(n), c.trancado ? 0 : 1);
+        encerrarExecucao();
+        if (c.mortaAntesDaExportacao) {
+            ASSERT_TRUE(noFim.has_value());
+            ASSERT_NO_FATAL_FAILURE(restaurar(*noFim));
+            EXPECT_EQ(exportadas(n), 0) << "the kill came before the export";
+        }
+        ASSERT_NO_FATAL_FAILURE(novaExecucao(n));
+        if (c.trancado) {
+            EXPECT_EQ(bilhetesDeAna(n), 0) << "the office still holds the tables";
+            ASSERT_TRUE(escritorio.executar(QStringLiteral("ROLLBACK")).ok());
+        }
+        visitar(GravadorRegistros::MargemVencimentoMs + 6000);
+        EXPECT_EQ(gravador().Pendentes(), 0);
+        EXPECT_EQ(bilhetesDeAna(n), 1) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(exportadas(n), 1) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        // Each run's console once: the killed run's was told as it stored
+        // the passage, the next run's as it exported it.
+        EXPECT_EQ(avisadas[n], c.mortaAntesDaExportacao ? 2 : 1);
+        EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
+        EXPECT_EQ(portasArrombadas(), 0);
         gravadora.eventos.clear();
     }
 }
@@ -694,7 +949,340 @@ TEST_P(Liberacoes, AFullDiskKeepsEveryPassageAndTellsTheOperatorOnce)
     }
 }
 
+// The operator told the disk is full is told it cleared once room is made,
+// within a few seconds and whatever else waits: the kept rows stored while
+// the disk was still full (the journal then emptied on it), an office lock
+// holding the rows, a run that ended on the full disk (its next run clears
+// its line, or tells again while the disk is still full).
+void Liberacoes::discoLiberado(bool real)
+{
+    enum class Fim { Continua, ReiniciaComEspaco, ReiniciaCheio };
+    struct Caso
+    {
+        const char *nome;
+        bool travaAteEsvaziar; // the office lock still holds when room is made
+        Fim fim;
+    };
+    const Caso casos[] = {
+        { "the kept rows are stored on the full disk, then room is made", false, Fim::Continua },
+        { "room is made while an office lock holds the kept rows", true, Fim::Continua },
+        { "the run ends on the full disk, the next starts with room", false,
+            Fim::ReiniciaComEspaco },
+        { "the run ends on the full disk, the next starts on it", false, Fim::ReiniciaCheio },
+    };
+    // The operator's lines that begin so, from the line given on.
+    const auto avisos = [&](const QString &inicio, size_t desde = 0) {
+        int r = 0;
+        for (size_t i = desde; i < gravadora.linhas.size(); ++i)
+            r += gravadora.linhas.at(i).texto.startsWith(inicio) ? 1 : 0;
+        return r;
+    };
+    const QString cheio = QStringLiteral("Disk full at this station (");
+    const QString liberado = QStringLiteral("Disk full at this station: cleared");
+    constexpr int kPassagens = 5;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        DiscoDosDiarios disco(real);
+        ASSERT_TRUE(disco.pronto());
+        teste::VariavelDeAmbiente pasta(
+            "PORTARIS_JOURNAL_FOLDER", QFile::encodeName(disco.pasta()));
+        encerrarExecucao();
+        for (const char *tabela : { "Bilhetes", "Eventos", "Zarvos" })
+            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabela)));
+        carregarSincronizado({ { 1, porta() } });
+        ASSERT_TRUE(gravador().ArquivoDiario().startsWith(disco.pasta()));
+        gravadora.linhas.clear();
+
+        platform::database::Conexao outra;
+        ASSERT_NO_FATAL_FAILURE(trancarBanco(outra));
+        ASSERT_NO_FATAL_FAILURE(disco.encher());
+        for (int i = 0; i < kPassagens; ++i) {
+            ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
+            passo(zarvo(1));
+            ate(zarvo(1), estEsperaCartao);
+            avancar(2000);
+        }
+        ASSERT_EQ(avisos(cheio), 1) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        ASSERT_GE(gravador().Pendentes(), kPassagens);
+        ASSERT_NO_FATAL_FAILURE(disco.encher());
+        const auto destravar = [&] {
+            ASSERT_TRUE(outra.executar(QStringLiteral("ROLLBACK")).ok());
+        };
+        const qint64 prazo = GravadorRegistros::IntervaloTentativasMs * 3;
+        if (!c.travaAteEsvaziar) {
+            ASSERT_NO_FATAL_FAILURE(destravar());
+        }
+        if (c.fim == Fim::Continua) {
+            if (!c.travaAteEsvaziar) {
+                visitar(prazo);
+                EXPECT_EQ(gravador().Pendentes(), 0);
+                EXPECT_TRUE(gravador().DiscoCheio()) << "the disk has no room yet";
+                EXPECT_EQ(avisos(liberado), 0);
+            }
+            disco.esvaziar();
+            visitar(prazo);
+            EXPECT_EQ(avisos(liberado), 1) << "within a few seconds of the room";
+            if (c.travaAteEsvaziar) {
+                EXPECT_GE(gravador().Pendentes(), kPassagens) << "the lock holds them";
+                EXPECT_EQ(avisos(liberado
+                              + QStringLiteral(
+                                  "; the passages and events kept are safe in this station's "
+                                  "journal until the database takes them.")),
+                    1);
+                ASSERT_NO_FATAL_FAILURE(destravar());
+                visitar(prazo);
+                EXPECT_EQ(avisos(QStringLiteral(
+                              "The passages and events kept at this station are stored.")),
+                    1);
+            }
+        } else {
+            // Killed with the rows in its journal: the next run stores them.
+            encerrarExecucao();
+            if (c.fim == Fim::ReiniciaComEspaco)
+                disco.esvaziar();
+            else
+                ASSERT_NO_FATAL_FAILURE(disco.encher());
+            const size_t seguinte = gravadora.linhas.size();
+            ASSERT_NO_FATAL_FAILURE(novaExecucao(1));
+            EXPECT_EQ(avisos(cheio, seguinte), c.fim == Fim::ReiniciaCheio ? 1 : 0)
+                << "a run that starts on a full disk tells it again";
+            EXPECT_EQ(avisos(liberado, seguinte), c.fim == Fim::ReiniciaCheio ? 0 : 1)
+                << "the earlier run's line is cleared";
+            if (c.fim == Fim::ReiniciaCheio) {
+                disco.esvaziar();
+                visitar(prazo);
+                EXPECT_EQ(avisos(liberado, seguinte), 1);
+            }
+        }
+        // Each line of a full disk cleared once, by its run or the next.
+        EXPECT_EQ(avisos(liberado), 1);
+        EXPECT_EQ(avisos(cheio), c.fim == Fim::ReiniciaCheio ? 2 : 1) << "no flood of lines";
+        EXPECT_EQ(gravador().Pendentes(), 0);
+        EXPECT_EQ(bilhetesDeAna(1), kPassagens);
+        EXPECT_FALSE(gravador().DiscoCheio());
+        for (const QString &arquivo :
+            { gravador().ArquivoDiario(), gravador().ArquivoLiberacoes() }) {
+            const QFileInfo diario(arquivo);
+            const QByteArray reserva = QFile::encodeName(diario.absolutePath()
+                + QStringLiteral("/.") + diario.fileName() + QStringLiteral(".reserva"));
+            struct stat st
+            {
+            };
+            ASSERT_EQ(::stat(reserva.constData(), &st), 0) << reserva.constData();
+            EXPECT_GE(qint64(st.st_blocks) * 512, ArquivoAnexo::Reserva)
+                << "the room is taken again: " << reserva.constData();
+        }
+        encerrarExecucao();
+    }
+}
+
+TEST_P(Liberacoes, AFullDiskIsToldClearedOnceRoomIsMadeWhateverWaits)
+{
+    discoLiberado(false);
+}
+
+TEST_P(Liberacoes, AFullDiskIsToldClearedOnceRoomIsMadeOnASmallFileSystem)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system takes the superuser; the same cases run "
+                        "on the journals' stand-in for a full disk";
+    discoLiberado(true);
+}
+
+// A door without a sensor whose release an earlier run left open: nothing
+// but the terminal's answer to the release tells whether the door opened.
+// A journal that notes no answer (the run ended before it came, or the
+// version before, which noted none, wrote it) keeps its passage as it always
+// did, and so does an acknowledged release; a release the terminal did not
+// answer in its time, lost its link over or refused has none. Each is
+// settled.
+TEST_P(Liberacoes, ADoorWithoutASensorLeftInTheJournalHasItsPassageOnlyIfTheTerminalHadItsRelease)
+{
+    struct Caso
+    {
+        const char *nome;
+        const char *resposta; // the answer's line, none when null
+        int passagens;
+    };
+    const Caso casos[] = {
+        { "nothing noted, as the version before wrote it", nullptr, 1 },
+        { "acknowledged", "a", 1 },
+        { "no answer in its time", "t", 0 },
+        { "the link lost before any answer", "d", 0 },
+        { "refused", "n", 0 },
+    };
+    const QDateTime momento(QDate(2026, 12, 30), QTime(11, 58, 30));
+    // The release's line word for word as the version before wrote it.
+    const QByteArray liberacao
+        = QStringLiteral(R"({"ar":61000,"c":"1001","d":"%1","g":"P","j":4500,"l":%2,"mb":"%1",)"
+                         R"("n":7,"ns":true,"p":%3,"pt":1,"r":1,"s":1,"t":10,"z":1})")
+              .arg(momento.toString(Qt::ISODateWithMs))
+              .arg(A1)
+              .arg(Ana)
+              .toUtf8();
+    inserirZarvo(1, porta());
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec(QStringLiteral("DELETE FROM Bilhetes"));
+        const QString arquivo = gravador().ArquivoLiberacoes();
+        ambiente->contexto->DescartarGravador();
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << arquivo.toStdString();
+        f.write(liberacao + '\n');
+        if (c.resposta)
+            f.write(QStringLiteral(R"({"rs":7,"v":"%1"})").arg(QLatin1String(c.resposta)).toUtf8()
+                + '\n');
+        f.close();
+
+        EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
+        EXPECT_EQ(bilhetesDeAna(1), c.passagens);
+        EXPECT_EQ(
+            valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE DataHora = ?"), { momento })
+                .toInt(),
+            c.passagens);
+        // Settled for good: the next run finds nothing of it.
+        ambiente->contexto->DescartarGravador();
+        EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
+        EXPECT_EQ(bilhetesDeAna(1), c.passagens);
+    }
+}
+
 PORTARIS_AMBOS_MOTORES(Liberacoes);
+
+// A door without a sensor over the event library: the simulator program on a
+// real socket, its door opening after its relay, the engine on its timer.
+// Nothing reports that such a door opened; the terminal's answer to the
+// release is all there is to go by.
+class LiberacoesEventos : public Acesso
+{
+protected:
+    void TearDown() override
+    {
+        if (colecao)
+            colecao->EncerraPolling();
+        colecao.reset();
+        if (ambiente)
+            modZarvo2K::FinalizarComunicacao(*ambiente->contexto);
+        sim.reset();
+        Acesso::TearDown();
+    }
+    // Terminal 1, door 1 without a sensor on relay 1, polled until it waits
+    // for a card; the door opens half a second after its relay and closes
+    // half a second later.
+    void iniciar()
+    {
+        sim = std::make_unique<SimProcesso>();
+        ASSERT_TRUE(prepararSimuladorModo2(*ambiente->contexto, conexao(), *sim,
+            terminalTcp(QStringLiteral("wire 1 1 1 0;walk 1 1 open 500 close 500"))));
+        inserirZarvo(1,
+            porta({ { QStringLiteral("Sensor1"), 0 }, { QStringLiteral("TempoPorta1"), 3 },
+                { QStringLiteral("EnderecoIP"), QStringLiteral("127.0.0.1") } }));
+        identificacao();
+        colecao = std::make_unique<COLZarvo>(*ambiente->contexto, gravadora);
+        ASSERT_TRUE(colecao->Create());
+        colecao->IniciaPolling();
+        ASSERT_TRUE(chegou(zarvo(1), estEsperaCartao));
+    }
+    GravadorRegistros &gravador() { return ambiente->contexto->Gravador(); }
+    int bilhetesDeAna()
+    {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ? AND "
+                                    "NumZarvo = 1"),
+            { Ana })
+            .toInt();
+    }
+    int passagensNoTerminal()
+    {
+        const QString r = sim->controle(QStringLiteral("passages 1"));
+        return r.startsWith(QLatin1String("OK ")) ? r.mid(3).toInt() : -1;
+    }
+    std::unique_ptr<SimProcesso> sim;
+};
+
+// Ana's card at the door, and a fault of the line at the release. The
+// terminal's library tells what became of the release's command: only a
+// release the terminal acknowledged is on record (an access record follows
+// an acknowledged release), whatever else became of the access after that;
+// one it never answered, or whose link dropped before any answer, or that it
+// refused, is none. A release refused and sent again is one passage.
+TEST_P(LiberacoesEventos, ADoorWithoutASensorHasAPassageOnlyForAReleaseTheTerminalAcknowledged)
+{
+    struct Caso
+    {
+        const char *nome;
+        QString antes; // the simulator's fault just before the release goes out
+        // Undone once the library has answered the release (or given it up).
+        QString desfazer;
+        QString depois; // the fault once the release is acknowledged
+        int passagens; // stored
+        int abertas; // the door opened at the terminal
+    };
+    const Caso casos[] = {
+        { "acknowledged", {}, {}, {}, 1, 1 },
+        { "acknowledged, the link lost during the granted message", {}, {},
+            QStringLiteral("drop 1 3000"), 1, 1 },
+        { "the link lost as the release arrives", QStringLiteral("drop 1 rate 1 3000"),
+            QStringLiteral("drop 1 off"), {}, 0, 0 },
+        { "the terminal silent, the link up", QStringLiteral("silent 1 on"),
+            QStringLiteral("silent 1 off"), {}, 0, 0 },
+        { "carried out, its acknowledgement lost", QStringLiteral("ackloss 1 1"), {}, {}, 0, 1 },
+        { "refused once, then sent again", QStringLiteral("nack 1 1 1"), {}, {}, 1, 1 },
+    };
+    ASSERT_NO_FATAL_FAILURE(iniciar());
+    CZarvo &z = zarvo(1);
+    const COLZarvo::Passo liberar = colecao->PassoDe(estLiberaAcesso);
+    // The fault is armed from the step itself, right before its release goes
+    // out, and once.
+    QString falha;
+    bool liberou = false;
+    colecao->DefinirPasso(estLiberaAcesso, [&, liberar](CZarvo &t) {
+        if (!falha.isEmpty()) {
+            EXPECT_EQ(sim->controle(std::exchange(falha, QString())), QStringLiteral("OK"));
+        }
+        liberar(t);
+        liberou = true;
+    });
+    // The engine no longer waits for the library's word on the release.
+    const auto respondida = [&] {
+        return liberou
+            && !(z.EstadoAtual() == estEsperandoEventoZarvoTCPLib
+                && z.ProximoEstadoTCPOK() == estBipCurtoAcessoLiberadoValidaAcesso);
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        gravadora.debug.clear();
+        // Each case's records alone: the terminal, its clock set to the
+        // minute at each configuration, may stamp two cases' cards alike.
+        exec(QStringLiteral("DELETE FROM Bilhetes"));
+        const int abertasAntes = passagensNoTerminal();
+        falha = c.antes;
+        liberou = false;
+        ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+        if (!c.desfazer.isEmpty()) {
+            ASSERT_TRUE(esperar(respondida, 30000))
+                << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+            ASSERT_EQ(sim->controle(c.desfazer), QStringLiteral("OK"));
+        }
+        if (!c.depois.isEmpty()) {
+            ASSERT_TRUE(chegou(z, estEsperaParaMsgLiberadoValidaAcesso));
+            ASSERT_EQ(sim->controle(c.depois), QStringLiteral("OK"));
+        }
+        // Back to waiting for cards, the release settled.
+        ASSERT_TRUE(esperar(
+            [&] {
+                return liberou && z.EstadoAtual() == estEsperaCartao
+                    && gravador().LiberacoesAbertas().empty() && bilhetesDeAna() >= c.passagens;
+            },
+            60000))
+            << z.EstadoAtual() << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(bilhetesDeAna(), c.passagens)
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(passagensNoTerminal() - abertasAntes, c.abertas);
+        EXPECT_TRUE(falha.isEmpty());
+    }
+}
+
+PORTARIS_AMBOS_MOTORES(LiberacoesEventos);
 
 // The station's operators share its journals: a second operator's monitor
 // must be able to append to the journal and give back or take again its
@@ -719,6 +1307,63 @@ TEST(JournalFiles, TheJournalAndItsRoomAreWritableByTheStationsGroup)
         }
     }
     ::umask(antes);
+}
+
+// The journal is written anew, with its open releases only, after many
+// settled ones: what the terminal said of each open release goes with it, so
+// that a release the terminal never had does not become a passage at the
+// next start for having been copied.
+TEST(JournalFiles, WhatTheTerminalSaidOfAReleaseOutlivesTheJournalBeingWrittenAnew)
+{
+    using Liberacao = DiarioLiberacoes::Liberacao;
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString arquivo = pasta.filePath(QStringLiteral("liberacoes"));
+    const std::pair<const char *, Liberacao::Resposta> respostas[] = {
+        { "acknowledged", Liberacao::Resposta::Confirmada },
+        { "no answer in its time", Liberacao::Resposta::SemResposta },
+        { "the link lost", Liberacao::Resposta::Perdida },
+        { "refused", Liberacao::Resposta::Recusada },
+        { "nothing heard", Liberacao::Resposta::Nenhuma },
+    };
+    std::map<qint64, Liberacao::Resposta> esperadas;
+    {
+        DiarioLiberacoes diario(arquivo);
+        ASSERT_TRUE(diario.carregar());
+        const auto liberacao = [](quint8 numZarvo) {
+            Liberacao l;
+            l.numZarvo = numZarvo;
+            l.porta = 1;
+            l.semSensor = true;
+            l.momento = QDateTime(QDate(2026, 12, 30), QTime(12, 0));
+            l.momentoBilhete = l.momento;
+            l.janelaMs = 4500;
+            return l;
+        };
+        for (const auto &[nome, resposta] : respostas) {
+            const qint64 numero = diario.registrar(liberacao(1));
+            ASSERT_GT(numero, 0) << nome;
+            ASSERT_TRUE(diario.marcarResposta(numero, resposta)) << nome;
+            esperadas[numero] = resposta;
+        }
+        for (int i = 0; i < DiarioLiberacoes::ConcluidasPorCompactacao; ++i) {
+            const qint64 numero = diario.registrar(liberacao(2));
+            ASSERT_GT(numero, 0);
+            ASSERT_TRUE(diario.concluir(numero));
+        }
+        diario.sincronizar();
+    }
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_LT(f.readAll().count('\n'), 2 * DiarioLiberacoes::ConcluidasPorCompactacao)
+        << "written anew";
+    DiarioLiberacoes lido(arquivo);
+    ASSERT_TRUE(lido.carregar());
+    ASSERT_EQ(lido.abertas().size(), esperadas.size());
+    for (const auto &[numero, resposta] : esperadas) {
+        ASSERT_EQ(lido.abertas().count(numero), 1u) << numero;
+        EXPECT_EQ(lido.abertas().at(numero).resposta, resposta) << numero;
+    }
 }
 
 } // namespace

@@ -106,12 +106,15 @@ public:
         m_processo.setArguments({ f.fileName() });
         m_processo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_processo.start();
-        if (!m_processo.waitForStarted(5000))
+        // Generous: on a loaded machine running many test programs at once a
+        // process's start alone has taken over ten seconds; the wait ends as
+        // soon as the simulator says it is ready.
+        if (!m_processo.waitForStarted(60000))
             return false;
         QByteArray saida;
         QElapsedTimer t;
         t.start();
-        while (!saida.contains("ready") && t.elapsed() < 10000) {
+        while (!saida.contains("ready") && t.elapsed() < 60000) {
             m_processo.waitForReadyRead(200);
             saida += m_processo.readAllStandardOutput();
             if (m_processo.state() == QProcess::NotRunning)

@@ -105,9 +105,26 @@ QList<Linha> Final(const Contagens &c)
       << contagem(QStringLiteral("passages stored (Bilhetes): each seen, once"), gravadas,
              divergentes == 0)
       << contagem(QStringLiteral("  terminals whose stored passages are off"), divergentes,
-             divergentes == 0)
-      << contagem(QStringLiteral("stations with a journal left"), c.diariosPendentes,
-             c.diariosPendentes == 0)
+             divergentes == 0);
+    // The export is the time-and-attendance feed: one line for each row
+    // stored, none twice, the rows the next start stored included.
+    qint64 exportadas = 0, exportacoesErradas = 0;
+    bool exportacaoLida = false;
+    for (const auto &[numero, p] : c.passagens) {
+        if (p.exportadas < 0)
+            continue;
+        exportacaoLida = true;
+        exportadas += p.exportadas;
+        if (p.exportadas != p.gravadas)
+            ++exportacoesErradas;
+    }
+    if (exportacaoLida)
+        r << contagem(QStringLiteral("passages exported: each stored, once"), exportadas,
+            exportacoesErradas == 0)
+          << contagem(QStringLiteral("  terminals whose exported passages are off"),
+                 exportacoesErradas, exportacoesErradas == 0);
+    r << contagem(
+        QStringLiteral("stations with a journal left"), c.diariosPendentes, c.diariosPendentes == 0)
       << contagem(QStringLiteral("forced-door events without a forced door (\"Porta arrombada\")"),
              c.arrombamentos, c.arrombamentos == 0);
     return r;
@@ -142,9 +159,16 @@ QStringList TerminaisErrados(const Contagens &c)
     return r;
 }
 
-QList<Passagem> PassagensNaoGravadas(
-    const QList<Passagem> &vistas, const QList<Passagem> &gravadas, qint64 kFolgaMs)
+QList<Passagem> PassagensNaoGravadas(const QList<Passagem> &vistas, const QList<Passagem> &gravadas,
+    qint64 kFolgaMs, qint64 folgaAntesMs)
 {
+    const qint64 antes = folgaAntesMs < 0 ? kFolgaMs : folgaAntesMs;
+    // How far the stored moment is from the door's; a row before the door
+    // has a positive distance.
+    const auto dentro = [&](const QDateTime &gravada, const QDateTime &vista) {
+        const qint64 d = gravada.msecsTo(vista);
+        return d <= antes && -d <= kFolgaMs;
+    };
     std::map<std::pair<int, qint64>, std::vector<QDateTime>> livres;
     for (const Passagem &g : gravadas)
         livres[{ g.terminal, g.pessoa }].push_back(g.quando);
@@ -155,7 +179,7 @@ QList<Passagem> PassagensNaoGravadas(
         for (const qint64 pessoa : v.pessoas.isEmpty() ? QList<qint64> { v.pessoa } : v.pessoas) {
             std::vector<QDateTime> &candidatas = livres[{ v.terminal, pessoa }];
             for (auto it = candidatas.begin(); it != candidatas.end(); ++it)
-                if (qAbs(it->msecsTo(v.quando)) <= kFolgaMs
+                if (dentro(*it, v.quando)
                     && (!melhorDe
                         || qAbs(it->msecsTo(v.quando)) < qAbs(melhor->msecsTo(v.quando)))) {
                     melhorDe = &candidatas;
@@ -183,6 +207,24 @@ QList<CartaoApresentado> CartoesSemDecisao(
             --n;
         else
             r << a;
+    }
+    return r;
+}
+
+std::map<int, qint64> LinhasExportadas(const QByteArray &arquivo)
+{
+    std::map<int, qint64> r;
+    // The fixed line: code, date, time, identifier and terminal.
+    constexpr qsizetype kLinha = 39;
+    constexpr qsizetype kDigitos = 3;
+    for (const QByteArray &linha : arquivo.split('\n')) {
+        const QByteArray l = linha.trimmed();
+        if (l.size() != kLinha || l.at(kLinha - kDigitos - 1) != ' ')
+            continue;
+        bool ok = false;
+        const int numero = l.right(kDigitos).toInt(&ok);
+        if (ok)
+            ++r[numero];
     }
     return r;
 }

@@ -59,6 +59,9 @@ struct PassagensTerminal
     // A release is on its station's journal before it goes out: whichever
     // monitor hears the opening, every passage is stored, once.
     qint64 semMonitor = 0;
+    // Lines of that terminal in the automatic export's file: one for each
+    // row stored, whichever monitor or path stored it. -1: not read.
+    qint64 exportadas = -1;
     bool certa() const { return gravadas == vistas; }
 };
 
@@ -129,13 +132,15 @@ struct Passagem
 
 // The passages seen that no stored one answers: a stored passage answers a
 // seen one at the same terminal, for the same person (one of its release's
-// possible persons), at most folgaMs apart
-// (two seconds when the person is not known; the card of a release and its
-// person tell more than the moment, which a backlog may move), and answers
-// one only: each passage, in the order seen, takes the nearest stored one
-// still free.
-[[nodiscard]] QList<Passagem> PassagensNaoGravadas(
-    const QList<Passagem> &vistas, const QList<Passagem> &gravadas, qint64 folgaMs = 2000);
+// possible persons), at most folgaMs after it and folgaAntesMs before it
+// (-1: folgaMs; two seconds when the person is not known; the card of a
+// release and its person tell more than the moment, which a backlog may
+// move: the record of a door without a sensor takes the moment its card was
+// read, and the card may have waited minutes in its terminal or in the
+// monitor's queue), and answers one only: each passage, in the order seen,
+// takes the nearest stored one still free.
+[[nodiscard]] QList<Passagem> PassagensNaoGravadas(const QList<Passagem> &vistas,
+    const QList<Passagem> &gravadas, qint64 folgaMs = 2000, qint64 folgaAntesMs = -1);
 
 // A card the run presented: at a terminal, its digits, when, and what the
 // run knew of that moment (the line fault on at that terminal, no monitor).
@@ -161,6 +166,10 @@ struct CartaoDecidido
 [[nodiscard]] QList<CartaoApresentado> CartoesSemDecisao(
     const QList<CartaoApresentado> &apresentados, const QList<CartaoDecidido> &decididos);
 
+// The lines of the automatic export's file by terminal: the fixed line of 39
+// characters, whose last three are the terminal's number (a line cut short
+// counts for none).
+[[nodiscard]] std::map<int, qint64> LinhasExportadas(const QByteArray &arquivo);
 // The reads a monitor had taken and not decided when its station ended, at
 // each terminal. A monitor takes each card its terminal reports and decides
 // them one at a time, in order, each door one person per granted message: a

@@ -1,5 +1,9 @@
 #include "DiscoPequeno.h"
 
+#include <Conexao.h>
+#include <Motor.h>
+
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -14,6 +18,37 @@
 namespace {
 
 constexpr auto kEnchimento = "enchimento-do-disco";
+
+// What SQLite keeps beside a database file while it is open, or after a
+// program at it ended without closing it.
+constexpr const char *kAoLadoDoBanco[] = { "-wal", "-shm", "-journal" };
+
+// A file that begins with SQLite's header.
+bool bancoSQLite(const QString &arquivo)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3", 16);
+}
+
+// The database as its connections see it (its log included), made into one
+// file by SQLite itself: a file copy of a database a program may still
+// write, or of its log, may be neither the one nor the other.
+bool copiarBanco(const QString &banco, const QString &destino, QString *erro)
+{
+    platform::database::ParametrosConexao p;
+    p.provedor = platform::database::provedorPadrao(platform::database::Motor::SQLite);
+    p.local = banco;
+    platform::database::Conexao c;
+    if (const auto e = c.abrir(p); !e.ok()) {
+        *erro = e.mensagem;
+        return false;
+    }
+    if (const auto e = c.executar(QStringLiteral("VACUUM INTO ?"), { destino }); !e.ok()) {
+        *erro = e.erro.mensagem;
+        return false;
+    }
+    return true;
+}
 
 // The command's exit; its output kept for a failure's message.
 bool executar(const QString &programa, const QStringList &argumentos, QString *saida)
@@ -71,16 +106,44 @@ void DiscoPequeno::desmontar()
         return;
     QString saida;
     // What the station left there (its trace, its journals) outlives the
-    // mount: a run that went wrong is read from it afterwards.
+    // mount: a run that went wrong is read from it afterwards. A database
+    // there goes through SQLite, and its log and shared memory stay behind:
+    // the copy is the one file SQLite opens afterwards.
     const QString copia = m_pasta + QStringLiteral(".copia");
-    const bool copiado = QDir().mkpath(copia)
-        && executar(QStringLiteral("cp"),
-            { QStringLiteral("-a"), m_pasta + QStringLiteral("/."), copia }, &saida);
+    const QDir pasta(m_pasta);
+    QStringList bancos;
+    for (const QString &nome : pasta.entryList(QDir::Files | QDir::Hidden))
+        if (bancoSQLite(pasta.filePath(nome)))
+            bancos << nome;
+    QStringList outros;
+    for (const QString &nome :
+        pasta.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        bool doBanco = bancos.contains(nome);
+        for (const QString &banco : bancos)
+            for (const char *sufixo : kAoLadoDoBanco)
+                doBanco = doBanco || nome == banco + QLatin1String(sufixo);
+        if (!doBanco)
+            outros << pasta.filePath(nome);
+    }
+    bool copiado = QDir().mkpath(copia)
+        && (outros.isEmpty()
+            || executar(QStringLiteral("cp"),
+                QStringList { QStringLiteral("-a") } << outros << copia, &saida));
+    for (const QString &banco : bancos) {
+        QString erro;
+        if (!copiarBanco(pasta.filePath(banco), QDir(copia).filePath(banco), &erro)) {
+            qWarning().noquote() << "the database" << pasta.filePath(banco)
+                                 << "could not be copied off the small disk:" << erro;
+            copiado = false;
+        }
+    }
     // A program still holding a file there (a station that did not end) is
     // no reason to leave the mount behind.
     if (!executar(QStringLiteral("umount"), { m_pasta }, &saida))
         (void)executar(QStringLiteral("umount"), { QStringLiteral("-l"), m_pasta }, &saida);
     m_montado = false;
+    // What was under the mount is the empty folder it was made on; a copy
+    // that did not come whole stays beside it, to be read.
     if (copiado
         && executar(QStringLiteral("cp"),
             { QStringLiteral("-a"), copia + QStringLiteral("/."), m_pasta }, &saida))

@@ -26,10 +26,12 @@ public:
     void esvaziar();
     bool cheio() const { return m_enchimento > 0; }
     qint64 livreKb() const;
-
-private:
+    // What is there is copied off the small disk (a SQLite database by
+    // SQLite itself, whole with its log) and the disk unmounted: the folder
+    // holds it afterwards. Whatever reads or writes there ends first.
     void desmontar();
 
+private:
     QString m_pasta;
     int m_tamanhoMb = 0;
     bool m_montado = false;

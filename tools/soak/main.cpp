@@ -118,9 +118,14 @@ constexpr int kPortaArrombada = 2, kPortaAberta = 5, kPortaFechada = 6, kPortaNa
 // have waited, queued behind the access under way, for its decision.
 constexpr qint64 kFilaNaMorteMs = 10000;
 // The person of card kPrimeiroCartao + i is kPrimeiraPessoa + i; a stored
-// passage answers a seen one of that person within this long.
+// passage answers a seen one of that person within this long after it, and
+// this long before it (the record of a door without a sensor takes the
+// moment its card was read, which waited in its terminal while no monitor
+// served it, or in the monitor's queue, on a clock that may run a minute
+// behind).
 constexpr qint64 kPrimeiraPessoa = 1000;
 constexpr qint64 kFolgaPassagemMs = 120000;
+constexpr qint64 kFolgaAntesPassagemMs = 600000;
 const QVariantList kEventosDePorta { kPortaArrombada, kPortaAberta, kPortaFechada };
 // The decisions (Eventos.Tipo): allowed, and the refusals.
 const QVariantList kDecisoes { 4, 7, 11, 12, 21, 22 };
@@ -141,6 +146,19 @@ public:
         , m_sorte(m_c.semente)
         , m_cartoes(SiteSoak::kPrimeiroCartao, m_c.pessoas)
     { }
+    // The small disk goes last: the stations and the run's own connections
+    // end first, so that none goes on reading, under a mount taken away, the
+    // database the unmount copied back to the folder.
+    ~Soak()
+    {
+        for (Lado &l : m_lados)
+            l.estacao.reset();
+        m_escritorio.fechar();
+        m_leitura.fechar();
+        m_disco.reset();
+    }
+    Soak(const Soak &) = delete;
+    Soak &operator=(const Soak &) = delete;
 
     int executar();
 
@@ -226,6 +244,10 @@ private:
     QString pastaBanco() const { return QDir(m_c.pasta).filePath(QStringLiteral("banco")); }
     void prepararDisco();
     void episodioDisco(qint64 agora);
+    // The small disk copied back to its folder and unmounted, the stations
+    // ended and the run's connections closed: false (said) when the
+    // database copied off it does not hold the rows the ledger read.
+    bool soltarDisco();
     QList<Linha> linhasDisco();
     QList<Linha> linhasMemoria();
     // Each card presented, to name at the end those no decision answers.
@@ -673,6 +695,43 @@ void Soak::episodioDisco(qint64 agora)
               .arg(cheio ? QString() : QStringLiteral(" (") + erro + QLatin1Char(')')));
 }
 
+bool Soak::soltarDisco()
+{
+    if (!m_disco)
+        return true;
+    // Only a SQLite file lives on the small disk; a server's database is
+    // elsewhere.
+    const QString sql
+        = QStringLiteral("SELECT (SELECT COUNT(*) FROM Bilhetes), (SELECT COUNT(*) FROM Eventos)");
+    const auto linhas = [&](Conexao &c) {
+        const platform::database::Registros r = c.consultar(sql);
+        return r.ok() && !r.vazio() ? r.linhas().first() : QList<QVariant>();
+    };
+    QList<QVariant> antes;
+    if (!m_c.postgres) {
+        if (!m_leitura.aberta())
+            (void)m_leitura.abrir(m_parametros);
+        antes = linhas(m_leitura);
+    }
+    m_leitura.fechar();
+    m_disco->desmontar();
+    if (m_c.postgres)
+        return true;
+    Conexao copia;
+    const QList<QVariant> depois
+        = copia.abrir(m_parametros).ok() ? linhas(copia) : QList<QVariant>();
+    const auto texto = [](const QList<QVariant> &l) {
+        return l.size() == 2 ? QStringLiteral("%1 passages and %2 events")
+                                   .arg(l.at(0).toLongLong())
+                                   .arg(l.at(1).toLongLong())
+                             : QStringLiteral("nothing readable");
+    };
+    const bool igual = !antes.isEmpty() && antes == depois;
+    dizer(QStringLiteral("the database copied off the small disk holds %1; the ledger read %2%3")
+              .arg(texto(depois), texto(antes), igual ? QString() : QStringLiteral("  OFF")));
+    return igual;
+}
+
 // The operator's lines of each station on the small disk: at most one
 // "Disk full" line and one "cleared" line per episode, no flood, and at least
 // one station tells each episode. A station that ended while the disk was
@@ -862,6 +921,14 @@ BalancoSoak::Contagens Soak::contagens(bool final)
         dizer(QStringLiteral("cannot read the passages stored: ") + porTerminal.erro().mensagem);
     for (const QList<QVariant> &l : porTerminal.linhas())
         r.passagens[l.value(0).toInt()].gravadas = l.value(1).toLongLong();
+    // Both stations append to one export file: its lines by terminal.
+    if (QFile exportacao(QDir(m_c.pasta).filePath(QStringLiteral("export.txt")));
+        exportacao.open(QIODevice::ReadOnly)) {
+        for (auto &[n, p] : r.passagens)
+            p.exportadas = 0;
+        for (const auto &[n, linhas] : BalancoSoak::LinhasExportadas(exportacao.readAll()))
+            r.passagens[n].exportadas = linhas;
+    }
     // The run forces no door: every "Porta arrombada" is an opening that no
     // release was found for.
     r.arrombamentos = contar(
@@ -984,8 +1051,8 @@ void Soak::nomearPassagensPerdidas(
         if (divergentes.contains(l.value(0).toInt()))
             gravadas << BalancoSoak::Passagem { l.value(0).toInt(), l.value(2).toLongLong(),
                 l.value(1).toDateTime(), {}, {} };
-    for (const BalancoSoak::Passagem &p :
-        BalancoSoak::PassagensNaoGravadas(vistas, gravadas, kFolgaPassagemMs)) {
+    for (const BalancoSoak::Passagem &p : BalancoSoak::PassagensNaoGravadas(
+             vistas, gravadas, kFolgaPassagemMs, kFolgaAntesPassagemMs)) {
         // The nearest row stored at that terminal, to tell a lost passage
         // from one stored at another moment.
         QString perto = QStringLiteral("none");
@@ -1249,6 +1316,7 @@ int Soak::executar()
         l.simulador->parar();
     }
     m_escritorio.fechar();
+    ok = soltarDisco() && ok;
     m_leitura.fechar();
     if (m_c.postgres) {
         QProcess p;
