@@ -572,7 +572,9 @@ void GravadorRegistros::GuardarReabertura(const CZarvo &zarvo)
     const auto aberta = liberacoes().abertas().find(emCurso->second);
     if (aberta == liberacoes().abertas().end() || aberta->second.tipo != Liberacao::Tipo::Porta)
         return;
-    m_reaberturas.Guardar(aberta->second, zarvo.DataHoraTerminal, zarvo.AcertosRelogio());
+    m_reaberturas.Guardar(aberta->second, zarvo.DataHoraTerminal, zarvo.AcertosRelogio(),
+        zarvo.UltimaLiberacao.acertos == zarvo.AcertosRelogio() ? zarvo.UltimaLiberacao.liberacao
+                                                                : QDateTime());
 }
 
 bool GravadorRegistros::AberturaExplicada(quint8 numZarvo, quint8 porta, const QDateTime &momento)

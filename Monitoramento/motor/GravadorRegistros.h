@@ -172,8 +172,10 @@ public:
     // went out, the door taken for open; that door may have closed unseen
     // (its report not yet read) and open again for the release. The release
     // is kept, in memory, for that one opening (ReaberturasPorta), with the
-    // moment the terminal stamped on the card read it answers and the
-    // number of the terminal's clock settings so far.
+    // moment the terminal stamped on the card read it answers, the release's
+    // moment on the terminal's clock when this run set it
+    // (CZarvo::UltimaLiberacao) and the number of the terminal's clock
+    // settings so far.
     void GuardarReabertura(const CZarvo &zarvo);
     // The releases so kept: the steps note the door's closings there, and
     // ask for the release an opening is the door opening again for.

@@ -9,10 +9,10 @@ constexpr qint64 kSegundoMs = 1000;
 
 } // namespace
 
-void ReaberturasPorta::Guardar(
-    const Liberacao &liberacao, const QDateTime &cartaoTerminal, quint64 acertos)
+void ReaberturasPorta::Guardar(const Liberacao &liberacao, const QDateTime &cartaoTerminal,
+    quint64 acertos, const QDateTime &liberacaoTerminal)
 {
-    m_guardadas.push_back({ liberacao, acertos, cartaoTerminal, {} });
+    m_guardadas.push_back({ liberacao, acertos, cartaoTerminal, {}, liberacaoTerminal });
     if (m_guardadas.size() > Maximo)
         m_guardadas.erase(m_guardadas.begin());
 }
@@ -34,7 +34,7 @@ std::optional<ReaberturasPorta::Liberacao> ReaberturasPorta::Tomar(
     for (auto it = m_guardadas.begin(); it != m_guardadas.end(); ++it) {
         const Liberacao &l = it->liberacao;
         if (l.numZarvo != numZarvo || l.porta != porta || it->acertos != acertos
-            || !Cobre(l, it->cartao, it->fechamento, aberturaTerminal))
+            || !Cobre(l, it->cartao, it->fechamento, aberturaTerminal, it->liberacaoTerminal))
             continue;
         const Liberacao tomada = l;
         m_guardadas.erase(it);
@@ -53,7 +53,8 @@ void ReaberturasPorta::EsquecerUltima(quint8 numZarvo, quint8 porta)
 }
 
 bool ReaberturasPorta::Cobre(const Liberacao &liberacao, const QDateTime &cartaoTerminal,
-    const QDateTime &fechamentoTerminal, const QDateTime &aberturaTerminal)
+    const QDateTime &fechamentoTerminal, const QDateTime &aberturaTerminal,
+    const QDateTime &liberacaoTerminal)
 {
     if (!liberacao.momento.isValid() || !cartaoTerminal.isValid() || !fechamentoTerminal.isValid()
         || !aberturaTerminal.isValid())
@@ -68,5 +69,24 @@ bool ReaberturasPorta::Cobre(const Liberacao &liberacao, const QDateTime &cartao
         = std::min(liberacao.atrasoRelogioMs, cartaoTerminal.msecsTo(liberacao.momento));
     // The latest the door can have opened, against the release's moment.
     const qint64 ate = liberacao.momento.msecsTo(aberturaTerminal) + kSegundoMs + atraso;
-    return ate <= liberacao.janelaMs;
+    if (ate <= liberacao.janelaMs)
+        return true;
+    // The release's moment on the terminal's own clock, from this run's
+    // setting of it: a card that waited in the terminal's backlog no longer
+    // widens the doubt.
+    return liberacaoTerminal.isValid()
+        && liberacaoTerminal.msecsTo(aberturaTerminal) + kSegundoMs <= liberacao.janelaMs;
+}
+
+bool ReaberturasPorta::AntesDaLiberacao(const QDateTime &aberturaTerminal, quint64 acertosAbertura,
+    const QDateTime &cartaoTerminal, const QDateTime &liberacaoTerminal, quint64 acertosLiberacao)
+{
+    if (!aberturaTerminal.isValid() || acertosAbertura != acertosLiberacao)
+        return false;
+    // Stamps are cut to the second: only an earlier second is surely before.
+    if (cartaoTerminal.isValid()
+        && aberturaTerminal.toSecsSinceEpoch() < cartaoTerminal.toSecsSinceEpoch())
+        return true;
+    return liberacaoTerminal.isValid()
+        && liberacaoTerminal.msecsTo(aberturaTerminal) + kSegundoMs <= 0;
 }

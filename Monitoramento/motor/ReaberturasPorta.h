@@ -33,8 +33,11 @@ public:
 
     // Keeps the release; cartaoTerminal: the moment the terminal stamped on
     // the card read the release answers; acertos: the number of the
-    // terminal's clock settings so far.
-    void Guardar(const Liberacao &liberacao, const QDateTime &cartaoTerminal, quint64 acertos);
+    // terminal's clock settings so far; liberacaoTerminal: the earliest the
+    // terminal's clock can have read as the release went out, known when
+    // this run set that clock (CZarvo::RelogioTerminalNoMinimo), else invalid.
+    void Guardar(const Liberacao &liberacao, const QDateTime &cartaoTerminal, quint64 acertos,
+        const QDateTime &liberacaoTerminal = {});
     // The terminal reported the door closed, at that stamped moment: the
     // first closing after each release of that door kept here.
     void NotarFechamento(quint8 numZarvo, quint8 porta, const QDateTime &momentoTerminal);
@@ -47,9 +50,21 @@ public:
     // showed it within its window): what is kept for it is spent.
     void EsquecerUltima(quint8 numZarvo, quint8 porta);
 
-    // The verdict on one opening, from the stamps alone.
+    // The verdict on one opening, from the stamps alone. With the release's
+    // moment on the terminal's own clock (liberacaoTerminal, the earliest it
+    // can have read) the window runs from there, whatever the card waited in
+    // the terminal before the release.
     [[nodiscard]] static bool Cobre(const Liberacao &liberacao, const QDateTime &cartaoTerminal,
-        const QDateTime &fechamentoTerminal, const QDateTime &aberturaTerminal);
+        const QDateTime &fechamentoTerminal, const QDateTime &aberturaTerminal,
+        const QDateTime &liberacaoTerminal = {});
+    // The opening surely came before a release went out, by the terminal's
+    // stamps on the same setting of its clock: stamped in an earlier second
+    // than the card the release answered, or its whole stamped second ends
+    // no later than the earliest the clock can have read at the release
+    // (liberacaoTerminal, when known). It is not that release's opening.
+    [[nodiscard]] static bool AntesDaLiberacao(const QDateTime &aberturaTerminal,
+        quint64 acertosAbertura, const QDateTime &cartaoTerminal,
+        const QDateTime &liberacaoTerminal, quint64 acertosLiberacao);
 
     static constexpr size_t Maximo = 64; // the last few only
 
@@ -60,6 +75,7 @@ private:
         quint64 acertos = 0;
         QDateTime cartao;
         QDateTime fechamento; // invalid until a closing is read
+        QDateTime liberacaoTerminal;
     };
     std::vector<Guardada> m_guardadas;
 };

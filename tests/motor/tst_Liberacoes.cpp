@@ -598,6 +598,83 @@ TEST_P(Liberacoes, ADoorReleasedWhileTakenForOpenOpensAgainForItsReleaseNotForce
     EXPECT_EQ(bilhetesDeAna(1), 2);
 }
 
+// Under a backlog on a polled line a card waits in its terminal before the
+// monitor reads it: Ana's second card comes while the door she opened stands
+// open, the door closes, and her card is read (and released, the door taken
+// for open) seconds later. The door opens again for that release, read past
+// the reading time's window. The run set the terminal's clock, so the
+// release's moment on that clock is known: the card's wait does not put the
+// opening in doubt. Her third card, behind, is read after that reopening
+// happened and released with the door taken for closed; the door's wait for
+// that release reads the reopening first, stamped before the release: it is
+// the second card's, and the opening that follows is the third card's
+// passage, not a forced door. A door opening past the window with no
+// release is forced.
+TEST_P(Liberacoes, AReopeningReadLateIsItsReleasesWhateverTheCardWaitedInTheTerminal)
+{
+    struct Caso
+    {
+        const char *nome;
+        qint64 esperaMs; // Ana's second card in the terminal before it is read
+        // The door opens this long after her release: 300 ms for the
+        // release, past its window (relay time 3 s and 1.5 s) forced.
+        qint64 aberturaMs;
+        bool terceiro; // her third card comes before the reopening is read
+        int arrombadas;
+        int bilhetes;
+    };
+    const Caso casos[] = {
+        { "the card read at once", 0, 300, false, 0, 2 },
+        { "the card waited 10 s in the terminal", 10000, 300, false, 0, 2 },
+        { "the card waited 10 s, the door forced 6 s after the release", 10000, 6000, false, 1, 2 },
+        { "the card waited 10 s, the door forced 5 s after the release", 10000, 5000, false, 1, 2 },
+        { "the next card released before the reopening was read", 10000, 300, true, 0, 3 },
+        { "the next card, the card read at once", 0, 300, true, 0, 3 },
+    };
+    quint8 n = 0;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++n;
+        colecao.reset();
+        exec(QStringLiteral("DELETE FROM Eventos"));
+        gravadora.eventos.clear();
+        gravadora.debug.clear();
+        carregarSincronizado({ { n, portaComSensor() } });
+        CZarvo &z = zarvo(n);
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(n, 1, QStringLiteral("1001"), 1));
+        ate(z, estEsperaAbrirPorta);
+        ASSERT_TRUE(ambiente->motor.porta(n, 1, true));
+        ate(z, estEsperaFecharPorta);
+        avancar(1000);
+        sincronizar(n);
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(n, 1, QStringLiteral("1001"), 1));
+        avancar(c.esperaMs);
+        ASSERT_TRUE(ambiente->motor.porta(n, 1, false));
+        if (c.terceiro) {
+            ASSERT_TRUE(ambiente->motor.apresentarCartao(n, 1, QStringLiteral("1001"), 1));
+        }
+        ate(z, estBipCurtoAcessoLiberadoValidaAcesso);
+        avancar(c.aberturaMs);
+        ASSERT_TRUE(ambiente->motor.porta(n, 1, true));
+        avancar(1500);
+        ASSERT_TRUE(ambiente->motor.porta(n, 1, false));
+        avancar(3000);
+        if (c.terceiro) {
+            // Her third card is read and released; the door then opens.
+            ate(z, estEsperaAbrirPorta);
+            avancar(300);
+            ASSERT_TRUE(ambiente->motor.porta(n, 1, true));
+            avancar(1500);
+            ASSERT_TRUE(ambiente->motor.porta(n, 1, false));
+        }
+        visitar(20000);
+        const QString debug = gravadora.debug.join(QLatin1Char('\n'));
+        EXPECT_EQ(z.EstadoAtual(), estEsperaCartao) << debug.toStdString();
+        EXPECT_EQ(portasArrombadas(), c.arrombadas) << debug.toStdString();
+        EXPECT_EQ(bilhetesDeAna(n), c.bilhetes) << debug.toStdString();
+    }
+}
+
 // The verdict on an opening read late, from the terminal's stamps against
 // the release's moment on the computer's clock (relay time 5 s: a window of
 // 6.5 s). Only an opening surely within the window is the release's door
