@@ -564,6 +564,19 @@ void GravadorRegistros::anotarSemLiberacao(
                                  << ") is no release's of" << abertas.join(QStringLiteral(", "));
 }
 
+void GravadorRegistros::GuardarReabertura(const CZarvo &zarvo)
+{
+    const auto emCurso = m_liberacaoEmCurso.find(zarvo.Numero);
+    if (emCurso == m_liberacaoEmCurso.end())
+        return;
+    const auto aberta = liberacoes().abertas().find(emCurso->second);
+    if (aberta == liberacoes().abertas().end() || aberta->second.tipo != Liberacao::Tipo::Porta)
+        return;
+    m_reaberturas.Guardar(aberta->second, zarvo.DataHoraTerminal, zarvo.AcertosRelogio(),
+        zarvo.UltimaLiberacao.acertos == zarvo.AcertosRelogio() ? zarvo.UltimaLiberacao.liberacao
+                                                                : QDateTime());
+}
+
 bool GravadorRegistros::AberturaExplicada(quint8 numZarvo, quint8 porta, const QDateTime &momento)
 {
     const auto it = std::find(m_aberturasExplicadas.begin(), m_aberturasExplicadas.end(),

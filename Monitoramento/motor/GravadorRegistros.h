@@ -3,6 +3,7 @@
 #include "motor/DiarioLiberacoes.h"
 #include "motor/DiarioRegistros.h"
 #include "motor/LinhaEvento.h"
+#include "motor/ReaberturasPorta.h"
 #include "motor/modBilhetes.h"
 
 #include <Conexao.h>
@@ -167,6 +168,18 @@ public:
     // and none when its library said it never did.
     void VencerLiberacoes(quint8 numZarvo, const QDateTime &agora);
     static constexpr qint64 MargemVencimentoMs = 30000;
+    // The release under way at the terminal had its passage stored as it
+    // went out, the door taken for open; that door may have closed unseen
+    // (its report not yet read) and open again for the release. The release
+    // is kept, in memory, for that one opening (ReaberturasPorta), with the
+    // moment the terminal stamped on the card read it answers, the release's
+    // moment on the terminal's clock when this run set it
+    // (CZarvo::UltimaLiberacao) and the number of the terminal's clock
+    // settings so far.
+    void GuardarReabertura(const CZarvo &zarvo);
+    // The releases so kept: the steps note the door's closings there, and
+    // ask for the release an opening is the door opening again for.
+    ReaberturasPorta &Reaberturas() { return m_reaberturas; }
     // The open releases (tests, the end of a run).
     std::vector<Liberacao> LiberacoesAbertas();
     // The terminal has an open release that is not the one under way (an
@@ -297,6 +310,8 @@ private:
     // The openings stored as passages when they arrived, for the step that
     // reads them later (terminal, door, moment); the last few only.
     std::vector<std::tuple<quint8, quint8, QDateTime>> m_aberturasExplicadas;
+    // The releases whose door may open again for them (GuardarReabertura).
+    ReaberturasPorta m_reaberturas;
     bool m_discoAnunciado = false; // the operator was told the disk is full
     // A release's line just now found the disk full (or, at the start, a
     // journal's room or the disk had none).

@@ -362,6 +362,17 @@ bool PassosAcesso::AbriuPelaLiberacao(CZarvo &z, const QString &prefixo)
     const qint64 agora = tick();
     const bool pendente = p->porta == z.LiberacaoPendente.porta && agora >= z.LiberacaoPendente.tick
         && agora - z.LiberacaoPendente.tick <= LimiteAberturaMs(tempoRele);
+    // Read in time for the pending release, but surely before it went out:
+    // an earlier release's door opening again, when one such waits for it;
+    // the pending release then still waits for its own.
+    const auto &l = z.UltimaLiberacao;
+    const bool anterior = pendente
+        && ReaberturasPorta::AntesDaLiberacao(
+            z.DataHoraTerminal, z.AcertosRelogio(), l.cartao, l.liberacao, l.acertos);
+    if (anterior && reabriuPelaLiberacao(z, p->porta, prefixo)) {
+        abrirPelaLiberacao(z, *p, prefixo, false);
+        return true;
+    }
     if (!pendente
         && !m_contexto.Gravador().AberturaExplicada(z.Numero, p->porta, z.DataHoraEvento)) {
         // A release that an earlier run sent, or this one before the
@@ -369,16 +380,49 @@ bool PassosAcesso::AbriuPelaLiberacao(CZarvo &z, const QString &prefixo)
         const auto liberacao = m_contexto.Gravador().PassagemDaLiberacao(z.Numero,
             GravadorRegistros::Liberacao::Tipo::Porta, p->porta, z.DataHoraEvento,
             z.DataHoraTerminal);
-        if (!liberacao)
+        if (liberacao) {
+            m_colecao.Console().GravarDebug(prefixo
+                + QStringLiteral("the opening is the passage of card %1 released at %2")
+                      .arg(liberacao->cartao, liberacao->momento.toString(Qt::ISODateWithMs)));
+        } else if (!reabriuPelaLiberacao(z, p->porta, prefixo)) {
             return false;
-        m_colecao.Console().GravarDebug(prefixo
-            + QStringLiteral("the opening is the passage of card %1 released at %2")
-                  .arg(liberacao->cartao, liberacao->momento.toString(Qt::ISODateWithMs)));
+        }
     }
+    // The pending release's one opening again, kept by its stamps too;
+    // unless the opening came before the release, when what is kept for it
+    // waits for its own opening.
+    if (pendente && !anterior)
+        m_contexto.Gravador().Reaberturas().EsquecerUltima(z.Numero, p->porta);
+    abrirPelaLiberacao(z, *p, prefixo, true);
+    return true;
+}
+
+bool PassosAcesso::reabriuPelaLiberacao(CZarvo &z, quint8 porta, const QString &prefixo)
+{
+    const auto reaberta = m_contexto.Gravador().Reaberturas().Tomar(
+        z.Numero, porta, z.DataHoraTerminal, z.AcertosRelogio());
+    if (!reaberta)
+        return false;
+    // Released while taken for open, read after its closing: the door
+    // opened again for that release, whose passage is stored.
+    m_colecao.Console().GravarDebug(prefixo
+        + QStringLiteral("the opening, stamped %1, is the door opening again for card %2 "
+                         "released at %3, its passage stored at the release")
+              .arg(z.DataHoraTerminal.toString(Qt::ISODate), reaberta->cartao,
+                  reaberta->momento.toString(Qt::ISODateWithMs)));
+    return true;
+}
+
+void PassosAcesso::abrirPelaLiberacao(
+    CZarvo &z, const PortaSensor &porta, const QString &prefixo, bool gastaPendente)
+{
+    const auto p = &porta;
+    const qint64 agora = tick();
     if (z.VeioDaFila)
         z.RemoverDaFila();
     // One release lets the door open once more; a further opening is forced.
-    z.LiberacaoPendente = {};
+    if (gastaPendente)
+        z.LiberacaoPendente = {};
     for (quint8 i : { 1, 2 }) {
         if (p->leitor != 0 && i != p->leitor)
             continue;
@@ -395,7 +439,6 @@ bool PassosAcesso::AbriuPelaLiberacao(CZarvo &z, const QString &prefixo)
     z.UltimoEvento.at(leitor) = agora;
     if (!EstadoSeguinte::Enviar(z, estEsperaFecharPorta, [&] { return z.EnviaCfgEntrada(codigo); }))
         m_colecao.Console().GravarDebug(prefixo + texto(kErroCfgEntradaPorta));
-    return true;
 }
 
 bool PassosAcesso::girouPelaLiberacao(CZarvo &z, const QString &prefixo)
@@ -433,6 +476,7 @@ bool PassosAcesso::VerificarPortaFechada(CZarvo &z)
         return false;
     if (z.VeioDaFila)
         z.RemoverDaFila();
+    m_contexto.Gravador().Reaberturas().NotarFechamento(z.Numero, p->porta, z.DataHoraTerminal);
     m_colecao.Emitir(EventosZarvo::PortaFechada, z);
     z.PortaAcionadaATM = 0;
     for (quint8 i : { 1, 2 }) {

@@ -87,6 +87,13 @@ private:
     // A turn no release of this run waits for: the passage of a journaled
     // release, when one covers it.
     bool girouPelaLiberacao(CZarvo &z, const QString &prefixo);
+    // The opening is the door opening again for a release kept while the
+    // door was taken for open (ReaberturasPorta): taken, and said.
+    bool reabriuPelaLiberacao(CZarvo &z, quint8 porta, const QString &prefixo);
+    // The door opened for a release: taken for open, its open time running.
+    // gastaPendente: the release pending with the door open is spent.
+    void abrirPelaLiberacao(
+        CZarvo &z, const PortaSensor &porta, const QString &prefixo, bool gastaPendente);
     void tratarPortaAberta(CZarvo &z);
     void configuraApenasTeclado(CZarvo &z); // 30
     void esperaDefinicaoTeclado(CZarvo &z); // 31

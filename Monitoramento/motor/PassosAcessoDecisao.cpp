@@ -195,6 +195,8 @@ void PassosAcesso::liberaAcesso(CZarvo &z)
     // A release before this one no longer lets its door open again.
     z.LiberacaoPendente = {};
     z.UltimoEvento.at(z.Leitor <= 2 ? z.Leitor : 0) = tick();
+    z.UltimaLiberacao
+        = { z.DataHoraTerminal, z.RelogioTerminalNoMinimo(tick()), z.AcertosRelogio() };
     z.UltimoComandoEnviado = 0;
     if (z.VersaoSedmara && !z.IsListaLiberadaZarvo && !z.Catraca) {
         EstadoSeguinte::Enviar(
@@ -370,6 +372,7 @@ void PassosAcesso::defineEstadosLiberado(CZarvo &z)
         return;
     }
     // The door is open already: the passage is on record at once.
+    m_contexto.Gravador().GuardarReabertura(z);
     gravarBilhete(z, true);
     z.Bipando = false;
     const quint8 codigo = aceitarQualificados(z);

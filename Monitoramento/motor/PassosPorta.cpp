@@ -239,7 +239,7 @@ void PassosPorta::esperaAbrirPorta(CZarvo &z)
     if (p.sensor != 0 && entrada == p.sensor) {
         if (z.VeioDaFila)
             z.RemoverDaFila();
-        if (z.SentidoCartao == z.NivelSensorAberto())
+        if (z.SentidoCartao == z.NivelSensorAberto() && !reabriuAntes(z, p, prefixo))
             portaAbriu(z, p, prefixo);
         return;
     }
@@ -266,6 +266,30 @@ void PassosPorta::esperaAbrirPorta(CZarvo &z)
             z.RemoverDaFila();
         return;
     }
+}
+
+bool PassosPorta::reabriuAntes(CZarvo &z, const Porta &p, const QString &prefixo)
+{
+    // Surely before the release went out, by the terminal's stamps, the
+    // opening is not this release's: under a backlog it is an earlier
+    // release's door opening again, read only now. When one such release
+    // waits for it, it is that one's, and the door still waits for its own
+    // opening (the closing that follows means nothing here). Else it is
+    // taken as before: no release explains it any better.
+    const auto &l = z.UltimaLiberacao;
+    if (!ReaberturasPorta::AntesDaLiberacao(
+            z.DataHoraTerminal, z.AcertosRelogio(), l.cartao, l.liberacao, l.acertos))
+        return false;
+    const auto reaberta = m_contexto.Gravador().Reaberturas().Tomar(
+        z.Numero, p.numero, z.DataHoraTerminal, z.AcertosRelogio());
+    if (!reaberta)
+        return false;
+    m_colecao.Console().GravarDebug(prefixo
+        + QStringLiteral("the opening, stamped %1, before this release, is the door opening "
+                         "again for card %2 released at %3, its passage stored at the release")
+              .arg(z.DataHoraTerminal.toString(Qt::ISODate), reaberta->cartao,
+                  reaberta->momento.toString(Qt::ISODateWithMs)));
+    return true;
 }
 
 void PassosPorta::portaAbriu(CZarvo &z, const Porta &p, const QString &prefixo)
@@ -366,6 +390,7 @@ bool PassosPorta::sensorFechou(CZarvo &z, const Porta &p, const QString &prefixo
         z.RemoverDaFila();
     if (z.SentidoCartao != z.NivelSensorFechado())
         return false;
+    m_contexto.Gravador().Reaberturas().NotarFechamento(z.Numero, p.numero, z.DataHoraTerminal);
     m_colecao.Emitir(EventosZarvo::PortaFechada, z);
     debug(prefixo, p.numero == 1 ? kPorta1Fechada : kPorta2Fechada);
     return true;

@@ -44,6 +44,9 @@ private:
 
     void esperaAbrirPorta(CZarvo &z); // 43
     void portaAbriu(CZarvo &z, const Porta &p, const QString &prefixo);
+    // The opening read while the door waits for its release's is an earlier
+    // release's door opening again (ReaberturasPorta): taken, and said.
+    bool reabriuAntes(CZarvo &z, const Porta &p, const QString &prefixo);
     void adiarEvento(CZarvo &z, quint8 leitorAcesso);
     void esperaFecharPorta(CZarvo &z); // 44
     void desligaBipPortaFechada(CZarvo &z); // 45

@@ -13,6 +13,9 @@ struct CEvento
     NumeroDecimal Cartao;
     quint8 LeitorOwner = 0; // reader 1 or 2
     QDateTime DataHoraEvento;
+    // The moment the terminal stamped, when the clock check gave the event
+    // the computer's time; invalid: DataHoraEvento is the stamp.
+    QDateTime DataHoraTerminal;
     // The order in which the terminal object received its events, so that an
     // event put back in the queue returns to its place; 0 until numbered.
     quint64 Chegada = 0;

@@ -295,6 +295,15 @@ public:
     // firmware that keeps them); else to the minute, and it may run up to a
     // minute behind the computer's.
     bool RelogioComSegundos() const;
+    // How many times this object tried to set the terminal's clock: stamps
+    // from before and after a setting do not compare.
+    quint64 AcertosRelogio() const { return m_AcertosRelogio; }
+    // The earliest the terminal's clock can read at that tick, from the last
+    // setting this object made and the terminal acknowledged (the value it
+    // took, and the ticks it went out and was answered at); invalid when no
+    // setting of this object stands. It measures on the monotonic tick, so a
+    // step of the computer's clock does not move it.
+    QDateTime RelogioTerminalNoMinimo(qint64 tick) const;
     bool DesabilitaWebServer() const { return m_DesabilitaWebServer; }
     const QByteArray &BufferSirene() const { return m_BufferSirene; }
     const std::deque<std::shared_ptr<CEvento>> &Fila() const { return m_Fila; }
@@ -456,6 +465,18 @@ public:
         qint64 tick = 0;
     };
     LiberacaoComPortaAberta LiberacaoPendente;
+    // The last release sent, on the terminal's own clock: the moment it
+    // stamped on the card the release answered, the earliest it can have
+    // read as the release went out (invalid unless this run set that clock
+    // and it acknowledged), and the number of clock settings then. An
+    // opening surely before the release is not its opening.
+    struct LiberacaoNoTerminal
+    {
+        QDateTime cartao;
+        QDateTime liberacao;
+        quint64 acertos = 0;
+    };
+    LiberacaoNoTerminal UltimaLiberacao;
     qint16 MotivoNegado = 0;
     qint64 TempoLiberarDireto = 0;
 
@@ -786,6 +807,14 @@ private:
     qint32 m_ListaOffline = 0;
     qint32 m_LogicaSensor = 0;
     bool m_HabilitarRelogioSegundos = false;
+    quint64 m_AcertosRelogio = 0;
+    struct RelogioAcertado
+    {
+        QDateTime valor; // what the terminal's clock took; invalid: none stands
+        qint64 tickEnvio = 0;
+        qint64 tickResposta = 0;
+    };
+    RelogioAcertado m_RelogioAcertado;
     bool m_DesabilitaWebServer = false;
     QByteArray m_BufferSirene;
 

@@ -192,6 +192,7 @@ std::shared_ptr<CEvento> CZarvo::EventoAtual() const
     e->SentidoCartao = SentidoCartao;
     e->Cartao = Cartao();
     e->DataHoraEvento = DataHoraEvento;
+    e->DataHoraTerminal = DataHoraTerminal;
     e->LeitorOwner = tipoEntrada == EventoCartaoLeitor2                    ? 2
         : tipoEntrada == EventoTecla || tipoEntrada == EventoCartaoLeitor1 ? 1
                                                                            : Leitor;

@@ -91,13 +91,39 @@ bool CZarvo::EnviaRelogio(bool EnviarSegundos)
     QByteArray bloco;
     for (int v : { d.day(), d.month(), d.year() % 100, t.hour(), t.minute(), t.second() })
         bloco.append(char(v));
+    // Tried, the terminal may have taken it whatever the answer: stamps
+    // from before do not compare with those after.
+    ++m_AcertosRelogio;
+    m_RelogioAcertado = {};
+    const QDateTime comSegundos(d, QTime(t.hour(), t.minute(), t.second()));
+    const auto acertado = [&](const QDateTime &valor, qint64 envio) {
+        m_RelogioAcertado = { valor, envio, m_contexto.Relogio().tick() };
+        return true;
+    };
+    qint64 envio = m_contexto.Relogio().tick();
     if (EnviarSegundos && m_HabilitarRelogioSegundos
         && ZarvoEnvia(
             bloco, ComandoZarvo::RelogioComSegundos, ComandoZarvo::TamanhoRelogioComSegundos))
-        return true;
+        return acertado(comSegundos, envio);
+    envio = m_contexto.Relogio().tick();
     QByteArray semSegundos = bloco.left(ComandoZarvo::TamanhoRelogioSemSegundos);
-    return ZarvoEnvia(
-        semSegundos, ComandoZarvo::RelogioSemSegundos, ComandoZarvo::TamanhoRelogioSemSegundos);
+    if (!ZarvoEnvia(
+            semSegundos, ComandoZarvo::RelogioSemSegundos, ComandoZarvo::TamanhoRelogioSemSegundos))
+        return false;
+    return acertado(QDateTime(d, QTime(t.hour(), t.minute())), envio);
+}
+
+QDateTime CZarvo::RelogioTerminalNoMinimo(qint64 tick) const
+{
+    const RelogioAcertado &a = m_RelogioAcertado;
+    if (!a.valor.isValid() || tick < a.tickResposta)
+        return {};
+    // The terminal took the value between the command going out and its
+    // answer, and may start its second on its own beat (a second less); its
+    // crystal may run slow, allowed at a thousandth, far beyond any part's.
+    const qint64 desde = tick - a.tickResposta;
+    const qint64 deriva = (tick - a.tickEnvio) / 1000;
+    return a.valor.addMSecs(desde - 1000 - deriva);
 }
 
 bool CZarvo::EnviaMensagem(quint8 tipoMensagem)

@@ -54,7 +54,7 @@ bool CZarvo::tirarDaFila(bool modoEventos)
     SentidoCartao = e->SentidoCartao;
     setCartao(e->Cartao);
     DataHoraEvento = e->DataHoraEvento;
-    DataHoraTerminal = e->DataHoraEvento;
+    DataHoraTerminal = e->DataHoraTerminal.isValid() ? e->DataHoraTerminal : e->DataHoraEvento;
     ChegadaEvento = e->Chegada;
     LeituraGravada = e->LeituraGravada;
     return true;

@@ -17,6 +17,7 @@
 #include "ProgramFolder.h"
 #include "motor/ArquivoAnexo.h"
 #include "motor/GravadorRegistros.h"
+#include "motor/ReaberturasPorta.h"
 #include "terminal/ComandosZarvo.h"
 
 #include <QDir>
@@ -550,6 +551,219 @@ TEST_P(Liberacoes, ALinkLostAfterAReleaseAndBackAfterTheOpeningGivesOnePassage)
         EXPECT_EQ(portasArrombadas(), 0) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
         exportadasEAvisadasUmaVez(n);
         gravadora.eventos.clear();
+    }
+}
+
+// A card read while its door was open is released with the door taken for
+// open, and its passage stored at once; but the door had closed, its closing
+// not yet read (a polled line reports a terminal's events in turn, seconds
+// behind under load), and it opens again for that release. That opening,
+// read after the closing and long after the release, is the release's door
+// opening again: neither a forced door nor a second passage. A door opened
+// later without a release is still a forced door.
+TEST_P(Liberacoes, ADoorReleasedWhileTakenForOpenOpensAgainForItsReleaseNotForced)
+{
+    carregarSincronizado({ { 1, portaComSensor() } });
+    CZarvo &z = zarvo(1);
+    ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
+    ate(z, estEsperaAbrirPorta);
+    ASSERT_TRUE(ambiente->motor.porta(1, 1, true));
+    ate(z, estEsperaFecharPorta);
+    // The next card, read while the door is open; the door closes before
+    // that card's release, the monitor yet to read it.
+    avancar(1000);
+    sincronizar(1);
+    ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
+    ate(z, estPassouCartao);
+    ASSERT_TRUE(ambiente->motor.porta(1, 1, false));
+    ate(z, estBipCurtoAcessoLiberadoValidaAcesso);
+    // The door opens for the release and closes; the line is busy with
+    // other terminals for a while.
+    avancar(300);
+    ASSERT_TRUE(ambiente->motor.porta(1, 1, true));
+    avancar(1500);
+    ASSERT_TRUE(ambiente->motor.porta(1, 1, false));
+    avancar(6000);
+    visitar(20000);
+    EXPECT_EQ(z.EstadoAtual(), estEsperaCartao);
+    EXPECT_EQ(gravadora.contar(EventosZarvo::AcessoLiberado), 2);
+    EXPECT_EQ(bilhetesDeAna(1), 2) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(portasArrombadas(), 0) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    // A door opened with no release.
+    avancar(60000);
+    sincronizar(1);
+    ASSERT_TRUE(ambiente->motor.porta(1, 1, true));
+    visitar(3000);
+    EXPECT_EQ(gravadora.contar(EventosZarvo::Arrombamento), 1);
+    EXPECT_EQ(bilhetesDeAna(1), 2);
+}
+
+// Under a backlog on a polled line a card waits in its terminal before the
+// monitor reads it: Ana's second card comes while the door she opened stands
+// open, the door closes, and her card is read (and released, the door taken
+// for open) seconds later. The door opens again for that release, read past
+// the reading time's window. The run set the terminal's clock, so the
+// release's moment on that clock is known: the card's wait does not put the
+// opening in doubt. Her third card, behind, is read after that reopening
+// happened and released with the door taken for closed; the door's wait for
+// that release reads the reopening first, stamped before the release: it is
+// the second card's, and the opening that follows is the third card's
+// passage, not a forced door. A door opening past the window with no
+// release is forced.
+TEST_P(Liberacoes, AReopeningReadLateIsItsReleasesWhateverTheCardWaitedInTheTerminal)
+{
+    struct Caso
+    {
+        const char *nome;
+        qint64 esperaMs; // Ana's second card in the terminal before it is read
+        // The door opens this long after her release: 300 ms for the
+        // release, past its window (relay time 3 s and 1.5 s) forced.
+        qint64 aberturaMs;
+        bool terceiro; // her third card comes before the reopening is read
+        int arrombadas;
+        int bilhetes;
+    };
+    const Caso casos[] = {
+        { "the card read at once", 0, 300, false, 0, 2 },
+        { "the card waited 10 s in the terminal", 10000, 300, false, 0, 2 },
+        { "the card waited 10 s, the door forced 6 s after the release", 10000, 6000, false, 1, 2 },
+        { "the card waited 10 s, the door forced 5 s after the release", 10000, 5000, false, 1, 2 },
+        { "the next card released before the reopening was read", 10000, 300, true, 0, 3 },
+        { "the next card, the card read at once", 0, 300, true, 0, 3 },
+    };
+    quint8 n = 0;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++n;
+        colecao.reset();
+        exec(QStringLiteral("DELETE FROM Eventos"));
+        gravadora.eventos.clear();
+        gravadora.debug.clear();
+        carregarSincronizado({ { n, portaComSensor() } });
+        CZarvo &z = zarvo(n);
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(n, 1, QStringLiteral("1001"), 1));
+        ate(z, estEsperaAbrirPorta);
+        ASSERT_TRUE(ambiente->motor.porta(n, 1, true));
+        ate(z, estEsperaFecharPorta);
+        avancar(1000);
+        sincronizar(n);
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(n, 1, QStringLiteral("1001"), 1));
+        avancar(c.esperaMs);
+        ASSERT_TRUE(ambiente->motor.porta(n, 1, false));
+        if (c.terceiro) {
+            ASSERT_TRUE(ambiente->motor.apresentarCartao(n, 1, QStringLiteral("1001"), 1));
+        }
+        ate(z, estBipCurtoAcessoLiberadoValidaAcesso);
+        avancar(c.aberturaMs);
+        ASSERT_TRUE(ambiente->motor.porta(n, 1, true));
+        avancar(1500);
+        ASSERT_TRUE(ambiente->motor.porta(n, 1, false));
+        avancar(3000);
+        if (c.terceiro) {
+            // Her third card is read and released; the door then opens.
+            ate(z, estEsperaAbrirPorta);
+            avancar(300);
+            ASSERT_TRUE(ambiente->motor.porta(n, 1, true));
+            avancar(1500);
+            ASSERT_TRUE(ambiente->motor.porta(n, 1, false));
+        }
+        visitar(20000);
+        const QString debug = gravadora.debug.join(QLatin1Char('\n'));
+        EXPECT_EQ(z.EstadoAtual(), estEsperaCartao) << debug.toStdString();
+        EXPECT_EQ(portasArrombadas(), c.arrombadas) << debug.toStdString();
+        EXPECT_EQ(bilhetesDeAna(n), c.bilhetes) << debug.toStdString();
+    }
+}
+
+// The verdict on an opening read late, from the terminal's stamps against
+// the release's moment on the computer's clock (relay time 5 s: a window of
+// 6.5 s). Only an opening surely within the window is the release's door
+// opening again: the terminal's clock may run behind, by at most what its
+// setting allows and at most the release's moment less the card's stamp.
+TEST(ReaberturasPorta, AnOpeningIsTheReleasesOnlyWhenItsStampsLeaveNoDoubt)
+{
+    const QDateTime liberacao(QDate(2026, 12, 30), QTime(12, 0, 0, 400));
+    const auto s = [&](qint64 segundos) {
+        return QDateTime(QDate(2026, 12, 30), QTime(12, 0)).addSecs(segundos);
+    };
+    struct Caso
+    {
+        const char *nome;
+        qint64 atrasoRelogioMs; // what the clock's setting allows
+        QDateTime cartao, fechamento, abertura; // the terminal's stamps
+        bool reabertura;
+    };
+    const qint64 minuto = DiarioLiberacoes::AtrasoRelogioMinutoMs;
+    const qint64 segundos = DiarioLiberacoes::AtrasoRelogioSegundosMs;
+    const Caso casos[] = {
+        { "the card, the closing and the opening in the same second", minuto, s(0), s(0), s(0),
+            true },
+        { "the opening 4 s after the card by the terminal's clock", minuto, s(0), s(1), s(4),
+            true },
+        { "the opening 6 s after the card: it may have come past the window", minuto, s(0), s(1),
+            s(6), false },
+        // A clock set to the minute 40 s behind: the card read just before
+        // the release is stamped 40 s early, an opening 6.5 s after the
+        // release 33.5 s early: the stamp alone would put it in the window.
+        { "a clock 40 s behind, the opening 6.5 s after the release", minuto, s(-40), s(-40),
+            s(-34), false },
+        { "a clock 40 s behind, the opening 2 s after the release", minuto, s(-40), s(-40), s(-38),
+            true },
+        // A card read at the terminal 10 s before its release (a backlog on
+        // the line): a clock set with seconds is behind by 2 s at most.
+        { "a backlog, a clock set with seconds", segundos, s(-10), s(-9), s(1), true },
+        { "a backlog, a clock set to the minute: in doubt", minuto, s(-10), s(-9), s(1), false },
+        { "no closing read since the release", minuto, s(0), {}, s(1), false },
+        { "the closing stamped after the opening", minuto, s(0), s(2), s(1), false },
+        { "the opening stamped before the card", minuto, s(1), s(1), s(0), false },
+        { "no stamp on the opening", minuto, s(0), s(0), {}, false },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        DiarioLiberacoes::Liberacao l;
+        l.momento = liberacao;
+        l.janelaMs = 6500;
+        l.atrasoRelogioMs = c.atrasoRelogioMs;
+        EXPECT_EQ(ReaberturasPorta::Cobre(l, c.cartao, c.fechamento, c.abertura), c.reabertura);
+    }
+}
+
+// Under a backlog two releases sent while their door was taken for open
+// wait each for its door's opening again; the terminal reports the
+// openings in order, each the opening of one release, the oldest first. A
+// setting of the terminal's clock in between leaves the stamps before it
+// apart.
+TEST(ReaberturasPorta, EachKeptReleaseExplainsOneOpeningTheOldestFirst)
+{
+    const QDateTime t0(QDate(2026, 12, 30), QTime(12, 0));
+    const auto liberacao = [&](qint64 numero, qint64 ms) {
+        DiarioLiberacoes::Liberacao l;
+        l.numero = numero;
+        l.numZarvo = 1;
+        l.porta = 1;
+        l.momento = t0.addMSecs(ms);
+        l.janelaMs = 6500;
+        return l;
+    };
+    for (const bool acertado : { false, true }) {
+        SCOPED_TRACE(acertado ? "the clock set again before the openings" : "one clock");
+        ReaberturasPorta r;
+        r.Guardar(liberacao(1, 400), t0, 7);
+        r.Guardar(liberacao(2, 2400), t0.addSecs(2), 7);
+        r.NotarFechamento(1, 1, t0.addSecs(1));
+        const quint64 acertos = acertado ? 8 : 7;
+        const auto primeira = r.Tomar(1, 1, t0.addSecs(1), acertos);
+        const auto segunda = r.Tomar(1, 1, t0.addSecs(3), acertos);
+        if (acertado) {
+            EXPECT_FALSE(primeira);
+            EXPECT_FALSE(segunda);
+            continue;
+        }
+        ASSERT_TRUE(primeira);
+        EXPECT_EQ(primeira->numero, 1);
+        ASSERT_TRUE(segunda);
+        EXPECT_EQ(segunda->numero, 2);
+        EXPECT_FALSE(r.Tomar(1, 1, t0.addSecs(3), acertos)) << "each release once";
     }
 }
 
