@@ -477,6 +477,14 @@ bool PassosAcesso::VerificarPortaFechada(CZarvo &z)
     if (z.VeioDaFila)
         z.RemoverDaFila();
     m_contexto.Gravador().Reaberturas().NotarFechamento(z.Numero, p->porta, z.DataHoraTerminal);
+    // A door watched blocked or beeping (forced, left open) whose watch
+    // handed the terminal back to the card wait (the keep-alive's online
+    // configuration, a sensor the watch did not know) still has its reader
+    // off and its beep on at the terminal: the card wait ends it as the watch
+    // would have, beep off (45), marks reset (49), entry configuration (25).
+    const bool bloqueada
+        = r != 0 ? z.ZarvoBloqueado.at(r) : z.ZarvoBloqueado.at(1) || z.ZarvoBloqueado.at(2);
+    const bool fimDaVigia = z.EstadoAtual() == estEsperaCartao && (bloqueada || z.Bipando);
     m_colecao.Emitir(EventosZarvo::PortaFechada, z);
     z.PortaAcionadaATM = 0;
     for (quint8 i : { 1, 2 }) {
@@ -485,6 +493,16 @@ bool PassosAcesso::VerificarPortaFechada(CZarvo &z)
         z.EstadoPorta.at(i) = 0;
         z.ZarvoBloqueado.at(i) = false;
         z.setAceitaLeitor(i, true);
+    }
+    if (fimDaVigia) {
+        // The reset of 49 is the closed door's reader's.
+        z.Leitor = r != 0 ? r : 1;
+        if (rele == 0)
+            z.setEstadoAtual(estDesativaBipInfinitoEsperaFecharPorta);
+        else
+            EstadoSeguinte::Enviar(
+                z, estDesativaBipInfinitoEsperaFecharPorta, [&] { return z.DesativaRele(rele); });
+        return true;
     }
     if (rele != 0) {
         z.setProximoEstadoTCPOK(z.EstadoAtual());

@@ -102,7 +102,12 @@ PassosConfiguracao::PassosConfiguracao(COLZarvo &colecao)
         [](const CZarvo &) { return estConfiguracaoDesativaBip; });
     enviar(
         estConfiguracaoDesativaBip, { "ConfiguracaoDesativaBip", 2813, 2814, true },
-        [](CZarvo &z) { return z.DesligaBipInfinito(); },
+        [](CZarvo &z) {
+            if (!z.DesligaBipInfinito())
+                return false;
+            z.Bipando = false;
+            return true;
+        },
         [](const CZarvo &) { return estEnviaMsgPadrao; });
     enviar(
         estEnviaMsgPadrao, { "EnviaMsgPadrao", 2817, 2818, false },
@@ -447,7 +452,13 @@ void PassosConfiguracao::enviaConfiguracaoOnLine(CZarvo &z)
     }
     z.NumTimeOuts = 0;
     z.PortaAcionadaATM = 0;
-    z.Bipando = false;
+    // This configuration sends no beep command: a door still marked open
+    // (the watch of a forced or left-open door hands its terminal over here
+    // on the keep-alive) still beeps as it did, and the card wait that
+    // follows switches the beep off if that door closes there. Otherwise the
+    // beep went off with state 14 or with the door's closing.
+    if (z.EstadoPorta.at(1) != 1 && z.EstadoPorta.at(2) != 1)
+        z.Bipando = false;
     if (z.EstaSolicitandoSenhaOperador.at(1) || z.EstaSolicitandoSenhaOperador.at(2))
         m_colecao.Autorizacoes().RemoverTodos(z.Numero);
     z.EstaSolicitandoSenhaOperador.at(1) = false;

@@ -326,7 +326,9 @@ TEST_P(Acesso, EachStepTakesOneQueuedEventOff)
     EXPECT_EQ(z.EstadoAtual(), estEnviaMensagemPadraoArrombamento);
     EXPECT_TRUE(z.ZarvoBloqueado.at(1));
     EXPECT_EQ(z.ExisteElementoNaFila(), 1);
-    // It closes again: freed, its relay switched off.
+    // It closes again: freed, its relay switched off, and the end of its
+    // watch (beep off, marks reset, the entry configuration that gives the
+    // terminal its reader back) before the card wait goes on.
     z.RemoverDaFila();
     enfileirar(8, z.NivelSensorFechado(), QStringLiteral("0"));
     enfileirar(2, 1, QStringLiteral("1001"));
@@ -335,8 +337,15 @@ TEST_P(Acesso, EachStepTakesOneQueuedEventOff)
     colecao->PassoDe(estEsperaCartao)(z);
     EXPECT_EQ(gravadora.contar(EventosZarvo::PortaFechada), 1);
     EXPECT_FALSE(z.ZarvoBloqueado.at(1));
-    EXPECT_EQ(z.EstadoAtual(), estEsperaCartao);
     EXPECT_EQ(comandosDesde(1, antes).back(), 6);
+    EXPECT_EQ(z.ExisteElementoNaFila(), 1);
+    for (const qint32 estado :
+        { estDesativaBipInfinitoEsperaFecharPorta, estDefineEstadosFechouAPorta,
+            estEnviaConfigEntrada, estEnviaMensagemPadraoConfigEntrada }) {
+        ASSERT_EQ(z.EstadoAtual(), estado);
+        colecao->PassoDe(estado)(z);
+    }
+    EXPECT_EQ(z.EstadoAtual(), estEsperaCartao);
     EXPECT_EQ(z.ExisteElementoNaFila(), 1);
     // The card left behind is read at the next visit.
     colecao->PassoDe(estEsperaCartao)(z);

@@ -478,6 +478,63 @@ TEST_P(Porta, AForcedDoorShowsTheStandardMessageBeepsAndBlocksItsReader)
     EXPECT_EQ(gravadora.contar(EventosZarvo::PortaFechada), 1);
 }
 
+// A forced or left-open door beeps, and a forced one keeps its reader off,
+// while state 48 watches it. A sensor report that watch does not know hands
+// the terminal back, through the entry configuration, to the card wait with
+// the door still open; the door closes right then. The terminal stops
+// beeping, takes cards at both readers again, and the next card at the
+// door's reader is read.
+TEST_P(Porta, ABlockedDoorClosingWhileItsTerminalWaitsForACardEndsTheBeepAndFreesItsReader)
+{
+    quint8 n = 0;
+    for (const qint32 modo : { 0, 1 }) {
+        for (const bool forcada : { true, false }) {
+            ++n;
+            SCOPED_TRACE(
+                testing::Message() << (forcada ? "forced" : "left open") << ", mode " << modo);
+            colecao.reset();
+            gravadora.eventos.clear();
+            exec(QStringLiteral("DELETE FROM Zarvos"));
+            carregar(modo,
+                { { n,
+                    portaComSensor(3, 0,
+                        { { QStringLiteral("AcionaBipPorta1"), true },
+                            { QStringLiteral("Leitor2Habilitado"), true },
+                            { QStringLiteral("Leitor2Porta"), 2 } }) } });
+            CZarvo &z = zarvo(n);
+            SimTerminal &t = ambiente->terminal(n);
+            if (!forcada)
+                apresentar(z, QStringLiteral("1001"), estEsperaAbrirPorta);
+            ASSERT_TRUE(ambiente->motor.porta(n, 1, true));
+            passos(z, estEsperaFecharPortaBlq);
+            ASSERT_EQ(z.EstadoAtual(), estEsperaFecharPortaBlq);
+            ASSERT_TRUE(t.bipContinuo);
+            EXPECT_EQ(t.leitor1Ativo, !forcada);
+            // Input 3 is no door's.
+            ASSERT_TRUE(ambiente->motor.entrada(n, 3, 1));
+            passos(z, estEsperaCartao);
+            ASSERT_EQ(z.EstadoAtual(), estEsperaCartao);
+            ASSERT_EQ(z.EstadoPorta.at(1), 1);
+            ASSERT_TRUE(ambiente->motor.porta(n, 1, false));
+            passos(z, estEsperaCartao);
+            // The terminal at rest: one visit more, nothing left to do.
+            passos(z, estEsperaCartao);
+            EXPECT_EQ(z.EstadoAtual(), estEsperaCartao);
+            EXPECT_EQ(gravadora.contar(EventosZarvo::PortaFechada), 1);
+            EXPECT_FALSE(t.bipContinuo);
+            EXPECT_TRUE(t.leitor1Ativo);
+            EXPECT_TRUE(t.leitor2Ativo);
+            EXPECT_FALSE(z.Bipando);
+            EXPECT_FALSE(z.ZarvoBloqueado.at(1));
+            EXPECT_EQ(z.EstadoPorta.at(1), 0);
+            ASSERT_TRUE(ambiente->motor.apresentarCartao(n, 1, QStringLiteral("1001"), 1));
+            passos(z, estPassouCartao, 10);
+            EXPECT_EQ(z.EstadoAtual(), estPassouCartao);
+            EXPECT_EQ(gravadora.contar(EventosZarvo::PassouCartao), forcada ? 1 : 2);
+        }
+    }
+}
+
 TEST_P(Porta, BothReadersOfOneDoorAreMarkedAndFreedTogether)
 {
     carregar(0,
@@ -1777,6 +1834,138 @@ TEST_P(PortaEventos, ADoorOpeningForTheReleaseOfACardLetThroughWhileItStoodOpenI
     ASSERT_TRUE(apos("door 1 1 open", [&] { return gravadora.contar(E::Arrombamento) == 1; }))
         << rastro();
     EXPECT_TRUE(z.ZarvoBloqueado.at(1));
+}
+
+// Over the event library the watch of a forced or left-open door (state 48)
+// hands its terminal, at each keep-alive, through the online and entry
+// configurations back to the card wait, which takes it back to the watch
+// while the door stands open. The door closes exactly then: the terminal
+// stops beeping, takes cards at both readers again, and the next card at the
+// door's reader is read.
+TEST_P(PortaEventos, ABlockedDoorClosingWhenItsWatchHandedItsTerminalToTheCardWaitEndsTheBeep)
+{
+    struct Caso
+    {
+        const char *nome;
+        const char *modelo;
+        const char *inicio; // what leaves the door open
+        int tempoAberta;
+        int cartoes; // cards read before the door closes
+    };
+    const Caso casos[] = {
+        { "forced", "walk 1 1 never", "door 1 1 open", 30, 0 },
+        { "left open", "walk 1 1 open 300 stay", "card 1 1 1001 1", 1, 1 },
+    };
+    // The door closes at the first card wait that finds it open, before that
+    // visit reads the terminal's events; the visits wait until the terminal's
+    // report of it arrived.
+    bool fechou = false;
+    bool chegou = false;
+    COLZarvo::Passo esperaCartao;
+    const auto rastro = [&] {
+        return gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        iniciar(QString::fromLatin1(c.modelo),
+            { { QStringLiteral("Sensor1"), 1 }, { QStringLiteral("TempoPorta1"), 3 },
+                { QStringLiteral("TempoPorta1Aberta"), c.tempoAberta },
+                { QStringLiteral("AcionaBipPorta1"), true },
+                { QStringLiteral("Leitor2Habilitado"), true },
+                { QStringLiteral("Leitor2Porta"), 2 } });
+        if (HasFatalFailure())
+            return;
+        CZarvo &z = zarvo(1);
+        fechou = chegou = false;
+        esperaCartao = colecao->PassoDe(estEsperaCartao);
+        colecao->DefinirPasso(estEsperaCartao, [&](CZarvo &t) {
+            if (!fechou && t.EstadoPorta.at(1) == 1) {
+                fechou = true;
+                EXPECT_EQ(sim->controle(QStringLiteral("door 1 1 close")), QStringLiteral("OK"));
+            }
+            if (fechou && !chegou) {
+                if (!t.RecebeuTicketTCP && t.ExisteElementoNaFila() == 0)
+                    return;
+                chegou = true;
+            }
+            esperaCartao(t);
+        });
+        ASSERT_EQ(sim->controle(QString::fromLatin1(c.inicio)), QStringLiteral("OK"));
+        ASSERT_TRUE(esperar([&] { return fechou; }, 30000)) << z.EstadoAtual() << rastro();
+        ASSERT_TRUE(esperar(
+            [&] {
+                return gravadora.contar(EventosZarvo::PortaFechada) == 1
+                    && z.EstadoAtual() == estEsperaCartao
+                    && sim->controle(QStringLiteral("state 1"))
+                           .contains(QLatin1String("continuous=0"))
+                    && sim->controle(QStringLiteral("state 1"))
+                           .contains(QLatin1String("inputs=12"));
+            },
+            30000))
+            << z.EstadoAtual() << ' ' << sim->controle(QStringLiteral("state 1")).toStdString()
+            << rastro();
+        EXPECT_EQ(gravadora.contar(EventosZarvo::Arrombamento), c.cartoes == 0 ? 1 : 0);
+        EXPECT_EQ(gravadora.contar(EventosZarvo::PortaEsquecidaAberta), c.cartoes);
+        EXPECT_FALSE(z.Bipando);
+        EXPECT_FALSE(z.ZarvoBloqueado.at(1));
+        ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1002 1")), QStringLiteral("OK"));
+        EXPECT_TRUE(esperar(
+            [&] { return gravadora.contar(EventosZarvo::PassouCartao) == c.cartoes + 1; }, 30000))
+            << z.EstadoAtual() << rastro();
+        EXPECT_TRUE(gravadora.falhas.isEmpty());
+    }
+}
+
+// A door left open with the beep set is reported once: the keep-alive that
+// hands its terminal from the watch to the card wait and back leaves the
+// beep on, and the door is watched on (state 44) without a second report
+// until it closes.
+TEST_P(PortaEventos, ADoorLeftOpenIsReportedOnceWhileTheKeepAliveHandsItsTerminalOver)
+{
+    iniciar(QStringLiteral("walk 1 1 open 300 stay"),
+        { { QStringLiteral("Sensor1"), 1 }, { QStringLiteral("TempoPorta1"), 3 },
+            { QStringLiteral("TempoPorta1Aberta"), 1 },
+            { QStringLiteral("AcionaBipPorta1"), true } });
+    if (HasFatalFailure())
+        return;
+    CZarvo &z = zarvo(1);
+    const auto rastro = [&] {
+        return gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    };
+    const auto entregue = [&] {
+        return gravadora.linhasDebug(QStringLiteral("(EnviaConfiguracaoOnLine) (Zarvo: 1)"));
+    };
+    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(
+        esperar([&] { return gravadora.contar(EventosZarvo::PortaEsquecidaAberta) == 1; }, 30000))
+        << z.EstadoAtual() << rastro();
+    const int antes = entregue();
+    // Handed over to the card wait, then back to the watch, and a keep-alive
+    // from there; or reported once more.
+    ASSERT_TRUE(esperar([&] { return entregue() > antes; }, 30000)) << rastro();
+    ASSERT_TRUE(esperar([&] { return z.EstadoAtual() == estEsperaFecharPorta; }, 30000))
+        << z.EstadoAtual() << rastro();
+    const qint64 ping = z.dwTickPingTCP;
+    ASSERT_TRUE(esperar(
+        [&] {
+            return gravadora.contar(EventosZarvo::PortaEsquecidaAberta) > 1
+                || (z.dwTickPingTCP != ping && z.EstadoAtual() == estEsperaFecharPorta);
+        },
+        30000))
+        << z.EstadoAtual() << rastro();
+    EXPECT_EQ(gravadora.contar(EventosZarvo::PortaEsquecidaAberta), 1) << rastro();
+    EXPECT_TRUE(z.Bipando);
+    EXPECT_TRUE(sim->controle(QStringLiteral("state 1")).contains(QLatin1String("continuous=1")));
+    ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 close")), QStringLiteral("OK"));
+    ASSERT_TRUE(esperar(
+        [&] {
+            return gravadora.contar(EventosZarvo::PortaFechada) == 1
+                && z.EstadoAtual() == estEsperaCartao
+                && sim->controle(QStringLiteral("state 1")).contains(QLatin1String("continuous=0"));
+        },
+        30000))
+        << z.EstadoAtual() << rastro();
+    EXPECT_FALSE(z.Bipando);
 }
 
 PORTARIS_AMBOS_MOTORES(PortaEventos);
