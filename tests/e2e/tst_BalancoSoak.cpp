@@ -346,9 +346,10 @@ TEST(BalancoSoak, ThePassagesNotStoredAreNamed)
 // A station names a release it gave the answer up to in its output, and
 // again when it settles it with no passage (at once, or at its next start
 // from its journal); the person released is the last allowed decision at
-// that terminal in its trace up to then. Only a release the terminal may
-// have carried out (no answer in its time, the link lost) and settled for
-// that reason counts.
+// that terminal in its trace before it gave the answer up (before that
+// second for an answer not given in its time, up to it for a lost link). Only a release the
+// terminal may have carried out (no answer in its time, the link lost) and settled for that reason
+// counts.
 TEST(BalancoSoak, TheReleasesNotAcknowledgedAreReadFromTheStationsOutput)
 {
     const QByteArray saida
@@ -383,6 +384,11 @@ TEST(BalancoSoak, TheReleasesNotAcknowledgedAreReadFromTheStationsOutput)
           "[16/12/2026 14:44:02] -> (ValidaAcesso) (Zarvo: 11) ACESSO_LIB: Pessoa: [Pessoa 3326] "
           "Origem: [1] Destino: [2]\n"
           "[16/12/2026 14:44:03] -> (ValidaAcesso) (Zarvo: 7) ACESSO_LIB: Pessoa: [Pessoa 9000] "
+          "Origem: [1] Destino: [2]\n"
+          // Configured again at once when the answer was given up, and its
+          // next card decided within that second.
+          "[16/12/2026 14:44:05] -> (EnviaConfiguracaoOnLine) (Zarvo: 11) Zarvo configurado\n"
+          "[16/12/2026 14:44:05] -> (ValidaAcesso) (Zarvo: 11) ACESSO_LIB: Pessoa: [Pessoa 1234] "
           "Origem: [1] Destino: [2]\n"
           "[16/12/2026 14:44:09] -> (ValidaAcesso) (Zarvo: 14) ACESSO_LIB: Pessoa: [Pessoa 4444] "
           "Origem: [1] Destino: [2]\n"
@@ -470,10 +476,14 @@ TEST(BalancoSoak, APassageCarriedOutWithItsAcknowledgementLostIsNoPassageByRule)
             { l(11, 4326, 2) }, { { 0, 0 } } },
         { "the passage stored anyway stays stored", { v(11, { 4326, 4000 }, 2097) },
             { g(11, 4326, 2000) }, { l(11, 4326, 2) }, {} },
-        // The simulators' logs are read one after the other: not in time.
         { "a release whose passage was stored takes no other",
-            { v(11, { 4326, 4000 }, 2397), v(11, { 4000, 4326 }, 400) }, { g(11, 4326, 2000) },
-            { l(11, 4326, 2) }, { { 1, -1 } } },
+            { v(11, { 4000, 4326 }, 400), v(11, { 4326, 4000 }, 2397) }, { g(11, 4326, 2000) },
+            { l(11, 4326, 2) }, { { 0, -1 } } },
+        // A passage seen names every card its terminal handed over lately;
+        // its release names the one it was for.
+        { "another person's row goes to that person's passage",
+            { v(11, { 4326, 4000 }, 2097), v(11, { 4000 }, 4297) }, { g(11, 4000, 4000) },
+            { l(11, 4326, 2) }, { { 0, 0 } } },
         { "one release, one passage: the nearest its decision",
             { v(11, { 4326 }, 400), v(11, { 4326, 4000 }, 2297) }, {}, { l(11, 4326, 2) },
             { { 0, -1 }, { 1, 0 } } },

@@ -212,6 +212,12 @@ bool paraPessoa(const Passagem &v, qint64 pessoa)
     return v.pessoas.isEmpty() ? v.pessoa == pessoa : v.pessoas.contains(pessoa);
 }
 
+// How long after its decision's second a release's door opens, as the
+// terminals' clocks show it: the release goes out within the second, the
+// door opens 0.3 s after it, on a clock set from the station's to the
+// second.
+constexpr qint64 kAberturaAposDecisaoMs = 300;
+
 // The passage seen (an index into `vistas`, -1: none) a release not
 // acknowledged is for, among those no other release took.
 qsizetype passagemDaLiberacao(const QList<Passagem> &vistas, const std::vector<bool> &tomadas,
@@ -221,6 +227,9 @@ qsizetype passagemDaLiberacao(const QList<Passagem> &vistas, const std::vector<b
         return -1;
     const QDateTime de = l.decisao.addMSecs(-folgaRelogioMs);
     const QDateTime ate = l.desistencia.addMSecs(999 + folgaRelogioMs);
+    // Where its door most likely opened: the decision's second tells the
+    // release's to within a second, and the door opens a moment after it.
+    const QDateTime porta = l.decisao.addMSecs(kAberturaAposDecisaoMs);
     qsizetype melhor = -1;
     for (qsizetype i = 0; i < vistas.size(); ++i) {
         const Passagem &v = vistas[i];
@@ -228,7 +237,7 @@ qsizetype passagemDaLiberacao(const QList<Passagem> &vistas, const std::vector<b
             || v.quando < de || v.quando > ate)
             continue;
         if (melhor < 0
-            || qAbs(l.decisao.msecsTo(v.quando)) < qAbs(l.decisao.msecsTo(vistas[melhor].quando)))
+            || qAbs(porta.msecsTo(v.quando)) < qAbs(porta.msecsTo(vistas[melhor].quando)))
             melhor = i;
     }
     return melhor;
@@ -249,10 +258,7 @@ QList<PassagemNaoGravada> PassagensNaoGravadasClassificadas(const QList<Passagem
     const QList<Passagem> &gravadas, const QList<LiberacaoNaoConfirmada> &liberacoes,
     qint64 folgaMs, qint64 folgaAntesMs, qint64 folgaRelogioMs)
 {
-    const QList<qsizetype> nao = naoGravadas(vistas, gravadas, folgaMs, folgaAntesMs);
-    // Each release takes the passage it is for whether that was stored or
-    // not: a release whose passage was stored anyway leaves the others at
-    // its terminal as they were.
+    // Each release takes the passage it is for, stored or not.
     std::map<qsizetype, qsizetype> liberacaoDe; // passage seen -> release
     std::vector<bool> tomadas(size_t(vistas.size()), false);
     for (qsizetype li = 0; li < liberacoes.size(); ++li) {
@@ -262,6 +268,28 @@ QList<PassagemNaoGravada> PassagensNaoGravadasClassificadas(const QList<Passagem
         tomadas[size_t(i)] = true;
         liberacaoDe[i] = li;
     }
+    // A release names its person, where a passage seen names only the cards
+    // its terminal had handed over: the passages of those releases look for
+    // a row of their own person first, and alone, so that a row of that
+    // person answers its own passage (stored anyway) and no passage of
+    // another release takes it; then the others, in the order seen.
+    QList<Passagem> emOrdem;
+    QList<qsizetype> origem;
+    for (const auto &[i, li] : liberacaoDe) {
+        Passagem v = vistas[i];
+        v.pessoa = liberacoes[li].pessoa;
+        v.pessoas = { v.pessoa };
+        emOrdem << v;
+        origem << i;
+    }
+    for (qsizetype i = 0; i < vistas.size(); ++i)
+        if (!liberacaoDe.count(i)) {
+            emOrdem << vistas[i];
+            origem << i;
+        }
+    std::set<qsizetype> nao;
+    for (const qsizetype k : naoGravadas(emOrdem, gravadas, folgaMs, folgaAntesMs))
+        nao.insert(origem[k]);
     QList<PassagemNaoGravada> r;
     for (const qsizetype i : nao) {
         const auto l = liberacaoDe.find(i);
@@ -280,10 +308,11 @@ QDateTime momentoDaLinha(const QString &texto)
 }
 
 // The answers after which the terminal may have carried the release out.
+constexpr auto kSemRespostaNoPrazo = "the terminal did not answer it in its time";
+constexpr auto kLigacaoPerdida = "the terminal's link was lost before any answer to it";
 bool talvezCumprida(const QString &motivo)
 {
-    return motivo == QLatin1String("the terminal did not answer it in its time")
-        || motivo == QLatin1String("the terminal's link was lost before any answer to it");
+    return motivo == QLatin1String(kSemRespostaNoPrazo) || motivo == QLatin1String(kLigacaoPerdida);
 }
 
 // The allowed decisions of a station's trace, by terminal, in order: when
@@ -349,9 +378,16 @@ QList<LiberacaoNaoConfirmada> LiberacoesNaoConfirmadas(
         if (!assentadas[size_t(i)])
             continue;
         LiberacaoNaoConfirmada l = lidas[i];
+        // A station waits seconds for an answer, and configures a silent
+        // terminal again at once: its next card may be decided within the
+        // second it gave the answer up. A lost link is configured again
+        // only once the terminal is back.
+        const QDateTime ultima = l.motivo == QLatin1String(kSemRespostaNoPrazo)
+            ? l.desistencia.addSecs(-1)
+            : l.desistencia;
         if (const auto d = decisoes.find(l.terminal); d != decisoes.end())
             for (const auto &[quando, nome] : d->second)
-                if (quando <= l.desistencia) {
+                if (quando <= ultima) {
                     l.decisao = quando;
                     l.nome = nome;
                 }

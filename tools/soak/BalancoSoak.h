@@ -178,9 +178,12 @@ struct LiberacaoNaoConfirmada
 // release is not among them. Each with its decision from `rastro`, the same
 // station's traces of every start in order: after a release goes out, its
 // station decides nothing more at that terminal until the release's answer
-// came or was given up (a terminal silent past its time, or whose link was
-// lost, is configured again before its next card), so the last allowed
-// decision there up to the moment it gave up is the one released.
+// came or was given up, so the last allowed decision there before it gave
+// up is the one released: for an answer not given in its time (seconds),
+// the last one before the second it gave up in (the terminal is configured
+// again at once, and its next card may be decided within that second); for
+// a lost link, the last one up to that second (the terminal is configured
+// again once it is back).
 [[nodiscard]] QList<LiberacaoNaoConfirmada> LiberacoesNaoConfirmadas(
     const QByteArray &saida, const QByteArray &rastro);
 
@@ -192,17 +195,18 @@ struct PassagemNaoGravada
     qsizetype semConfirmacao = -1;
 };
 
-// The passages seen that no stored row answers (PassagensNaoGravadas), each
-// in one class: carried out with its acknowledgement lost, when a release
-// of `liberacoes` is for it; else lost. A release is for the passage seen at
-// its terminal (stored or not) that names its person among the cards taken
-// before it, whose door opened from folgaRelogioMs before its decision's
-// second to folgaRelogioMs after the end of the second it was given up in
-// (the trace tells seconds; the terminal's clock is set from the station's),
-// the nearest to its decision; each release
-// is for one passage and each passage has one release. A passage stored,
-// with such a release or not, is no passage of this list; a release whose
-// passage was stored explains no other.
+// The passages seen that no stored row answers, each in one class: carried
+// out with its acknowledgement lost, when a release of `liberacoes` is for
+// it; else lost. A release is for the passage seen at its terminal (stored
+// or not) that names its person among the cards taken before it, whose door
+// opened from folgaRelogioMs before its decision's second to folgaRelogioMs
+// after the end of the second it was given up in (the trace tells seconds;
+// the terminal's clock is set from the station's), the nearest to the
+// moment its door would open; each release is for one passage and each
+// passage has one release. Rows answer passages as in PassagensNaoGravadas,
+// the passages of releases first, each looking for a row of its release's
+// person only: a passage stored anyway is no passage of this list, and no
+// row of that person goes to another passage before it.
 [[nodiscard]] QList<PassagemNaoGravada> PassagensNaoGravadasClassificadas(
     const QList<Passagem> &vistas, const QList<Passagem> &gravadas,
     const QList<LiberacaoNaoConfirmada> &liberacoes, qint64 folgaMs, qint64 folgaAntesMs,
