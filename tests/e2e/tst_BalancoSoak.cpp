@@ -156,6 +156,25 @@ TEST(BalancoSoak, EveryCountOffIsNamedAndNoRightOneIs)
         { "a forced-door event though no door was forced",
             [](Contagens &c) { c.arrombamentos = 1; },
             { "forced-door events without a forced door (\"Porta arrombada\")" } },
+        // The terminal carried a release out whose acknowledgement was
+        // lost: its station settled it with no passage, as the rule says.
+        { "a passage carried out with its acknowledgement lost, not stored",
+            [](Contagens &c) {
+                c.passagens[3] = { 200, 199, 0, -1, 1 };
+            },
+            {} },
+        { "one more not stored than acknowledgements lost",
+            [](Contagens &c) {
+                c.passagens[3] = { 200, 198, 0, -1, 1 };
+            },
+            { "passages stored (Bilhetes): each seen, once",
+                "terminals whose stored passages are off" } },
+        { "an acknowledgement lost does not hide a passage stored twice",
+            [](Contagens &c) {
+                c.passagens[3] = { 200, 200, 0, -1, 1 };
+            },
+            { "passages stored (Bilhetes): each seen, once",
+                "terminals whose stored passages are off" } },
         { "one more lost than those",
             [](Contagens &c) {
                 c.passagens[3] = { 200, 196, 3 };
@@ -240,6 +259,18 @@ TEST(BalancoSoak, TheTerminalsOffAreNamedWithTheirCounts)
                            "heard by another monitor 0, stored 3") }));
 }
 
+TEST(BalancoSoak, ATerminalOffNamesItsAcknowledgementsLost)
+{
+    Contagens c = certo();
+    c.passagens[3] = { 200, 198, 0, -1, 1 };
+    EXPECT_EQ(BalancoSoak::TerminaisErrados(c),
+        QStringList({ QStringLiteral("terminal 3: cards 400, with no monitor 10, decided 400; "
+                                     "passages seen 200, heard by another monitor 0, stored 198, "
+                                     "acknowledgement lost 1") }));
+    c.passagens[3].gravadas = 199;
+    EXPECT_TRUE(BalancoSoak::TerminaisErrados(c).isEmpty());
+}
+
 TEST(BalancoSoak, TheChecksDuringTheRunAreTheDoublesAlone)
 {
     Contagens c = certo();
@@ -308,6 +339,167 @@ TEST(BalancoSoak, ThePassagesNotStoredAreNamed)
             EXPECT_EQ(achadas[i].terminal, esperadas[i].terminal);
             EXPECT_EQ(achadas[i].pessoa, esperadas[i].pessoa);
             EXPECT_EQ(achadas[i].quando, esperadas[i].quando);
+        }
+    }
+}
+
+// A station names a release it gave the answer up to in its output, and
+// again when it settles it with no passage (at once, or at its next start
+// from its journal); the person released is the last allowed decision at
+// that terminal in its trace before it gave the answer up (before that
+// second for an answer not given in its time, up to it for a lost link). Only a release the
+// terminal may have carried out (no answer in its time, the link lost) and settled for that reason
+// counts.
+TEST(BalancoSoak, TheReleasesNotAcknowledgedAreReadFromTheStationsOutput)
+{
+    const QByteArray saida
+        = "[16/12/2026 14:43:28] -> the opening at terminal 1 at 2026-12-16T14:43:20.000 is "
+          "reported again: the passage of the release 1143 of card 104124 is stored already\n"
+          "[16/12/2026 14:44:05] -> the release 1324 of terminal 11 was not acknowledged: the "
+          "terminal did not answer it in its time\n"
+          // Not acknowledged, then stored at the next start: an old journal,
+          // or a door with a sensor that opened.
+          "[16/12/2026 14:44:06] -> the release 1330 of terminal 12 was not acknowledged: the "
+          "terminal did not answer it in its time\n"
+          "[16/12/2026 14:44:07] -> the release 1331 of terminal 13 was not acknowledged: the "
+          "terminal refused it\n"
+          "[16/12/2026 14:44:08] -> the release 1324 of terminal 11 (a door without a sensor) had "
+          "no passage: the terminal did not answer it in its time\n"
+          "[16/12/2026 14:44:08] -> the release 1331 of terminal 13 (a door without a sensor) had "
+          "no passage: the terminal refused it\n"
+          "[16/12/2026 14:44:09] -> the release 1332 of terminal 14 was not acknowledged: the "
+          "terminal's link was lost before any answer to it\n"
+          "[16/12/2026 14:44:10] -> the release 1290 of terminal 15 had no passage: its door did "
+          "not open in its time\n"
+          "[16/12/2026 14:44:40] -> PortarisMon \"6.3.7\" starting\n"
+          "[16/12/2026 14:44:41] -> the release 1332 of terminal 14 (a door without a sensor) had "
+          "no passage: the terminal's link was lost before any answer to it\n"
+          "[16/12/2026 14:44:41] -> the passage of the release 1330 of terminal 12 (a door "
+          "without a sensor) at 2026-12-16T14:44:03.000 is stored\n";
+    const QByteArray rastro
+        = "[16/12/2026 14:43:59] -> (ValidaAcesso) (Zarvo: 11) ACESSO_LIB: Pessoa: [Pessoa 3353] "
+          "Origem: [1] Destino: [2]\n"
+          "[16/12/2026 14:44:01] -> (EsperaCartao) (Zarvo: 11) Passou cartão no leitor 1 ou "
+          "teclado. Cartão: [103326] Sentido: [66]\n"
+          "[16/12/2026 14:44:02] -> (ValidaAcesso) (Zarvo: 11) ACESSO_LIB: Pessoa: [Pessoa 3326] "
+          "Origem: [1] Destino: [2]\n"
+          "[16/12/2026 14:44:03] -> (ValidaAcesso) (Zarvo: 7) ACESSO_LIB: Pessoa: [Pessoa 9000] "
+          "Origem: [1] Destino: [2]\n"
+          // Configured again at once when the answer was given up, and its
+          // next card decided within that second.
+          "[16/12/2026 14:44:05] -> (EnviaConfiguracaoOnLine) (Zarvo: 11) Zarvo configurado\n"
+          "[16/12/2026 14:44:05] -> (ValidaAcesso) (Zarvo: 11) ACESSO_LIB: Pessoa: [Pessoa 1234] "
+          "Origem: [1] Destino: [2]\n"
+          "[16/12/2026 14:44:09] -> (ValidaAcesso) (Zarvo: 14) ACESSO_LIB: Pessoa: [Pessoa 4444] "
+          "Origem: [1] Destino: [2]\n"
+          "[16/12/2026 14:44:10] -> (EnviaConfiguracaoOnLine) (Zarvo: 11) Zarvo configurado\n"
+          "[16/12/2026 14:44:10] -> (ValidaAcesso) (Zarvo: 11) ACESSO_LIB: Pessoa: [Pessoa 13817] "
+          "Origem: [1] Destino: [2]\n";
+    const QList<BalancoSoak::LiberacaoNaoConfirmada> l
+        = BalancoSoak::LiberacoesNaoConfirmadas(saida, rastro);
+    const auto em = [](const char *hora) {
+        return QDateTime(QDate(2026, 12, 16), QTime::fromString(QString::fromLatin1(hora)));
+    };
+    ASSERT_EQ(l.size(), 2);
+    EXPECT_EQ(l[0].terminal, 11);
+    EXPECT_EQ(l[0].numero, 1324);
+    EXPECT_EQ(l[0].motivo, QStringLiteral("the terminal did not answer it in its time"));
+    EXPECT_EQ(l[0].desistencia, em("14:44:05"));
+    EXPECT_EQ(l[0].decisao, em("14:44:02"));
+    EXPECT_EQ(l[0].nome, QStringLiteral("Pessoa 3326"));
+    EXPECT_EQ(l[1].terminal, 14);
+    EXPECT_EQ(l[1].numero, 1332);
+    EXPECT_EQ(l[1].motivo, QStringLiteral("the terminal's link was lost before any answer to it"));
+    EXPECT_EQ(l[1].desistencia, em("14:44:09"));
+    EXPECT_EQ(l[1].decisao, em("14:44:09")) << "the link lost within the second of its release";
+    EXPECT_EQ(l[1].nome, QStringLiteral("Pessoa 4444"));
+    // A station with no trace of the decision: the release is read, with
+    // no decision to match a passage by.
+    const QList<BalancoSoak::LiberacaoNaoConfirmada> semRastro
+        = BalancoSoak::LiberacoesNaoConfirmadas(saida, {});
+    ASSERT_EQ(semRastro.size(), 2);
+    EXPECT_FALSE(semRastro[0].decisao.isValid());
+}
+
+// A passage the terminal saw completed and no row stores is no loss when
+// its release was to a door without a sensor whose station gave the answer
+// up and settled it with no passage: the terminal carried it out and its
+// acknowledgement was lost. The release names the passage by its terminal,
+// its person and its moment; one release, one passage; a passage stored
+// stays stored, and its release takes no other.
+TEST(BalancoSoak, APassageCarriedOutWithItsAcknowledgementLostIsNoPassageByRule)
+{
+    const QDateTime t0 = QDateTime::fromString(QStringLiteral("2026-12-16T14:44:00"), Qt::ISODate);
+    // Seen at a terminal, for one of these persons, ms after t0.
+    const auto v = [&](int terminal, QList<qint64> pessoas, qint64 ms) {
+        return BalancoSoak::Passagem { terminal, pessoas.first(), t0.addMSecs(ms), {}, pessoas };
+    };
+    const auto g = [&](int terminal, qint64 pessoa, qint64 ms) {
+        return BalancoSoak::Passagem { terminal, pessoa, t0.addMSecs(ms), {}, {} };
+    };
+    // Decided at the second s after t0, given up at the second s + 3.
+    const auto l = [&](int terminal, qint64 pessoa, qint64 s, qint64 numero = 1) {
+        return BalancoSoak::LiberacaoNaoConfirmada { terminal, numero,
+            QStringLiteral("the terminal did not answer it in its time"), t0.addSecs(s + 3),
+            t0.addSecs(s), QStringLiteral("Pessoa %1").arg(pessoa - 1000), pessoa,
+            QStringLiteral("A") };
+    };
+    const struct
+    {
+        const char *nome;
+        QList<BalancoSoak::Passagem> vistas, gravadas;
+        QList<BalancoSoak::LiberacaoNaoConfirmada> liberacoes;
+        // For each passage not stored, in the order seen: its index into
+        // vistas and the release it is (-1: lost).
+        QList<std::pair<int, qsizetype>> esperadas;
+    } casos[] = {
+        { "its release's acknowledgement lost", { v(11, { 4326, 4000 }, 2097) }, {},
+            { l(11, 4326, 2) }, { { 0, 0 } } },
+        { "no such release: lost", { v(11, { 4326, 4000 }, 2097) }, {}, {}, { { 0, -1 } } },
+        { "another release at the same terminal, later: lost", { v(11, { 4326, 4000 }, 2097) }, {},
+            { l(11, 4326, 20) }, { { 0, -1 } } },
+        { "another release at the same terminal, earlier: lost", { v(11, { 4326, 4000 }, 2097) },
+            {}, { l(11, 4326, -8) }, { { 0, -1 } } },
+        { "a release of another person at that moment: lost", { v(11, { 4326, 4000 }, 2097) }, {},
+            { l(11, 4555, 2) }, { { 0, -1 } } },
+        { "a release at another terminal: lost", { v(11, { 4326, 4000 }, 2097) }, {},
+            { l(12, 4326, 2) }, { { 0, -1 } } },
+        { "a release with no decision in its trace: lost", { v(11, { 4326 }, 2097) }, {}, { [&] {
+             BalancoSoak::LiberacaoNaoConfirmada x = l(11, 4326, 2);
+             x.decisao = {};
+             return x;
+         }() },
+            { { 0, -1 } } },
+        { "its door on a clock behind the trace's", { v(11, { 4326 }, 400) }, {},
+            { l(11, 4326, 2) }, { { 0, 0 } } },
+        { "its door within the second its answer was given up in", { v(11, { 4326 }, 5900) }, {},
+            { l(11, 4326, 2) }, { { 0, 0 } } },
+        { "the passage stored anyway stays stored", { v(11, { 4326, 4000 }, 2097) },
+            { g(11, 4326, 2000) }, { l(11, 4326, 2) }, {} },
+        { "a release whose passage was stored takes no other",
+            { v(11, { 4000, 4326 }, 400), v(11, { 4326, 4000 }, 2397) }, { g(11, 4326, 2000) },
+            { l(11, 4326, 2) }, { { 0, -1 } } },
+        // A passage seen names every card its terminal handed over lately;
+        // its release names the one it was for.
+        { "another person's row goes to that person's passage",
+            { v(11, { 4326, 4000 }, 2097), v(11, { 4000 }, 4297) }, { g(11, 4000, 4000) },
+            { l(11, 4326, 2) }, { { 0, 0 } } },
+        { "one release, one passage: the nearest its decision",
+            { v(11, { 4326 }, 400), v(11, { 4326, 4000 }, 2297) }, {}, { l(11, 4326, 2) },
+            { { 0, -1 }, { 1, 0 } } },
+        { "two releases, each its own passage",
+            { v(11, { 4326 }, 2297), v(11, { 4326, 4777 }, 4297), v(11, { 4777 }, 30000) }, {},
+            { l(11, 4777, 4, 2), l(11, 4326, 2, 1) }, { { 0, 1 }, { 1, 0 }, { 2, -1 } } },
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const QList<BalancoSoak::PassagemNaoGravada> achadas
+            = BalancoSoak::PassagensNaoGravadasClassificadas(
+                caso.vistas, caso.gravadas, caso.liberacoes, 120000, 600000);
+        ASSERT_EQ(achadas.size(), caso.esperadas.size());
+        for (qsizetype i = 0; i < achadas.size(); ++i) {
+            EXPECT_EQ(achadas[i].passagem.quando, caso.vistas[caso.esperadas[i].first].quando);
+            EXPECT_EQ(achadas[i].semConfirmacao, caso.esperadas[i].second);
         }
     }
 }

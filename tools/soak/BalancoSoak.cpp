@@ -90,10 +90,11 @@ QList<Linha> Final(const Contagens &c)
       << contagem(QStringLiteral("  terminals with a card lost or decided twice"),
              c.decisoesLidas ? terminaisErrados : -1, decisoesCertas)
       << contagem(QStringLiteral("  allowed"), c.liberados, c.liberados >= 0);
-    qint64 vistas = 0, semMonitor = 0, gravadas = 0, divergentes = 0;
+    qint64 vistas = 0, semMonitor = 0, semConfirmacao = 0, gravadas = 0, divergentes = 0;
     for (const auto &[numero, p] : c.passagens) {
         vistas += p.vistas;
         semMonitor += p.semMonitor;
+        semConfirmacao += p.semConfirmacao;
         gravadas += p.gravadas;
         if (!p.certa())
             ++divergentes;
@@ -102,6 +103,9 @@ QList<Linha> Final(const Contagens &c)
       << contagem(QStringLiteral("  of them, their event heard by a monitor that did not release "
                                  "them"),
              semMonitor, true)
+      << contagem(QStringLiteral("  of them, carried out, acknowledgement lost: not a passage by "
+                                 "rule"),
+             semConfirmacao, true)
       << contagem(QStringLiteral("passages stored (Bilhetes): each seen, once"), gravadas,
              divergentes == 0)
       << contagem(QStringLiteral("  terminals whose stored passages are off"), divergentes,
@@ -148,18 +152,25 @@ QStringList TerminaisErrados(const Contagens &c)
             continue;
         r << QStringLiteral("terminal %1: cards %2, with no monitor %3, decided %4; passages seen "
                             "%5, heard by another monitor %6, stored %7")
-                 .arg(n)
-                 .arg(t.apresentados)
-                 .arg(t.foraDoAr)
-                 .arg(t.decididos)
-                 .arg(p.vistas)
-                 .arg(p.semMonitor)
-                 .arg(p.gravadas);
+                    .arg(n)
+                    .arg(t.apresentados)
+                    .arg(t.foraDoAr)
+                    .arg(t.decididos)
+                    .arg(p.vistas)
+                    .arg(p.semMonitor)
+                    .arg(p.gravadas)
+                + (p.semConfirmacao > 0
+                        ? QStringLiteral(", acknowledgement lost %1").arg(p.semConfirmacao)
+                        : QString());
     }
     return r;
 }
 
-QList<Passagem> PassagensNaoGravadas(const QList<Passagem> &vistas, const QList<Passagem> &gravadas,
+namespace {
+
+// The indexes into `vistas` of the passages no stored row answers
+// (PassagensNaoGravadas).
+QList<qsizetype> naoGravadas(const QList<Passagem> &vistas, const QList<Passagem> &gravadas,
     qint64 kFolgaMs, qint64 folgaAntesMs)
 {
     const qint64 antes = folgaAntesMs < 0 ? kFolgaMs : folgaAntesMs;
@@ -172,8 +183,9 @@ QList<Passagem> PassagensNaoGravadas(const QList<Passagem> &vistas, const QList<
     std::map<std::pair<int, qint64>, std::vector<QDateTime>> livres;
     for (const Passagem &g : gravadas)
         livres[{ g.terminal, g.pessoa }].push_back(g.quando);
-    QList<Passagem> r;
-    for (const Passagem &v : vistas) {
+    QList<qsizetype> r;
+    for (qsizetype i = 0; i < vistas.size(); ++i) {
+        const Passagem &v = vistas[i];
         std::vector<QDateTime> *melhorDe = nullptr;
         std::vector<QDateTime>::iterator melhor;
         for (const qint64 pessoa : v.pessoas.isEmpty() ? QList<qint64> { v.pessoa } : v.pessoas) {
@@ -187,9 +199,199 @@ QList<Passagem> PassagensNaoGravadas(const QList<Passagem> &vistas, const QList<
                 }
         }
         if (!melhorDe)
-            r << v;
+            r << i;
         else
             melhorDe->erase(melhor);
+    }
+    return r;
+}
+
+// Whether a release for `pessoa` may be the one a passage seen was for.
+bool paraPessoa(const Passagem &v, qint64 pessoa)
+{
+    return v.pessoas.isEmpty() ? v.pessoa == pessoa : v.pessoas.contains(pessoa);
+}
+
+// How long after its decision's second a release's door opens, as the
+// terminals' clocks show it: the release goes out within the second, the
+// door opens 0.3 s after it, on a clock set from the station's to the
+// second.
+constexpr qint64 kAberturaAposDecisaoMs = 300;
+
+// The passage seen (an index into `vistas`, -1: none) a release not
+// acknowledged is for, among those no other release took.
+qsizetype passagemDaLiberacao(const QList<Passagem> &vistas, const std::vector<bool> &tomadas,
+    const LiberacaoNaoConfirmada &l, qint64 folgaRelogioMs)
+{
+    if (!l.decisao.isValid() || !l.desistencia.isValid() || l.pessoa == 0)
+        return -1;
+    const QDateTime de = l.decisao.addMSecs(-folgaRelogioMs);
+    const QDateTime ate = l.desistencia.addMSecs(999 + folgaRelogioMs);
+    // Where its door most likely opened: the decision's second tells the
+    // release's to within a second, and the door opens a moment after it.
+    const QDateTime porta = l.decisao.addMSecs(kAberturaAposDecisaoMs);
+    qsizetype melhor = -1;
+    for (qsizetype i = 0; i < vistas.size(); ++i) {
+        const Passagem &v = vistas[i];
+        if (tomadas[size_t(i)] || v.terminal != l.terminal || !paraPessoa(v, l.pessoa)
+            || v.quando < de || v.quando > ate)
+            continue;
+        if (melhor < 0
+            || qAbs(porta.msecsTo(v.quando)) < qAbs(porta.msecsTo(vistas[melhor].quando)))
+            melhor = i;
+    }
+    return melhor;
+}
+
+} // namespace
+
+QList<Passagem> PassagensNaoGravadas(const QList<Passagem> &vistas, const QList<Passagem> &gravadas,
+    qint64 kFolgaMs, qint64 folgaAntesMs)
+{
+    QList<Passagem> r;
+    for (const qsizetype i : naoGravadas(vistas, gravadas, kFolgaMs, folgaAntesMs))
+        r << vistas[i];
+    return r;
+}
+
+QList<PassagemNaoGravada> PassagensNaoGravadasClassificadas(const QList<Passagem> &vistas,
+    const QList<Passagem> &gravadas, const QList<LiberacaoNaoConfirmada> &liberacoes,
+    qint64 folgaMs, qint64 folgaAntesMs, qint64 folgaRelogioMs)
+{
+    // Each release takes the passage it is for, stored or not.
+    std::map<qsizetype, qsizetype> liberacaoDe; // passage seen -> release
+    std::vector<bool> tomadas(size_t(vistas.size()), false);
+    for (qsizetype li = 0; li < liberacoes.size(); ++li) {
+        const qsizetype i = passagemDaLiberacao(vistas, tomadas, liberacoes[li], folgaRelogioMs);
+        if (i < 0)
+            continue;
+        tomadas[size_t(i)] = true;
+        liberacaoDe[i] = li;
+    }
+    // A release names its person, where a passage seen names only the cards
+    // its terminal had handed over: the passages of those releases look for
+    // a row of their own person first, and alone, so that a row of that
+    // person answers its own passage (stored anyway) and no passage of
+    // another release takes it; then the others, in the order seen.
+    QList<Passagem> emOrdem;
+    QList<qsizetype> origem;
+    for (const auto &[i, li] : liberacaoDe) {
+        Passagem v = vistas[i];
+        v.pessoa = liberacoes[li].pessoa;
+        v.pessoas = { v.pessoa };
+        emOrdem << v;
+        origem << i;
+    }
+    for (qsizetype i = 0; i < vistas.size(); ++i)
+        if (!liberacaoDe.count(i)) {
+            emOrdem << vistas[i];
+            origem << i;
+        }
+    std::set<qsizetype> nao;
+    for (const qsizetype k : naoGravadas(emOrdem, gravadas, folgaMs, folgaAntesMs))
+        nao.insert(origem[k]);
+    QList<PassagemNaoGravada> r;
+    for (const qsizetype i : nao) {
+        const auto l = liberacaoDe.find(i);
+        r << PassagemNaoGravada { vistas[i], l == liberacaoDe.end() ? -1 : l->second };
+    }
+    return r;
+}
+
+namespace {
+
+// "[dd/MM/yyyy HH:mm:ss] -> " at the start of each line of a station's
+// output and trace.
+QDateTime momentoDaLinha(const QString &texto)
+{
+    return QDateTime::fromString(texto, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+// The answers after which the terminal may have carried the release out.
+constexpr auto kSemRespostaNoPrazo = "the terminal did not answer it in its time";
+constexpr auto kLigacaoPerdida = "the terminal's link was lost before any answer to it";
+bool talvezCumprida(const QString &motivo)
+{
+    return motivo == QLatin1String(kSemRespostaNoPrazo) || motivo == QLatin1String(kLigacaoPerdida);
+}
+
+// The allowed decisions of a station's trace, by terminal, in order: when
+// and the person named.
+std::map<int, QList<std::pair<QDateTime, QString>>> decisoesLiberadas(const QByteArray &rastro)
+{
+    static const QRegularExpression linha(
+        QStringLiteral(R"(^\[(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)\] -> \(\w+\) \(Zarvo: (\d+)\) )"
+                       R"(ACESSO_LIB: Pessoa: \[([^\]]*)\])"));
+    std::map<int, QList<std::pair<QDateTime, QString>>> r;
+    for (const QByteArray &l : rastro.split('\n')) {
+        if (!l.contains("ACESSO_LIB"))
+            continue;
+        const QRegularExpressionMatch m = linha.match(QString::fromUtf8(l));
+        if (m.hasMatch())
+            r[m.captured(2).toInt()] << std::pair { momentoDaLinha(m.captured(1)), m.captured(3) };
+    }
+    return r;
+}
+
+} // namespace
+
+QList<LiberacaoNaoConfirmada> LiberacoesNaoConfirmadas(
+    const QByteArray &saida, const QByteArray &rastro)
+{
+    static const QRegularExpression linha(
+        QStringLiteral(R"(^\[(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)\] -> the release (\d+) of )"
+                       R"(terminal (\d+) (was not acknowledged|\(a door without a sensor\) had no )"
+                       R"(passage): (.+)$)"));
+    QList<LiberacaoNaoConfirmada> lidas;
+    std::vector<bool> assentadas;
+    // The releases not acknowledged still waiting for their settling, by
+    // terminal and number: a journal begun anew may number from 1 again.
+    std::map<std::pair<int, qint64>, QList<qsizetype>> abertas;
+    for (const QByteArray &l : saida.split('\n')) {
+        if (!l.contains("the release "))
+            continue;
+        const QRegularExpressionMatch m = linha.match(QString::fromUtf8(l).trimmed());
+        if (!m.hasMatch() || !talvezCumprida(m.captured(5)))
+            continue;
+        const int terminal = m.captured(3).toInt();
+        const qint64 numero = m.captured(2).toLongLong();
+        QList<qsizetype> &daLiberacao = abertas[{ terminal, numero }];
+        if (m.captured(4).startsWith(QLatin1String("was not"))) {
+            daLiberacao << lidas.size();
+            lidas << LiberacaoNaoConfirmada { terminal, numero, m.captured(5),
+                momentoDaLinha(m.captured(1)), {}, {}, 0, {} };
+            assentadas.push_back(false);
+            continue;
+        }
+        // Settled for the reason it was not acknowledged for: the latest
+        // such release of that number.
+        for (qsizetype k = daLiberacao.size() - 1; k >= 0; --k)
+            if (lidas[daLiberacao[k]].motivo == m.captured(5)) {
+                assentadas[size_t(daLiberacao[k])] = true;
+                daLiberacao.remove(k);
+                break;
+            }
+    }
+    const auto decisoes = decisoesLiberadas(rastro);
+    QList<LiberacaoNaoConfirmada> r;
+    for (qsizetype i = 0; i < lidas.size(); ++i) {
+        if (!assentadas[size_t(i)])
+            continue;
+        LiberacaoNaoConfirmada l = lidas[i];
+        // A station waits seconds for an answer, and configures a silent
+        // terminal again at once: its next card may be decided within the
+        // second it gave the answer up. A lost link is configured again
+        // only once the terminal is back.
+        const QDateTime ultima = l.motivo == QLatin1String(kSemRespostaNoPrazo)
+            ? l.desistencia.addSecs(-1)
+            : l.desistencia;
+        if (const auto d = decisoes.find(l.terminal); d != decisoes.end())
+            for (const auto &[quando, nome] : d->second)
+                if (quando <= ultima) {
+                    l.decisao = quando;
+                    l.nome = nome;
+                }
+        r << l;
     }
     return r;
 }

@@ -62,7 +62,15 @@ struct PassagensTerminal
     // Lines of that terminal in the automatic export's file: one for each
     // row stored, whichever monitor or path stored it. -1: not read.
     qint64 exportadas = -1;
-    bool certa() const { return gravadas == vistas; }
+    // Of those seen and not stored, the ones whose release to a door
+    // without a sensor the station that sent it gave up waiting an answer
+    // for, and settled with no passage for that reason
+    // (PassagensNaoGravadasClassificadas): the terminal carried the release
+    // out and its acknowledgement was lost on the way back. The station
+    // cannot tell that from a release the terminal never had, and a door
+    // without a sensor says nothing of its own: not a passage, by rule.
+    qint64 semConfirmacao = 0;
+    bool certa() const { return gravadas + semConfirmacao == vistas; }
 };
 
 // The door events of one terminal: the sensor changes it reported, and the
@@ -141,6 +149,68 @@ struct Passagem
 // takes the nearest stored one still free.
 [[nodiscard]] QList<Passagem> PassagensNaoGravadas(const QList<Passagem> &vistas,
     const QList<Passagem> &gravadas, qint64 folgaMs = 2000, qint64 folgaAntesMs = -1);
+
+// A release to a door without a sensor whose answer its station gave up
+// (none came in its time, or the link was lost first) and that it settled
+// with no passage for that reason, from that station's output; with the
+// allowed decision at that terminal it went out for, from the station's
+// trace.
+struct LiberacaoNaoConfirmada
+{
+    int terminal = 0;
+    qint64 numero = 0; // in its station's journal of releases
+    QString motivo; // what the station said of its answer
+    QDateTime desistencia; // when the station gave the answer up, to the second
+    // The last allowed decision at that terminal in the station's trace up
+    // to that second (invalid: none), and the person it named.
+    QDateTime decisao;
+    QString nome;
+    qint64 pessoa = 0; // that person's code (the caller's reading of the name); 0: unknown
+    QString estacao; // the station's name, set by the caller: each numbers its own
+};
+
+// The releases the output `saida` of a station (every start of it, in
+// order) names as not acknowledged ("the release N of terminal T was not
+// acknowledged: ...") and later as settled with no passage for the same
+// reason ("the release N of terminal T (a door without a sensor) had no
+// passage: ..."), when the reason leaves the release possibly carried out:
+// no answer in its time, or the link lost before any answer. A refused
+// release is not among them. Each with its decision from `rastro`, the same
+// station's traces of every start in order: after a release goes out, its
+// station decides nothing more at that terminal until the release's answer
+// came or was given up, so the last allowed decision there before it gave
+// up is the one released: for an answer not given in its time (seconds),
+// the last one before the second it gave up in (the terminal is configured
+// again at once, and its next card may be decided within that second); for
+// a lost link, the last one up to that second (the terminal is configured
+// again once it is back).
+[[nodiscard]] QList<LiberacaoNaoConfirmada> LiberacoesNaoConfirmadas(
+    const QByteArray &saida, const QByteArray &rastro);
+
+// A passage seen and no stored row answers it, with the release that
+// explains it: an index into the releases not acknowledged, or -1 (lost).
+struct PassagemNaoGravada
+{
+    Passagem passagem;
+    qsizetype semConfirmacao = -1;
+};
+
+// The passages seen that no stored row answers, each in one class: carried
+// out with its acknowledgement lost, when a release of `liberacoes` is for
+// it; else lost. A release is for the passage seen at its terminal (stored
+// or not) that names its person among the cards taken before it, whose door
+// opened from folgaRelogioMs before its decision's second to folgaRelogioMs
+// after the end of the second it was given up in (the trace tells seconds;
+// the terminal's clock is set from the station's), the nearest to the
+// moment its door would open; each release is for one passage and each
+// passage has one release. Rows answer passages as in PassagensNaoGravadas,
+// the passages of releases first, each looking for a row of its release's
+// person only: a passage stored anyway is no passage of this list, and no
+// row of that person goes to another passage before it.
+[[nodiscard]] QList<PassagemNaoGravada> PassagensNaoGravadasClassificadas(
+    const QList<Passagem> &vistas, const QList<Passagem> &gravadas,
+    const QList<LiberacaoNaoConfirmada> &liberacoes, qint64 folgaMs, qint64 folgaAntesMs,
+    qint64 folgaRelogioMs = 2000);
 
 // A card the run presented: at a terminal, its digits, when, and what the
 // run knew of that moment (the line fault on at that terminal, no monitor).

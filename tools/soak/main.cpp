@@ -176,14 +176,16 @@ private:
     void acompanharReinicio();
     QList<Linha> balanco(bool final);
     BalancoSoak::Contagens contagens(bool final);
-    void nomearPassagensPerdidas(
-        Conexao &c, const BalancoSoak::Contagens &r, const QList<QStringList> &vistasTodas);
+    void classificarPassagensPerdidas(
+        Conexao &c, BalancoSoak::Contagens &r, const QList<QStringList> &vistasTodas);
     void nomearCartoesSemDecisao(Conexao &c, const BalancoSoak::Contagens &r);
     // Every decision stored (allowed or refused), with the card it answers;
     // nullopt when they cannot be read (said).
     std::optional<QList<BalancoSoak::CartaoDecidido>> cartoesDecididos(Conexao &c);
     QList<QStringList> passagensVistas() const;
     QList<BalancoSoak::LeiturasAntigas> leiturasAntigas(const Lado &l) const;
+    QByteArray rastros(const Lado &l) const;
+    QList<BalancoSoak::LiberacaoNaoConfirmada> liberacoesNaoConfirmadas() const;
     void amostrarMemoria(qint64 agora);
     QString programa(const QString &nome) const
     {
@@ -957,7 +959,7 @@ BalancoSoak::Contagens Soak::contagens(bool final)
         r.cartoes[n].filaNaMorte = classes.fila;
         r.cartoes[n].antigasNoInicio = classes.antigas;
     }
-    nomearPassagensPerdidas(c, r, vistasTodas);
+    classificarPassagensPerdidas(c, r, vistasTodas);
     nomearCartoesSemDecisao(c, r);
     // A station keeps its journal in its own folder for a server's database,
     // beside the database file for a SQLite one.
@@ -981,14 +983,40 @@ BalancoSoak::Contagens Soak::contagens(bool final)
 // the station's traces of every start.
 QList<BalancoSoak::LeiturasAntigas> Soak::leiturasAntigas(const Lado &l) const
 {
-    QList<BalancoSoak::LeiturasAntigas> r;
+    return BalancoSoak::LeiturasAntigasDoRastro(rastros(l));
+}
+
+// The station's traces of every start, in the order of the starts (each
+// earlier start's is Debug.NNN.txt, the last one's Debug.txt).
+QByteArray Soak::rastros(const Lado &l) const
+{
+    QByteArray r;
     const QDir pasta(l.estacao->pasta());
     for (const QString &nome :
         pasta.entryList({ QStringLiteral("Debug*.txt") }, QDir::Files, QDir::Name)) {
         QFile f(pasta.filePath(nome));
         if (f.open(QIODevice::ReadOnly))
-            r << BalancoSoak::LeiturasAntigasDoRastro(f.readAll());
+            r += f.readAll() + '\n';
     }
+    return r;
+}
+
+// The releases to doors without a sensor that each station gave up the
+// answer to and settled with no passage for that, each matched with its
+// decision in the same station's trace: a release is told of by the station
+// that sent it.
+QList<BalancoSoak::LiberacaoNaoConfirmada> Soak::liberacoesNaoConfirmadas() const
+{
+    QList<BalancoSoak::LiberacaoNaoConfirmada> r;
+    for (const Lado &l : m_lados)
+        for (BalancoSoak::LiberacaoNaoConfirmada &n :
+            BalancoSoak::LiberacoesNaoConfirmadas(l.estacao->saida(), rastros(l))) {
+            // "Pessoa N" holds card kPrimeiroCartao + N: person kPrimeiraPessoa + N.
+            if (n.nome.startsWith(QLatin1String("Pessoa ")))
+                n.pessoa = kPrimeiraPessoa + n.nome.section(QLatin1Char(' '), -1).toLongLong();
+            n.estacao = QString(QLatin1Char(l.nome));
+            r << n;
+        }
     return r;
 }
 
@@ -1011,11 +1039,14 @@ QList<QStringList> Soak::passagensVistas() const
     return linhas;
 }
 
-// Each passage a terminal saw completed that no stored row answers, named
-// with its moment and card, for the terminals whose counts differ: to hold
-// them against the kills and restarts the run told of.
-void Soak::nomearPassagensPerdidas(
-    Conexao &c, const BalancoSoak::Contagens &r, const QList<QStringList> &vistasTodas)
+// Each passage a terminal saw completed that no stored row answers, at the
+// terminals whose counts differ, counted in its class and named with its
+// moment and card: a release to a door without a sensor its station gave up
+// the answer to and settled with no passage, carried out all the same, is no
+// passage by rule; any other is lost, to hold against the kills and
+// restarts the run told of.
+void Soak::classificarPassagensPerdidas(
+    Conexao &c, BalancoSoak::Contagens &r, const QList<QStringList> &vistasTodas)
 {
     std::set<int> divergentes;
     for (const auto &[n, p] : r.passagens)
@@ -1051,8 +1082,22 @@ void Soak::nomearPassagensPerdidas(
         if (divergentes.contains(l.value(0).toInt()))
             gravadas << BalancoSoak::Passagem { l.value(0).toInt(), l.value(2).toLongLong(),
                 l.value(1).toDateTime(), {}, {} };
-    for (const BalancoSoak::Passagem &p : BalancoSoak::PassagensNaoGravadas(
-             vistas, gravadas, kFolgaPassagemMs, kFolgaAntesPassagemMs)) {
+    const QList<BalancoSoak::LiberacaoNaoConfirmada> naoConfirmadas = liberacoesNaoConfirmadas();
+    for (const auto &[p, liberacao] : BalancoSoak::PassagensNaoGravadasClassificadas(
+             vistas, gravadas, naoConfirmadas, kFolgaPassagemMs, kFolgaAntesPassagemMs)) {
+        if (liberacao >= 0) {
+            const BalancoSoak::LiberacaoNaoConfirmada &l = naoConfirmadas[liberacao];
+            ++r.passagens[p.terminal].semConfirmacao;
+            dizer(QStringLiteral("  passage carried out, acknowledgement lost (not a passage by "
+                                 "rule): terminal %1 at %2, station %3's release %4 for %5 "
+                                 "decided at %6: \"%7\" at %8")
+                      .arg(p.terminal)
+                      .arg(p.quando.toString(QStringLiteral("HH:mm:ss.zzz")), l.estacao)
+                      .arg(l.numero)
+                      .arg(l.nome, l.decisao.toString(QStringLiteral("HH:mm:ss")), l.motivo,
+                          l.desistencia.toString(QStringLiteral("HH:mm:ss"))));
+            continue;
+        }
         // The nearest row stored at that terminal, to tell a lost passage
         // from one stored at another moment.
         QString perto = QStringLiteral("none");
