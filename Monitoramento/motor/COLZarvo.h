@@ -220,7 +220,7 @@ public:
     std::optional<qint64> UltimaReaberturaSerial() const { return m_ultimaReaberturaSerial; }
     Posteron::IEmailControl *Email() const { return m_email.get(); }
     // The automatic export of the passage just recorded at the terminal,
-    // right after GravaBilhete (spec name ExportaBilheteAutomatico): while a
+    // right after GravaBilhete (the debug lines name it ExportaBilheteAutomatico): while a
     // layout is marked automatic the collection keeps one export object and
     // appends the passage to that layout's file, scrambled when the layout
     // is of type 3; without one it drops the object. A database error is
