@@ -853,6 +853,57 @@ TEST_P(Liberacoes, APassageWhoseExportLostTheDatabaseIsExportedOnceByTheNextStar
     }
 }
 
+// The export waits out a lock an office holds on the people's table: the
+// step reports the error and the run goes on. The release stays open past
+// its time (its passage is stored, its line is not), and the next start
+// writes the line once.
+TEST_P(Liberacoes, AnExportThatWaitedOutALockIsWrittenByTheNextStart)
+{
+    if (!postgres())
+        GTEST_SKIP() << "an SQLite file lets its readers read under a writer's lock";
+    const quint8 n = 1;
+    carregarSincronizado({ { n, portaComSensor() } });
+    CZarvo &z = zarvo(n);
+    platform::database::Conexao escritorio;
+    ASSERT_TRUE(escritorio.abrir(m_banco->parametros()).ok());
+    aoAvisar = [&] {
+        if (escritorio.executar(QStringLiteral("BEGIN")).ok())
+            (void)escritorio.executar(
+                QStringLiteral("LOCK TABLE Funcionarios IN ACCESS EXCLUSIVE MODE"));
+    };
+    ASSERT_TRUE(ambiente->motor.apresentarCartao(n, 1, QStringLiteral("1001"), 1));
+    ate(z, estEsperaAbrirPorta);
+    ASSERT_TRUE(ambiente->motor.porta(n, 1, true));
+    std::optional<platform::database::ErroBanco> erroDoPasso;
+    for (int i = 0; i < 200 && !erroDoPasso && z.EstadoAtual() != estEsperaFecharPorta; ++i) {
+        try {
+            passo(z);
+        } catch (const ErroBancoPasso &e) {
+            erroDoPasso = e.erro();
+        }
+    }
+    aoAvisar = nullptr;
+    ASSERT_TRUE(erroDoPasso.has_value()) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(erroDoPasso->tipo, platform::database::TipoErro::TempoEsgotado)
+        << erroDoPasso->mensagem.toStdString();
+    ASSERT_TRUE(escritorio.executar(QStringLiteral("ROLLBACK")).ok());
+    // As the loop does with an error that is not a lost connection.
+    z.setEstadoAtual(estEnviaConfigEntrada);
+    ASSERT_TRUE(ambiente->motor.porta(n, 1, false));
+    visitar(GravadorRegistros::MargemVencimentoMs + 6000);
+    EXPECT_EQ(bilhetesDeAna(n), 1);
+    EXPECT_EQ(exportadas(n), 0);
+    EXPECT_EQ(gravador().LiberacoesAbertas().size(), 1u) << "open past its time";
+
+    encerrarExecucao();
+    ASSERT_NO_FATAL_FAILURE(novaExecucao(n));
+    visitar(GravadorRegistros::MargemVencimentoMs + 6000);
+    EXPECT_EQ(bilhetesDeAna(n), 1);
+    EXPECT_EQ(exportadas(n), 1) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
+    EXPECT_EQ(portasArrombadas(), 0);
+}
+
 // The station's disk is full while the database is held: the passages go to
 // the journal's reserved room and, once that is used up, to memory; the
 // operator is told once, and once more when it clears; every row is stored
