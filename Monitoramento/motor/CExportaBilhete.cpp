@@ -94,13 +94,15 @@ ErroBanco CExportaBilhete::ExportaPassagem(const Passagem &passagem, bool isCrip
 
     if (!QDir::isAbsolutePath(*caminho)) {
         naoExportado(modInternacional::CarregarTextoParametros(
-            kCaminhoNaoAbsoluto, { QStringLiteral("|1"), *caminho }));
+                         kCaminhoNaoAbsoluto, { QStringLiteral("|1"), *caminho }),
+            passagem);
         return {};
     }
     const QFileInfo info(*caminho);
     if (!info.absoluteDir().exists()) {
         naoExportado(modInternacional::CarregarTextoParametros(
-            kPastaInexistente, { QStringLiteral("|1"), *caminho }));
+                         kPastaInexistente, { QStringLiteral("|1"), *caminho }),
+            passagem);
         return {};
     }
 
@@ -110,8 +112,10 @@ ErroBanco CExportaBilhete::ExportaPassagem(const Passagem &passagem, bool isCrip
     QFile arquivo(*caminho);
     if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Append)
         || arquivo.write(linha) != linha.size() || !arquivo.flush()) {
-        naoExportado(modInternacional::CarregarTextoParametros(kArquivoNaoGravado,
-            { QStringLiteral("|1"), *caminho, QStringLiteral("|2"), arquivo.errorString() }));
+        naoExportado(
+            modInternacional::CarregarTextoParametros(kArquivoNaoGravado,
+                { QStringLiteral("|1"), *caminho, QStringLiteral("|2"), arquivo.errorString() }),
+            passagem);
         return {};
     }
     arquivo.close();
@@ -145,8 +149,16 @@ std::optional<QString> CExportaBilhete::arquivoExportacao(ErroBanco &erro)
     return layout.texto(QStringLiteral("Caminho"));
 }
 
-void CExportaBilhete::naoExportado(const QString &texto)
+void CExportaBilhete::naoExportado(const QString &texto, const Passagem &passagem)
 {
     m_console.GravarDebug(texto);
     m_console.SetaStatus(texto, true);
+    // The file is the installer's to mend and may hold part of the line:
+    // the passage is not tried again, and the trace says which it was.
+    m_console.GravarDebug(
+        QStringLiteral("(ExportaBilheteAutomatico) (Zarvo: %1) ERRO: the passage of person %2 at "
+                       "%3 is stored, its export line is lost")
+            .arg(passagem.numZarvo)
+            .arg(passagem.codPessoa)
+            .arg(passagem.dataHora.toString(Qt::ISODateWithMs)));
 }

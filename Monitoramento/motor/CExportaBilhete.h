@@ -53,7 +53,9 @@ public:
     // without a person at the reader, without an employee or visitor row for
     // the person, for an empty identifier, or when the automatic layout
     // lists no terminal. A database error is returned for the engine to act
-    // on; nothing has been written then.
+    // on; nothing has been written then (the line is written last, in one
+    // write), so the same passage may be exported again once the database
+    // is back.
     [[nodiscard]] platform::database::ErroBanco ExportaBilhete(bool isCripto);
     // Appends that passage, under the same rules.
     [[nodiscard]] platform::database::ErroBanco ExportaPassagem(
@@ -63,7 +65,7 @@ private:
     // The automatic layout's file when it is to be written: nullopt when the
     // layout lists no terminal (erro stays ok) or a query failed (erro set).
     std::optional<QString> arquivoExportacao(platform::database::ErroBanco &erro);
-    void naoExportado(const QString &texto);
+    void naoExportado(const QString &texto, const Passagem &passagem);
 
     platform::database::Conexao &m_conexao;
     IConsoleZarvos &m_console;

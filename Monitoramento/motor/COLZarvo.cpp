@@ -175,7 +175,7 @@ COLZarvo::COLZarvo(ContextoMotor &contexto, IConsoleZarvos &console)
     }
     m_contexto.Gravador().DefinirAoGravarPassagem(
         this, [this](const GravadorRegistros::PassagemDoDiario &p) {
-            passagemDaLiberacao(p.liberacao, p.momento);
+            return passagemDaLiberacao(p.liberacao, p.momento);
         });
 }
 

@@ -224,7 +224,10 @@ public:
     // layout is marked automatic the collection keeps one export object and
     // appends the passage to that layout's file, scrambled when the layout
     // is of type 3; without one it drops the object. A database error is
-    // the step's to act on.
+    // the step's to act on. The passage's release is settled after the
+    // export, or left open for the next start to export it when the export
+    // failed for a reason that passes (the connection lost, the database
+    // unreachable).
     [[nodiscard]] platform::database::ErroBanco ExportarBilhete(CZarvo &zarvo);
 
     // --- the event library's events (communication mode 2) ---
@@ -346,8 +349,9 @@ private:
     // A passage stored from the station's journal of releases, not by its
     // terminal's access (a kill, a stop, a lost link came between): exported
     // and told to the console as that access would have done, from the
-    // journal's values.
-    void passagemDaLiberacao(
+    // journal's values. False when the export failed for a reason that
+    // passes: the release is to stay open for the next start.
+    bool passagemDaLiberacao(
         const DiarioLiberacoes::Liberacao &liberacao, const QDateTime &momento);
 
     ContextoMotor &m_contexto;

@@ -31,6 +31,22 @@ CExportaBilhete *COLZarvo::exportador(bool &cripto, ErroBanco &erro)
     return m_exportaBilhete.get();
 }
 
+namespace {
+
+// The export reads the database (the layout, the person's identifiers)
+// before it writes its line in one write: a failure of the database leaves
+// nothing written. One that passes (the connection lost, the server
+// restarting, a lock) is worth trying again; any other (a query the
+// database refuses) would fail the same way at every try. A file that
+// cannot be written is the installer's to mend, is told to the operator as
+// it happens, and may have taken part of the line: it is not tried again.
+bool tentarDeNovo(const ErroBanco &erro)
+{
+    return !erro.ok() && erro.passageira();
+}
+
+} // namespace
+
 ErroBanco COLZarvo::ExportarBilhete(CZarvo &zarvo)
 {
     bool cripto = false;
@@ -39,14 +55,29 @@ ErroBanco COLZarvo::ExportarBilhete(CZarvo &zarvo)
         exportacao->objZarvo = &zarvo;
         erro = exportacao->ExportaBilhete(cripto);
     }
-    // Exported or not, the passage has had its export: its release is
-    // settled now, not before, so that a run ending in between leaves it to
-    // the next start.
+    // The release is settled once the line is written (or is not to be),
+    // not before, so that a run ending in between leaves it to the next
+    // start; so is one whose export the database failed for a while.
+    if (tentarDeNovo(erro)) {
+        m_console->GravarDebug(
+            QStringLiteral("(ExportaBilheteAutomatico) (Zarvo: %1) ERRO: the passage is stored, "
+                           "its export line is not (%2); the next start exports it")
+                .arg(zarvo.Numero)
+                .arg(erro.mensagem));
+        m_contexto.Gravador().ExportacaoAdiada(zarvo.Numero);
+        return erro;
+    }
+    if (!erro.ok())
+        m_console->GravarDebug(
+            QStringLiteral("(ExportaBilheteAutomatico) (Zarvo: %1) ERRO: the passage is stored, "
+                           "its export line is lost: %2")
+                .arg(zarvo.Numero)
+                .arg(erro.mensagem));
     m_contexto.Gravador().PassagemExportada(zarvo.Numero);
     return erro;
 }
 
-void COLZarvo::passagemDaLiberacao(
+bool COLZarvo::passagemDaLiberacao(
     const DiarioLiberacoes::Liberacao &liberacao, const QDateTime &momento)
 {
     CZarvo *zarvo = ZarvoPorNumero(liberacao.numZarvo);
@@ -73,10 +104,12 @@ void COLZarvo::passagemDaLiberacao(
     if (!erro.ok())
         m_console->GravarDebug(
             QStringLiteral("(ExportaBilheteAutomatico) (Zarvo: %1) ERRO: the passage of card %2 "
-                           "released at %3 was not exported: %4")
+                           "released at %3 was not exported: %4; %5")
                 .arg(liberacao.numZarvo)
-                .arg(liberacao.cartao, liberacao.momento.toString(Qt::ISODateWithMs),
-                    erro.mensagem));
+                .arg(liberacao.cartao, liberacao.momento.toString(Qt::ISODateWithMs), erro.mensagem,
+                    tentarDeNovo(erro) ? QStringLiteral("the next start exports it")
+                                       : QStringLiteral("its line is lost")));
     if (zarvo)
         m_console->PassagemGravada(*zarvo);
+    return !tentarDeNovo(erro);
 }

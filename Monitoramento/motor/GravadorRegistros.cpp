@@ -454,6 +454,38 @@ void GravadorRegistros::PassagemExportada(quint8 numZarvo)
     concluirExportada(numZarvo);
 }
 
+void GravadorRegistros::ExportacaoAdiada(quint8 numZarvo)
+{
+    const auto it = m_aExportar.find(numZarvo);
+    if (it == m_aExportar.end())
+        return;
+    const qint64 numero = it->second;
+    m_aExportar.erase(it);
+    // The opening or turn was noted at the record's moment when the row was
+    // stored (aguardarExportacao); a door without a sensor keeps its own.
+    adiarExportacao(numero, {});
+}
+
+void GravadorRegistros::adiarExportacao(qint64 numero, const QDateTime &momento)
+{
+    const auto l = liberacoes().abertas().find(numero);
+    if (l == liberacoes().abertas().end())
+        return;
+    // The next start stores the passage of an open release at its noted
+    // opening (or, without a sensor, at its card's moment): that is the
+    // moment of the row just stored, so it finds the row and writes only
+    // the line.
+    if (!l->second.semSensor && momento.isValid()
+        && !liberacoes().marcarAbertura(numero, momento, momento))
+        qCWarning(lcGravador).noquote()
+            << "the passage of the release" << numero << "is not noted:" << liberacoes().erro();
+    m_exportacaoAdiada.insert(numero);
+    qCInfo(lcGravador).noquote() << "the passage of the release" << numero << "of terminal"
+                                 << l->second.numZarvo
+                                 << "is stored, its export line is not: the release stays open "
+                                    "for the next start to export it";
+}
+
 void GravadorRegistros::concluirExportada(quint8 numZarvo)
 {
     const auto it = m_aExportar.find(numZarvo);
@@ -480,6 +512,10 @@ GravadorRegistros::liberacaoDaAbertura(quint8 numZarvo, Liberacao::Tipo tipo, qu
         // A turn may answer the release of a card urn as well as a turnstile's.
         if (!l && tipo == Liberacao::Tipo::Catraca)
             l = liberacoes().daPassagem(numZarvo, Liberacao::Tipo::Urna, 0, quando);
+        // A release whose passage is stored already (its line left to the
+        // next start) explains no other opening.
+        if (l && m_exportacaoAdiada.contains(l->numero))
+            l.reset();
         if (l)
             return std::make_pair(*l, quando);
     }
@@ -491,12 +527,36 @@ std::optional<GravadorRegistros::Liberacao> GravadorRegistros::repeticao(quint8 
 {
     std::optional<Liberacao> l
         = liberacoes().daRepeticao(numZarvo, tipo, porta, momento, momentoTerminal);
+    if (!l)
+        l = repeticaoAdiada(numZarvo, tipo, porta, momento, momentoTerminal);
     if (l)
         qCInfo(lcGravador).noquote() << "the opening at terminal" << numZarvo << "at"
                                      << momentoTerminal.toString(Qt::ISODateWithMs)
                                      << "is reported again: the passage of the release" << l->numero
                                      << "of card" << l->cartao << "is stored already";
     return l;
+}
+
+std::optional<GravadorRegistros::Liberacao> GravadorRegistros::repeticaoAdiada(quint8 numZarvo,
+    Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento, const QDateTime &momentoTerminal)
+{
+    const auto mesmo = [](const QDateTime &a, const QDateTime &b) {
+        return a.isValid() && a == b;
+    };
+    for (auto it = m_exportacaoAdiada.rbegin(); it != m_exportacaoAdiada.rend(); ++it) {
+        const auto aberta = liberacoes().abertas().find(*it);
+        if (aberta == liberacoes().abertas().end())
+            continue;
+        const Liberacao &l = aberta->second;
+        if (l.numZarvo != numZarvo
+            || (tipo == Liberacao::Tipo::Porta) != (l.tipo == Liberacao::Tipo::Porta)
+            || (porta != 0 && l.porta != porta))
+            continue;
+        for (const QDateTime &noticiada : { l.abertura, l.aberturaTerminal })
+            if (mesmo(noticiada, momento) || mesmo(noticiada, momentoTerminal))
+                return l;
+    }
+    return std::nullopt;
 }
 
 std::optional<GravadorRegistros::Liberacao> GravadorRegistros::PassagemDaLiberacao(quint8 numZarvo,
@@ -621,14 +681,20 @@ void GravadorRegistros::gravarPassagem(const Liberacao &l, const QDateTime &mome
     // run that ends before the export leaves the release to the next start,
     // which finds the row stored and exports it then; one that ends between
     // the export and the mark below exports it a second time.
-    if (m_aoGravarPassagem)
-        m_aoGravarPassagem({ l, momento });
+    const bool feita = !m_aoGravarPassagem || m_aoGravarPassagem({ l, momento });
     for (auto it = m_liberacaoEmCurso.begin(); it != m_liberacaoEmCurso.end(); ++it) {
         if (it->second == l.numero) {
             m_liberacaoEmCurso.erase(it);
             break;
         }
     }
+    // The export failed for a reason that passes: the line is the next
+    // start's to write, from this release.
+    if (!feita) {
+        adiarExportacao(l.numero, momento);
+        return;
+    }
+    m_exportacaoAdiada.erase(l.numero);
     if (!liberacoes().concluirComPassagem(l.numero))
         qCWarning(lcGravador).noquote()
             << "the release" << l.numero
@@ -675,7 +741,8 @@ void GravadorRegistros::VencerLiberacoes(quint8 numZarvo, const QDateTime &agora
     std::vector<qint64> vencidas;
     for (const auto &[numero, l] : d.abertas()) {
         if (l.numZarvo != numZarvo
-            || (emCurso != m_liberacaoEmCurso.end() && emCurso->second == numero))
+            || (emCurso != m_liberacaoEmCurso.end() && emCurso->second == numero)
+            || m_exportacaoAdiada.contains(numero))
             continue;
         if (l.momento.msecsTo(agora) > l.janelaMs + MargemVencimentoMs)
             vencidas.push_back(numero);
@@ -701,7 +768,8 @@ bool GravadorRegistros::LiberacaoDeOutraVez(quint8 numZarvo)
     const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
     for (const auto &[numero, l] : liberacoes().abertas())
         if (l.numZarvo == numZarvo
-            && (emCurso == m_liberacaoEmCurso.end() || emCurso->second != numero))
+            && (emCurso == m_liberacaoEmCurso.end() || emCurso->second != numero)
+            && !m_exportacaoAdiada.contains(numero))
             return true;
     return false;
 }

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -101,7 +102,11 @@ public:
     // before the release is settled, so that a run that ends in between
     // leaves the release to the next, which finds the passage stored and
     // does the rest. Without one (no engine), the release is settled at once.
-    using AoGravarPassagem = std::function<void(const PassagemDoDiario &)>;
+    // True when the passage is done with (exported, or not to be exported);
+    // false when its export failed for a reason that passes (the database
+    // went away): the release is left open for the next start
+    // (ExportacaoAdiada).
+    using AoGravarPassagem = std::function<bool(const PassagemDoDiario &)>;
     void DefinirAoGravarPassagem(const void *dono, AoGravarPassagem funcao);
     // The engine that installed it goes: nothing is called any more (a
     // newer engine's stays).
@@ -109,6 +114,13 @@ public:
     // The engine has exported the passage it stored last at the terminal:
     // the release is settled only now (see AoGravarPassagem).
     void PassagemExportada(quint8 numZarvo);
+    // The export of that passage failed for a reason that passes (the
+    // connection lost, the database unreachable): its row is stored, its
+    // line is not, and nothing of it was written. The release stays open,
+    // its passage's moment noted, so that the next start finds the row
+    // stored and writes the line then, once; this run neither settles it nor
+    // takes another opening for it.
+    void ExportacaoAdiada(quint8 numZarvo);
     // Reads the releases an earlier run left, storing the passages they
     // give now.
     void CarregarLiberacoes();
@@ -239,6 +251,9 @@ private:
     // Settles the terminal's release whose passage waited for its export,
     // exported or not: every other step of the terminal comes after it.
     void concluirExportada(quint8 numZarvo);
+    // The release's passage is stored at that moment and its line waits for
+    // the next start (see ExportacaoAdiada).
+    void adiarExportacao(qint64 numero, const QDateTime &momento);
     // The access under way at the terminal ended before its state 40 (the
     // link dropped during the granted message): a release to a door without
     // a sensor that the terminal had (Liberacao::chegouAoTerminal) is a
@@ -255,6 +270,10 @@ private:
     // The opening is one the terminal reported before, whose passage is
     // stored already: the release it was (logged).
     std::optional<Liberacao> repeticao(quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta,
+        const QDateTime &momento, const QDateTime &momentoTerminal);
+    // The release whose line waits for the next start (ExportacaoAdiada)
+    // whose noted opening this is: the terminal reports it again.
+    std::optional<Liberacao> repeticaoAdiada(quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta,
         const QDateTime &momento, const QDateTime &momentoTerminal);
     // The open release whose window holds the opening's moment, or else the
     // moment its terminal stamped; with the moment that fell in it.
@@ -302,6 +321,9 @@ private:
     // Per terminal: the release whose passage is stored and waits for its
     // export before it is settled.
     std::map<quint8, qint64> m_aExportar;
+    // The releases whose passage is stored and whose export failed for a
+    // reason that passes: open for the next start, no longer this run's.
+    std::set<qint64> m_exportacaoAdiada;
     AoGravarPassagem m_aoGravarPassagem;
     const void *m_donoAoGravarPassagem = nullptr;
     // Per terminal: the release under way whose command's answer the event

@@ -237,10 +237,17 @@ TEST_P(Exportacao, APathThatCannotBeWrittenIsReportedEveryTime)
         console.status.clear();
         passagem(7, 1);
         passagem(7, 1);
-        ASSERT_EQ(console.debug.size(), 2);
+        // Each time the report, and the trace's word of the passage whose
+        // line is lost: a file that cannot be written is not tried again.
+        ASSERT_EQ(console.debug.size(), 4);
         EXPECT_TRUE(console.debug[0].contains(caso.caminho)) << console.debug[0].toStdString();
         EXPECT_TRUE(console.debug[0].contains(QString::fromUtf8(caso.diz)))
             << console.debug[0].toStdString();
+        EXPECT_TRUE(console.debug[1].contains(QStringLiteral("(Zarvo: 7)"))
+            && console.debug[1].contains(QStringLiteral("person 1 at 2024-03-05T08:07"))
+            && console.debug[1].contains(QStringLiteral("export line is lost")))
+            << console.debug[1].toStdString();
+        EXPECT_EQ(console.debug[2], console.debug[0]);
         ASSERT_EQ(console.status.size(), 2);
         EXPECT_EQ(console.status[0].first, console.debug[0]);
     }

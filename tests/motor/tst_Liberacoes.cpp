@@ -938,6 +938,186 @@ TEST_P(Liberacoes, APassageStoredByItsAccessIsExportedOnceWhicheverRunEnds)
     }
 }
 
+// The database goes away as a passage's export reads it (the server ends
+// the station's session, or the connection is closed under it, as at a
+// server restart): the row is stored, or kept in the station's journal, the
+// line is not, and the station ends. The release stays open for the next
+// start, which finds the row where it is and writes the line, once; the
+// start after that has nothing left to export. While an office holds the
+// passages' tables the row is in the journal only, and is still stored and
+// exported once.
+TEST_P(Liberacoes, APassageWhoseExportLostTheDatabaseIsExportedOnceByTheNextStart)
+{
+    enum class Lugar { ComSensor, SemSensor, Catraca };
+    enum class Queda { Fechada, Encerrada };
+    struct Caso
+    {
+        const char *nome;
+        Lugar lugar;
+        Queda queda;
+        bool trancado = false; // an office holds the passages' tables meanwhile
+    };
+    std::vector<Caso> casos = { { "door with a sensor, held, connection closed", Lugar::ComSensor,
+                                    Queda::Fechada, true },
+        { "door without a sensor, held, connection closed", Lugar::SemSensor, Queda::Fechada,
+            true },
+        { "door with a sensor, connection closed", Lugar::ComSensor, Queda::Fechada },
+        { "door without a sensor, connection closed", Lugar::SemSensor, Queda::Fechada },
+        { "turnstile, connection closed", Lugar::Catraca, Queda::Fechada } };
+    if (postgres())
+        for (const Lugar lugar : { Lugar::ComSensor, Lugar::SemSensor, Lugar::Catraca })
+            casos.push_back({ "the server ends the session", lugar, Queda::Encerrada });
+    quint8 n = 0;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        SCOPED_TRACE(int(c.lugar));
+        ++n;
+        colecao.reset();
+        carregarSincronizado({ { n,
+            c.lugar == Lugar::SemSensor     ? QVariantMap { { QStringLiteral("Sensor1"), 0 },
+                { QStringLiteral("TempoPorta1"), 3 } }
+                : c.lugar == Lugar::Catraca ? catraca()
+                                            : portaComSensor() } });
+        CZarvo &z = zarvo(n);
+        platform::database::Conexao escritorio;
+        if (c.trancado) {
+            ASSERT_NO_FATAL_FAILURE(trancarBanco(escritorio));
+        }
+        platform::database::Conexao servidor;
+        qint64 sessao = 0;
+        if (c.queda == Queda::Encerrada) {
+            ASSERT_TRUE(servidor.abrir(m_banco->parametros()).ok());
+            sessao = valor(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+        }
+        // The row is stored (or kept) and the console told: the database
+        // goes before the export reads it.
+        bool caiu = false;
+        aoAvisar = [&] {
+            if (caiu)
+                return;
+            caiu = true;
+            if (c.queda == Queda::Fechada) {
+                conexao().fechar();
+                return;
+            }
+            auto r = servidor.consultar(
+                QStringLiteral("SELECT pg_terminate_backend(CAST(? AS INTEGER), 10000)"),
+                { sessao });
+            ASSERT_TRUE(r.ok() && !r.vazio() && r.valor(0).toBool());
+        };
+        // The step whose export lost the database hands its error to the
+        // loop, which ends the station on a lost connection.
+        std::optional<platform::database::ErroBanco> erroDoPasso;
+        const auto ateOErro = [&] {
+            for (int i = 0; i < 200 && !erroDoPasso && z.EstadoAtual() != estEsperaCartao; ++i) {
+                try {
+                    passo(z);
+                } catch (const ErroBancoPasso &e) {
+                    erroDoPasso = e.erro();
+                }
+            }
+        };
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(n, 1, QStringLiteral("1001"), 1));
+        if (c.lugar == Lugar::Catraca) {
+            ate(z, estEsperaGiroCatraca);
+            ASSERT_TRUE(ambiente->motor.girar(n, true, 66));
+        } else if (c.lugar == Lugar::ComSensor) {
+            ate(z, estEsperaAbrirPorta);
+            ASSERT_TRUE(ambiente->motor.porta(n, 1, true));
+        } else {
+            ate(z, estEsperaParaMsgLiberadoValidaAcesso);
+        }
+        ateOErro();
+        aoAvisar = nullptr;
+        ASSERT_TRUE(caiu);
+        ASSERT_TRUE(erroDoPasso.has_value())
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(erroDoPasso->tipo, platform::database::TipoErro::ConexaoPerdida)
+            << erroDoPasso->mensagem.toStdString();
+        EXPECT_EQ(gravador().LiberacoesAbertas().size(), 1u) << "left open for the next start";
+        encerrarExecucao();
+        if (c.lugar == Lugar::ComSensor) {
+            ASSERT_TRUE(ambiente->motor.porta(n, 1, false));
+        }
+        conexao().fechar();
+        ASSERT_TRUE(conexao().abrir(m_banco->parametros()).ok());
+        EXPECT_EQ(exportadas(n), 0);
+        EXPECT_EQ(bilhetesDeAna(n), c.trancado ? 0 : 1);
+
+        ASSERT_NO_FATAL_FAILURE(novaExecucao(n));
+        if (c.trancado) {
+            EXPECT_EQ(bilhetesDeAna(n), 0) << "the office still holds the tables";
+            ASSERT_TRUE(escritorio.executar(QStringLiteral("ROLLBACK")).ok());
+        }
+        visitar(GravadorRegistros::MargemVencimentoMs + 6000);
+        EXPECT_EQ(gravador().Pendentes(), 0);
+        EXPECT_EQ(bilhetesDeAna(n), 1) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(exportadas(n), 1) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
+
+        // Exported, the passage is settled: a later start exports nothing.
+        encerrarExecucao();
+        ASSERT_NO_FATAL_FAILURE(novaExecucao(n));
+        EXPECT_EQ(bilhetesDeAna(n), 1);
+        EXPECT_EQ(exportadas(n), 1);
+        // The console of each run that stored or exported it, once.
+        EXPECT_EQ(avisadas[n], 2);
+        EXPECT_EQ(portasArrombadas(), 0);
+        gravadora.eventos.clear();
+    }
+}
+
+// The export waits out a lock an office holds on the people's table: the
+// step reports the error and the run goes on. The release stays open past
+// its time (its passage is stored, its line is not), and the next start
+// writes the line once.
+TEST_P(Liberacoes, AnExportThatWaitedOutALockIsWrittenByTheNextStart)
+{
+    if (!postgres())
+        GTEST_SKIP() << "an SQLite file lets its readers read under a writer's lock";
+    const quint8 n = 1;
+    carregarSincronizado({ { n, portaComSensor() } });
+    CZarvo &z = zarvo(n);
+    platform::database::Conexao escritorio;
+    ASSERT_TRUE(escritorio.abrir(m_banco->parametros()).ok());
+    aoAvisar = [&] {
+        if (escritorio.executar(QStringLiteral("BEGIN")).ok())
+            (void)escritorio.executar(
+                QStringLiteral("LOCK TABLE Funcionarios IN ACCESS EXCLUSIVE MODE"));
+    };
+    ASSERT_TRUE(ambiente->motor.apresentarCartao(n, 1, QStringLiteral("1001"), 1));
+    ate(z, estEsperaAbrirPorta);
+    ASSERT_TRUE(ambiente->motor.porta(n, 1, true));
+    std::optional<platform::database::ErroBanco> erroDoPasso;
+    for (int i = 0; i < 200 && !erroDoPasso && z.EstadoAtual() != estEsperaFecharPorta; ++i) {
+        try {
+            passo(z);
+        } catch (const ErroBancoPasso &e) {
+            erroDoPasso = e.erro();
+        }
+    }
+    aoAvisar = nullptr;
+    ASSERT_TRUE(erroDoPasso.has_value()) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(erroDoPasso->tipo, platform::database::TipoErro::TempoEsgotado)
+        << erroDoPasso->mensagem.toStdString();
+    ASSERT_TRUE(escritorio.executar(QStringLiteral("ROLLBACK")).ok());
+    // As the loop does with an error that is not a lost connection.
+    z.setEstadoAtual(estEnviaConfigEntrada);
+    ASSERT_TRUE(ambiente->motor.porta(n, 1, false));
+    visitar(GravadorRegistros::MargemVencimentoMs + 6000);
+    EXPECT_EQ(bilhetesDeAna(n), 1);
+    EXPECT_EQ(exportadas(n), 0);
+    EXPECT_EQ(gravador().LiberacoesAbertas().size(), 1u) << "open past its time";
+
+    encerrarExecucao();
+    ASSERT_NO_FATAL_FAILURE(novaExecucao(n));
+    visitar(GravadorRegistros::MargemVencimentoMs + 6000);
+    EXPECT_EQ(bilhetesDeAna(n), 1);
+    EXPECT_EQ(exportadas(n), 1) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
+    EXPECT_EQ(portasArrombadas(), 0);
+}
+
 // The station's disk is full while the database is held: the passages go to
 // the journal's reserved room and, once that is used up, to memory; the
 // operator is told once, and once more when it clears; every row is stored
