@@ -178,6 +178,15 @@ protected:
         return { { QStringLiteral("Catraca"), true }, { QStringLiteral("Leitor2Habilitado"), true },
             { QStringLiteral("Leitor2Porta"), 1 } };
     }
+    // Where a passage is made: a door with a sensor, one without (its
+    // passage taken at the acknowledged release), a turnstile.
+    enum class Lugar { ComSensor, SemSensor, Catraca };
+    static QVariantMap configuracao(Lugar lugar)
+    {
+        if (lugar == Lugar::SemSensor)
+            return { { QStringLiteral("Sensor1"), 0 }, { QStringLiteral("TempoPorta1"), 3 } };
+        return lugar == Lugar::Catraca ? catraca() : portaComSensor();
+    }
     // The terminals loaded and configured, the engine's clock set to theirs:
     // the configuration took the engine's clock on alone.
     void carregarSincronizado(const std::map<quint8, QVariantMap> &zarvos)
@@ -859,7 +868,6 @@ TEST_P(Liberacoes, ADoorWithoutASensorWhoseLinkDropsDuringTheGrantedMessageHasIt
 // office lets go, finds it there: stored once when the tables are free.
 TEST_P(Liberacoes, APassageStoredByItsAccessIsExportedOnceWhicheverRunEnds)
 {
-    enum class Lugar { ComSensor, SemSensor, Catraca };
     struct Caso
     {
         const char *nome;
@@ -884,11 +892,7 @@ TEST_P(Liberacoes, APassageStoredByItsAccessIsExportedOnceWhicheverRunEnds)
         SCOPED_TRACE(c.nome);
         ++n;
         colecao.reset();
-        carregarSincronizado({ { n,
-            c.lugar == Lugar::SemSensor     ? QVariantMap { { QStringLiteral("Sensor1"), 0 },
-                { QStringLiteral("TempoPorta1"), 3 } }
-                : c.lugar == Lugar::Catraca ? catraca()
-                                            : portaComSensor() } });
+        carregarSincronizado({ { n, configuracao(c.lugar) } });
         CZarvo &z = zarvo(n);
         platform::database::Conexao escritorio;
         if (c.trancado) {
@@ -948,7 +952,6 @@ TEST_P(Liberacoes, APassageStoredByItsAccessIsExportedOnceWhicheverRunEnds)
 // exported once.
 TEST_P(Liberacoes, APassageWhoseExportLostTheDatabaseIsExportedOnceByTheNextStart)
 {
-    enum class Lugar { ComSensor, SemSensor, Catraca };
     enum class Queda { Fechada, Encerrada };
     struct Caso
     {
@@ -973,11 +976,7 @@ TEST_P(Liberacoes, APassageWhoseExportLostTheDatabaseIsExportedOnceByTheNextStar
         SCOPED_TRACE(int(c.lugar));
         ++n;
         colecao.reset();
-        carregarSincronizado({ { n,
-            c.lugar == Lugar::SemSensor     ? QVariantMap { { QStringLiteral("Sensor1"), 0 },
-                { QStringLiteral("TempoPorta1"), 3 } }
-                : c.lugar == Lugar::Catraca ? catraca()
-                                            : portaComSensor() } });
+        carregarSincronizado({ { n, configuracao(c.lugar) } });
         CZarvo &z = zarvo(n);
         platform::database::Conexao escritorio;
         if (c.trancado) {
