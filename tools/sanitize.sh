@@ -22,5 +22,7 @@ export PORTARIS_REQUIRE_PG=1
 # Leaks are not checked: the window system's libraries keep caches for the
 # life of the process, which the leak checker reports as lost.
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+# Qt's own list comparison hands memcmp the null data of two empty lists
+# (its header, not our code): that one check is not counted there.
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$root/tools/sanitize-ubsan.supp${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --no-tests=error "$@"

@@ -787,7 +787,9 @@ bool NivelNaMemoria::garantir(Trecho &t, std::size_t bytes)
     if (t.lido - t.usado >= bytes)
         return true;
     // What is left goes to the front, and the rest of the buffer is filled.
-    std::memmove(t.buffer.data(), t.buffer.data() + t.usado, t.lido - t.usado);
+    // A buffer not yet filled has no storage to move from.
+    if (t.lido > t.usado)
+        std::memmove(t.buffer.data(), t.buffer.data() + t.usado, t.lido - t.usado);
     t.lido -= t.usado;
     t.usado = 0;
     // A short stretch takes no more than it holds.
