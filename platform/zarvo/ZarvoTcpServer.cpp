@@ -118,8 +118,10 @@ bool TcpServer::hasClosed(int fd) const
 
 void TcpServer::refuse(int fd, const std::string &peer, const std::string &why)
 {
+    // The peer's name may live in the connection about to be closed.
+    const std::string who = peer;
     closeConnection(fd);
-    logRefusal(peer, why);
+    logRefusal(who, why);
 }
 
 void TcpServer::logRefusal(const std::string &peer, const std::string &why)
