@@ -216,10 +216,13 @@ set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEP
 # one), longest first by their COST. A part's time-out is three cases' worth,
 # at least 10 minutes: it only has to catch a part that hangs.
 function(portaris_test_partes name tempo)
-    file(STRINGS ${PORTARIS_DURACOES_PROGRAMAS} linhas REGEX "^[0-9.]+ ${name}$")
+    file(STRINGS ${PORTARIS_DURACOES_PROGRAMAS} linhas REGEX "^[0-9.]+ ${name}( [0-9.]+)?$")
     set(segundos 1)
+    set(maior "")
     if(linhas)
-        string(REGEX MATCH "^[0-9]+" segundos "${linhas}")
+        string(REGEX MATCH "^([0-9]+)[^ ]* [^ ]+( ([0-9]+))?" _ "${linhas}")
+        set(segundos ${CMAKE_MATCH_1})
+        set(maior "${CMAKE_MATCH_3}")
     endif()
     math(EXPR partes
         "(${segundos} + ${PORTARIS_SEGUNDOS_POR_PARTE} - 1) / ${PORTARIS_SEGUNDOS_POR_PARTE}")
@@ -230,7 +233,14 @@ function(portaris_test_partes name tempo)
     if(limite LESS 600)
         set(limite 600)
     endif()
+    # A program whose parts are even costs its share per part; one with a
+    # long case costs its longest part in every part, since any of them
+    # may be the one that holds the case: started first, it does not end
+    # the run alone.
     math(EXPR custo "(${segundos} + ${partes} - 1) / ${partes}")
+    if(maior AND maior GREATER custo)
+        set(custo ${maior})
+    endif()
     math(EXPR ultima "${partes} - 1")
     foreach(i RANGE ${ultima})
         set(teste ${name})

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Writes the measured test times from the last ctest run of a build folder.
 # A run of whole programs (the default build) gives tests/duracoes-programas.txt:
-# each program's time, the sum of its parts, as "seconds program"; ctest
-# splits the programs into parts by it. A run with one test per case
+# each program's time, the sum of its parts, and its longest part's, as
+# "seconds program longest"; ctest splits the programs into parts by the
+# first and starts the programs with the longest parts first by the last. A run with one test per case
 # (-DPORTARIS_TESTES_POR_CASO=ON) gives tests/duracoes.txt: every case that
 # took at least LIMIT seconds (default 2), as "seconds program test"; ctest
 # starts those first (their COST).
@@ -19,16 +20,21 @@ log="$build_dir/Testing/Temporary/LastTest.log"
 if ! grep -q -- '--gtest_filter=' "$log"; then
     saida="$root/tests/duracoes-programas.txt"
     {
-        echo "# Measured run times of the test programs run whole (seconds, program),"
-        echo "# longest first: ctest splits a program into parts of about 20 s by them."
-        echo "# Written by tools/duracoes-testes.sh."
+        echo "# Measured run times of the test programs run whole (seconds, program,"
+        echo "# seconds of its longest part), longest first: ctest splits a program into"
+        echo "# parts of about 20 s by the first, and starts the parts of the programs"
+        echo "# with the longest parts first by the last. Written by tools/duracoes-testes.sh."
         awk '
             /^[0-9]+\/[0-9]+ Testing: / { sub(/^[0-9]+\/[0-9]+ Testing: /, ""); nome = $0; next }
             /^Test time = / {
-                if (nome ~ /^tst_/) { sub(/\/[0-9]+$/, "", nome); soma[nome] += $4 }
+                if (nome ~ /^tst_/) {
+                    sub(/\/[0-9]+$/, "", nome)
+                    soma[nome] += $4
+                    if ($4 > maior[nome]) maior[nome] = $4
+                }
                 nome = ""
             }
-            END { for (p in soma) printf "%d %s\n", soma[p] + 0.999, p }' "$log" | sort -k1,1 -rn -k2,2
+            END { for (p in soma) printf "%d %s %d\n", soma[p] + 0.999, p, maior[p] + 0.999 }' "$log" | sort -k1,1 -rn -k2,2
     } >"$saida"
     echo "duracoes-testes: $(grep -vc '^#' "$saida") programs in $saida"
     exit 0

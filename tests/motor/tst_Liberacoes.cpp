@@ -124,6 +124,7 @@ protected:
         Acesso::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        ASSERT_NO_FATAL_FAILURE(reabrirConexao());
         ambiente->relogio->dataHora = QDateTime(QDate(2026, 12, 30), QTime(12, 0));
         ambiente->motor.relogio().parar(QDateTime(QDate(2026, 12, 30), QTime(12, 0)));
         // The automatic export of every terminal's passages.
@@ -146,6 +147,18 @@ protected:
     {
         ArquivoAnexo::SimularDiscoCheio(false);
         Acesso::TearDown();
+    }
+    // The station's connection, with a short wait for locks. The office
+    // that holds the database in these tests holds it until the test lets
+    // go, so every wait for it fails however long it lasts; the product's
+    // seconds-long wait only made the held cases wait out real time at each
+    // start and visit (two minutes for one test on a quiet machine).
+    void reabrirConexao()
+    {
+        platform::database::ParametrosConexao parametros = m_banco->parametros();
+        parametros.esperaBloqueioMs = 20;
+        conexao().fechar();
+        ASSERT_TRUE(conexao().abrir(parametros).ok());
     }
     // Both clocks, the engine's and the simulator's, move on together.
     void avancar(qint64 ms)
@@ -1038,8 +1051,7 @@ TEST_P(Liberacoes, APassageWhoseExportLostTheDatabaseIsExportedOnceByTheNextStar
         if (c.lugar == Lugar::ComSensor) {
             ASSERT_TRUE(ambiente->motor.porta(n, 1, false));
         }
-        conexao().fechar();
-        ASSERT_TRUE(conexao().abrir(m_banco->parametros()).ok());
+        ASSERT_NO_FATAL_FAILURE(reabrirConexao());
         EXPECT_EQ(exportadas(n), 0);
         EXPECT_EQ(bilhetesDeAna(n), c.trancado ? 0 : 1);
 
