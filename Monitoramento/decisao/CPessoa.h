@@ -1,6 +1,7 @@
 #pragma once
 
 #include "decisao/ConsultaPessoa.h"
+#include "decisao/DecisaoAcesso.h"
 
 #include "comum/modGlobalTabelas.h"
 #include "terminal/IPessoaOnline.h"
@@ -34,13 +35,6 @@ struct ContextoPessoa
 // to, and whether an operator must consent). One object per card read;
 // Create fills it once and the terminal keeps it for the reader until its
 // next card.
-// Where a person stands besides an area's code: left to the turnstile's turn,
-// or outside the controlled area.
-namespace PosicaoPessoa {
-inline constexpr qint32 Aberto = -2;
-inline constexpr qint32 Fora = -1;
-} // namespace PosicaoPessoa
-
 class CPessoa final : public IPessoaOnline
 {
 public:
@@ -124,71 +118,14 @@ private:
     platform::database::ErroBanco lerUltimoBilhete(ConsultaPessoa::FiltroBilhetes filtro);
     platform::database::ResultadoBanco<QString> nomeLocal(qint32 codLocal) const;
 
-    // The decision's steps (CPessoaValidaAcesso.cpp).
-    using Resultado = platform::database::ResultadoBanco<bool>;
-    using Perfis = std::vector<ConsultaPessoa::LinhaPerfil>;
-    struct Feriados
-    {
-        bool H0 = false; // the event's date is a holiday
-        bool H1 = false; // the day before is
-    };
-    // A step that decided: the answer; nothing: the next step decides.
-    using Passo = platform::database::ResultadoBanco<std::optional<bool>>;
-    Passo atalhoCatracaUrna(CZarvo &Zarvo);
-    Passo visitanteNoLeitor(CZarvo &Zarvo);
-    Passo visitanteNaUrna(CZarvo &Zarvo);
-    Passo saidaDeVisitante(const CZarvo &Zarvo);
-    Passo destinoInterno(const CZarvo &Zarvo, const Feriados &f);
-    Passo destinoExterno(const CZarvo &Zarvo, const Feriados &f);
-    platform::database::ResultadoBanco<Perfis> perfisDoLeitor(const CZarvo &Zarvo);
-    void linha(const CZarvo &Zarvo, const QString &texto) const;
-    bool negar(const CZarvo &Zarvo, qint32 motivo, const QString &detalhe = QString()) const;
-    QString detalheHora() const;
-    platform::database::ErroBanco auditar(const CZarvo &Zarvo, const QString &descricao) const;
+    // The decision (CPessoaValidaAcesso.cpp): its inputs from the terminal
+    // and this person, the facts it asks for, and its verdict carried out.
+    static TerminalDecisao terminalDecisao(const CZarvo &Zarvo);
+    LeituraDecisao leituraDecisao(const CZarvo &Zarvo) const;
+    PessoaDecisao pessoaDecisao() const;
+    platform::database::ErroBanco preencher(FatosDecisao &fatos, const PedidoFato &pedido);
+    void cumprir(CZarvo &Zarvo, const DecisaoAcesso::Veredito &v);
     const IPessoaOnline &pessoaDoLeitor(const CZarvo &Zarvo) const;
-    std::pair<qint32, qint32> parDoLeitor(const CZarvo &Zarvo) const;
-
-    // The rules of the person's whereabouts (CPessoaRegras.cpp).
-    Resultado DeveConsultarRota(const CZarvo &Zarvo) const;
-    Resultado DeveConsultarAntiPassback(const CZarvo &Zarvo) const;
-    Resultado DeveConsultarZona(const CZarvo &Zarvo) const;
-    Resultado porFuncao(
-        const CZarvo &Zarvo, bool semFuncao, bool modGlobal::DadosFuncao::*consulta) const;
-    // The function key of the access; none without one; an error for a key
-    // outside the table.
-    platform::database::ResultadoBanco<const modGlobal::DadosFuncao *> funcao(
-        const CZarvo &Zarvo) const;
-    bool funcaoAdmite(const modGlobal::DadosFuncao &f) const;
-    Resultado MarcacaoNoMesmoMinuto(const CZarvo &Zarvo);
-    Resultado CartaoLiberadoSemGiro(const CZarvo &Zarvo);
-    // False: the rule refused (its line and audit entry written).
-    Resultado regraRota(const CZarvo &Zarvo);
-    Resultado regraAntiPassback(const CZarvo &Zarvo);
-    QString dataUltimoAcesso() const;
-
-    // Time zones and entry limits (CPessoaZonas.cpp). M receives the
-    // detail of an entry limit that refused.
-    Resultado ValidaZonasDeTempo(
-        const Feriados &f, const CZarvo &Zarvo, const Perfis &linhas, QString &M);
-    struct Avaliacao
-    {
-        bool permite = false;
-        bool contou = false; // the entries were counted: no later interval is tried
-    };
-    platform::database::ResultadoBanco<Avaliacao> ValidaIntervaloZona(
-        const ConsultaPessoa::LinhaIntervalo &intervalo,
-        const std::vector<ConsultaPessoa::LinhaIntervalo> &intervalos, const Feriados &f,
-        const CZarvo &Zarvo, const ConsultaPessoa::LinhaPerfil &perfil, QString &M);
-    Resultado DeveConsultarEntradas(
-        const CZarvo &Zarvo, const ConsultaPessoa::LinhaPerfil &perfil) const;
-    Resultado ValidaNumeroEntradas(const std::vector<ConsultaPessoa::LinhaIntervalo> &intervalos,
-        const ConsultaPessoa::LinhaPerfil &perfil, QString &M, bool H0);
-    bool contagemDaUrna(const CZarvo &Zarvo) const;
-    Resultado ValidaEntradasUrna(const CZarvo &Zarvo,
-        const std::vector<ConsultaPessoa::LinhaIntervalo> &intervalos,
-        const ConsultaPessoa::LinhaPerfil &perfil, QString &M);
-    bool DiaHabilitadoNoIntervalo(bool H0, const ConsultaPessoa::LinhaIntervalo &intervalo) const;
-    static QString detalheEntradas(qint32 encontradas, qint32 permitidas);
 
     // The passage (CPessoaPassagem.cpp): false when the event's reader is
     // not in use.

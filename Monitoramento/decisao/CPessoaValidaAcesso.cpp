@@ -1,68 +1,76 @@
-// Whether the identified person may now make the passage from Origem to
-// Destino through the terminal's current reader: the released-cards list,
-// the card-box shortcut for employees, the visitor restrictions, the block,
-// the same-minute and turnstile-turn rules, route or anti-passback, and the
-// access profile with its time zones, exceptions, entry limits and visits.
-// Most refusals leave one debug line; route, anti-passback and time-zone
-// refusals also leave a denied-access audit entry when that audit is on.
+// The decision for the person of a card read at a terminal: the terminal's
+// configuration and the card read as the decision reads them, the facts
+// it asks for gathered from the database and the security policy before it
+// decides again, and its verdict carried out (debug lines, denied-access
+// audit entries, the flags it changes). A fact that cannot be read fails
+// the decision, after what the decision had done up to it.
 #include "decisao/CPessoa.h"
 
 #include "terminal/CZarvo.h"
 #include <CSecurityPolicy.h>
-#include <modInternacional.h>
 
 using platform::database::ErroBanco;
 using platform::database::ResultadoBanco;
 using platform::database::TipoErro;
 
-namespace {
-
-using PosicaoPessoa::Aberto;
-using PosicaoPessoa::Fora;
-
-// Reasons of a refusal (their texts come from the string table).
-constexpr qint32 VisitanteLeitor1 = 3003;
-constexpr qint32 VisitanteLeitor2 = 3004;
-constexpr qint32 VisitantePelaUrna = 3005;
-constexpr qint32 EntradaJaRegistrada = 3007;
-constexpr qint32 SaidaSemEntrada = 3008;
-constexpr qint32 SemVisita = 3019;
-constexpr qint32 HoraDoBilhete = 3020;
-constexpr qint32 SemZonaDeTempo = 3021;
-constexpr qint32 SaidaSemEntradaRegistrada = 3022;
-constexpr qint32 MesmoMinuto = 3023;
-constexpr qint32 SemGiro = 3024;
-
-// Fixed, not from the string table: the audit trail is read in Portuguese.
-const QString AuditoriaZonaDeTempo
-    = QStringLiteral("ACESSO_NEG: Fora da faixa de Horário ou Local sem permissão ");
-
-bool leitor1ou2(qint32 leitor)
+TerminalDecisao CPessoa::terminalDecisao(const CZarvo &z)
 {
-    return leitor == 1 || leitor == 2;
+    TerminalDecisao t;
+    t.Numero = z.Numero;
+    t.VersaoSedmara = z.VersaoSedmara;
+    t.Catraca = z.Catraca;
+    t.CatracaUrna = z.CatracaUrna;
+    t.CatracaUnidirecional = z.CatracaUnidirecional;
+    t.CatracaInvertida = z.CatracaInvertida;
+    t.BalcaoBidirecional = z.BalcaoBidirecional;
+    t.ColetorUrna = z.ColetorUrna;
+    t.TipoLeitor = z.TipoLeitor;
+    t.Leitor1Habilitado = z.Leitor1Habilitado;
+    t.Leitor1Local = z.Leitor1Local;
+    t.Leitor1AcessoA = z.Leitor1AcessoA;
+    t.Leitor2Local = z.Leitor2Local;
+    t.Leitor2AcessoA = z.Leitor2AcessoA;
+    t.Leitor1NegaVisitante = z.Leitor1NegaVisitante;
+    t.Leitor2NegaVisitante = z.Leitor2NegaVisitante;
+    t.PermissaoEntrada = z.PermissaoEntrada;
+    t.LiberaSaidaVisita = z.LiberaSaidaVisita;
+    t.AntiPassbackHabilitado = z.AntiPassbackHabilitado;
+    t.ControlarEntradas = z.ControlarEntradas;
+    t.TempoAvaliarAntiPassback = z.TempoAvaliarAntiPassback;
+    return t;
 }
 
-} // namespace
-
-// ---- lines, audit and the reader's pair ----
-
-void CPessoa::linha(const CZarvo &Zarvo, const QString &texto) const
+LeituraDecisao CPessoa::leituraDecisao(const CZarvo &z) const
 {
-    if (m_contexto.gravarDebug)
-        m_contexto.gravarDebug(QStringLiteral("(ValidaAcesso) (Zarvo: ")
-            + QString::number(Zarvo.Numero) + QStringLiteral(") ") + texto);
+    LeituraDecisao l;
+    l.tipoEntrada = z.tipoEntrada;
+    l.LeitorPassouCartaoCatracaUrna = z.LeitorPassouCartaoCatracaUrna;
+    l.IsListaLiberadaZarvo = z.IsListaLiberadaZarvo;
+    l.FuncaoAtivaATM = z.FuncaoAtivaATM;
+    if (z.FuncaoAtivaATM < m_contexto.funcoes.size())
+        l.Funcao = m_contexto.funcoes.at(z.FuncaoAtivaATM);
+    return l;
 }
 
-bool CPessoa::negar(const CZarvo &Zarvo, qint32 motivo, const QString &detalhe) const
+PessoaDecisao CPessoa::pessoaDecisao() const
 {
-    linha(Zarvo, texto(motivo) + detalhe);
-    return false;
-}
-
-QString CPessoa::detalheHora() const
-{
-    return QStringLiteral(" ") + texto(HoraDoBilhete) + QStringLiteral("[")
-        + m_DataHoraBilhete.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QStringLiteral("]");
+    PessoaDecisao p;
+    p.Funcionario = m_TipoPessoa == Funcionario;
+    p.CodPessoa = m_CodPessoa;
+    p.Bloqueado = m_Bloqueado;
+    p.AcessoNegado = m_AcessoNegado;
+    p.IgnorarRota = m_IgnorarRota;
+    p.IgnorarAntiPassback = m_IgnorarAntiPassback;
+    p.IgnorarEntradas = m_IgnorarEntradas;
+    p.Origem = m_Origem;
+    p.Destino = m_Destino;
+    p.InicioVisita = m_InicioVisita;
+    p.PassouCartaoVisita = m_PassouCartaoVisita;
+    p.UltimoBilheteCodLocal = m_UltimoBilheteCodLocal;
+    p.UltimoBilheteDataHora = m_UltimoBilheteDataHora;
+    p.UltimoBilheteZarvo = m_UltimoBilheteZarvo;
+    p.UltimoBilheteOrdem = m_UltimoBilheteOrdem;
+    return p;
 }
 
 // The person the terminal holds for its current reader: this one, unless
@@ -76,330 +84,79 @@ const IPessoaOnline &CPessoa::pessoaDoLeitor(const CZarvo &Zarvo) const
     return *this;
 }
 
-ErroBanco CPessoa::auditar(const CZarvo &Zarvo, const QString &descricao) const
+ErroBanco CPessoa::preencher(FatosDecisao &fatos, const PedidoFato &pedido)
 {
     CSecurityPolicy &politica = m_contexto.politica;
-    const std::optional<bool> auditando = politica.IsAuditing_AcessoNegado();
-    if (!auditando)
+    std::optional<bool> chave;
+    std::optional<bool> *destino = nullptr;
+    switch (pedido.tipo) {
+    case PedidoFato::Tipo::ControlaMarcacaoPorMinuto:
+        chave = politica.ControlaMarcacaoPorMinuto();
+        destino = &fatos.ControlaMarcacaoPorMinuto;
+        break;
+    case PedidoFato::Tipo::MonitoraGiroCatraca:
+        chave = politica.MonitoraGiroCatraca();
+        destino = &fatos.MonitoraGiroCatraca;
+        break;
+    case PedidoFato::Tipo::AuditaAcessoNegado:
+        chave = politica.IsAuditing_AcessoNegado();
+        destino = &fatos.AuditaAcessoNegado;
+        break;
+    default:
+        return m_contexto.consulta.Preencher(fatos, pedido);
+    }
+    if (!chave)
         return politica.UltimoErro();
-    // A row that could not be written is in the debug file; the refusal stands.
-    if (*auditando)
-        (void)politica.AddAuditEntryAcessoNegado(QStringLiteral("ZARVOS"),
-            descricao + QStringLiteral(" (") + QString::number(m_CodPessoa) + QStringLiteral(")"),
-            pessoaDoLeitor(Zarvo).Nome(), qint16(Zarvo.Numero));
+    *destino = chave;
     return {};
 }
 
-// Reader 1's locations when it is in use, else reader 2's.
-std::pair<qint32, qint32> CPessoa::parDoLeitor(const CZarvo &Zarvo) const
+void CPessoa::cumprir(CZarvo &Zarvo, const DecisaoAcesso::Veredito &v)
 {
-    return Zarvo.Leitor1Habilitado ? std::pair { Zarvo.Leitor1Local, Zarvo.Leitor1AcessoA }
-                                   : std::pair { Zarvo.Leitor2Local, Zarvo.Leitor2AcessoA };
+    for (const DecisaoAcesso::Acao &acao : v.acoes) {
+        if (acao.tipo == DecisaoAcesso::Acao::Tipo::Linha) {
+            if (m_contexto.gravarDebug)
+                m_contexto.gravarDebug(QStringLiteral("(ValidaAcesso) (Zarvo: ")
+                    + QString::number(Zarvo.Numero) + QStringLiteral(") ") + acao.texto);
+            continue;
+        }
+        // A row that could not be written is in the debug file; the refusal stands.
+        (void)m_contexto.politica.AddAuditEntryAcessoNegado(QStringLiteral("ZARVOS"), acao.texto,
+            pessoaDoLeitor(Zarvo).Nome(), qint16(Zarvo.Numero));
+    }
+    if (v.LiberaSaidaBioProxUrna)
+        Zarvo.LiberaSaidaBioProxUrna = *v.LiberaSaidaBioProxUrna;
+    if (v.RevogaSomenteSaidaVisitante)
+        m_LiberarSomenteSaidaVisitante = false;
+    if (v.NegadoPorPeriodo)
+        m_isAcessoNegadoPeriodo = true;
 }
-
-// ---- the decision ----
 
 ResultadoBanco<bool> CPessoa::ValidaAcesso(CZarvo &Zarvo)
 {
-    // 1. A card the terminal's own list releases.
-    if (Zarvo.VersaoSedmara && Zarvo.IsListaLiberadaZarvo)
-        return true;
-    // 2. Employees at a card-box turnstile; 3 to 5, visitors at readers,
-    // card boxes and collectors.
-    for (Passo (CPessoa::*passo)(CZarvo &) :
-        { &CPessoa::atalhoCatracaUrna, &CPessoa::visitanteNoLeitor, &CPessoa::visitanteNaUrna }) {
-        const Passo p = (this->*passo)(Zarvo);
-        if (!p.ok())
-            return p.erro();
-        if (*p)
-            return **p;
-    }
-    // 6. The blocked person: the engine reports it.
-    if (m_Bloqueado || (Zarvo.VersaoSedmara && m_AcessoNegado))
-        return false;
-
-    // 7. Same minute and turnstile turn, each when the policy has it on:
-    // both lines may be written.
-    bool A = true;
-    CSecurityPolicy &politica = m_contexto.politica;
-    const auto regraDaPolitica
-        = [&](std::optional<bool> ligada, Resultado (CPessoa::*regra)(const CZarvo &),
-              qint32 motivo) -> ErroBanco {
-        if (!ligada)
-            return politica.UltimoErro();
-        if (!*ligada)
-            return {};
-        const Resultado r = (this->*regra)(Zarvo);
-        if (!r.ok())
-            return r.erro();
-        if (*r)
-            A = negar(Zarvo, motivo);
-        return {};
-    };
-    if (ErroBanco e = regraDaPolitica(
-            politica.ControlaMarcacaoPorMinuto(), &CPessoa::MarcacaoNoMesmoMinuto, MesmoMinuto);
-        !e.ok())
-        return e;
-    if (ErroBanco e
-        = regraDaPolitica(politica.MonitoraGiroCatraca(), &CPessoa::CartaoLiberadoSemGiro, SemGiro);
-        !e.ok())
-        return e;
-
-    // 8. The route, or else anti-passback, never both.
-    const Resultado rota = DeveConsultarRota(Zarvo);
-    if (!rota.ok())
-        return rota.erro();
-    if (*rota) {
-        if (A) {
-            const Resultado r = regraRota(Zarvo);
-            if (!r.ok())
-                return r.erro();
-            A = *r;
+    const TerminalDecisao terminal = terminalDecisao(Zarvo);
+    const LeituraDecisao leitura = leituraDecisao(Zarvo);
+    FatosDecisao fatos;
+    fatos.Pessoa = pessoaDecisao();
+    std::optional<PedidoFato> anterior;
+    for (;;) {
+        const DecisaoAcesso::Veredito v
+            = DecisaoAcesso::decidir(fatos, leitura, terminal, m_DataHoraBilhete);
+        if (!v.falta) {
+            cumprir(Zarvo, v);
+            if (!v.erro.isEmpty())
+                return ErroBanco::outro(v.erro, TipoErro::Verificacao);
+            return v.permitido;
         }
-    } else if (A && Zarvo.AntiPassbackHabilitado) {
-        const Resultado consulta = DeveConsultarAntiPassback(Zarvo);
-        if (!consulta.ok())
-            return consulta.erro();
-        if (*consulta) {
-            const Resultado r = regraAntiPassback(Zarvo);
-            if (!r.ok())
-                return r.erro();
-            A = *r;
+        // A fact gathered is never asked for again.
+        ErroBanco erro = v.falta == anterior
+            ? ErroBanco::outro(
+                QStringLiteral("a fact of the decision was not gathered"), TipoErro::Verificacao)
+            : preencher(fatos, *v.falta);
+        if (!erro.ok()) {
+            cumprir(Zarvo, v);
+            return erro;
         }
+        anterior = v.falta;
     }
-
-    // 9. Holidays on the event's date and the day before.
-    Feriados f;
-    const QDate data = m_DataHoraBilhete.date();
-    const Resultado h0 = m_contexto.consulta.Feriado(data);
-    if (!h0.ok())
-        return h0.erro();
-    const Resultado h1 = m_contexto.consulta.Feriado(data.addDays(-1));
-    if (!h1.ok())
-        return h1.erro();
-    f.H0 = *h0;
-    f.H1 = *h1;
-
-    // 10.
-    if (!A)
-        return false;
-    const Passo destino = m_Destino != Fora ? destinoInterno(Zarvo, f) : destinoExterno(Zarvo, f);
-    if (!destino.ok())
-        return destino.erro();
-    return destino->value_or(false);
-}
-
-CPessoa::Passo CPessoa::atalhoCatracaUrna(CZarvo &Zarvo)
-{
-    if (!Zarvo.CatracaUrna || Zarvo.TipoLeitor == 0 || Zarvo.CatracaUnidirecional
-        || Zarvo.BalcaoBidirecional || m_IgnorarEntradas || m_Bloqueado || !m_IgnorarAntiPassback
-        || m_TipoPessoa != Funcionario)
-        return std::optional<bool>();
-    const Resultado zona = DeveConsultarZona(Zarvo);
-    if (!zona.ok())
-        return zona.erro();
-    if (!*zona)
-        return std::optional<bool>();
-    const auto perfis = perfisDoLeitor(Zarvo);
-    if (!perfis.ok())
-        return perfis.erro();
-    QString M;
-    const Resultado R = ValidaZonasDeTempo(Feriados {}, Zarvo, *perfis, M);
-    if (!R.ok())
-        return R.erro();
-    Zarvo.LiberaSaidaBioProxUrna = false;
-    if (*R)
-        return std::optional<bool>(true);
-    // Out of the zone, an employee who is on the box's side may still leave.
-    if (m_UltimoBilheteCodLocal
-        == (Zarvo.CatracaInvertida ? Zarvo.Leitor1Local : Zarvo.Leitor1AcessoA)) {
-        Zarvo.LiberaSaidaBioProxUrna = true;
-        return std::optional<bool>(true);
-    }
-    return std::optional<bool>(false);
-}
-
-ResultadoBanco<CPessoa::Perfis> CPessoa::perfisDoLeitor(const CZarvo &Zarvo)
-{
-    const auto [origem, destino] = parDoLeitor(Zarvo);
-    return m_contexto.consulta.PerfisDoLeitor(
-        m_TipoPessoa == Funcionario, m_CodPessoa, origem, destino);
-}
-
-// 3. A visitor at a reader that refuses visitors.
-CPessoa::Passo CPessoa::visitanteNoLeitor(CZarvo &Zarvo)
-{
-    if (m_TipoPessoa != Visitante || Zarvo.CatracaUrna || Zarvo.ColetorUrna)
-        return std::optional<bool>();
-    const qint32 E = Zarvo.tipoEntrada;
-    if ((E == 1 || E == 2) && Zarvo.Leitor1NegaVisitante)
-        return std::optional<bool>(negar(Zarvo, VisitanteLeitor1));
-    if (E == 3 && Zarvo.Leitor2NegaVisitante)
-        return std::optional<bool>(negar(Zarvo, VisitanteLeitor2));
-    return std::optional<bool>();
-}
-
-// 4 and 5. Visitors at card-box turnstiles and card collectors: an entry
-// while the visit's card was already passed, or an exit without it.
-CPessoa::Passo CPessoa::visitanteNaUrna(CZarvo &Zarvo)
-{
-    if (m_TipoPessoa != Visitante || (!Zarvo.CatracaUrna && !Zarvo.ColetorUrna))
-        return std::optional<bool>();
-    const qint32 L = Zarvo.LeitorPassouCartaoCatracaUrna;
-    ConsultaPessoa &c = m_contexto.consulta;
-    const auto entrada = [&]() -> Passo {
-        const auto passou = c.PassouCartaoNaVisitaAtual(m_CodPessoa, m_DataHoraBilhete);
-        if (!passou.ok())
-            return passou.erro();
-        if (*passou == std::optional<qint32>(1))
-            return std::optional<bool>(
-                negar(Zarvo, EntradaJaRegistrada, QStringLiteral(" (PassouCartao = 1)")));
-        return std::optional<bool>();
-    };
-    if (Zarvo.CatracaUrna) {
-        if (Zarvo.CatracaUnidirecional) {
-            if (leitor1ou2(L))
-                return std::optional<bool>(negar(Zarvo, VisitantePelaUrna));
-        } else if (leitor1ou2(L) && !Zarvo.PermissaoEntrada) {
-            const Passo p = entrada();
-            if (!p.ok() || *p)
-                return p;
-        } else if (L == 3) {
-            const Passo p = saidaDeVisitante(Zarvo);
-            if (!p.ok() || *p)
-                return p;
-        }
-    }
-    if (Zarvo.ColetorUrna) {
-        if (leitor1ou2(L))
-            return entrada();
-        if (L == 3 && m_Origem != Fora)
-            return saidaDeVisitante(Zarvo);
-    }
-    return std::optional<bool>();
-}
-
-// A visitor leaving through the box: with no current visit he may leave
-// only when the terminal lets visitors leave and an earlier visit of his
-// passed a card (else a silent refusal); a current visit whose card was
-// never passed is no exit.
-CPessoa::Passo CPessoa::saidaDeVisitante(const CZarvo &Zarvo)
-{
-    ConsultaPessoa &c = m_contexto.consulta;
-    const auto passou = c.PassouCartaoNaVisitaAtual(m_CodPessoa, m_DataHoraBilhete);
-    if (!passou.ok())
-        return passou.erro();
-    if (!passou->has_value()) {
-        if (Zarvo.LiberaSaidaVisita) {
-            const auto anterior = c.VisitaComCartaoPassado(m_CodPessoa, m_DataHoraBilhete);
-            if (!anterior.ok())
-                return anterior.erro();
-            if (!anterior->has_value()) {
-                m_LiberarSomenteSaidaVisitante = false;
-                return std::optional<bool>(false);
-            }
-        }
-        return std::optional<bool>();
-    }
-    if (**passou == 0)
-        return std::optional<bool>(
-            negar(Zarvo, SaidaSemEntrada, QStringLiteral(" (PassouCartao = 0)")));
-    return std::optional<bool>();
-}
-
-// 11. A destination inside the controlled area: the access profile (and an
-// employee's exceptions) must allow the moment, and a visitor needs a visit.
-CPessoa::Passo CPessoa::destinoInterno(const CZarvo &Zarvo, const Feriados &f)
-{
-    ConsultaPessoa &c = m_contexto.consulta;
-    const bool funcionario = m_TipoPessoa == Funcionario;
-    QString M;
-    bool R = true;
-    const Resultado zona = DeveConsultarZona(Zarvo);
-    if (!zona.ok())
-        return zona.erro();
-    if (*zona) {
-        const auto perfis = m_Destino == Aberto
-            ? perfisDoLeitor(Zarvo)
-            : c.PerfisDoDestino(funcionario, m_CodPessoa, m_Destino);
-        if (!perfis.ok())
-            return perfis.erro();
-        const Resultado r = ValidaZonasDeTempo(f, Zarvo, *perfis, M);
-        if (!r.ok())
-            return r.erro();
-        R = *r;
-        if (!R && funcionario) {
-            const auto [origem, destino] = parDoLeitor(Zarvo);
-            const auto excecoes = m_Destino == Aberto
-                ? c.Excecoes(m_CodPessoa, origem,
-                    destino == Fora ? std::nullopt : std::optional<qint32>(destino),
-                    m_DataHoraBilhete)
-                : c.Excecoes(m_CodPessoa, m_Destino, std::nullopt, m_DataHoraBilhete);
-            if (!excecoes.ok())
-                return excecoes.erro();
-            const Resultado e = ValidaZonasDeTempo(f, Zarvo, *excecoes, M);
-            if (!e.ok())
-                return e.erro();
-            R = *e;
-        }
-    }
-    if (R && !funcionario) {
-        if (m_InicioVisita.isValid())
-            return std::optional<bool>(true);
-        negar(Zarvo, SemVisita, detalheHora());
-        m_isAcessoNegadoPeriodo = true;
-        m_LiberarSomenteSaidaVisitante = false;
-        return std::optional<bool>(false);
-    }
-    if (R)
-        return std::optional<bool>(true);
-    // An entry limit that refused says so, without the mark of a denial.
-    if (!M.isEmpty()) {
-        linha(Zarvo, M);
-        return std::optional<bool>(false);
-    }
-    negar(Zarvo, SemZonaDeTempo, detalheHora());
-    if (ErroBanco erro = auditar(Zarvo, AuditoriaZonaDeTempo); !erro.ok())
-        return erro;
-    return std::optional<bool>(false);
-}
-
-// 12. A destination outside the controlled area: leaving needs a visit
-// (and, through a box, the visit's card passed) of a visitor; a bar-code
-// turnstile checks the time zone of its reader.
-CPessoa::Passo CPessoa::destinoExterno(const CZarvo &Zarvo, const Feriados &f)
-{
-    const bool funcionario = m_TipoPessoa == Funcionario;
-    const bool temVisita = m_InicioVisita.isValid();
-    if (m_Origem == Fora)
-        return std::optional<bool>(true);
-    if (Zarvo.CatracaUrna || Zarvo.ColetorUrna) {
-        if (funcionario)
-            return std::optional<bool>(true);
-        if (!temVisita)
-            return std::optional<bool>(negar(Zarvo, SemVisita, detalheHora()));
-        if ((Zarvo.CatracaUrna && Zarvo.CatracaUnidirecional) || m_PassouCartaoVisita == 1)
-            return std::optional<bool>(true);
-        return std::optional<bool>(negar(Zarvo, SaidaSemEntradaRegistrada));
-    }
-    if (Zarvo.Catraca && Zarvo.TipoLeitor == 0) {
-        const Resultado zona = DeveConsultarZona(Zarvo);
-        if (!zona.ok())
-            return zona.erro();
-        if (!*zona)
-            return std::optional<bool>(false);
-        const auto perfis = perfisDoLeitor(Zarvo);
-        if (!perfis.ok())
-            return perfis.erro();
-        QString M;
-        const Resultado R = ValidaZonasDeTempo(f, Zarvo, *perfis, M);
-        if (!R.ok())
-            return R.erro();
-        if (!*R)
-            negar(Zarvo, SemZonaDeTempo);
-        return std::optional<bool>(*R);
-    }
-    if (funcionario || temVisita)
-        return std::optional<bool>(true);
-    return std::optional<bool>(negar(Zarvo, SemVisita, detalheHora()));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "decisao/FatosDecisao.h"
+
 #include <Conexao.h>
 #include <ResultadoBanco.h>
 
@@ -69,30 +71,10 @@ public:
         std::optional<QDateTime> ate;
     };
 
-    // A row of a person's access profile, or of an exception to it, for a
-    // location.
-    struct LinhaPerfil
-    {
-        std::optional<qint32> CodZT; // none: the person's own time zone
-        std::optional<qint16> NumEntradas; // none: no limit
-    };
-
-    // One interval of a time zone; Fim before Inicio crosses midnight.
-    struct LinhaIntervalo
-    {
-        QTime Inicio, Fim;
-        std::array<bool, 7> Dias {}; // Sunday first; Null counts as no
-        bool Fer = false; // holidays
-    };
-
-    // What the anti-passback rule reads of the terminal of a record.
-    struct LinhaZarvo
-    {
-        qint32 Numero = 0;
-        bool Urna = false, BalcaoBidirecional = false, CatUnidirecional = false,
-             ColetorUrna = false;
-        qint32 Leitor1Local = -1, Leitor1AcessoA = -1, Leitor2Local = -1, Leitor2AcessoA = -1;
-    };
+    // The rows the access decision reads, as its facts hold them.
+    using LinhaPerfil = PerfilAcesso;
+    using LinhaIntervalo = IntervaloZona;
+    using LinhaZarvo = ZarvoDoBilhete;
 
     explicit ConsultaPessoa(platform::database::Conexao &conexao)
         : m_conexao(conexao)
@@ -166,6 +148,11 @@ public:
     Resultado<std::optional<QDateTime>> BilheteMaisRecente(qint32 codPessoa);
     Resultado<std::optional<QDateTime>> PassagemAguardandoGiro(qint32 codPessoa);
     Resultado<std::optional<LinhaZarvo>> Zarvo(qint32 numero);
+
+    // Runs the statement of the fact the decision asked for and puts its
+    // answer into the facts.
+    [[nodiscard]] platform::database::ErroBanco Preencher(
+        FatosDecisao &fatos, const PedidoFato &pedido);
 
 private:
     static QString primeiraLinha(const QString &select);

@@ -273,3 +273,69 @@ ConsultaPessoa::Resultado<std::optional<ConsultaPessoa::LinhaZarvo>> ConsultaPes
         return l.erro();
     return std::optional<LinhaZarvo>(z);
 }
+
+namespace {
+
+// The statement's answer into its place among the facts.
+template<typename T, typename Destino>
+ErroBanco guardar(platform::database::ResultadoBanco<T> &&r, Destino &destino)
+{
+    if (!r.ok())
+        return r.erro();
+    destino = std::move(r.valor());
+    return {};
+}
+
+} // namespace
+
+ErroBanco ConsultaPessoa::Preencher(FatosDecisao &fatos, const PedidoFato &p)
+{
+    using Tipo = PedidoFato::Tipo;
+    switch (p.tipo) {
+    case Tipo::Feriado:
+        return guardar(Feriado(p.data), fatos.Feriados[p.data]);
+    case Tipo::PerfisDoLeitor:
+        return guardar(PerfisDoLeitor(p.funcionario, p.codPessoa, p.local1, p.local2.value_or(0)),
+            fatos.PerfisDoLeitor);
+    case Tipo::PerfisDoDestino:
+        return guardar(
+            PerfisDoDestino(p.funcionario, p.codPessoa, p.local1), fatos.PerfisDoDestino);
+    case Tipo::ExcecoesDoLeitor:
+        return guardar(
+            Excecoes(p.codPessoa, p.local1, p.local2, p.momento), fatos.ExcecoesDoLeitor);
+    case Tipo::ExcecoesDoDestino:
+        return guardar(
+            Excecoes(p.codPessoa, p.local1, p.local2, p.momento), fatos.ExcecoesDoDestino);
+    case Tipo::IntervalosDaZona:
+        return guardar(IntervalosDaZona(p.codigo), fatos.IntervalosDaZona[p.codigo]);
+    case Tipo::IntervalosDaPessoa:
+        return guardar(IntervalosDaPessoa(p.funcionario, p.codPessoa), fatos.IntervalosDaPessoa);
+    case Tipo::Entradas:
+        return guardar(
+            ContarEntradas(p.codPessoa, p.contagem.locais, p.contagem.periodos, p.momento),
+            fatos.Entradas[p.contagem]);
+    case Tipo::BilheteMaisRecente:
+        return guardar(BilheteMaisRecente(p.codPessoa), fatos.BilheteMaisRecente);
+    case Tipo::PassagemAguardandoGiro:
+        return guardar(PassagemAguardandoGiro(p.codPessoa), fatos.PassagemAguardandoGiro);
+    case Tipo::ZarvoDoUltimoBilhete:
+        return guardar(Zarvo(p.codigo), fatos.ZarvoDoUltimoBilhete);
+    case Tipo::PassouCartaoNaVisitaAtual:
+        return guardar(
+            PassouCartaoNaVisitaAtual(p.codPessoa, p.momento), fatos.PassouCartaoNaVisitaAtual);
+    case Tipo::VisitaComCartaoPassado: {
+        auto visita = VisitaComCartaoPassado(p.codPessoa, p.momento);
+        if (!visita.ok())
+            return visita.erro();
+        fatos.VisitaComCartaoPassado = visita->has_value();
+        return {};
+    }
+    case Tipo::ControlaMarcacaoPorMinuto:
+    case Tipo::MonitoraGiroCatraca:
+    case Tipo::AuditaAcessoNegado:
+        break;
+    }
+    return ErroBanco::outro(
+        QStringLiteral("not a fact of the database: ") + QString::number(int(p.tipo)),
+        TipoErro::Verificacao);
+}

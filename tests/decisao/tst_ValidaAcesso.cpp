@@ -1,6 +1,8 @@
-// The online access decision on databases of both engines: for each
-// scenario the answer, the exact debug lines and the exact denied-access
-// audit rows.
+// The online access decision on databases of both engines: the query object
+// fills each kind of fact the decision asks for from the rows, and the
+// person object gathers them, decides and carries the verdict out (the
+// answer, the exact debug lines and denied-access audit rows, the flags). The
+// rules themselves are tested over facts, without a database.
 #include "AmbientePessoa.h"
 
 #include <QRegularExpression>
@@ -126,15 +128,15 @@ QString linha(const QString &texto)
     return QStringLiteral("(ValidaAcesso) (Zarvo: 4) ") + texto;
 }
 
+// Decisions carried out from the rows, each on a different fact gathered:
+// the policy's switches, the audit, entry counts, exceptions after the
+// profile refused, holidays, the last record's terminal and a visit.
 TEST_P(Decisao, Cenarios)
 {
     const auto em = [](int h, int m, int s = 0) {
         return QDateTime(Segunda.date(), QTime(h, m, s));
     };
-    const QVariant semOrdem(QMetaType::fromType<int>());
     const std::vector<Cenario> cenarios = {
-        { "allowed: from where the last record left him, within the time zone",
-            [&] { bilhete(Ana, L1, 10, em(9, 0), 1, 4); }, "1001", true, {}, {} },
         { "route refused, audited",
             [&] {
                 z->Leitor1Local = L2;
@@ -144,21 +146,6 @@ TEST_P(Decisao, Cenarios)
             { linha(QStringLiteral("ACESSO_NEG: Rota inválida. Origem da tentativa: [3] Local em "
                                    "que a pessoa se encontra: [7] Data do último acesso: "
                                    "[16/03/2026 09:00:00]")) },
-            { QStringLiteral("ACESSO_NEG: Rota inválida. (1520)") } },
-        { "route refused without audit",
-            [&] {
-                auditoria(false);
-                bilhete(Ana, 7, 10, em(9, 0), 1, 4);
-            },
-            "1001", false,
-            { linha(QStringLiteral("ACESSO_NEG: Rota inválida. Origem da tentativa: [1] Local em "
-                                   "que a pessoa se encontra: [7] Data do último acesso: "
-                                   "[16/03/2026 09:00:00]")) },
-            {} },
-        { "route refused for a person without records coming from inside", [] {}, "1001", false,
-            { linha(QStringLiteral("ACESSO_NEG: Rota inválida. Origem da tentativa: [1] Local em "
-                                   "que a pessoa se encontra: [Não existem marcações para essa "
-                                   "pessoa]")) },
             { QStringLiteral("ACESSO_NEG: Rota inválida. (1520)") } },
         { "third entry of the day refused by the limit, without mark or audit",
             [&] {
@@ -172,25 +159,6 @@ TEST_P(Decisao, Cenarios)
             { linha(QStringLiteral("Número de entradas é superior ao permitido. Entradas "
                                    "encontradas: [2] Entradas permitidas: [2]")) },
             {} },
-        { "second entry of the day within the limit",
-            [&] {
-                exec(QStringLiteral("UPDATE PerfisDeAcessoDados SET NumEntradas = 2"));
-                funcionario(QStringLiteral("IgnorarRota = ?"), { true });
-                z->ControlarEntradas = true;
-                bilhete(Ana, A1, 10, em(9, 10), 1, 4);
-            },
-            "1001", true, {}, {} },
-        { "outside the time zone, audited with two blanks",
-            [&] {
-                z->DataHoraEvento = em(20, 0);
-                bilhete(Ana, L1, 10, em(9, 0), 1, 4);
-            },
-            "1001", false,
-            { linha(QStringLiteral("ACESSO_NEG: Não foi possível encontrar uma zona de tempo que "
-                                   "libere o acesso para esse local. Hora do bilhete: "
-                                   "[16/03/2026 20:00:00]")) },
-            { QStringLiteral(
-                "ACESSO_NEG: Fora da faixa de Horário ou Local sem permissão  (1520)") } },
         { "an exception of the employee allows what the profile does not",
             [&] {
                 exec(QStringLiteral("DELETE FROM PerfisDeAcessoDados"));
@@ -214,15 +182,6 @@ TEST_P(Decisao, Cenarios)
                                    "[16/03/2026 10:00:00]")) },
             { QStringLiteral(
                 "ACESSO_NEG: Fora da faixa de Horário ou Local sem permissão  (1520)") } },
-        { "an interval enabled for holidays allows on a holiday",
-            [&] {
-                exec(QStringLiteral(
-                         "INSERT INTO Feriados (Descricao, Data, Repete) VALUES (?, ?, ?)"),
-                    { QStringLiteral("Ponte"), QDateTime(Segunda.date(), QTime(0, 0)), false });
-                intervalo(zona, QStringLiteral("09:00:00"), QStringLiteral("11:00:00"), true);
-                bilhete(Ana, L1, 10, em(9, 0), 1, 4);
-            },
-            "1001", true, {}, {} },
         { "anti-passback at the same door, audited",
             [&] {
                 funcionario(QStringLiteral("IgnorarRota = ?"), { true });
@@ -234,12 +193,6 @@ TEST_P(Decisao, Cenarios)
                                    "Destino da tentativa: [2] Local em que a pessoa se encontra: "
                                    "[2] Data do último acesso: [16/03/2026 09:00:00]")) },
             { QStringLiteral("ACESSO_NEG: Sistema anti-passback. (1520)") } },
-        { "anti-passback does not apply where the route does",
-            [&] {
-                z->AntiPassbackHabilitado = true;
-                bilhete(Ana, L1, 10, em(9, 0), 1, 4);
-            },
-            "1001", true, {}, {} },
         { "same minute and a turnstile still waiting for its turn: both lines",
             [&] {
                 configuracoes(true, true);
@@ -254,39 +207,6 @@ TEST_P(Decisao, Cenarios)
                 linha(QStringLiteral("ACESSO_NEG: Cartão já liberado em outra catraca, mas que "
                                      "não teve o giro completo.")) },
             {} },
-        { "a record of the minute before and a waiting turn of yesterday do not count",
-            [&] {
-                configuracoes(true, true);
-                bilhete(Ana, L1, 10, em(9, 59, 59), 1, 4);
-                exec(QStringLiteral("INSERT INTO BilhetesTemp (COD_PESSOA, COD_LOCAL, NumZarvo, "
-                                    "DataHora) VALUES (?, ?, ?, ?)"),
-                    { Ana, A1, 1, em(7, 0).addDays(-1) });
-            },
-            "1001", true, {}, {} },
-        { "blocked: refused without a line",
-            [&] {
-                funcionario(QStringLiteral("Bloqueado = ?"), { true });
-                bilhete(Ana, L1, 10, em(9, 0), 1, 4);
-            },
-            "1001", false, {}, {} },
-        { "the terminal's released-cards list lets even a blocked person through",
-            [&] {
-                funcionario(QStringLiteral("Bloqueado = ?"), { true });
-                z->VersaoSedmara = true;
-                z->IsListaLiberadaZarvo = true;
-            },
-            "1001", true, {}, {} },
-        { "visitor at a reader that refuses visitors", [&] { z->Leitor1NegaVisitante = true; },
-            "1005", false,
-            { linha(QStringLiteral("ACESSO_NEG: O visitante não tem permissão para registrar "
-                                   "acesso pelo leitor 1.")) },
-            {} },
-        { "visitor within the time zone but without a visit",
-            [&] { exec(QStringLiteral("UPDATE Visitantes SET IgnorarRota = ?"), { true }); },
-            "1005", false,
-            { linha(QStringLiteral("ACESSO_NEG: Não foi encontrada nenhuma visita agendada. Hora "
-                                   "do bilhete: [16/03/2026 10:00:00]")) },
-            {} },
         { "visitor with a visit",
             [&] {
                 exec(QStringLiteral("UPDATE Visitantes SET IgnorarRota = ?"), { true });
@@ -295,22 +215,6 @@ TEST_P(Decisao, Cenarios)
                     { Eva, em(8, 0), em(18, 0) });
             },
             "1005", true, {}, {} },
-        { "from outside to outside",
-            [&] {
-                z->Leitor1Local = -1;
-                z->Leitor1AcessoA = -1;
-            },
-            "1001", true, {}, {} },
-        { "leaving through a bar-code turnstile with a key that skips the time zone",
-            [&] {
-                z->Catraca = true;
-                z->TipoLeitor = 0;
-                z->Leitor1AcessoA = -1;
-                z->FuncaoAtivaATM = 3;
-                funcoes.at(3).Habilitada = true;
-                bilhete(Ana, L1, 10, em(9, 0), 1, 4);
-            },
-            "1001", false, {}, {} },
     };
     for (const Cenario &c : cenarios) {
         SCOPED_TRACE(c.nome);
@@ -347,6 +251,177 @@ TEST_P(Decisao, Cenarios)
     }
 }
 
+// Each kind of fact the decision asks for, as the query object reads it
+// from the rows: the request as the decision makes it, the fact it leaves.
+TEST_P(Decisao, PreencheOsFatos)
+{
+    const auto em = [](int h, int m) {
+        return QDateTime(Segunda.date(), QTime(h, m));
+    };
+    const auto pedido = [&](PedidoFato::Tipo tipo) {
+        PedidoFato p;
+        p.tipo = tipo;
+        p.codPessoa = Ana;
+        p.momento = Segunda;
+        return p;
+    };
+    using T = PedidoFato::Tipo;
+    const IntervaloZona comercial { QTime(8, 0), QTime(17, 59, 59),
+        { false, true, true, true, true, true, false }, false };
+    struct Caso
+    {
+        const char *nome;
+        std::function<void()> preparar;
+        PedidoFato pedido;
+        std::function<void(const FatosDecisao &)> verificar;
+    };
+    PedidoFato feriado = pedido(T::Feriado);
+    feriado.data = Segunda.date();
+    PedidoFato destino = pedido(T::PerfisDoDestino);
+    destino.local1 = A1;
+    PedidoFato leitor = pedido(T::PerfisDoLeitor);
+    leitor.local1 = L2;
+    leitor.local2 = A1;
+    PedidoFato excecoes = pedido(T::ExcecoesDoDestino);
+    excecoes.local1 = A1;
+    PedidoFato intervalos = pedido(T::IntervalosDaZona);
+    intervalos.codigo = zona;
+    const ContagemEntradas contagem { { A1 }, { { em(8, 0), em(17, 59) } } };
+    PedidoFato entradas = pedido(T::Entradas);
+    entradas.contagem = contagem;
+    PedidoFato terminal = pedido(T::ZarvoDoUltimoBilhete);
+    terminal.codigo = 4;
+    const Caso casos[] = {
+        { "a holiday that repeats every year",
+            [&] {
+                exec(QStringLiteral(
+                         "INSERT INTO Feriados (Descricao, Data, Repete) VALUES (?, ?, ?)"),
+                    { QStringLiteral("Fundação"), QDateTime(QDate(2019, 3, 16), QTime(0, 0)),
+                        true });
+            },
+            feriado,
+            [](const FatosDecisao &f) {
+                EXPECT_EQ(f.Feriados, (std::map<QDate, bool> { { Segunda.date(), true } }));
+            } },
+        { "the profile's row for the destination",
+            [&] { exec(QStringLiteral("UPDATE PerfisDeAcessoDados SET NumEntradas = 3")); },
+            destino,
+            [&](const FatosDecisao &f) {
+                EXPECT_EQ(f.PerfisDoDestino, FatosDecisao::Perfis({ { zona, qint16(3) } }));
+            } },
+        { "the profile's rows for either side of the reader, most entries first",
+            [&] { permitir(L2, QVariant(), 3); }, leitor,
+            [&](const FatosDecisao &f) {
+                EXPECT_EQ(f.PerfisDoLeitor,
+                    FatosDecisao::Perfis({ { std::nullopt, qint16(3) }, { zona, std::nullopt } }));
+            } },
+        { "an exception in force",
+            [&] {
+                exec(QStringLiteral("INSERT INTO PerfisDeAcessoExcecao (COD_PESSOA, COD_LOCAL, "
+                                    "COD_ZT, NumEntradas, Inicio, Fim) VALUES (?, ?, ?, ?, ?, ?)"),
+                    { Ana, A1, zona, 2, em(0, 0), em(23, 59) });
+            },
+            excecoes,
+            [&](const FatosDecisao &f) {
+                EXPECT_EQ(f.ExcecoesDoDestino, FatosDecisao::Perfis({ { zona, qint16(2) } }));
+            } },
+        { "the intervals of a zone", [] {}, intervalos,
+            [&](const FatosDecisao &f) {
+                EXPECT_EQ(f.IntervalosDaZona,
+                    (std::map<qint32, FatosDecisao::Intervalos> { { zona, { comercial } } }));
+            } },
+        { "the person's own zone", [] {}, pedido(T::IntervalosDaPessoa),
+            [&](const FatosDecisao &f) {
+                EXPECT_EQ(f.IntervalosDaPessoa, FatosDecisao::Intervalos({ comercial }));
+            } },
+        { "the entries in a period before the event",
+            [&] {
+                bilhete(Ana, A1, 10, em(8, 10), 1, 4);
+                bilhete(Ana, A1, 10, em(9, 10), 2, 4);
+                bilhete(Ana, A1, 10, em(10, 30), 3, 4);
+                bilhete(Ana, L1, 10, em(9, 30), 4, 4);
+            },
+            entradas,
+            [&](const FatosDecisao &f) {
+                EXPECT_EQ(f.Entradas, (std::map<ContagemEntradas, qint32> { { contagem, 2 } }));
+            } },
+        { "the newest record",
+            [&] {
+                bilhete(Ana, L1, 10, em(8, 0), 2, 4);
+                bilhete(Ana, A1, 10, em(9, 0), 1, 4);
+            },
+            pedido(T::BilheteMaisRecente),
+            [&](const FatosDecisao &f) {
+                EXPECT_EQ(f.BilheteMaisRecente, std::optional(std::optional(em(9, 0))));
+            } },
+        { "a turnstile passage waiting for its turn",
+            [&] {
+                exec(QStringLiteral("INSERT INTO BilhetesTemp (COD_PESSOA, COD_LOCAL, NumZarvo, "
+                                    "DataHora) VALUES (?, ?, ?, ?)"),
+                    { Ana, A1, 1, em(7, 0) });
+            },
+            pedido(T::PassagemAguardandoGiro),
+            [&](const FatosDecisao &f) {
+                EXPECT_EQ(f.PassagemAguardandoGiro, std::optional(std::optional(em(7, 0))));
+            } },
+        { "the terminal of the last record", [] {}, terminal,
+            [&](const FatosDecisao &f) {
+                ASSERT_TRUE(f.ZarvoDoUltimoBilhete.has_value());
+                ASSERT_TRUE(f.ZarvoDoUltimoBilhete->has_value());
+                EXPECT_EQ((*f.ZarvoDoUltimoBilhete)->Numero, 4);
+            } },
+        { "the visit current at the event, its card passed",
+            [&] {
+                exec(QStringLiteral("INSERT INTO Visitas (COD_VISITANTE, VALIDADE_INICIO, "
+                                    "VALIDADE_FIM, PassouCartao) VALUES (?, ?, ?, 1)"),
+                    { Ana, em(8, 0), em(18, 0) });
+            },
+            pedido(T::PassouCartaoNaVisitaAtual),
+            [](const FatosDecisao &f) {
+                EXPECT_EQ(f.PassouCartaoNaVisitaAtual, std::optional(std::optional(qint32(1))));
+            } },
+        { "an earlier visit whose card was passed",
+            [&] {
+                exec(QStringLiteral("INSERT INTO Visitas (COD_VISITANTE, VALIDADE_INICIO, "
+                                    "VALIDADE_FIM, PassouCartao) VALUES (?, ?, ?, 1)"),
+                    { Ana, em(7, 0), em(8, 0) });
+            },
+            pedido(T::VisitaComCartaoPassado),
+            [](const FatosDecisao &f) {
+                EXPECT_EQ(f.VisitaComCartaoPassado, true);
+            } },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec(QStringLiteral("DELETE FROM Bilhetes"));
+        exec(QStringLiteral("DELETE FROM PerfisDeAcessoDados"));
+        permitir(A1, QVariant(zona), QVariant());
+        c.preparar();
+        FatosDecisao fatos;
+        const platform::database::ErroBanco erro = consulta->Preencher(fatos, c.pedido);
+        ASSERT_TRUE(erro.ok()) << erro.mensagem.toStdString();
+        c.verificar(fatos);
+    }
+}
+
+// A statement that fails refuses the access with its error, after what the
+// decision had done up to it: the route's line and audit row are written,
+// the holidays cannot be read.
+TEST_P(Decisao, FatoQueNaoSeLeRecusaDepoisDoQueJaFez)
+{
+    porta();
+    z->DataHoraEvento = Segunda;
+    bilhete(Ana, 7, 10, Segunda.addSecs(-3600), 1, 4);
+    exec(QStringLiteral("DROP TABLE Feriados"));
+    const auto [p, r] = decidir(QStringLiteral("1001"));
+    ASSERT_FALSE(r.ok());
+    EXPECT_TRUE(r.erro().mensagem.contains(QLatin1String("Feriados"), Qt::CaseInsensitive))
+        << r.erro().mensagem.toStdString();
+    ASSERT_EQ(linhas.size(), 1u);
+    EXPECT_TRUE(linhas.at(0).startsWith(linha(QStringLiteral("ACESSO_NEG: Rota inválida."))));
+    EXPECT_EQ(auditadas().size(), 1u);
+}
+
 // A visitor leaving through a card box with no visit now and none before
 // in which a card was passed is refused silently and may no longer only leave.
 TEST_P(Decisao, VisitanteSemVisitaNaSaidaDaUrna)
@@ -374,58 +449,6 @@ TEST_P(Decisao, TeclaDeFuncaoForaDaTabelaEErro)
     z->FuncaoAtivaATM = 12;
     const auto [p, r] = decidir(QStringLiteral("1001"));
     EXPECT_FALSE(r.ok());
-}
-
-// The time of day against an interval that crosses midnight, enabled on
-// Mondays only: its evening belongs to Monday, its morning to Tuesday.
-TEST_P(Decisao, IntervaloQueAtravessaAMeiaNoite)
-{
-    exec(QStringLiteral("DELETE FROM ZonasDeTempoDados"));
-    exec(QStringLiteral("INSERT INTO ZonasDeTempoDados (COD_ZT, Inicio, Fim, Dom, Seg, Ter, Qua, "
-                        "Qui, Sex, Sab, Fer) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        { zona, QStringLiteral("22:00:00"), QStringLiteral("05:59:59"), false, true, false, false,
-            false, false, false, false });
-    funcionario(QStringLiteral("IgnorarRota = ?"), { true });
-    const QDate segunda = Segunda.date(), terca = segunda.addDays(1);
-    struct Caso
-    {
-        QDateTime momento;
-        bool permitido;
-    } casos[] = {
-        { QDateTime(segunda, QTime(23, 0)), true },
-        { QDateTime(terca, QTime(3, 0)), true },
-        { QDateTime(terca, QTime(5, 59, 59)), true },
-        { QDateTime(segunda, QTime(22, 0)), true },
-        { QDateTime(segunda, QTime(21, 59, 59)), false },
-        { QDateTime(segunda, QTime(3, 0)), false },
-        { QDateTime(terca, QTime(6, 0)), false },
-        { QDateTime(terca, QTime(23, 0)), false },
-    };
-    for (const Caso &c : casos) {
-        SCOPED_TRACE(c.momento.toString(Qt::ISODate).toStdString());
-        porta();
-        z->DataHoraEvento = c.momento;
-        const auto [p, r] = decidir(QStringLiteral("1001"));
-        ASSERT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
-        EXPECT_EQ(*r, c.permitido);
-    }
-}
-
-// A profile row without a time zone takes the person's own.
-TEST_P(Decisao, PerfilSemZonaUsaAZonaDaPessoa)
-{
-    exec(QStringLiteral("UPDATE PerfisDeAcessoDados SET COD_ZT = NULL"));
-    funcionario(QStringLiteral("IgnorarRota = ?"), { true });
-    porta();
-    z->DataHoraEvento = Segunda;
-    auto d = decidir(QStringLiteral("1001"));
-    ASSERT_TRUE(d.resultado.ok());
-    EXPECT_TRUE(*d.resultado);
-
-    funcionario(QStringLiteral("COD_ZT = ?"), { QVariant(QMetaType::fromType<int>()) });
-    d = decidir(QStringLiteral("1001"));
-    ASSERT_TRUE(d.resultado.ok());
-    EXPECT_FALSE(*d.resultado);
 }
 
 // An employee exempt from anti-passback at a two-way card box that reads
