@@ -33,7 +33,7 @@ ContextoMonitor::~ContextoMonitor()
 {
     // The event library's object is released before the libraries it came
     // from.
-    ZarvoTCPLib.reset();
+    m_estado.SoltarObjetoEventos();
 }
 
 platform::database::Conexao &ContextoMonitor::Conexao()

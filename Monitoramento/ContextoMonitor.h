@@ -2,8 +2,6 @@
 
 #include "EmailAlarme.h"
 #include "SessaoOperador.h"
-#include "console/ContextoConsole.h"
-#include "manutencao/ContextoManutencaoBio.h"
 #include "modDataBaseConexao.h"
 #include "motor/ContextoMotor.h"
 #include "motor/IColecaoZarvos.h"
@@ -42,13 +40,15 @@ class Conexao;
 //
 // Each part of the monitor takes only the role it uses: the links
 // ContextoTransporte, a terminal object ContextoTerminal, the polling engine
-// ContextoMotor, the console ContextoConsole, the biometric maintenance
-// ContextoManutencaoBio. This one class plays them all, together with what
-// only the start and the windows use.
-class ContextoMonitor : public ContextoMotor,
-                        public ContextoConsole,
-                        public ContextoManutencaoBio,
-                        public modDataBase::ProgramaBanco
+// ContextoMotor, the operator's security IContextoSeguranca; the console and
+// the biometric maintenance take the links and the security as two roles
+// (ContextoConsole, ContextoManutencaoBio), which this context hands as
+// itself. This one class plays them all, together with what only the start
+// and the windows use. It holds no setting or run state in public fields:
+// the line's settings (Linha) are read once at start-up, and the run's state
+// of the links sits with the objects that change it (Estado, Conhecidos;
+// the polling engine keeps its own).
+class ContextoMonitor : public ContextoMotor, public modDataBase::ProgramaBanco
 {
 public:
     // The program's own connection (closed until the start opens it), the
@@ -99,6 +99,15 @@ public:
     void DefinirTcp(std::shared_ptr<zarvo::BibliotecaZarvo> biblioteca);
     void DefinirFabricaBlocking(std::function<std::unique_ptr<IBlockingInterface>()> fabrica);
     void DefinirFabricaZarvoInterface(std::function<std::unique_ptr<IZarvo>()> fabrica);
+
+    // The line's settings: the start reads them once from Configuracoes and
+    // sets them before anything polls (a tool or a test sets its own).
+    const ConfiguracaoLinha &Linha() const override { return m_linha; }
+    void DefinirLinha(ConfiguracaoLinha linha) { m_linha = std::move(linha); }
+    // The run's state of the engine's transport and what the engine learnt
+    // of each terminal, made with the context.
+    EstadoTransporte &Estado() override { return m_estado; }
+    TerminaisConhecidos &Conhecidos() override { return m_conhecidos; }
 
     // The e-mail component the terminal collection creates, initialises and
     // finalises: through the component layer by its ProgID unless another
@@ -167,4 +176,7 @@ private:
     std::optional<EmailAlarme::Conta> m_contaEmailAlarme;
     std::unique_ptr<EnviadorEmailAlarme> m_enviadorAlarme;
     std::unique_ptr<GravadorRegistros> m_gravador;
+    ConfiguracaoLinha m_linha;
+    EstadoTransporte m_estado;
+    TerminaisConhecidos m_conhecidos;
 };

@@ -299,10 +299,13 @@ bool SequenciaInicio::comunicacao()
         mensagemInicio(kFalhaConfiguracoes, modGlobal::vbCritical, kTituloErro);
         return false;
     }
-    m_contexto.Comunicacao = r.nulo(QStringLiteral("Comunicacao"))
+    // The line's settings, for the rest of the run.
+    ConfiguracaoLinha linha;
+    linha.Comunicacao = r.nulo(QStringLiteral("Comunicacao"))
         ? 0
         : static_cast<qint32>(r.inteiro(QStringLiteral("Comunicacao")));
-    qCInfo(lcInicio) << "communication mode" << m_contexto.Comunicacao;
+    m_contexto.DefinirLinha(std::move(linha));
+    qCInfo(lcInicio) << "communication mode" << m_contexto.Comunicacao();
     return true;
 }
 

@@ -327,7 +327,8 @@ void frmMain::Form_Activate()
 {
     if (m_encerrado || !m_zarvos)
         return;
-    if (contexto().Comunicacao == ContextoTransporte::ComunicacaoTCPLib && !contexto().ZarvoTCPLib)
+    if (contexto().Comunicacao() == ContextoTransporte::ComunicacaoTCPLib
+        && !contexto().Estado().ObjetoEventos())
         return;
     // A window activated again while the loop runs (after a message box)
     // must not start a second loop.

@@ -1,8 +1,31 @@
 #!/usr/bin/env bash
 # Fails when a tracked C or C++ file differs from what clang-format makes of
-# it with the project's .clang-format. Lists the files; `--fix` rewrites them.
+# it with the project's .clang-format, or when a file of the monitor includes
+# a header by a path that goes around its parts' folders. Lists the files;
+# `--fix` rewrites the formatting (never the includes).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+# The monitor's parts reach each other's headers only by their folder's name
+# ("motor/GravadorRegistros.h"), which the build resolves for the parts a
+# part is declared on. A path that climbs out of its folder ("../motor/...")
+# or starts at the repository ("Monitoramento/motor/...") would find a header
+# the part was never given, so such includes are refused, each named by its
+# file and line.
+if [ "${1:-}" != "--fix" ]; then
+    mapfile -d '' monitor < <(git ls-files -z -- 'Monitoramento/*.c' 'Monitoramento/*.cpp' \
+        'Monitoramento/*.cc' 'Monitoramento/*.h' 'Monitoramento/*.hpp')
+    inclusao='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]'
+    mapfile -t fora < <(printf '%s\0' "${monitor[@]}" \
+        | xargs -0 -r grep -nHE "${inclusao}(([^\">]*/)?\.\.([/\">])|Monitoramento/)" \
+        | sed -E 's/^([^:]*:[0-9]+):[^<"]*[<"]([^">]*)[">].*/\1: "\2"/')
+    if [ "${#fora[@]}" -ne 0 ]; then
+        echo "check-format: these includes in Monitoramento/ go around the parts' folders;" \
+            "name the header by its part's folder (\"terminal/CZarvo.h\"):" >&2
+        printf '  %s\n' "${fora[@]}" >&2
+        exit 1
+    fi
+fi
 
 formatter="${CLANG_FORMAT:-clang-format}"
 if ! command -v "$formatter" > /dev/null; then

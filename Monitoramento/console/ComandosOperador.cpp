@@ -21,14 +21,15 @@ constexpr qint32 kTipoBioInvalido = 3610;
 
 // In mode 2 the event library is out of the engine's hands while the
 // template maintenance holds it.
-bool bibliotecaIndisponivel(const ContextoConsole &contexto)
+bool bibliotecaIndisponivel(ContextoTransporte &contexto)
 {
-    return contexto.Comunicacao == ContextoTransporte::ComunicacaoTCPLib && !contexto.ZarvoTCPLib;
+    return contexto.Comunicacao() == ContextoTransporte::ComunicacaoTCPLib
+        && !contexto.Estado().ObjetoEventos();
 }
 
 } // namespace
 
-std::optional<Status> SincronizarRelogios(ContextoConsole &contexto, IColecaoZarvos *zarvos)
+std::optional<Status> SincronizarRelogios(ContextoTransporte &contexto, IColecaoZarvos *zarvos)
 {
     if (bibliotecaIndisponivel(contexto))
         return std::nullopt;
@@ -44,35 +45,36 @@ std::optional<Status> SincronizarRelogios(ContextoConsole &contexto, IColecaoZar
     return Status { kRelogiosSincronizados, true };
 }
 
-std::optional<Status> EnviarListas(ContextoConsole &contexto, IColecaoZarvos *zarvos)
+std::optional<Status> EnviarListas(ContextoConsole contexto, IColecaoZarvos *zarvos)
 {
-    if (bibliotecaIndisponivel(contexto))
+    if (bibliotecaIndisponivel(contexto.transporte))
         return std::nullopt;
     if (!zarvos || zarvos->Count() <= 0)
         return Status { kNenhumZarvo, true };
-    platform::database::Registros r
-        = contexto.Conexao().consultar(QStringLiteral("SELECT ListaOffline FROM Configuracoes"));
+    platform::database::Registros r = contexto.seguranca.Conexao().consultar(
+        QStringLiteral("SELECT ListaOffline FROM Configuracoes"));
     if (!r.ok() || r.eof()) {
-        contexto.GravarFalha(QStringLiteral("Offline lists: the setting ListaOffline could not be "
-                                            "read; no list is sent: %1")
-                                 .arg(r.ok() ? QStringLiteral("no row") : r.erro().mensagem));
+        contexto.seguranca.GravarFalha(
+            QStringLiteral("Offline lists: the setting ListaOffline could not be "
+                           "read; no list is sent: %1")
+                .arg(r.ok() ? QStringLiteral("no row") : r.erro().mensagem));
         return std::nullopt;
     }
     if (r.valor(0).toInt() == 0)
         return Status { kSemListaOffline, true };
     // In modes 0 and 1 the text stays until the engine says it is sending.
-    const bool timer = contexto.Comunicacao == ContextoTransporte::ComunicacaoTCPLib;
+    const bool timer = contexto.transporte.Comunicacao() == ContextoTransporte::ComunicacaoTCPLib;
     zarvos->setAtualizarLista(true);
     return Status { kListaSeraAtualizada, timer };
 }
 
 std::optional<Status> ManutencaoTemplates(
-    ContextoConsole &contexto, IColecaoZarvos *zarvos, bool existeTipoBioInvalido)
+    ContextoTransporte &contexto, IColecaoZarvos *zarvos, bool existeTipoBioInvalido)
 {
     for (qint32 i = 1; zarvos && i <= zarvos->Count(); ++i) {
         CZarvo &z = zarvos->Item(i);
         const bool semModelo
-            = z.UsaBiometria && contexto.ModelosBioZarvos.at(z.Numero).trimmed().isEmpty();
+            = z.UsaBiometria && contexto.Conhecidos().ModeloBio(z.Numero).trimmed().isEmpty();
         if (z.EstadoAtual() == estEsperaCartao && !semModelo)
             continue;
         // A biometric terminal at rest that never reported its board asks
@@ -95,7 +97,7 @@ bool PodeReiniciar(const CZarvo &zarvo)
         || estado == estEsperaFecharPorta;
 }
 
-ResultadoReset ReiniciarZarvo(ContextoConsole &contexto, CZarvo &zarvo)
+ResultadoReset ReiniciarZarvo(IContextoSeguranca &contexto, CZarvo &zarvo)
 {
     ResultadoReset r;
     if (!PodeReiniciar(zarvo))

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "console/ContextoConsole.h"
+
 #include <QString>
 #include <QtGlobal>
 
 #include <optional>
 
-class ContextoConsole;
 class CZarvo;
 class IColecaoZarvos;
 
@@ -26,20 +27,20 @@ struct Status
 // Clock synchronisation: every terminal waiting for a card takes the
 // computer's date and time and keeps waiting for a card. Nothing at all in
 // mode 2 while the event library is held by the template maintenance.
-std::optional<Status> SincronizarRelogios(ContextoConsole &contexto, IColecaoZarvos *zarvos);
+std::optional<Status> SincronizarRelogios(ContextoTransporte &contexto, IColecaoZarvos *zarvos);
 
 // The offline lists: sets the collection's request when any terminal is
 // loaded and the system keeps offline lists. Nothing in mode 2 while the
 // event library is held. A setting that cannot be read sets no request and
 // goes to the failure record.
-std::optional<Status> EnviarListas(ContextoConsole &contexto, IColecaoZarvos *zarvos);
+std::optional<Status> EnviarListas(ContextoConsole contexto, IColecaoZarvos *zarvos);
 
 // The biometric template maintenance: only when every terminal waits for a
 // card and every biometric terminal reported its board model. A biometric
 // terminal that waits for a card without a model is sent back to its
 // configuration, which asks the model again.
 std::optional<Status> ManutencaoTemplates(
-    ContextoConsole &contexto, IColecaoZarvos *zarvos, bool existeTipoBioInvalido);
+    ContextoTransporte &contexto, IColecaoZarvos *zarvos, bool existeTipoBioInvalido);
 
 // A terminal may be reset while it waits for a card, for a library event
 // or for its door to close.
@@ -54,6 +55,6 @@ struct ResultadoReset
     bool reiniciado = false; // the settings were read again
     QString erro; // why not
 };
-ResultadoReset ReiniciarZarvo(ContextoConsole &contexto, CZarvo &zarvo);
+ResultadoReset ReiniciarZarvo(IContextoSeguranca &contexto, CZarvo &zarvo);
 
 } // namespace ComandosOperador

@@ -1,12 +1,12 @@
 #include "console/ConsentimentoOperador.h"
 
-#include "console/ContextoConsole.h"
+#include "IContextoSeguranca.h"
 
 #include <CCifrel.h>
 #include <CSecurityPolicy.h>
 #include <Conexao.h>
 
-ConsentimentoOperador::ConsentimentoOperador(ContextoConsole &contexto)
+ConsentimentoOperador::ConsentimentoOperador(IContextoSeguranca &contexto)
     : m_contexto(contexto)
 { }
 

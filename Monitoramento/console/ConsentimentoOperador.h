@@ -4,7 +4,7 @@
 
 #include <QString>
 
-class ContextoConsole;
+class IContextoSeguranca;
 
 // What the authorization window does on OK, without the window: whether the
 // typed login and password are an administrator's (access level 0), and the
@@ -12,7 +12,7 @@ class ContextoConsole;
 class ConsentimentoOperador
 {
 public:
-    explicit ConsentimentoOperador(ContextoConsole &contexto);
+    explicit ConsentimentoOperador(IContextoSeguranca &contexto);
 
     struct Resultado
     {
@@ -40,5 +40,5 @@ public:
         const Resultado &resultado) const;
 
 private:
-    ContextoConsole &m_contexto;
+    IContextoSeguranca &m_contexto;
 };

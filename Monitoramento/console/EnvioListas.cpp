@@ -1,8 +1,8 @@
 #include "console/EnvioListas.h"
 
-#include "console/ContextoConsole.h"
 #include "motor/IColecaoZarvos.h"
 #include "terminal/CZarvo.h"
+#include "transport/ContextoTransporte.h"
 #include "transport/RelogioZarvo.h"
 
 #include <modInternacional.h>
@@ -23,8 +23,8 @@ constexpr int kVerificacaoMs = 50;
 
 } // namespace
 
-EnvioListas::EnvioListas(
-    ContextoConsole &contexto, IColecaoZarvos &zarvos, std::function<void(const QString &)> mostrar)
+EnvioListas::EnvioListas(ContextoTransporte &contexto, IColecaoZarvos &zarvos,
+    std::function<void(const QString &)> mostrar)
     : m_contexto(contexto)
     , m_zarvos(zarvos)
     , m_mostrar(std::move(mostrar))
@@ -37,7 +37,7 @@ void EnvioListas::Executar()
     mostrarProgresso(modInternacional::CarregarTexto(kIniciando));
     for (qint32 i = 1; i <= m_zarvos.Count(); ++i) {
         CZarvo &z = m_zarvos.Item(i);
-        if (m_contexto.Comunicacao == ContextoTransporte::ComunicacaoTCP)
+        if (m_contexto.Comunicacao() == ContextoTransporte::ComunicacaoTCP)
             esperarConexao(z);
         mostrarProgresso(
             modInternacional::CarregarTexto(kEnviandoLista) + QString::number(z.Numero));

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-class ContextoConsole;
+class ContextoTransporte;
 class IColecaoZarvos;
 
 // The sending of the offline lists while polling is paused, without its
@@ -20,7 +20,7 @@ class EnvioListas
 public:
     // mostrar: puts a progress text on the window; the window's events run
     // right after it.
-    EnvioListas(ContextoConsole &contexto, IColecaoZarvos &zarvos,
+    EnvioListas(ContextoTransporte &contexto, IColecaoZarvos &zarvos,
         std::function<void(const QString &)> mostrar);
 
     // The whole sending, once.
@@ -38,7 +38,7 @@ private:
     void mostrarProgresso(const QString &texto);
     void esperarConexao(class CZarvo &zarvo);
 
-    ContextoConsole &m_contexto;
+    ContextoTransporte &m_contexto;
     IColecaoZarvos &m_zarvos;
     std::function<void(const QString &)> m_mostrar;
     bool m_cancelado = false;

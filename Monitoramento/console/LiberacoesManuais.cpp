@@ -26,7 +26,7 @@ constexpr qint32 kEventoTorniqueteLiberado = 36;
 } // namespace
 
 LiberacoesManuais::LiberacoesManuais(
-    ContextoConsole &contexto, IColecaoZarvos &zarvos, IConsoleZarvos &console)
+    ContextoConsole contexto, IColecaoZarvos &zarvos, IConsoleZarvos &console)
     : m_contexto(contexto)
     , m_zarvos(zarvos)
     , m_console(console)
@@ -107,7 +107,7 @@ void LiberacoesManuais::liberarGiro(CZarvo &z, qint32 posicao, qint32 estado, qi
 {
     bip(z);
     definirEstado(z, estado);
-    m_contexto.Relogio().aguardar(kPausaMs);
+    m_contexto.transporte.Relogio().aguardar(kPausaMs);
     marcar(z);
     m_console.AdicionaEvento(evento, z, QString());
     auditar(QStringLiteral("Lib.Catraca"), posicao);
@@ -124,7 +124,7 @@ bool LiberacoesManuais::LiberarCancela(qint32 posicao)
         m_console.AdicionaEvento(kEventoCancelaLiberada, z, QString());
     }
     // The display and the sensors are set whether the relay went or not.
-    m_contexto.Relogio().aguardar(kPausaMs);
+    m_contexto.transporte.Relogio().aguardar(kPausaMs);
     marcar(z);
     (void)z.EnviaConfigSensores();
     if (acionou)
@@ -152,7 +152,7 @@ bool LiberacoesManuais::liberarPorta(qint32 posicao, quint8 rele, quint8 porta)
     // The relay command went out: a blocked door stays shut, but the
     // release was asked of the terminal and the trail says so.
     if (!z.ZarvoBloqueado.at(porta)) {
-        IRelogioZarvo &relogio = m_contexto.Relogio();
+        IRelogioZarvo &relogio = m_contexto.transporte.Relogio();
         if (porta == 1)
             relogio.aguardar(kPausaPortaMs);
         (void)z.BipCurto();
@@ -181,9 +181,9 @@ bool LiberacoesManuais::liberarPorta(qint32 posicao, quint8 rele, quint8 porta)
 void LiberacoesManuais::bip(CZarvo &z)
 {
     if (z.VersaoSuperior >= kVersaoComBip
-        && m_contexto.Comunicacao != ContextoTransporte::ComunicacaoSerial)
+        && m_contexto.transporte.Comunicacao() != ContextoTransporte::ComunicacaoSerial)
         return;
-    m_contexto.Relogio().aguardar(kPausaMs);
+    m_contexto.transporte.Relogio().aguardar(kPausaMs);
     (void)z.BipCurto();
 }
 
@@ -192,8 +192,8 @@ void LiberacoesManuais::marcar(CZarvo &z)
     (void)z.setLiberarDireto(QStringLiteral("True"));
     modGlobal::AlinharMensagemLiberadoLinha2(z);
     (void)z.EnviaMensagem(kMensagemLiberadoManual);
-    z.TempoLiberarDireto = m_contexto.Relogio().tick();
-    m_contexto.Relogio().aguardar(kPausaMs);
+    z.TempoLiberarDireto = m_contexto.transporte.Relogio().tick();
+    m_contexto.transporte.Relogio().aguardar(kPausaMs);
 }
 
 void LiberacoesManuais::definirEstado(CZarvo &z, qint32 estado)
@@ -209,7 +209,7 @@ void LiberacoesManuais::definirEstado(CZarvo &z, qint32 estado)
 
 void LiberacoesManuais::auditar(const QString &tipo, qint32 posicao)
 {
-    CSecurityPolicy &politica = m_contexto.Politica();
+    CSecurityPolicy &politica = m_contexto.seguranca.Politica();
     // A switch that cannot be read writes no entry.
     if (!politica.IsAuditing_LibMonitoramento().value_or(false))
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/ContextoConsole.h"
 #include "console/MetodoLiberacao.h"
 
 #include <QString>
@@ -8,7 +9,6 @@
 #include <optional>
 
 class CZarvo;
-class ContextoConsole;
 class IColecaoZarvos;
 class IConsoleZarvos;
 
@@ -43,7 +43,7 @@ public:
     // Idle: waiting for a card with no template job running.
     static bool Ocioso(const CZarvo &zarvo);
 
-    LiberacoesManuais(ContextoConsole &contexto, IColecaoZarvos &zarvos, IConsoleZarvos &console);
+    LiberacoesManuais(ContextoConsole contexto, IColecaoZarvos &zarvos, IConsoleZarvos &console);
 
     // Runs the release asked for. True when it reached the terminal.
     bool Executar(const Pedido &pedido);
@@ -68,7 +68,7 @@ private:
     static void definirEstado(CZarvo &zarvo, qint32 estado);
     void auditar(const QString &tipo, qint32 posicao);
 
-    ContextoConsole &m_contexto;
+    ContextoConsole m_contexto;
     IColecaoZarvos &m_zarvos;
     IConsoleZarvos &m_console;
 };

@@ -4,12 +4,12 @@
 #include "InterfaceBioVestrel.h"
 #include "comum/modGlobal.h"
 #include "comum/modGlobalTemplates.h"
-#include "manutencao/ContextoManutencaoBio.h"
 #include "modInternacional.h"
 #include "transport/BytesZarvo.h"
 #include "transport/CGerenteConexao.h"
 #include "transport/CZarvoGerenciador.h"
 #include "transport/CZarvos.h"
+#include "transport/ContextoTransporte.h"
 #include "transport/ErroZarvo.h"
 #include "transport/RelogioZarvo.h"
 
@@ -77,8 +77,8 @@ bool umDe(int valor, std::initializer_list<int> valores)
 
 } // namespace
 
-CZarvoBioManutencao::CZarvoBioManutencao(ContextoManutencaoBio &contexto,
-    IJanelaManutencaoBio *janela, std::unique_ptr<IBiometriaVestrel> construtor, QObject *parent)
+CZarvoBioManutencao::CZarvoBioManutencao(ContextoTransporte &contexto, IJanelaManutencaoBio *janela,
+    std::unique_ptr<IBiometriaVestrel> construtor, QObject *parent)
     : QObject(parent)
     , m_contexto(contexto)
     , m_janela(janela)
@@ -317,16 +317,12 @@ void CZarvoBioManutencao::listaFalhou(const QString &motivo)
 
 QString CZarvoBioManutencao::modeloPlaca() const
 {
-    const auto &modelos = m_contexto.ModelosBioZarvos;
-    const qint32 n = m_zarvo->Numero;
-    return n >= 0 && n < qint32(modelos.size()) ? modelos[std::size_t(n)] : QString();
+    return m_contexto.Conhecidos().ModeloBio(m_zarvo->Numero);
 }
 
 bool CZarvoBioManutencao::linhaAcesso() const
 {
-    const auto &linha = m_contexto.ZarvoLinhaAcesso;
-    const qint32 n = m_zarvo->Numero;
-    return n >= 0 && n < qint32(linha.size()) && linha[std::size_t(n)];
+    return m_contexto.Conhecidos().LinhaAcesso(m_zarvo->Numero);
 }
 
 bool CZarvoBioManutencao::enviar(QByteArray pacote, const ModeloComunicacao &m)

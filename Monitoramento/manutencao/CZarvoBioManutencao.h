@@ -15,7 +15,7 @@
 #include <vector>
 
 class CGerenteConexao;
-class ContextoManutencaoBio;
+class ContextoTransporte;
 class CSecurityPolicy;
 class CZarvoGerenciador;
 
@@ -73,7 +73,7 @@ public:
     };
 
     // The builder defaults to ours; a test may hand another.
-    CZarvoBioManutencao(ContextoManutencaoBio &contexto, IJanelaManutencaoBio *janela,
+    CZarvoBioManutencao(ContextoTransporte &contexto, IJanelaManutencaoBio *janela,
         std::unique_ptr<IBiometriaVestrel> construtor = {}, QObject *parent = nullptr);
     ~CZarvoBioManutencao() override;
 
@@ -200,7 +200,7 @@ private:
     void respostaEnvio(const ModeloComunicacao &m);
     void enviadoOuRecusado(bool aceito);
 
-    ContextoManutencaoBio &m_contexto;
+    ContextoTransporte &m_contexto;
     IJanelaManutencaoBio *m_janela;
     std::unique_ptr<IBiometriaVestrel> m_construtor;
     std::unique_ptr<CGerenteConexao> m_conector;

@@ -62,7 +62,7 @@ qint32 meioComunicacao(qint32 modo)
 
 } // namespace
 
-ManutencaoTemplatesBio::ManutencaoTemplatesBio(ContextoManutencaoBio &contexto, QObject *parent)
+ManutencaoTemplatesBio::ManutencaoTemplatesBio(ContextoManutencaoBio contexto, QObject *parent)
     : QObject(parent)
     , m_contexto(contexto)
 { }
@@ -78,13 +78,13 @@ ManutencaoTemplatesBio::~ManutencaoTemplatesBio()
 bool ManutencaoTemplatesBio::Iniciar()
 {
     const auto vivo = m_vivo;
-    m_worker = std::make_unique<CZarvoBioManutencao>(m_contexto, this);
-    m_worker->setPolitica(&m_contexto.Politica());
+    m_worker = std::make_unique<CZarvoBioManutencao>(m_contexto.transporte, this);
+    m_worker->setPolitica(&m_contexto.seguranca.Politica());
     ligarWorker();
     ExibirProgresso(false);
     habilitar(false, true, true, true);
 
-    m_zarvos = std::make_shared<CZarvos>(m_contexto);
+    m_zarvos = std::make_shared<CZarvos>(m_contexto.transporte);
     m_opcoes.clear();
     m_candidatos.assign(kCandidatos, false);
     bool falhou = false;
@@ -96,11 +96,12 @@ bool ManutencaoTemplatesBio::Iniciar()
             break;
         }
         try {
-            m_zarvos->Add(z->Numero)->MeioComunicacao = meioComunicacao(m_contexto.Comunicacao);
+            m_zarvos->Add(z->Numero)->MeioComunicacao
+                = meioComunicacao(m_contexto.transporte.Comunicacao());
         } catch (const ErroZarvo &e) {
-            m_contexto.GravarFalha(QStringLiteral("Template maintenance: terminal %1: %2")
-                                       .arg(z->Numero)
-                                       .arg(QString::fromStdString(e.what())));
+            m_contexto.seguranca.GravarFalha(QStringLiteral("Template maintenance: terminal %1: %2")
+                                                 .arg(z->Numero)
+                                                 .arg(QString::fromStdString(e.what())));
             falhou = true;
             break;
         }
@@ -122,7 +123,7 @@ bool ManutencaoTemplatesBio::Iniciar()
     mudou();
     cboBioLocal_Click(ZarvoAtual);
 
-    m_conexao = std::make_unique<CGerenteConexao>(m_contexto);
+    m_conexao = std::make_unique<CGerenteConexao>(m_contexto.transporte);
     connect(m_conexao.get(), &CGerenteConexao::StatusChanged, this,
         [this](qint32 numero, qint32 status, const QString &) { aoStatusConexao(numero, status); });
     m_conexao->setZarvosSelecionados(m_candidatos);
@@ -134,9 +135,10 @@ bool ManutencaoTemplatesBio::Iniciar()
     } catch (const std::exception &e) {
         if (!*vivo)
             return true;
-        m_contexto.GravarFalha(QStringLiteral("Template maintenance: the links could not be "
-                                              "opened: %1")
-                                   .arg(QString::fromStdString(e.what())));
+        m_contexto.seguranca.GravarFalha(
+            QStringLiteral("Template maintenance: the links could not be "
+                           "opened: %1")
+                .arg(QString::fromStdString(e.what())));
         AdicionarLog(texto(kErroComunicacao));
     }
     return true;
@@ -184,11 +186,11 @@ void ManutencaoTemplatesBio::FinalizarConexoes()
     }
     if (m_conexao) {
         m_conexao->setCancelar(true);
-        m_contexto.Relogio().aguardar(30);
+        m_contexto.transporte.Relogio().aguardar(30);
         if (m_conexao) {
             // The port goes back to the polling engine.
             m_conexao->FecharConexoes();
-            m_contexto.Relogio().aguardar(300);
+            m_contexto.transporte.Relogio().aguardar(300);
         }
         m_conexao.reset();
     }
@@ -244,14 +246,15 @@ bool ManutencaoTemplatesBio::escolherZarvo(int indice)
     const std::shared_ptr<CZarvoGerenciador> g = gerenciador(m_opcoes[size_t(indice)].numero);
     m_gerenciador = g;
     m_numeroSelecionado = g->Numero;
-    Registros r = m_contexto.Conexao().consultar(
+    Registros r = m_contexto.seguranca.Conexao().consultar(
         QStringLiteral("SELECT EquipamentoBiometria FROM Zarvos WHERE Numero = ?"),
         { m_numeroSelecionado });
     if (!r.ok()) {
-        m_contexto.GravarFalha(QStringLiteral("Template maintenance: the technology of terminal "
-                                              "%1 could not be read: %2")
-                                   .arg(m_numeroSelecionado)
-                                   .arg(r.erro().mensagem));
+        m_contexto.seguranca.GravarFalha(
+            QStringLiteral("Template maintenance: the technology of terminal "
+                           "%1 could not be read: %2")
+                .arg(m_numeroSelecionado)
+                .arg(r.erro().mensagem));
         AdicionarLog(r.erro().mensagem);
         return false;
     }
@@ -321,12 +324,14 @@ void ManutencaoTemplatesBio::PreencherLocal()
     setNumUsuariosLocal(0);
     m_dados.clear();
     const std::optional<Consulta> consulta = RecordsetAtual();
-    Registros r
-        = consulta ? m_contexto.Conexao().consultar(consulta->sql, consulta->valores) : Registros();
+    Registros r = consulta
+        ? m_contexto.seguranca.Conexao().consultar(consulta->sql, consulta->valores)
+        : Registros();
     if (consulta && !r.ok()) {
-        m_contexto.GravarFalha(QStringLiteral("Template maintenance: the local users could not "
-                                              "be read: %1")
-                                   .arg(r.erro().mensagem));
+        m_contexto.seguranca.GravarFalha(
+            QStringLiteral("Template maintenance: the local users could not "
+                           "be read: %1")
+                .arg(r.erro().mensagem));
         AdicionarLog(r.erro().mensagem);
     }
     if (consulta && r.ok()) {
@@ -353,7 +358,7 @@ void ManutencaoTemplatesBio::PreencherLocal()
                 m_dados.emplace(modGlobal::RemoverZerosEsquerda(d.Cartao), d);
             setNumUsuariosLocal(contador);
             ++contador;
-            m_contexto.Relogio().processarEventos();
+            m_contexto.transporte.Relogio().processarEventos();
             if (!*vivo)
                 return;
         }
@@ -408,9 +413,10 @@ QString ManutencaoTemplatesBio::ConsultaNomeUsuario(const QString &cartao)
           "WHERE c.CodigoDeBarras = ?",
             "SELECT v.Nome FROM Visitantes v INNER JOIN Cartoes c ON v.COD_PESSOA = c.COD_PESSOA "
             "WHERE c.CodigoDeBarras = ?" }) {
-        Registros r = m_contexto.Conexao().consultar(QString::fromLatin1(sql), { codigo });
+        Registros r
+            = m_contexto.seguranca.Conexao().consultar(QString::fromLatin1(sql), { codigo });
         if (!r.ok()) {
-            m_contexto.GravarFalha(
+            m_contexto.seguranca.GravarFalha(
                 QStringLiteral("Template maintenance: the name of card %1 could not be read: %2")
                     .arg(codigo, r.erro().mensagem));
             return {};
@@ -571,7 +577,8 @@ void ManutencaoTemplatesBio::ExibirUsuariosFalharam(const QStringList &linhas)
 
 void ManutencaoTemplatesBio::AdicionarLog(const QString &t)
 {
-    const QString linha = m_contexto.Relogio().agora().toString(QStringLiteral("hh:mm:ss"))
+    const QString linha
+        = m_contexto.transporte.Relogio().agora().toString(QStringLiteral("hh:mm:ss"))
         + QStringLiteral(" - ") + t;
     m_log = m_log.isEmpty() ? linha : linha + QLatin1Char('\n') + m_log;
     // The text box holds so much: the oldest lines go.

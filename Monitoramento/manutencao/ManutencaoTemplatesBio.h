@@ -2,6 +2,7 @@
 
 #include "biometria/CZarvoBioDadosUsuario.h"
 #include "manutencao/CZarvoBioManutencao.h"
+#include "manutencao/ContextoManutencaoBio.h"
 
 #include <Conexao.h>
 
@@ -17,7 +18,6 @@
 #include <vector>
 
 class CGerenteConexao;
-class ContextoManutencaoBio;
 class CZarvo;
 class CZarvoGerenciador;
 class CZarvos;
@@ -57,7 +57,7 @@ public:
         std::function<void(const QStringList &)> exibir; // modally
     };
 
-    explicit ManutencaoTemplatesBio(ContextoManutencaoBio &contexto, QObject *parent = nullptr);
+    explicit ManutencaoTemplatesBio(ContextoManutencaoBio contexto, QObject *parent = nullptr);
     ~ManutencaoTemplatesBio() override;
 
     // ZarvosLiberados: the polling engine's terminals, before Iniciar.
@@ -197,7 +197,7 @@ private:
     std::shared_ptr<CZarvoGerenciador> gerenciador(qint32 numero) const;
     void mudou() { emit estadoMudou(); }
 
-    ContextoManutencaoBio &m_contexto;
+    ContextoManutencaoBio m_contexto;
     std::vector<CZarvo *> m_liberados;
     ListaErro m_listaErro;
     std::unique_ptr<CZarvoBioManutencao> m_worker;

@@ -81,7 +81,7 @@ bool ManutencaoTemplatesBio::iniciarWorker(const std::function<void()> &inicio)
         inicio();
         return true;
     } catch (const ErroZarvo &e) {
-        m_contexto.GravarFalha(
+        m_contexto.seguranca.GravarFalha(
             QStringLiteral("Template maintenance: the operation did not start: %1")
                 .arg(QString::fromStdString(e.what())));
         AdicionarLog(e.descricao());
@@ -117,14 +117,15 @@ void ManutencaoTemplatesBio::aoUsuarioRecebido(const QString &master, const QStr
     const QString &dataHora, const QString &tabela)
 {
     const Execucao e
-        = modGlobal::GravarUsuarioBioRecebido(m_contexto.Conexao(), m_numeroSelecionado, master,
-            cartao, senha, template1.toLatin1(), template2.toLatin1(), dataHora, tabela);
+        = modGlobal::GravarUsuarioBioRecebido(m_contexto.seguranca.Conexao(), m_numeroSelecionado,
+            master, cartao, senha, template1.toLatin1(), template2.toLatin1(), dataHora, tabela);
     if (!e.ok()) {
-        m_contexto.GravarFalha(QStringLiteral("Template maintenance: user %1 of terminal %2 "
-                                              "could not be stored: %3")
-                                   .arg(cartao)
-                                   .arg(m_numeroSelecionado)
-                                   .arg(e.erro.mensagem));
+        m_contexto.seguranca.GravarFalha(
+            QStringLiteral("Template maintenance: user %1 of terminal %2 "
+                           "could not be stored: %3")
+                .arg(cartao)
+                .arg(m_numeroSelecionado)
+                .arg(e.erro.mensagem));
         AdicionarLog(QStringLiteral("%1 - %2").arg(cartao, e.erro.mensagem));
     }
 }
@@ -238,7 +239,7 @@ void ManutencaoTemplatesBio::cmdExcluiUsuariosLocal_Click()
                 m_worker->CancelarExcluirLocal();
             break;
         }
-        m_contexto.Relogio().processarEventos();
+        m_contexto.transporte.Relogio().processarEventos();
         if (!*vivo)
             return;
     }
@@ -260,7 +261,7 @@ bool ManutencaoTemplatesBio::ExcluirUsuarioLocal(int indice)
     const qlonglong usuario = d->second.NumeroUsuario.toLongLong(&ok);
     if (!ok)
         return false;
-    platform::database::Conexao &c = m_contexto.Conexao();
+    platform::database::Conexao &c = m_contexto.seguranca.Conexao();
     // The stored user and its assignments go together, or nothing does.
     Transacao t(c);
     Execucao e { t.erro(), 0 };
@@ -279,15 +280,16 @@ bool ManutencaoTemplatesBio::ExcluirUsuarioLocal(int indice)
     if (e.ok())
         e.erro = t.confirmar();
     if (!e.ok()) {
-        m_contexto.GravarFalha(QStringLiteral("Template maintenance: user %1 could not be deleted "
-                                              "from the local base: %2")
-                                   .arg(chave, e.erro.mensagem));
+        m_contexto.seguranca.GravarFalha(
+            QStringLiteral("Template maintenance: user %1 could not be deleted "
+                           "from the local base: %2")
+                .arg(chave, e.erro.mensagem));
         AdicionarLog(QStringLiteral("%1 - %2").arg(FormataNumeroGrid(item), e.erro.mensagem));
         return false;
     }
     // Only what was deleted goes to the audit trail.
-    if (m_contexto.Politica().IsAuditing_DigHamster().value_or(false))
-        (void)m_contexto.Politica().AddAuditEntry(
+    if (m_contexto.seguranca.Politica().IsAuditing_DigHamster().value_or(false))
+        (void)m_contexto.seguranca.Politica().AddAuditEntry(
             QStringLiteral("TEMPLATES_BIO"), QStringLiteral("Excluiu Template:") + chave);
     m_local.erase(m_local.begin() + indice);
     emit listaMudou(ListaLocal);

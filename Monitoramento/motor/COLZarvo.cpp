@@ -184,8 +184,8 @@ COLZarvo::~COLZarvo()
     m_timer.stop();
     m_contexto.Gravador().RetirarAoGravarPassagem(this);
     m_contexto.EntreTentativas = nullptr;
-    if (m_contexto.ZarvoTCPLib)
-        m_contexto.ZarvoTCPLib->Advise(nullptr);
+    if (m_contexto.Estado().ObjetoEventos())
+        m_contexto.Estado().ObjetoEventos()->Advise(nullptr);
     m_zarvoAtual = nullptr;
     m_zarvos.clear();
     if (m_email)
@@ -194,23 +194,23 @@ COLZarvo::~COLZarvo()
 
 bool COLZarvo::modo(qint32 comunicacao) const
 {
-    return m_contexto.Comunicacao == comunicacao;
+    return m_contexto.Comunicacao() == comunicacao;
 }
 
 void COLZarvo::criarBibliotecaEventos()
 {
-    m_contexto.ZarvoTCPLib = m_contexto.CriarZarvoInterface();
-    if (m_contexto.ZarvoTCPLib)
-        m_contexto.ZarvoTCPLib->Advise(this);
+    m_contexto.Estado().DefinirObjetoEventos(m_contexto.CriarZarvoInterface());
+    if (m_contexto.Estado().ObjetoEventos())
+        m_contexto.Estado().ObjetoEventos()->Advise(this);
     m_zarvosConectados = 0;
 }
 
 void COLZarvo::soltarBibliotecaEventos()
 {
-    if (!m_contexto.ZarvoTCPLib)
+    if (!m_contexto.Estado().ObjetoEventos())
         return;
-    m_contexto.ZarvoTCPLib->Advise(nullptr);
-    m_contexto.ZarvoTCPLib.reset();
+    m_contexto.Estado().ObjetoEventos()->Advise(nullptr);
+    m_contexto.Estado().SoltarObjetoEventos();
 }
 
 // --- the collection ---------------------------------------------------------
@@ -348,7 +348,7 @@ void COLZarvo::IniciaPolling()
         || m_estado == EstadoPolling::PausaTemplates)
         return;
     m_paradaPedida = false;
-    m_contexto.PollingEncerrando = false;
+    m_contexto.Estado().DefinirEncerrando(false);
     m_console->GravarDebug(texto(kInicioMonitoramento));
     iniciarPassagens();
 }
@@ -520,7 +520,7 @@ std::optional<int> COLZarvo::visita(bool &fimDePassagem)
             acessosAntesDoCalado(t);
         if (t.EstadoAnterior != t.EstadoAtual())
             t.EstadoAnterior = qint16(t.EstadoAtual());
-        m_contexto.LimiteTimeOuts = t.UsaBiometria ? 20 : 5;
+        m_limiteTimeOuts = t.UsaBiometria ? 20 : 5;
         m_autorizacao->Purgar(t);
         executarPasso(t);
         if (!m_encerrado && modo(ContextoTransporte::ComunicacaoSerial)) {
@@ -666,7 +666,7 @@ bool COLZarvo::adiarCalado(CZarvo &t)
 bool COLZarvo::visitasForaDaVez() const
 {
     return !modo(ContextoTransporte::ComunicacaoTCPLib) && m_emVisita && m_pollingRodando
-        && !m_encerrado && !m_finalizaPolling && !m_drenando && !m_contexto.PollingEncerrando
+        && !m_encerrado && !m_finalizaPolling && !m_drenando && !m_contexto.Estado().Encerrando()
         && !m_contexto.Conexao().emTransacao();
 }
 
@@ -744,7 +744,7 @@ void COLZarvo::acessosAntesDoCalado(CZarvo &z)
     if (!visitasForaDaVez())
         return;
     const std::vector<CZarvo *> ordem = atendidosForaDaVez(z);
-    const qint32 limiteTimeOuts = m_contexto.LimiteTimeOuts;
+    const qint32 limiteTimeOuts = m_limiteTimeOuts;
     const qint64 limite = m_contexto.Relogio().tick() + kEsperaAcessoEntreTentativasMs;
     const auto podeVisitar = [this] {
         return visitasForaDaVez();
@@ -757,7 +757,7 @@ void COLZarvo::acessosAntesDoCalado(CZarvo &z)
     } else {
         servirAcessos(ordem, limite, podeVisitar);
     }
-    m_contexto.LimiteTimeOuts = limiteTimeOuts;
+    m_limiteTimeOuts = limiteTimeOuts;
 }
 
 void COLZarvo::entreTentativas(CZarvo &z, int ms)
@@ -768,7 +768,7 @@ void COLZarvo::entreTentativas(CZarvo &z, int ms)
     if (visitasEntreTentativas(z)) {
         const std::vector<CZarvo *> ordem = atendidosForaDaVez(z);
         m_esperamTentativa.push_back(&z);
-        const qint32 limiteTimeOuts = m_contexto.LimiteTimeOuts;
+        const qint32 limiteTimeOuts = m_limiteTimeOuts;
         const qint64 limite = relogio.tick() + kEsperaAcessoEntreTentativasMs;
         const auto podeVisitar = [this, &z] {
             return visitasEntreTentativas(z);
@@ -776,7 +776,7 @@ void COLZarvo::entreTentativas(CZarvo &z, int ms)
         // A terminal in the middle of an access is seen through before the
         // next one is tried, which may not answer either and hold it.
         visitarAtendidos(ordem, limite, podeVisitar);
-        m_contexto.LimiteTimeOuts = limiteTimeOuts;
+        m_limiteTimeOuts = limiteTimeOuts;
         m_esperamTentativa.pop_back();
     }
     if (const qint64 resta = fim - relogio.tick(); resta > 0)
@@ -790,7 +790,7 @@ void COLZarvo::visitarEntreTentativas(CZarvo &t)
     // As a visit of the loop's own, without moving its turn.
     if (t.EstadoAnterior != t.EstadoAtual())
         t.EstadoAnterior = qint16(t.EstadoAtual());
-    m_contexto.LimiteTimeOuts = t.UsaBiometria ? 20 : 5;
+    m_limiteTimeOuts = t.UsaBiometria ? 20 : 5;
     m_autorizacao->Purgar(t);
     executarPasso(t);
     if (m_encerrado)
@@ -936,16 +936,15 @@ void COLZarvo::portaoListas(CZarvo &t)
     }
     // ZarvoNet3 terminals take their lists one at a time; a list whose
     // second packet went out 6 s ago frees the way.
-    QDateTime &ultimoPacote = m_contexto.DataUltimoPacoteLista;
+    EstadoTransporte &estado = m_contexto.Estado();
+    const QDateTime &ultimoPacote = estado.UltimoPacoteLista();
     if (ultimoPacote.isValid()
-        && ultimoPacote.secsTo(m_contexto.Relogio().agora()) >= kSegundosListaEstendida) {
-        m_contexto.EnviandoListaEstendida = false;
-        ultimoPacote = QDateTime();
-    }
-    if (!m_contexto.EnviandoListaEstendida) {
+        && ultimoPacote.secsTo(m_contexto.Relogio().agora()) >= kSegundosListaEstendida)
+        estado.EsquecerListaEstendida();
+    if (!m_contexto.Estado().EnviandoListaEstendida()) {
         t.setEstadoAtual(estEnviaConfiguracaoListaOffLine);
         t.AguardaEnvioListaOffLineTCPLib = false;
-        m_contexto.EnviandoListaEstendida = true;
+        m_contexto.Estado().IniciarListaEstendida();
     }
 }
 
@@ -972,8 +971,7 @@ void COLZarvo::pedidoLista()
         for (const auto &z : m_zarvos)
             z->AguardaEnvioListaOffLineTCPLib = true;
         m_atualizarLista = false;
-        m_contexto.EnviandoListaEstendida = false;
-        m_contexto.DataUltimoPacoteLista = QDateTime();
+        m_contexto.Estado().EsquecerListaEstendida();
         return;
     }
     m_todosOciosos = todosOciosos();
@@ -1127,7 +1125,7 @@ void COLZarvo::EncerraPolling()
     m_drenando = false;
     m_finalizaPolling = true;
     m_paradaPedida = true;
-    m_contexto.PollingEncerrando = true;
+    m_contexto.Estado().DefinirEncerrando(true);
     desligarBips();
     m_console->GravarDebug(texto(kFimMonitoramento));
     if (m_emVisita)

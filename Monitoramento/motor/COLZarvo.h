@@ -208,6 +208,9 @@ public:
     // before the console hears of it.
     IConsoleZarvos &Console() const { return *m_console; }
     ContextoMotor &Contexto() const { return m_contexto; }
+    // Consecutive failed exchanges after which a step gives up: set before
+    // every step, 20 for a biometric terminal, else 5.
+    qint32 LimiteTimeOuts() const { return m_limiteTimeOuts; }
     COLAutorizacoes &Autorizacoes() { return m_autorizacoes; }
     void Emitir(EventosZarvo evento, CZarvo &zarvo) { m_console->Evento(evento, zarvo); }
     // A debug line of the engine: the step's tag, the terminal, the text.
@@ -383,6 +386,7 @@ private:
     // A try nobody answered was made, and no terminal that answers has had
     // a step since.
     bool m_linhaSemResposta = false;
+    qint32 m_limiteTimeOuts = 5;
     bool m_pollingRodando = false;
     bool m_finalizaPolling = false;
     bool m_atualizarLista = false;

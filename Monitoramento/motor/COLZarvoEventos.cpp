@@ -153,7 +153,7 @@ void COLZarvo::Timeout(std::int32_t terminal, std::uint8_t comando)
         z->setEstadoAtual(estEnviaConfiguracao);
     }
     if (z->ZarvoNet3)
-        m_contexto.EnviandoListaEstendida = false;
+        m_contexto.Estado().EncerrarListaEstendida();
 }
 
 void COLZarvo::Data(std::int32_t terminal, std::uint8_t, const ZarvoBytes &dados)

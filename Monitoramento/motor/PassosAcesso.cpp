@@ -627,7 +627,7 @@ void PassosAcesso::TratarEntradaLeitor2(CZarvo &z, const QString &linhaCartao)
 
 void PassosAcesso::configuraApenasTeclado(CZarvo &z)
 {
-    if (z.NumTimeOuts >= m_contexto.LimiteTimeOuts) {
+    if (z.NumTimeOuts >= m_colecao.LimiteTimeOuts()) {
         z.setEstadoAtual(estEnviaConfiguracao);
         return;
     }

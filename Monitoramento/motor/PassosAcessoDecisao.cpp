@@ -213,7 +213,7 @@ void PassosAcesso::liberaAcesso(CZarvo &z)
         m_contexto.Gravador().ConcluirLiberacao(z.Numero);
     else if (z.UltimoComandoEnviado != 0)
         m_contexto.Gravador().LiberacaoEnviada(z.Numero, z.UltimoComandoEnviado,
-            m_contexto.Comunicacao == ContextoTransporte::ComunicacaoTCPLib);
+            m_contexto.Comunicacao() == ContextoTransporte::ComunicacaoTCPLib);
     if (!liberado && !erro.ok) {
         // The checks of the release could not be read: nothing was opened,
         // the terminal is configured again as after a failed send.
@@ -544,7 +544,7 @@ void PassosAcesso::pulsoRele2Negado(CZarvo &z)
 
 void PassosAcesso::ledVermelhoNegado(CZarvo &z)
 {
-    if (z.NumTimeOuts >= m_contexto.LimiteTimeOuts) {
+    if (z.NumTimeOuts >= m_colecao.LimiteTimeOuts()) {
         debug(z, "ConfigZarvoNet3", texto(kErroRelogio));
         // The LED is given up; the denial goes on.
         z.TimeOutMsgAcesso = tick();

@@ -49,7 +49,7 @@ void PassosAutorizacao::solicitandoSenhaOperador(CZarvo &z)
     }
     if (z.ExibirFoto)
         m_colecao.Console().IncluirFoto(z);
-    if (m_colecao.Contexto().Comunicacao != ContextoTransporte::ComunicacaoTCPLib)
+    if (m_colecao.Contexto().Comunicacao() != ContextoTransporte::ComunicacaoTCPLib)
         (void)z.ManterOnline();
     const auto destino = p->DestinoNome();
     if (!destino.ok())

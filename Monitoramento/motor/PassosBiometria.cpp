@@ -125,7 +125,7 @@ bool PassosBiometria::Compativel(
 
 qint32 PassosBiometria::limite() const
 {
-    return m_contexto.LimiteTimeOuts;
+    return m_colecao.LimiteTimeOuts();
 }
 
 void PassosBiometria::proximaVerificacao(CZarvo &z)
@@ -135,7 +135,7 @@ void PassosBiometria::proximaVerificacao(CZarvo &z)
 
 bool PassosBiometria::semPacotes(CZarvo &z, const char *tag)
 {
-    if (m_contexto.Comunicacao == ContextoTransporte::ComunicacaoTCPLib)
+    if (m_contexto.Comunicacao() == ContextoTransporte::ComunicacaoTCPLib)
         return false;
     m_colecao.GravarDebug(QLatin1String(tag), z, QString::fromLatin1(kSemPacotes));
     proximaVerificacao(z);
@@ -227,7 +227,7 @@ void PassosBiometria::leModelo(CZarvo &z)
         }
     }
     // ModeloBioPorNumero: the packet builders and the maintenance read it.
-    m_contexto.ModelosBioZarvos.at(quint8(z.Numero)) = z.ModeloBio;
+    m_contexto.Conhecidos().DefinirModeloBio(quint8(z.Numero), z.ModeloBio);
     const Modulo modulo = Familia(z.VersaoSuperior, z.ModeloBio);
     if (modulo.nome)
         z.Informacoes->ModuloBiometrico = *modulo.nome;

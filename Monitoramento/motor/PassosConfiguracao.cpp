@@ -151,12 +151,12 @@ PassosConfiguracao::PassosConfiguracao(COLZarvo &colecao)
 
 bool PassosConfiguracao::modoEventos() const
 {
-    return m_contexto.Comunicacao == ContextoTransporte::ComunicacaoTCPLib;
+    return m_contexto.Comunicacao() == ContextoTransporte::ComunicacaoTCPLib;
 }
 
 qint32 PassosConfiguracao::limite() const
 {
-    return m_contexto.LimiteTimeOuts;
+    return m_colecao.LimiteTimeOuts();
 }
 
 void PassosConfiguracao::debug(const char *tag, const CZarvo &z, const QString &linha)
@@ -245,7 +245,7 @@ void PassosConfiguracao::verificaSeTemBilhetesOFF(CZarvo &z)
         return;
     }
     const QDateTime agora = m_contexto.Relogio().agora();
-    switch (m_contexto.Comunicacao) {
+    switch (m_contexto.Comunicacao()) {
     case ContextoTransporte::ComunicacaoSerial:
         debug("EsperaCartao", z, texto(kInicioColetaSerial));
         m_colecao.Emitir(EventosZarvo::InicioColetaBilhetesOFF, z);
@@ -408,7 +408,7 @@ void PassosConfiguracao::verificaBufferVersaoFirmware(CZarvo &z)
     const QByteArray resposta = z.BufferRecebidoTCP();
     z.LerVersaoFirmware(resposta);
     // ZarvoNet3PorNumero: the maintenance links read the line from here.
-    m_contexto.ZarvoLinhaAcesso.at(z.Numero) = z.ZarvoNet3;
+    m_contexto.Conhecidos().DefinirLinhaAcesso(z.Numero, z.ZarvoNet3);
     z.setEstadoAtual(RegrasFirmware::CapacidadesEventos(
         z, byteEm(resposta, 3), byteEm(resposta, 4), byteEm(resposta, 2)));
     if (RegrasFirmware::TipoBioInvalido(z)) {

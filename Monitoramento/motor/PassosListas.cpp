@@ -43,7 +43,7 @@ void PassosListas::falhaLista(CZarvo &z, const char *tag, const QString &motivo)
 void PassosListas::avisar(CZarvo &z, const char *tag, const QString &motivo)
 {
     if (z.ZarvoNet3)
-        m_contexto.EnviandoListaEstendida = false;
+        m_contexto.Estado().EncerrarListaEstendida();
     // The operator hears of it in the alert list: a message box would hold
     // the polling of every terminal until someone closed it.
     const QString aviso = modInternacional::CarregarTextoParametros(

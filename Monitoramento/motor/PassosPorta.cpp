@@ -923,7 +923,7 @@ void PassosPorta::guardaLiberacao(CZarvo &z)
 bool PassosPorta::passoTorniquete(CZarvo &z, bool (*enviar)(CZarvo &))
 {
     z.TentativasNenhumDado = 0;
-    if (z.NumTimeOuts >= m_contexto.LimiteTimeOuts) {
+    if (z.NumTimeOuts >= m_colecao.LimiteTimeOuts()) {
         z.setEstadoAtual(estEnviaConfiguracao);
         return false;
     }

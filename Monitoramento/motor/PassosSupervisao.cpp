@@ -179,7 +179,7 @@ void PassosSupervisao::desligaSinalizacao(CZarvo &z)
 void PassosSupervisao::pedeSensorViolacao(CZarvo &z)
 {
     m_alarmeNaConfiguracao.erase(z.Numero);
-    if (m_contexto.Comunicacao == ContextoTransporte::ComunicacaoTCPLib) {
+    if (m_contexto.Comunicacao() == ContextoTransporte::ComunicacaoTCPLib) {
         // The answer's data event moves the terminal on to state 92.
         z.setProximoEstadoTCPOK(EstLeRespostaSensoresViolacao);
         (void)z.NivelSensor(kTodosSensores);

@@ -216,7 +216,7 @@ void PassosTeclado::enviarComRetry(CZarvo &z, const char *tag, bool enviado, qin
 
 void PassosTeclado::preparaFuncao(CZarvo &z)
 {
-    if (z.NumTimeOuts >= m_colecao.Contexto().LimiteTimeOuts) {
+    if (z.NumTimeOuts >= m_colecao.LimiteTimeOuts()) {
         debug(z, "PreparaFuncao", texto(kFalhaFuncao));
         z.setEstadoAtual(estEnviaConfiguracao);
         return;
@@ -226,7 +226,7 @@ void PassosTeclado::preparaFuncao(CZarvo &z)
 
 void PassosTeclado::habilitaTecladoFuncao(CZarvo &z)
 {
-    if (z.NumTimeOuts >= m_colecao.Contexto().LimiteTimeOuts) {
+    if (z.NumTimeOuts >= m_colecao.LimiteTimeOuts()) {
         debug(z, "HabilitaTecladoFuncao", texto(kFalhaFuncao));
         z.setEstadoAtual(estEnviaConfiguracao);
         return;

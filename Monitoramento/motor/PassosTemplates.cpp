@@ -118,12 +118,12 @@ qint64 PassosTemplates::tick() const
 
 bool PassosTemplates::modoEventos() const
 {
-    return m_contexto.Comunicacao == ContextoTransporte::ComunicacaoTCPLib;
+    return m_contexto.Comunicacao() == ContextoTransporte::ComunicacaoTCPLib;
 }
 
 bool PassosTemplates::modoSerial() const
 {
-    return m_contexto.Comunicacao == ContextoTransporte::ComunicacaoSerial;
+    return m_contexto.Comunicacao() == ContextoTransporte::ComunicacaoSerial;
 }
 
 bool PassosTemplates::depoisDaEspera(const CZarvo &z) const

@@ -38,12 +38,12 @@ platform::database::Conexao &CZarvo::conexao() const
 
 bool CZarvo::modoEventos() const
 {
-    return m_contexto.Comunicacao == ContextoTransporte::ComunicacaoTCPLib;
+    return m_contexto.Comunicacao() == ContextoTransporte::ComunicacaoTCPLib;
 }
 
 bool CZarvo::modoSerial() const
 {
-    return m_contexto.Comunicacao == ContextoTransporte::ComunicacaoSerial;
+    return m_contexto.Comunicacao() == ContextoTransporte::ComunicacaoSerial;
 }
 
 ResultadoZarvo CZarvo::Create(quint8 nZarvo)

@@ -117,7 +117,7 @@ bool CZarvo::RecolheBilhetesOFF(const QByteArray &BufferTCPLib, bool PadraoVestr
         m_ErroColetaOFF = { false, ErroBanco, erro->mensagem };
         return false;
     }
-    switch (m_contexto.Comunicacao) {
+    switch (m_contexto.Comunicacao()) {
     case ContextoTransporte::ComunicacaoSerial:
     case ContextoTransporte::ComunicacaoTCP:
         return recolherPorPedido(listaOffline);
@@ -146,7 +146,7 @@ bool CZarvo::RecolheBilhetesOFF(const QByteArray &BufferTCPLib, bool PadraoVestr
 
 bool CZarvo::receberBilhete(QByteArray &registro)
 {
-    int restantes = m_contexto.Comunicacao == ContextoTransporte::ComunicacaoSerial
+    int restantes = m_contexto.Comunicacao() == ContextoTransporte::ComunicacaoSerial
         ? TentativasSerialColeta
         : 1;
     while (restantes-- > 0) {
@@ -170,7 +170,7 @@ bool CZarvo::responderBilhete(bool aceito)
 // Modes 0 and 1: one record per request, each answered once it is stored.
 bool CZarvo::recolherPorPedido(bool listaOffline)
 {
-    const qint32 modo = m_contexto.Comunicacao;
+    const qint32 modo = m_contexto.Comunicacao();
     bool algum = false;
     QByteArray registro;
     while (receberBilhete(registro)) {

@@ -21,7 +21,7 @@ constexpr qint32 ProtocoloPadrao = 0;
 
 int tentativas(const ContextoTerminal &contexto)
 {
-    return contexto.Comunicacao == ContextoTransporte::ComunicacaoSerial ? TentativasSerial : 1;
+    return contexto.Comunicacao() == ContextoTransporte::ComunicacaoSerial ? TentativasSerial : 1;
 }
 
 bool tentativaUnica(qint16 comando)
@@ -64,7 +64,7 @@ bool tentar(ContextoTerminal &contexto, CZarvo &zarvo, qint32 esperado, bool pau
     Operacao operacao)
 {
     const bool calado = zarvo.Calado(contexto.Relogio().tick());
-    int restantes = unica || calado || contexto.PollingEncerrando ? 1 : tentativas(contexto);
+    int restantes = unica || calado || contexto.Estado().Encerrando() ? 1 : tentativas(contexto);
     qint32 status = modZarvo2K::StatusNadaFeito;
     bool respondeu = false;
     while (restantes > 0) {
@@ -81,7 +81,7 @@ bool tentar(ContextoTerminal &contexto, CZarvo &zarvo, qint32 esperado, bool pau
             contexto.Relogio().aguardar(PausaEntreTentativasMs);
         else
             contexto.Relogio().processarEventos();
-        if (fim || contexto.PollingEncerrando)
+        if (fim || contexto.Estado().Encerrando())
             break;
     }
     if (respondeu) {

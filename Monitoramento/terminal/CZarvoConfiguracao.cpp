@@ -195,7 +195,7 @@ quint16 CZarvo::mascaraDigitos() const
 
 QByteArray CZarvo::BlocoConfiguracaoOnOff() const
 {
-    const bool modoEventos = m_contexto.Comunicacao == ContextoTransporte::ComunicacaoTCPLib;
+    const bool modoEventos = m_contexto.Comunicacao() == ContextoTransporte::ComunicacaoTCPLib;
     const auto [a, b] = modosOnOff();
     QByteArray bloco = bytesDe(
         { VersaoFwOKparaPingTCP && modoEventos ? 2 : 1, 20, a, m_NumDigitos, 1, b, 5, 17 });

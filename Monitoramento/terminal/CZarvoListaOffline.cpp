@@ -258,7 +258,7 @@ bool CZarvo::EnviaLista()
     m_ErroListaOffline = lista.erro;
     if (!lista.erro.ok())
         return false;
-    if (m_contexto.ZarvoLinhaAcesso.at(Numero))
+    if (m_contexto.Conhecidos().LinhaAcesso(Numero))
         return ZarvoEnvia(lista.registro, ComandoZarvo::ListaOfflineEstendida,
             ComandoZarvo::TamanhoListaOfflineEstendida);
     return ZarvoEnvia(

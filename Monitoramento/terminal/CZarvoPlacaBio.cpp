@@ -31,7 +31,7 @@ qint16 CZarvo::getTipoBiometria(qint32 EquipamentoBiometrico)
 
 bool CZarvo::ligacaoLevaPacotesBio()
 {
-    if (m_contexto.Comunicacao == ContextoTransporte::ComunicacaoTCPLib)
+    if (m_contexto.Comunicacao() == ContextoTransporte::ComunicacaoTCPLib)
         return true;
     UltimoErroBio
         = QStringLiteral("biometric packets go only over the event library (communication mode 2)");
@@ -111,7 +111,7 @@ bool CZarvo::SolicitaRespostaRequisicao()
             resposta, nova ? ComandoZarvo::RespostaBioNova : ComandoZarvo::RespostaBio, tamanho))
         return false;
     // Mode 2 delivers the answer later as a data event into the same buffer.
-    if (m_contexto.Comunicacao != ContextoTransporte::ComunicacaoTCPLib)
+    if (m_contexto.Comunicacao() != ContextoTransporte::ComunicacaoTCPLib)
         setBufferRecebidoTCP(resposta.left(tamanho));
     return true;
 }

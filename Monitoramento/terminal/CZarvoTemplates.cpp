@@ -51,7 +51,7 @@ QString CZarvo::NomeTabelaTemplates() const
 
 void CZarvo::DefinirComunicacaoBio(quint8 &comando, quint8 &comandoResposta, qint32 &modelo) const
 {
-    const QString &m = m_contexto.ModelosBioZarvos[Numero & 0xFF];
+    const QString m = m_contexto.Conhecidos().ModeloBio(Numero & 0xFF);
     qint64 numeroModelo = 0;
     if (!m.isEmpty() && numerico(m, &numeroModelo)) {
         if (VersaoSuperior < 5) {
@@ -87,7 +87,7 @@ bool CZarvo::EnviarPacoteBio(const QByteArray &pacote, quint8 comando)
 {
     if (pacote.isEmpty())
         return false;
-    if (m_contexto.Comunicacao != ContextoTransporte::ComunicacaoTCPLib) {
+    if (m_contexto.Comunicacao() != ContextoTransporte::ComunicacaoTCPLib) {
         // The serial and TCP libraries carry a packet only as the older
         // boards' biometric request (command 120, below firmware 6); the
         // newer boards' command goes through the event library only.
@@ -191,7 +191,7 @@ qint32 CZarvo::RecebeRetornoBio()
     // The event library answers later, as an event, for every firmware: what
     // its events left is all there is to read. Asking it for reply 207 would
     // only send the request.
-    const bool eventos = m_contexto.Comunicacao == ContextoTransporte::ComunicacaoTCPLib;
+    const bool eventos = m_contexto.Comunicacao() == ContextoTransporte::ComunicacaoTCPLib;
     qint32 status = 0;
     // The serial and TCP libraries fill no buffer by events: the verdict is
     // the board's online record, read as reply 207, for every firmware.

@@ -18,7 +18,7 @@ namespace modGlobal {
 
 bool AbrirPortaComunicacao(ContextoTerminal &contexto)
 {
-    const bool serial = contexto.Comunicacao == ContextoTransporte::ComunicacaoSerial;
+    const bool serial = contexto.Comunicacao() == ContextoTransporte::ComunicacaoSerial;
     const Registros r = contexto.Conexao().consultar(serial
             ? QStringLiteral("SELECT Porta FROM Configuracoes")
             : QStringLiteral("SELECT PortaTCP AS Porta FROM Configuracoes"));
@@ -26,8 +26,13 @@ bool AbrirPortaComunicacao(ContextoTerminal &contexto)
         qCWarning(lcPortaComunicacao).noquote() << "cannot read the port:" << r.erro().mensagem;
         return false;
     }
+    // The port read is kept with the transport's state, where the
+    // maintenance links find it.
+    EstadoTransporte &estado = contexto.Estado();
+    EstadoTransporte::Porta aberta = estado.PortaAberta();
+    aberta.VelocidadeSerial = kVelocidadeSerial;
     if (r.eof()) {
-        contexto.VelocidadeSerial = kVelocidadeSerial;
+        estado.RegistrarPortaAberta(aberta);
         return false;
     }
     LeitorColunas l(r, "Configuracoes");
@@ -39,11 +44,11 @@ bool AbrirPortaComunicacao(ContextoTerminal &contexto)
     }
     if (serial) {
         porta = portaSerial;
-        contexto.PortaSerial = portaSerial;
+        aberta.Serial = portaSerial;
     } else {
-        contexto.PortaTCPIP = porta;
+        aberta.TCPIP = porta;
     }
-    contexto.VelocidadeSerial = kVelocidadeSerial;
+    estado.RegistrarPortaAberta(aberta);
     if (!modAdmissaoTCP::DefinirTerminaisAdmitidos(contexto, contexto.Conexao()))
         return false;
     try {

@@ -8,7 +8,8 @@ class ContextoTerminal;
 namespace modGlobal {
 
 // The context's transport opened on the port of Configuracoes (Porta in mode
-// 0, PortaTCP otherwise) at 9600 baud; the port read is kept in the context.
+// 0, PortaTCP otherwise) at 9600 baud; the port read is kept with the
+// transport's state (EstadoTransporte::PortaAberta).
 // A TCP port opens only once its library holds the terminals it may admit
 // (modAdmissaoTCP). False on any failure.
 bool AbrirPortaComunicacao(ContextoTerminal &contexto);

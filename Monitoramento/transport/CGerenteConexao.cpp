@@ -208,13 +208,13 @@ CGerenteConexao::Passo CGerenteConexao::passoModem(qint32 numero, CZarvoGerencia
     case EstadoModemAberto:
         if (!avisar(numero, StatusModemAberto))
             return Passo::Destruido;
-        if (serial->EnviarStringModem(m_contexto.StringInicializacaoModem))
+        if (serial->EnviarStringModem(m_contexto.Linha().StringInicializacaoModem))
             return ir(numero, EstadoModemIniciado);
         return avisar(numero, StatusFalha) ? Passo::Fim : Passo::Destruido;
     case EstadoModemIniciado:
         if (!avisar(numero, StatusDiscando))
             return Passo::Destruido;
-        serial->EnviarStringModem(comandoDiscagem(m_contexto.DiscagemTom, zarvo.Fone));
+        serial->EnviarStringModem(comandoDiscagem(m_contexto.Linha().DiscagemTom, zarvo.Fone));
         return ir(numero, EstadoDiscado);
     case EstadoDiscado:
         return aguardarModem(numero);
@@ -249,7 +249,7 @@ CGerenteConexao::Passo CGerenteConexao::abrirSerial(qint32 numero)
     if (!avisar(numero, StatusIniciando))
         return Passo::Destruido;
     const auto serial = m_serial;
-    serial->setNumPorta(m_contexto.PortaSerial);
+    serial->setNumPorta(m_contexto.Estado().PortaAberta().Serial);
     serial->setVelocidade(VelocidadeSerial);
     serial->setModem(false);
     if (serial->PortaAberta() || serial->InicializarPorta())
@@ -262,7 +262,7 @@ CGerenteConexao::Passo CGerenteConexao::abrirModem(qint32 numero)
     if (!avisar(numero, StatusIniciando))
         return Passo::Destruido;
     const auto serial = m_serial;
-    serial->setNumPorta(m_contexto.PortaModem);
+    serial->setNumPorta(m_contexto.Linha().PortaModem);
     serial->setVelocidade(VelocidadeModem);
     serial->setModem(true);
     // A fresh line for every modem terminal: closing it hangs up the last call.
@@ -324,8 +324,8 @@ CGerenteConexao::Passo CGerenteConexao::abrirTcp(qint32 numero, bool tcpLib)
 {
     if (!avisar(numero, StatusIniciando))
         return Passo::Destruido;
-    const bool aberta = tcpLib ? abrirEscuta(m_tcpLib, m_contexto.PortaTCPIP)
-                               : abrirEscuta(m_tcp, m_contexto.PortaTCPIP);
+    const qint32 porta = m_contexto.Estado().PortaAberta().TCPIP;
+    const bool aberta = tcpLib ? abrirEscuta(m_tcpLib, porta) : abrirEscuta(m_tcp, porta);
     if (aberta)
         return ir(numero, EstadoAguardandoZarvo);
     return avisar(numero, StatusFalha) ? Passo::Fim : Passo::Destruido;

@@ -217,15 +217,12 @@ bool CZarvoGerenciador::Bio_Recebe_UsuarioBuffer(ZarvoBytes &buffer, quint16 tam
 
 QString CZarvoGerenciador::modeloBio() const
 {
-    const auto &modelos = m_contexto->ModelosBioZarvos;
-    return Numero >= 0 && Numero < qint32(modelos.size()) ? modelos[std::size_t(Numero)]
-                                                          : QString();
+    return m_contexto->Conhecidos().ModeloBio(Numero);
 }
 
 bool CZarvoGerenciador::linhaAcesso() const
 {
-    const auto &linha = m_contexto->ZarvoLinhaAcesso;
-    return Numero >= 0 && Numero < qint32(linha.size()) && linha[std::size_t(Numero)];
+    return m_contexto->Conhecidos().LinhaAcesso(Numero);
 }
 
 bool CZarvoGerenciador::Bio_Recebe_Usuario(UsuarioBio &u)

@@ -1,33 +1,36 @@
 #pragma once
 
+#include "transport/ConfiguracaoLinha.h"
+#include "transport/EstadoTransporte.h"
+#include "transport/TerminaisConhecidos.h"
+
 #include <ZarvoBibliotecas.h>
 #include <ZarvoCom.h>
 
-#include <QByteArray>
-#include <QDateTime>
-#include <QString>
-
-#include <array>
 #include <memory>
 
 class IRelogioZarvo;
 
 // What the links to the terminals take from the run: the clock they wait
-// on, the libraries they speak through, the communication mode and ports
-// chosen at start-up, and the state of the link that the polling engine
-// and the maintenance side share. The monitor's context provides it; a
-// tool or a test may provide only this.
+// on, the libraries they speak through, the line's settings read at
+// start-up, and the state of the link that the polling engine changes and
+// the maintenance side reads. The monitor's context provides it; a tool or
+// a test may provide only this.
 class ContextoTransporte
 {
 public:
-    // Configuracoes.Comunicacao, read once at start-up: 0 the serial library,
-    // 1 the TCP library, 2 the event library; any other value reaches no
+    // The values of ConfiguracaoLinha::Comunicacao: 0 the serial library, 1
+    // the TCP library, 2 the event library; any other value reaches no
     // terminal.
     static constexpr qint32 ComunicacaoSerial = 0;
     static constexpr qint32 ComunicacaoTCP = 1;
     static constexpr qint32 ComunicacaoTCPLib = 2;
 
+    ContextoTransporte() = default;
     virtual ~ContextoTransporte() = default;
+    // One per run: never copied, since the links share its state.
+    ContextoTransporte(const ContextoTransporte &) = delete;
+    ContextoTransporte &operator=(const ContextoTransporte &) = delete;
 
     // The clock of every terminal object and maintenance link.
     virtual IRelogioZarvo &Relogio() = 0;
@@ -39,46 +42,14 @@ public:
     virtual std::shared_ptr<zarvo::BibliotecaZarvo> Tcp() = 0;
     virtual std::unique_ptr<IBlockingInterface> CriarBlockingInterface() = 0;
 
-    qint32 Comunicacao = ComunicacaoSerial;
+    // The line's settings, read once at start-up.
+    virtual const ConfiguracaoLinha &Linha() const = 0;
+    // The setting read most: the communication mode.
+    qint32 Comunicacao() const { return Linha().Comunicacao; }
 
-    // Written when the transport is opened: the serial port in mode 0, the
-    // TCP port in modes 1 and 2; each stays 0 in the other modes.
-    quint8 PortaSerial = 0;
-    qint32 VelocidadeSerial = 0;
-    qint32 PortaTCPIP = 0;
-
-    // The modem of maintenance links: port, initialisation text and tone
-    // dialling ("ATDT"; pulse "ATDP" when off).
-    quint8 PortaModem = 0;
-    QByteArray StringInicializacaoModem;
-    bool DiscagemTom = false;
-
-    // The event library's object of mode 2. The polling engine creates it,
-    // advises its own event handlers and releases it; the transport only
-    // calls it.
-    std::unique_ptr<IZarvo> ZarvoTCPLib;
-
-    // An extended offline list (command 136) is on its way to a ZarvoNet3
-    // terminal; such lists go out one terminal at a time.
-    bool EnviandoListaEstendida = false;
-    // When the second packet of that list was accepted; null for none.
-    QDateTime DataUltimoPacoteLista;
-
-    // Per terminal number (0 to 255), written by the polling engine from the
-    // terminal's answers: the biometric board's model as text (read as a
-    // number: 48, 64, 83 and 96 matter; empty until the board answered), and
-    // whether the firmware answer named the access line (14, 18 or 19; mode 2
-    // only). Terminals of the access line take the extended offline list,
-    // command 136.
-    std::array<QString, 256> ModelosBioZarvos;
-    std::array<bool, 256> ZarvoLinhaAcesso {};
-
-    // Set while the polling engine stops (from its stop request until it
-    // polls again): an exchange with a terminal is then tried once, so that
-    // terminals that do not answer cannot hold the program's end up.
-    bool PollingEncerrando = false;
-
-    // Consecutive failed exchanges after which a step gives up: set by the
-    // polling engine before every step, 20 for a biometric terminal, else 5.
-    quint8 LimiteTimeOuts = 5;
+    // The run's state of the polling engine's transport (the port opened,
+    // the event library's object, the extended list, the stop), and what
+    // the engine learnt of each terminal.
+    virtual EstadoTransporte &Estado() = 0;
+    virtual TerminaisConhecidos &Conhecidos() = 0;
 };

@@ -58,8 +58,8 @@ ListaAdmissao LerTerminaisAdmitidos(platform::database::Conexao &conexao)
 
 bool DefinirTerminaisAdmitidos(ContextoTransporte &contexto, platform::database::Conexao &conexao)
 {
-    const bool tcp = contexto.Comunicacao == ContextoTransporte::ComunicacaoTCP;
-    if (!tcp && contexto.Comunicacao != ContextoTransporte::ComunicacaoTCPLib)
+    const bool tcp = contexto.Comunicacao() == ContextoTransporte::ComunicacaoTCP;
+    if (!tcp && contexto.Comunicacao() != ContextoTransporte::ComunicacaoTCPLib)
         return true;
     const ListaAdmissao lista = LerTerminaisAdmitidos(conexao);
     if (!lista.ok) {
@@ -72,8 +72,8 @@ bool DefinirTerminaisAdmitidos(ContextoTransporte &contexto, platform::database:
     try {
         if (tcp) {
             contexto.Tcp()->DefinirTerminais(lista.terminais);
-        } else if (contexto.ZarvoTCPLib) {
-            contexto.ZarvoTCPLib->DefinirTerminais(lista.terminais);
+        } else if (contexto.Estado().ObjetoEventos()) {
+            contexto.Estado().ObjetoEventos()->DefinirTerminais(lista.terminais);
         } else {
             qCWarning(lcAdmissao) << "the event library object does not exist";
             return false;

@@ -67,7 +67,7 @@ qint32 EnviarBaixaCartao(
         // No library to send with (or no event library object): nothing went out.
         return NaoEnviado;
     }
-    if (contexto.Comunicacao == ContextoTransporte::ComunicacaoTCPLib) {
+    if (contexto.Comunicacao() == ContextoTransporte::ComunicacaoTCPLib) {
         // The result is asked for once; it comes back as the library's Data
         // event (reply 240), where the engine reads the terminal's answers.
         QByteArray resposta;

@@ -15,7 +15,7 @@ const QString OrigemZarvo2K = QStringLiteral("modZarvo2K");
 // The library of modes 0 and 1; null in any other mode.
 std::shared_ptr<zarvo::BibliotecaZarvo> bibliotecaDoModo(ContextoTransporte &contexto)
 {
-    switch (contexto.Comunicacao) {
+    switch (contexto.Comunicacao()) {
     case ContextoTransporte::ComunicacaoSerial:
         return contexto.Serial();
     case ContextoTransporte::ComunicacaoTCP:
@@ -27,10 +27,10 @@ std::shared_ptr<zarvo::BibliotecaZarvo> bibliotecaDoModo(ContextoTransporte &con
 
 IZarvo &zarvoTCPLib(ContextoTransporte &contexto)
 {
-    if (!contexto.ZarvoTCPLib)
+    if (!contexto.Estado().ObjetoEventos())
         throw ErroZarvo(ErroZarvo::ObjetoInexistente, OrigemZarvo2K,
             QStringLiteral("the event library object does not exist"));
-    return *contexto.ZarvoTCPLib;
+    return *contexto.Estado().ObjetoEventos();
 }
 
 bool cabeEmByte(qint32 valor)
@@ -64,9 +64,9 @@ qint32 enviarListaEstendida(ContextoTransporte &contexto, qint32 terminal, const
     const qint32 status = enviarPacote(contexto, terminal, comando, pacote, std::uint8_t(indice));
     if (indice == 1) {
         if (status == StatusEnviado)
-            contexto.DataUltimoPacoteLista = contexto.Relogio().agora();
+            contexto.Estado().MarcarUltimoPacoteLista(contexto.Relogio().agora());
         else
-            contexto.EnviandoListaEstendida = false;
+            contexto.Estado().EncerrarListaEstendida();
     }
     return status;
 }
@@ -92,7 +92,7 @@ qint32 EnviarDados(ContextoTransporte &contexto, qint32 terminal, QByteArray &da
 {
     if (auto biblioteca = bibliotecaDoModo(contexto))
         return biblioteca->Envia_Dados(terminal, dados, comando, tamanho, protocolo);
-    if (contexto.Comunicacao != ContextoTransporte::ComunicacaoTCPLib || !cabeEmByte(comando))
+    if (contexto.Comunicacao() != ContextoTransporte::ComunicacaoTCPLib || !cabeEmByte(comando))
         return StatusNadaFeito;
     const ZarvoBytes bytes = tamanho > 0 ? TextoParaBytes(dados, tamanho) : ZarvoBytes();
     if (dados.size() <= MaiorPacoteUnico || comando != ComandoListaEstendida)
@@ -116,7 +116,7 @@ qint32 ReceberDados(ContextoTransporte &contexto, qint32 terminal, QByteArray &d
 {
     if (auto biblioteca = bibliotecaDoModo(contexto))
         return biblioteca->Recebe_Dados(terminal, dados, comando, tamanho, protocolo);
-    if (contexto.Comunicacao != ContextoTransporte::ComunicacaoTCPLib || !cabeEmByte(comando))
+    if (contexto.Comunicacao() != ContextoTransporte::ComunicacaoTCPLib || !cabeEmByte(comando))
         return StatusNadaFeito;
     if (!zarvoTCPLib(contexto).ReceiveData(terminal, std::uint8_t(comando), tamanho))
         return StatusRecusado;
@@ -144,7 +144,7 @@ qint32 InicializarComunicacao(ContextoTransporte &contexto, qint32 porta, qint32
 {
     if (auto biblioteca = bibliotecaDoModo(contexto))
         return biblioteca->InicializaCom(porta, velocidade);
-    if (contexto.Comunicacao != ContextoTransporte::ComunicacaoTCPLib)
+    if (contexto.Comunicacao() != ContextoTransporte::ComunicacaoTCPLib)
         return 0;
     return zarvoTCPLib(contexto).InitComm(porta) ? 1 : 0;
 }
@@ -153,22 +153,24 @@ void FinalizarComunicacao(ContextoTransporte &contexto)
 {
     if (auto biblioteca = bibliotecaDoModo(contexto))
         biblioteca->FinalizaCom();
-    else if (contexto.Comunicacao == ContextoTransporte::ComunicacaoTCPLib && contexto.ZarvoTCPLib)
-        contexto.ZarvoTCPLib->FinishComm();
+    else if (contexto.Comunicacao() == ContextoTransporte::ComunicacaoTCPLib
+        && contexto.Estado().ObjetoEventos())
+        contexto.Estado().ObjetoEventos()->FinishComm();
 }
 
 TrafegoZarvo Trafego(ContextoTransporte &contexto)
 {
     if (auto biblioteca = bibliotecaDoModo(contexto))
         return biblioteca->Trafego();
-    if (contexto.Comunicacao == ContextoTransporte::ComunicacaoTCPLib && contexto.ZarvoTCPLib)
-        return contexto.ZarvoTCPLib->Trafego();
+    if (contexto.Comunicacao() == ContextoTransporte::ComunicacaoTCPLib
+        && contexto.Estado().ObjetoEventos())
+        return contexto.Estado().ObjetoEventos()->Trafego();
     return {};
 }
 
 qint32 VerificarConexaoZarvo(ContextoTransporte &contexto, qint32 terminal)
 {
-    switch (contexto.Comunicacao) {
+    switch (contexto.Comunicacao()) {
     case ContextoTransporte::ComunicacaoTCP:
         return contexto.Tcp()->Conectado(terminal);
     case ContextoTransporte::ComunicacaoTCPLib:

@@ -412,7 +412,7 @@ public:
             return false;
 
         m_contexto = std::make_unique<ContextoMonitor>(m_banco.conexao);
-        m_contexto->Comunicacao = m_modo;
+        m_contexto->DefinirLinha({ .Comunicacao = m_modo });
         // The event rows a site keeps: every type that can be recorded is,
         // so the passes pay for what the engine stores.
         if (!executar(m_banco.conexao, QStringLiteral("UPDATE Configuracoes SET GravaEventos = ?"),

@@ -174,11 +174,11 @@ TEST_P(TabelasGlobais, OpeningTheTransportReadsTheTcpPortOutsideSerialMode)
 {
     exec(QStringLiteral("UPDATE Configuracoes SET Porta = 3, PortaTCP = 3001"));
     // A mode no library serves: the port is read, the transport stays shut.
-    contexto->Comunicacao = 7;
+    contexto->DefinirLinha({ .Comunicacao = 7 });
     EXPECT_FALSE(modGlobal::AbrirPortaComunicacao(*contexto));
-    EXPECT_EQ(contexto->PortaTCPIP, 3001);
-    EXPECT_EQ(contexto->PortaSerial, 0);
-    EXPECT_EQ(contexto->VelocidadeSerial, 9600);
+    EXPECT_EQ(contexto->Estado().PortaAberta().TCPIP, 3001);
+    EXPECT_EQ(contexto->Estado().PortaAberta().Serial, 0);
+    EXPECT_EQ(contexto->Estado().PortaAberta().VelocidadeSerial, 9600);
     exec(QStringLiteral("UPDATE Configuracoes SET PortaTCP = NULL"));
     EXPECT_FALSE(modGlobal::AbrirPortaComunicacao(*contexto));
 }

@@ -360,7 +360,7 @@ TEST_P(Operador, TemplateMaintenanceWaitsForIdleTerminalsWithKnownBoards)
     EXPECT_FALSE(colecao.manutencao);
 
     bio.setEstadoAtual(estEsperaCartao);
-    c.ModelosBioZarvos.at(4) = QStringLiteral(" 64 ");
+    c.Conhecidos().DefinirModeloBio(4, QStringLiteral(" 64 "));
     r = ComandosOperador::ManutencaoTemplates(c, &colecao, true);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->texto, 3610);
@@ -435,7 +435,7 @@ TEST_P(Operador, ListAndClockCommandsSetTheirRequestsAndStatus)
     EXPECT_EQ(colecao.Item(1).EstadoAtual(), estEsperaCartao);
 
     // Mode 2 while the maintenance holds the event library: nothing at all.
-    c.Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
+    c.DefinirLinha({ .Comunicacao = ContextoMonitor::ComunicacaoTCPLib });
     colecao.atualizarLista = false;
     EXPECT_FALSE(ComandosOperador::EnviarListas(c, &colecao));
     EXPECT_FALSE(ComandosOperador::SincronizarRelogios(c, &colecao));

@@ -82,7 +82,7 @@ protected:
     {
         logica.reset();
         if (ambiente)
-            ambiente->contexto->ZarvoTCPLib.reset();
+            ambiente->contexto->Estado().SoltarObjetoEventos();
         TerminalNoBanco::TearDown();
     }
 
@@ -132,8 +132,8 @@ protected:
                             .arg(porta)
                             .arg(usuarios1, usuarios2)));
         ContextoMonitor &c = *ambiente->contexto;
-        c.Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
-        c.PortaTCPIP = porta;
+        c.DefinirLinha({ .Comunicacao = ContextoMonitor::ComunicacaoTCPLib });
+        c.Estado().RegistrarPortaAberta({ .TCPIP = porta });
         c.DefinirRelogio(nullptr); // the simulator runs on real time
         for (quint8 n : { 1, 2 }) {
             auto z = novo();
@@ -589,7 +589,8 @@ TEST_P(PausaTemplates, FromTheMenuCommandToTheWindowAndBackToPolling)
 
     QStringList visto;
     console.aoPausarTemplates = [&](COLZarvo &c) {
-        EXPECT_EQ(ambiente->contexto->ZarvoTCPLib, nullptr) << "the engine let the library go";
+        EXPECT_EQ(ambiente->contexto->Estado().ObjetoEventos(), nullptr)
+            << "the engine let the library go";
         QTimer::singleShot(0, [&] {
             QTimer::singleShot(0, [&] {
                 auto *janela = qobject_cast<frmTemplatesBio *>(QApplication::activeModalWidget());
@@ -627,7 +628,7 @@ TEST_P(PausaTemplates, FromTheMenuCommandToTheWindowAndBackToPolling)
     ASSERT_TRUE(esperar([&] { return colecao->Estado() == EstadoPolling::Rodando; }, 120000));
     EXPECT_EQ(visto, (QStringList { QStringLiteral("00001001"), QStringLiteral("00001002") }))
         << "a board of model 83 lists eight digits";
-    EXPECT_NE(ambiente->contexto->ZarvoTCPLib, nullptr) << "a new library object";
+    EXPECT_NE(ambiente->contexto->Estado().ObjetoEventos(), nullptr) << "a new library object";
     for (quint8 n : { 1, 2 })
         EXPECT_GE(console.contar(EventosZarvo::ZarvoNaoRespondeu, n), 1) << int(n);
     ASSERT_TRUE(esperar(prontos, 120000))

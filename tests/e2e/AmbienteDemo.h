@@ -101,7 +101,7 @@ protected:
                 return zarvo::criarZarvoInterface(
                     portaris::teste::CaminhoConstruido(ZARVOCOM_PATH));
             });
-            c.Comunicacao = modo;
+            c.DefinirLinha({ .Comunicacao = modo });
             // The simulator program runs on real time: so does the engine.
             c.DefinirRelogio(nullptr);
         } else {

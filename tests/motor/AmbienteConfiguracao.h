@@ -36,7 +36,7 @@ protected:
     CZarvo &carregarEventos(quint8 numero, const QVariantMap &mudar = {})
     {
         inserirZarvo(numero, mudar);
-        ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
+        ambiente->contexto->DefinirLinha({ .Comunicacao = ContextoMonitor::ComunicacaoTCPLib });
         colecao = std::make_unique<COLZarvo>(*ambiente->contexto, console);
         auto z = std::make_unique<CZarvo>(*ambiente->contexto);
         EXPECT_TRUE(z->Create(numero).ok);

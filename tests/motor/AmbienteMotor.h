@@ -93,7 +93,7 @@ protected:
             ambiente->terminal(n);
         }
         if (modo == 2)
-            ambiente->contexto->Comunicacao = modo;
+            ambiente->contexto->DefinirLinha({ .Comunicacao = modo });
         else
             ambiente->simular(modo);
         colecao = std::make_unique<COLZarvo>(*ambiente->contexto, console);

@@ -850,14 +850,14 @@ TEST_P(Polling, ModeTwoSendsTheListsTerminalByTerminal)
     EXPECT_EQ(zarvo(3).EstadoAtual(), estEsperaCartao) << "one ZarvoNet3 at a time";
     EXPECT_TRUE(zarvo(3).AguardaEnvioListaOffLineTCPLib);
     // The second packet of terminal 2's list went out; 6 s later 3's turn.
-    ambiente->contexto->DataUltimoPacoteLista = ambiente->relogio->dataHora;
+    ambiente->contexto->Estado().MarcarUltimoPacoteLista(ambiente->relogio->dataHora);
     ambiente->relogio->dataHora = ambiente->relogio->dataHora.addSecs(5);
     visitar(3);
     EXPECT_EQ(zarvo(3).EstadoAtual(), estEsperaCartao);
     ambiente->relogio->dataHora = ambiente->relogio->dataHora.addSecs(1);
     visitar(3);
     EXPECT_EQ(zarvo(3).EstadoAtual(), estEnviaConfiguracaoListaOffLine);
-    EXPECT_TRUE(ambiente->contexto->EnviandoListaEstendida);
+    EXPECT_TRUE(ambiente->contexto->Estado().EnviandoListaEstendida());
 }
 
 TEST_P(Polling, StateZeroWaitsNinetyWholeSeconds)
@@ -908,9 +908,9 @@ TEST_P(Polling, StateOneHundredElevenSignalsBeforeTheRelease)
         colecao->DefinirPasso(estLiberaAcesso, [](CZarvo &) {});
         if (modo == 2) {
             // An event library whose terminal is not connected refuses.
-            ambiente->contexto->Comunicacao = modo;
-            ambiente->contexto->ZarvoTCPLib
-                = zarvo::criarZarvoInterface(portaris::teste::CaminhoConstruido(ZARVOCOM_PATH));
+            ambiente->contexto->DefinirLinha({ .Comunicacao = modo });
+            ambiente->contexto->Estado().DefinirObjetoEventos(
+                zarvo::criarZarvoInterface(portaris::teste::CaminhoConstruido(ZARVOCOM_PATH)));
         }
         t.setEstadoAtual(EstSinalizacaoSonoraTorniquete);
         colecao->IniciaPolling();

@@ -158,12 +158,12 @@ TEST_P(EventosBiblioteca, TimeoutsByKindOfTerminal)
         EXPECT_EQ(z.EstadoEnviaTemplate, c.template_) << c.biometrico << " " << c.estado;
     }
     // A ZarvoNet3's time-out lets the next one send its list.
-    ambiente->contexto->EnviandoListaEstendida = true;
+    ambiente->contexto->Estado().IniciarListaEstendida();
     colecao->Timeout(1, 136);
-    EXPECT_TRUE(ambiente->contexto->EnviandoListaEstendida);
+    EXPECT_TRUE(ambiente->contexto->Estado().EnviandoListaEstendida());
     z.ZarvoNet3 = true;
     colecao->Timeout(1, 136);
-    EXPECT_FALSE(ambiente->contexto->EnviandoListaEstendida);
+    EXPECT_FALSE(ambiente->contexto->Estado().EnviandoListaEstendida());
 }
 
 TEST_P(EventosBiblioteca, ConnectionsAreCountedAndADisconnectionPreparesTheRestart)

@@ -173,7 +173,7 @@ TEST_P(Biometria, ModelEightyThreeOnFirmwareFourFitsEquipmentThreeOnly)
         lerModelo(z);
         EXPECT_EQ(z.ModeloBio, QStringLiteral("83"));
         EXPECT_EQ(z.Informacoes->ModuloBiometrico, QStringLiteral("FIM5360"));
-        EXPECT_EQ(ambiente->contexto->ModelosBioZarvos.at(n), QStringLiteral("83"));
+        EXPECT_EQ(ambiente->contexto->Conhecidos().ModeloBio(n), QStringLiteral("83"));
         EXPECT_EQ(z.EstadoAtual(), estEnviaConfigBiometrica);
 
         // Equipment 1: warned once per configuration pass, then the
@@ -466,7 +466,7 @@ TEST_P(BiometriaEventos, BiometricProfilesReachState27)
         EXPECT_EQ(console.contar(EventosZarvo::TipoBioInvalido, n), 0) << int(n);
         EXPECT_EQ(console.contar(EventosZarvo::ModeloBioSemResposta, n), 0) << int(n);
     }
-    EXPECT_EQ(ambiente->contexto->ModelosBioZarvos.at(3), QStringLiteral("SM25B-3K"));
+    EXPECT_EQ(ambiente->contexto->Conhecidos().ModeloBio(3), QStringLiteral("SM25B-3K"));
     EXPECT_EQ(sim.controle(QStringLiteral("bio 3")).section(QLatin1Char(' '), 3, 3),
         QStringLiteral("modes=1,0"));
     const auto informacao = [&](quint8 n, const char *coluna) {

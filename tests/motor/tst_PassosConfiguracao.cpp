@@ -224,7 +224,7 @@ TEST_P(Configuracao, TheEventLibrarysVersionAnswerSetsTheModelAndCapabilities)
         passo(z, estVerificaBufferVersaoFirmware);
         EXPECT_EQ(z.EstadoAtual(), c.proximo);
         EXPECT_EQ(z.ZarvoNet3, c.linha);
-        EXPECT_EQ(ambiente->contexto->ZarvoLinhaAcesso.at(9), c.linha);
+        EXPECT_EQ(ambiente->contexto->Conhecidos().LinhaAcesso(9), c.linha);
         if (c.linha) {
             EXPECT_EQ(z.ZarvoAcesso2, c.acesso2);
         }
@@ -801,7 +801,7 @@ TEST_P(CadeiaEventos, EveryPlainModelReachesState27)
     for (quint8 n = 1; n <= 4; ++n) {
         SCOPED_TRACE(perfis[n - 1]);
         EXPECT_EQ(respondeuNaCadeia(n), 1);
-        EXPECT_EQ(ambiente->contexto->ZarvoLinhaAcesso.at(n), n == 2 || n == 3);
+        EXPECT_EQ(ambiente->contexto->Conhecidos().LinhaAcesso(n), n == 2 || n == 3);
     }
     // The access line counts its stored records first; with none the
     // collection is skipped.

@@ -60,10 +60,10 @@ TEST_P(Listas, AListThatCannotBeSentIsAnAlertAndReleasesTheGate)
         SCOPED_TRACE(testing::Message() << c.estado << " ZarvoNet3 " << c.zarvoNet3);
         console = ConsoleGravada();
         z.ZarvoNet3 = c.zarvoNet3;
-        ambiente->contexto->EnviandoListaEstendida = true;
+        ambiente->contexto->Estado().IniciarListaEstendida();
         passo(z, c.estado);
         EXPECT_EQ(z.EstadoAtual(), estEnviaConfiguracao);
-        EXPECT_EQ(ambiente->contexto->EnviandoListaEstendida, !c.zarvoNet3);
+        EXPECT_EQ(ambiente->contexto->Estado().EnviandoListaEstendida(), !c.zarvoNet3);
         EXPECT_EQ(alertas(5), QStringList { aviso });
         EXPECT_EQ(console.linhasDebug(
                       QString::fromLatin1(c.tag) + QStringLiteral(" (Zarvo: 5) ") + aviso),
@@ -181,7 +181,7 @@ TEST_P(ListasEventos, ATerminalThatRefusesItsListReleasesTheGateAtOnce)
 {
     doisZarvosNet3();
     ASSERT_TRUE(sim.controle(QStringLiteral("refuse 1 136 on")).startsWith(QStringLiteral("OK")));
-    ambiente->contexto->EnviandoListaEstendida = false;
+    ambiente->contexto->Estado().EncerrarListaEstendida();
     zarvo(1).AguardaEnvioListaOffLineTCPLib = true;
     ASSERT_TRUE(esperar([&] { return !marcasDe(1).empty(); }, 10000));
     // The second one waits at the gate while the first one's list is refused.

@@ -430,7 +430,7 @@ protected:
         z.VersaoSuperior = 5;
         z.versaoFW = 503;
         z.ModeloBio = QStringLiteral("83");
-        ambiente->contexto->ModelosBioZarvos[numero] = QStringLiteral("83");
+        ambiente->contexto->Conhecidos().DefinirModeloBio(numero, QStringLiteral("83"));
         z.BioPossuiListaSemDigital = false;
         z.setEstadoAtual(estEsperaCartao);
         return z;

@@ -118,7 +118,7 @@ public:
     // The in-process simulator as the serial (mode 0) or TCP (mode 1) library.
     void simular(qint32 modo)
     {
-        contexto->Comunicacao = modo;
+        contexto->DefinirLinha({ .Comunicacao = modo });
         gravada
             = std::make_shared<BibliotecaGravada>(std::make_shared<SimLoopback>(motor, modo == 1));
         if (modo == 1)

@@ -66,12 +66,12 @@ inline ::testing::AssertionResult ligarSimuladorEventos(
     const quint16 porta = portaLivre();
     if (auto r = iniciarSimuladorTcp(sim, porta, terminais); !r)
         return r;
-    contexto.Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
-    contexto.ZarvoTCPLib
-        = zarvo::criarZarvoInterface(portaris::teste::CaminhoConstruido(ZARVOCOM_PATH));
-    if (!contexto.ZarvoTCPLib)
+    contexto.DefinirLinha({ .Comunicacao = ContextoMonitor::ComunicacaoTCPLib });
+    contexto.Estado().DefinirObjetoEventos(
+        zarvo::criarZarvoInterface(portaris::teste::CaminhoConstruido(ZARVOCOM_PATH)));
+    if (!contexto.Estado().ObjetoEventos())
         return ::testing::AssertionFailure() << "the event library did not load";
-    contexto.ZarvoTCPLib->Advise(eventos);
+    contexto.Estado().ObjetoEventos()->Advise(eventos);
     if (modZarvo2K::InicializarComunicacao(contexto, porta, 9600) != 1)
         return ::testing::AssertionFailure() << "the event library did not start";
     return ::testing::AssertionSuccess();
@@ -97,7 +97,7 @@ inline ::testing::AssertionResult prepararSimuladorModo2(ContextoMonitor &contex
     contexto.DefinirFabricaZarvoInterface([] {
         return zarvo::criarZarvoInterface(portaris::teste::CaminhoConstruido(ZARVOCOM_PATH));
     });
-    contexto.Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
+    contexto.DefinirLinha({ .Comunicacao = ContextoMonitor::ComunicacaoTCPLib });
     contexto.DefinirRelogio(nullptr);
     return ::testing::AssertionSuccess();
 }

@@ -155,7 +155,7 @@ TEST_P(AdmissaoTCP, AnUnreadableListKeepsThePortClosed)
     const quint16 porta = portaLivre();
     exec(QStringLiteral("UPDATE Configuracoes SET PortaTCP = ?"), { int(porta) });
     AmbienteZarvo monitor(&conexao());
-    monitor.contexto->Comunicacao = ContextoMonitor::ComunicacaoTCP;
+    monitor.contexto->DefinirLinha({ .Comunicacao = ContextoMonitor::ComunicacaoTCP });
     monitor.contexto->DefinirTcp(
         zarvo::abrirZarvoTcp(portaris::teste::CaminhoConstruido(ZARVOTCP_PATH)));
     exec(QStringLiteral("ALTER TABLE Zarvos RENAME TO ZarvosFora"));
@@ -178,7 +178,7 @@ TEST_P(AdmissaoTCP, OnlyStoredTerminalsAreTakenFromTheirAddresses)
         exec(QStringLiteral("UPDATE Configuracoes SET PortaTCP = ?"), { int(porta) });
         AmbienteZarvo monitor(&conexao());
         ContextoMonitor &contexto = *monitor.contexto;
-        contexto.Comunicacao = modo.comunicacao;
+        contexto.DefinirLinha({ .Comunicacao = modo.comunicacao });
         std::set<int> conectados;
         struct EventosConectados final : EventosSimulador
         {
@@ -190,13 +190,13 @@ TEST_P(AdmissaoTCP, OnlyStoredTerminalsAreTakenFromTheirAddresses)
             contexto.DefinirTcp(
                 zarvo::abrirZarvoTcp(portaris::teste::CaminhoConstruido(ZARVOTCP_PATH)));
         } else {
-            contexto.ZarvoTCPLib
-                = zarvo::criarZarvoInterface(portaris::teste::CaminhoConstruido(ZARVOCOM_PATH));
-            contexto.ZarvoTCPLib->Advise(&registro);
+            contexto.Estado().DefinirObjetoEventos(
+                zarvo::criarZarvoInterface(portaris::teste::CaminhoConstruido(ZARVOCOM_PATH)));
+            contexto.Estado().ObjetoEventos()->Advise(&registro);
         }
         RecusasGravadas recusas;
         ASSERT_TRUE(modGlobal::AbrirPortaComunicacao(contexto));
-        EXPECT_EQ(contexto.PortaTCPIP, porta);
+        EXPECT_EQ(contexto.Estado().PortaAberta().TCPIP, porta);
         SimProcesso sim;
         ASSERT_TRUE(sim.iniciar(cenario(porta)));
 
@@ -258,7 +258,7 @@ TEST_P(AdmissaoTCP, ATerminalSavedThroughTheRegisterIsAdmittedFromItsAddressOnly
         exec(QStringLiteral("UPDATE Configuracoes SET PortaTCP = ?"), { int(porta) });
         AmbienteZarvo monitor(&conexao());
         ContextoMonitor &contexto = *monitor.contexto;
-        contexto.Comunicacao = ContextoMonitor::ComunicacaoTCP;
+        contexto.DefinirLinha({ .Comunicacao = ContextoMonitor::ComunicacaoTCP });
         contexto.DefinirTcp(
             zarvo::abrirZarvoTcp(portaris::teste::CaminhoConstruido(ZARVOTCP_PATH)));
         RecusasGravadas recusas;

@@ -536,7 +536,7 @@ protected:
                            "tcp=127.0.0.1:%1\n[terminal.1]\nlink=tcp\nprofile=lumo\n")
                 .arg(porta));
         ambiente->contexto->DefinirTcp(zarvo::abrirZarvoTcp());
-        ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCP;
+        ambiente->contexto->DefinirLinha({ .Comunicacao = ContextoMonitor::ComunicacaoTCP });
         ASSERT_EQ(modZarvo2K::InicializarComunicacao(*ambiente->contexto, porta, 9600), 1);
         ASSERT_TRUE(esperar(
             [this] { return modZarvo2K::VerificarConexaoZarvo(*ambiente->contexto, 1) == 1; }));

@@ -35,7 +35,7 @@ protected:
             return;
         garantirAplicacao();
         ambiente = std::make_unique<AmbienteZarvo>(&conexao());
-        ambiente->contexto->ModelosBioZarvos.fill(QString());
+        ambiente->contexto->Conhecidos().Esquecer();
         ASSERT_TRUE(ligarSimuladorEventos(*ambiente->contexto, sim,
             QStringLiteral("[terminal.3]\nlink=tcp\nprofile=acesso2\n"), &eventos));
         ASSERT_TRUE(esperar([&] { return eventos.conectados > 0; }));

@@ -97,12 +97,12 @@ public:
     void aguardar(int ms) override
     {
         pausas.push_back(ms);
-        m_contexto.PollingEncerrando = true;
+        m_contexto.Estado().DefinirEncerrando(true);
     }
     void processarEventos() override
     {
         ++passagens;
-        m_contexto.PollingEncerrando = true;
+        m_contexto.Estado().DefinirEncerrando(true);
     }
 
 private:
@@ -122,7 +122,7 @@ TEST_F(Comandos, AStopEndsTheTriesOfATerminalThatDoesNotAnswer)
     sim().falhas = Falhas();
     sim().falhas.recusar = true;
     QByteArray vazio;
-    ambiente->contexto->PollingEncerrando = false;
+    ambiente->contexto->Estado().DefinirEncerrando(false);
     EXPECT_FALSE(zarvo->ZarvoEnvia(vazio, ComandoZarvo::BipCurto, 0));
     EXPECT_EQ(envios(8), 1);
     EXPECT_EQ(relogio->pausas, std::vector<int> { 100 });
@@ -161,7 +161,7 @@ TEST_F(Comandos, ANewTerminalStartsByTheCommunicationMode)
 {
     for (qint32 modo : { 0, 1, 2 }) {
         SCOPED_TRACE(modo);
-        ambiente->contexto->Comunicacao = modo;
+        ambiente->contexto->DefinirLinha({ .Comunicacao = modo });
         ambiente->relogio->agoraTick = 4000 + modo;
         CZarvo z(*ambiente->contexto);
         // No database: the load fails, the start does not look.
@@ -183,7 +183,7 @@ TEST_F(Comandos, StatePropertiesStampAndParkInModeTwo)
 {
     zarvo->setEstadoAtual(estEsperaCartao);
     EXPECT_EQ(zarvo->TimeOutLumo, 1000);
-    ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
+    ambiente->contexto->DefinirLinha({ .Comunicacao = ContextoMonitor::ComunicacaoTCPLib });
     ambiente->relogio->agoraTick = 2000;
     zarvo->setProximoEstadoTCPOK(estEnviaMsgPadrao);
     EXPECT_EQ(zarvo->EstadoAtual(), 0);

@@ -15,7 +15,7 @@ class ListaOffline : public TerminalNoBanco
 protected:
     void TearDown() override
     {
-        ambiente->contexto->ZarvoLinhaAcesso.fill(false);
+        ambiente->contexto->Conhecidos().Esquecer();
         ambiente->contexto->Funcoes = {};
         TerminalNoBanco::TearDown();
     }
@@ -147,12 +147,12 @@ TEST_P(ListaOffline, CardsMarkedOfflineFillAndCutTheRecord)
     EXPECT_EQ(cheia.deixadas, 1);
     EXPECT_TRUE(debug().contains("Zarvo 1: offline list full, 1 cards left out"));
 
-    ambiente->contexto->ZarvoLinhaAcesso.at(1) = true;
+    ambiente->contexto->Conhecidos().DefinirLinhaAcesso(1, true);
     ASSERT_TRUE(z->EnviaLista());
     EXPECT_EQ(ambiente->bloco(1, ComandoZarvo::ListaOfflineEstendida), cheia.registro);
 
     z->ZarvoNet3 = false;
-    ambiente->contexto->ZarvoLinhaAcesso.at(1) = false;
+    ambiente->contexto->Conhecidos().DefinirLinhaAcesso(1, false);
     const CZarvo::ListaOfflineMontada normal = z->MontarListaOffline();
     EXPECT_EQ(normal.registro.size(), 45000) << "5,000 entries of 9 bytes fill it exactly";
     EXPECT_EQ(entradas(normal.registro, 9).size(), 5000u);

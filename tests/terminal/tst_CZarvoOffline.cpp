@@ -471,7 +471,7 @@ TEST_P(Offline, ATicketOfAStoredRecordRepeatedIsStoredOnce)
     portaEntre(1, QVariant(), dentro);
     cartao(QStringLiteral("55"), funcionario(QStringLiteral("Bia")));
     auto z = criar(1);
-    ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
+    ambiente->contexto->DefinirLinha({ .Comunicacao = ContextoMonitor::ComunicacaoTCPLib });
     const QByteArray ticket = sim::registroOfflineTicket(
         RegistroOffline { 10, quando(2, 5, 2024, 7, 0), QStringLiteral("55") });
     EXPECT_TRUE(z->RecolheBilhetesOFF(ticket, true));
@@ -493,7 +493,7 @@ TEST_P(Offline, FuzzedStoredRecordsAreStoredOnceOrRefused)
     portaEntre(1, QVariant(), dentro);
     cartao(QStringLiteral("55"), funcionario(QStringLiteral("Bia")));
     auto z = criar(1);
-    ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
+    ambiente->contexto->DefinirLinha({ .Comunicacao = ContextoMonitor::ComunicacaoTCPLib });
     const QByteArray modelo = sim::registroOfflineTicket(
         RegistroOffline { 10, quando(2, 5, 2024, 7, 0), QStringLiteral("55") });
     std::mt19937 gerador(1919);

@@ -250,7 +250,7 @@ TEST_P(Online, AQueuedTicketDecodesAtTheSameOffsetsAsTheFirst)
 TEST_P(Online, TicketsOfTheEventLibraryGoToTheObjectThenToTheQueue)
 {
     auto z = porta();
-    ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
+    ambiente->contexto->DefinirLinha({ .Comunicacao = ContextoMonitor::ComunicacaoTCPLib });
     const QByteArray primeiro = QByteArray("\x01\x00", 2) + registro(2, 66, QStringLiteral("1111"));
     const QByteArray segundo = QByteArray("\x01\x00", 2) + registro(3, 66, QStringLiteral("2222"));
     EXPECT_TRUE(z->ReceberTicketOnline(primeiro, false));
@@ -299,7 +299,7 @@ TEST_P(Online, TicketsOfTheEventLibraryGoToTheObjectThenToTheQueue)
 TEST_P(Online, ACardPutBackIsHandedOverBeforeLaterEvents)
 {
     auto z = porta();
-    ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
+    ambiente->contexto->DefinirLinha({ .Comunicacao = ContextoMonitor::ComunicacaoTCPLib });
     const auto ticket = [](qint32 tipo, const char *digitos) -> QByteArray {
         return QByteArray("\x01\x00", 2) + registro(tipo, 66, QString::fromLatin1(digitos));
     };
@@ -359,7 +359,7 @@ TEST_P(Online, ACardPutBackIsHandedOverBeforeLaterEvents)
 TEST_P(Online, TicketsThatAreNotWholeWellFormedRecordsAreRefused)
 {
     auto z = porta();
-    ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
+    ambiente->contexto->DefinirLinha({ .Comunicacao = ContextoMonitor::ComunicacaoTCPLib });
     const QByteArray bom = QByteArray("\x01\x00", 2) + registro(2, 66, QStringLiteral("1234"));
     QByteArray digito12 = bom;
     digito12[2 + 2] = 1;
@@ -409,7 +409,7 @@ TEST_P(Online, TicketsThatAreNotWholeWellFormedRecordsAreRefused)
 TEST_P(Online, FuzzedTicketsAreTakenOnlyWhenWholeAndWellFormed)
 {
     auto z = porta();
-    ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
+    ambiente->contexto->DefinirLinha({ .Comunicacao = ContextoMonitor::ComunicacaoTCPLib });
     std::mt19937 gerador(1919);
     const auto byte = [&] {
         return char(gerador() & 0xFF);
@@ -568,7 +568,7 @@ TEST_P(Online, LinkLossAndRecovery)
     EXPECT_TRUE(z->VerificarComunicacao());
     EXPECT_TRUE(z->Ping());
 
-    ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
+    ambiente->contexto->DefinirLinha({ .Comunicacao = ContextoMonitor::ComunicacaoTCPLib });
     EXPECT_TRUE(z->ManterOnline());
     EXPECT_TRUE(z->ZarvoConectado());
 }
@@ -577,7 +577,7 @@ TEST_P(Online, KeepAliveTimersOfTheEventLibrary)
 {
     auto z = porta();
     EXPECT_FALSE(z->HoraDeVerificarEnviaConfigTCP()); // not in mode 0
-    ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
+    ambiente->contexto->DefinirLinha({ .Comunicacao = ContextoMonitor::ComunicacaoTCPLib });
     EXPECT_FALSE(z->HoraDeVerificarComunicacaoPingTCP()); // firmware without keep-alive
     z->VersaoFwOKparaPingTCP = true;
     EXPECT_TRUE(z->HoraDeVerificarComunicacaoPingTCP());

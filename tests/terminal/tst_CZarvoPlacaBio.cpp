@@ -14,11 +14,11 @@ protected:
     void SetUp() override
     {
         TerminalNoBanco::SetUp();
-        ambiente->contexto->ModelosBioZarvos.fill(QString());
+        ambiente->contexto->Conhecidos().Esquecer();
     }
     void TearDown() override
     {
-        ambiente->contexto->ModelosBioZarvos.fill(QString());
+        ambiente->contexto->Conhecidos().Esquecer();
         TerminalNoBanco::TearDown();
     }
     std::unique_ptr<CZarvo> terminalBio(
@@ -120,7 +120,7 @@ TEST_P(PlacaBio, ProtocolChoiceFollowsModelFirmwareAndTechnology)
     for (const Caso &c : casos) {
         SCOPED_TRACE(std::string(c.modelo) + " v" + std::to_string(c.versao) + " fw"
             + std::to_string(c.versaoFW) + " e" + std::to_string(c.equipamento));
-        ambiente->contexto->ModelosBioZarvos[4] = QString::fromLatin1(c.modelo);
+        ambiente->contexto->Conhecidos().DefinirModeloBio(4, QString::fromLatin1(c.modelo));
         z->VersaoSuperior = c.versao;
         z->versaoFW = c.versaoFW;
         z->TipoBiometria = c.tipo;

@@ -84,7 +84,7 @@ protected:
 TEST_P(NoSimulador, OverAPseudoTerminal)
 {
     inserirZarvo(1);
-    ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoSerial;
+    ambiente->contexto->DefinirLinha({ .Comunicacao = ContextoMonitor::ComunicacaoSerial });
     ASSERT_NE(modZarvo2K::InicializarComunicacao(*ambiente->contexto, 1, 9600), 0);
     configurarEConferir(1);
 }
@@ -92,7 +92,7 @@ TEST_P(NoSimulador, OverAPseudoTerminal)
 TEST_P(NoSimulador, OverTcp)
 {
     inserirZarvo(3);
-    ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCP;
+    ambiente->contexto->DefinirLinha({ .Comunicacao = ContextoMonitor::ComunicacaoTCP });
     ASSERT_EQ(modZarvo2K::InicializarComunicacao(*ambiente->contexto, porta, 9600), 1);
     ASSERT_TRUE(
         esperar([this] { return modZarvo2K::VerificarConexaoZarvo(*ambiente->contexto, 3) == 1; }));
@@ -154,14 +154,14 @@ TEST_P(NoSimulador, EventLibraryRecordsAreStoredOnceAndAnExtendedListGoesInTwoPa
     MotorEventos motor;
     auto interface = zarvo::criarZarvoInterface();
     interface->Advise(&motor);
-    ambiente->contexto->ZarvoTCPLib = std::move(interface);
-    ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
+    ambiente->contexto->Estado().DefinirObjetoEventos(std::move(interface));
+    ambiente->contexto->DefinirLinha({ .Comunicacao = ContextoMonitor::ComunicacaoTCPLib });
     ASSERT_EQ(modZarvo2K::InicializarComunicacao(*ambiente->contexto, porta, 9600), 1);
     ASSERT_TRUE(esperar([&] { return motor.conectado; }));
     CZarvo z(*ambiente->contexto);
     ASSERT_TRUE(z.Create(3).ok);
     z.ZarvoNet3 = true;
-    ambiente->contexto->ZarvoLinhaAcesso.at(3) = true;
+    ambiente->contexto->Conhecidos().DefinirLinhaAcesso(3, true);
 
     // The table is away: the first ticket is refused and offered again.
     exec(QStringLiteral("ALTER TABLE Bilhetes RENAME TO BilhetesFora"));
@@ -192,8 +192,8 @@ TEST_P(NoSimulador, EventLibraryRecordsAreStoredOnceAndAnExtendedListGoesInTwoPa
     EXPECT_EQ(lista.registro.left(9), QByteArray::fromHex("000000000001234565"));
 
     motor.zarvo = nullptr;
-    ambiente->contexto->ZarvoLinhaAcesso.fill(false);
-    ambiente->contexto->ZarvoTCPLib->Advise(nullptr);
+    ambiente->contexto->Conhecidos().Esquecer();
+    ambiente->contexto->Estado().ObjetoEventos()->Advise(nullptr);
 }
 
 PORTARIS_AMBOS_MOTORES(NoSimulador);

@@ -305,7 +305,7 @@ TEST_P(Templates, AVerdictIsReadFromWhatTheEventLibraryLeft)
         { { QStringLiteral("UsaBiometria"), true },
             { QStringLiteral("EquipamentoBiometria"), 5 } });
     auto z = criar(1, QStringLiteral("bio"));
-    ambiente->contexto->Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
+    ambiente->contexto->DefinirLinha({ .Comunicacao = ContextoMonitor::ComunicacaoTCPLib });
     const auto registro = [](int tipo, int status) -> QByteArray {
         return bytes({ 13, tipo, status }) + QByteArray(19, '\0');
     };

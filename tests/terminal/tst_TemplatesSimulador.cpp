@@ -135,7 +135,7 @@ protected:
         if (p.numero == Antiga.numero) {
             // What the board identification leaves for an older Nitgen board.
             z->ModeloBio = QStringLiteral("83");
-            ambiente->contexto->ModelosBioZarvos[p.numero] = QStringLiteral("83");
+            ambiente->contexto->Conhecidos().DefinirModeloBio(p.numero, QStringLiteral("83"));
         }
         zarvos[p.numero] = std::move(z);
     }
@@ -540,7 +540,7 @@ TEST_P(TemplatesNoSimulador, OlderBoardsGetTheFormTheirModelTakes)
         SCOPED_TRACE(c.nome);
         const QString u = QString::number(++usuario);
         z.ModeloBio = c.modelo;
-        ambiente->contexto->ModelosBioZarvos[Classica.numero] = c.modelo;
+        ambiente->contexto->Conhecidos().DefinirModeloBio(Classica.numero, c.modelo);
         z.versaoFW = c.versaoFW;
         CZarvo::QtdeTemplatesBio = c.templatesPorUsuario;
         ambiente->caixa->pedidos.clear();

@@ -25,9 +25,8 @@ protected:
     void SetUp() override
     {
         ComSimulador::SetUp();
-        contexto.PortaSerial = 1;
-        contexto.PortaModem = 1;
-        contexto.PortaTCPIP = porta;
+        contexto.Estado().RegistrarPortaAberta({ .Serial = 1, .TCPIP = porta });
+        contexto.DefinirLinha({ .PortaModem = 1 });
         criar();
     }
     void TearDown() override
@@ -110,7 +109,7 @@ TEST_F(Gerente, SerialTerminalThatDoesNotAnswerGetsElevenAfterThreePings)
 TEST_F(Gerente, SerialPortThatDoesNotOpen)
 {
     qputenv("PORTARIS_ZARVO_COM7", "/nonexistent/ttyZ7");
-    contexto.PortaSerial = 7;
+    contexto.Estado().RegistrarPortaAberta({ .Serial = 7, .TCPIP = porta });
     cadastrar(1, 0);
     selecionar({ 1 });
     gerente->Iniciar();
@@ -284,7 +283,7 @@ TEST_F(GerenteModem, DialResultsGiveTheirStatusesAndEachCallStartsOnAFreshLine)
 
 TEST_F(GerenteModem, ToneDiallingAndAModemThatNeverAnswersTheDial)
 {
-    contexto.DiscagemTom = true;
+    contexto.DefinirLinha({ .PortaModem = 1, .DiscagemTom = true });
     qint64 agora = 0;
     gerente->setRelogio([&] { return agora += 5000; });
     cadastrar(1, 1, QStringLiteral("559"));
@@ -297,7 +296,7 @@ TEST_F(GerenteModem, ToneDiallingAndAModemThatNeverAnswersTheDial)
 
 TEST_F(GerenteModem, ModemRefusingItsInitialisation)
 {
-    contexto.StringInicializacaoModem = "NOT A COMMAND";
+    contexto.DefinirLinha({ .PortaModem = 1, .StringInicializacaoModem = "NOT A COMMAND" });
     cadastrar(1, 1, QStringLiteral("1234"));
     selecionar({ 1 });
     gerente->Iniciar();
@@ -316,8 +315,8 @@ TEST(GerenteLoopback, ModemThenSerialReopensTheLineInItsNewMode)
     motor.adicionar(2, *PerfilFirmware::porNome(QStringLiteral("acesso2")));
     auto gravada = std::make_shared<BibliotecaGravada>(std::make_shared<SimLoopback>(motor, false));
     contexto.DefinirSerial(gravada);
-    contexto.PortaSerial = 3;
-    contexto.PortaModem = 4;
+    contexto.Estado().RegistrarPortaAberta({ .Serial = 3 });
+    contexto.DefinirLinha({ .PortaModem = 4 });
     {
         CGerenteConexao gerente(contexto);
         auto zarvos = std::make_shared<CZarvos>(contexto);

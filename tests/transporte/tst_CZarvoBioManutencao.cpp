@@ -172,11 +172,10 @@ protected:
     void SetUp() override
     {
         ComSimulador::SetUp();
-        contexto.PortaTCPIP = porta;
-        contexto.ModelosBioZarvos.fill(QString());
-        contexto.ModelosBioZarvos[5] = placa();
-        contexto.ZarvoLinhaAcesso.fill(false);
-        contexto.ZarvoLinhaAcesso[5] = true;
+        contexto.Estado().RegistrarPortaAberta({ .TCPIP = porta });
+        contexto.Conhecidos().Esquecer();
+        contexto.Conhecidos().DefinirModeloBio(5, placa());
+        contexto.Conhecidos().DefinirLinhaAcesso(5, true);
         CZarvo::QtdeTemplatesBio = 2;
         relogio = std::make_shared<RelogioComSalto>();
         contexto.DefinirRelogio(relogio);
@@ -828,7 +827,7 @@ TEST(FormasDePacote, ListRecordNumbersByFirmwareModeAndBoard)
 {
     garantirAplicacao();
     ContextoMonitor contexto;
-    contexto.ModelosBioZarvos.fill(QString());
+    contexto.Conhecidos().Esquecer();
     auto z = std::make_shared<CZarvoGerenciador>(contexto);
     z->Numero = 9;
     CZarvoBioManutencao w(contexto, nullptr);
@@ -853,14 +852,14 @@ TEST(FormasDePacote, ListRecordNumbersByFirmwareModeAndBoard)
         z->VersaoSuperior = c.versao;
         z->TipoBiometria = c.tipo;
         z->Habilita_16digitos = c.dezesseis;
-        contexto.ModelosBioZarvos[9] = QString::fromLatin1(c.placa);
+        contexto.Conhecidos().DefinirModeloBio(9, QString::fromLatin1(c.placa));
         EXPECT_EQ(w.NumerosDaLista(pacote), L({ c.numero })) << c.placa << " " << c.tipo;
     }
     z->VersaoSuperior = 4;
     EXPECT_EQ(w.NumerosDaLista(QByteArray::fromHex("0002000b")
                   + QByteArray("123\0\0\0\0\0\0\0\0", 11) + QByteArray("4567\0\0\0\0\0\0\0", 11)),
         (L({ "123", "4567" })));
-    contexto.ModelosBioZarvos.fill(QString());
+    contexto.Conhecidos().Esquecer();
 }
 
 } // namespace

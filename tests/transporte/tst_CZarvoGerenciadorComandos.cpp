@@ -669,7 +669,7 @@ TEST_F(Manutencao, OlderFormUsersStoredListedReadBackAndDeleted)
 TEST_F(Manutencao, NewerFormUserRecordAndItsReadingByCardMode)
 {
     simular(17, "bio");
-    contexto.ModelosBioZarvos[17] = QStringLiteral("96");
+    contexto.Conhecidos().DefinirModeloBio(17, QStringLiteral("96"));
     auto z = zarvo(17);
     z->VersaoSuperior = 5;
     CZarvo::QtdeTemplatesBio = 1;
@@ -688,7 +688,7 @@ TEST_F(Manutencao, NewerFormUserRecordAndItsReadingByCardMode)
     EXPECT_EQ(r.mid(68), QByteArray(404, 'a'));
 
     CZarvo::QtdeTemplatesBio = 2;
-    contexto.ModelosBioZarvos[17] = QStringLiteral("48");
+    contexto.Conhecidos().DefinirModeloBio(17, QStringLiteral("48"));
     ASSERT_TRUE(z->Bio_Inclui_Usuario(usuario("42", 'c')));
     const QByteArray r2 = recebidos(17, 131).back();
     ASSERT_EQ(r2.size(), 876);
@@ -717,7 +717,7 @@ TEST_F(Manutencao, NewerFormUserRecordAndItsReadingByCardMode)
 TEST_F(Manutencao, BoardModel83GivesOlderTemplatesInsideTheNewerRecord)
 {
     simular(18, "bio");
-    contexto.ModelosBioZarvos[18] = QStringLiteral("83");
+    contexto.Conhecidos().DefinirModeloBio(18, QStringLiteral("83"));
     auto z = zarvo(18);
     z->VersaoSuperior = 5;
     auto u = usuario("0000000012345678", 'x');

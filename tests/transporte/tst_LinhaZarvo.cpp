@@ -22,7 +22,7 @@ protected:
         garantirAplicacao();
         INICIAR_SIMULADOR(sim, cenarioPadrao(portaLivre()));
         qputenv("PORTARIS_ZARVO_COM1", sim.caminho(QStringLiteral("ttyZ1")).toLocal8Bit());
-        contexto.Comunicacao = ContextoMonitor::ComunicacaoSerial;
+        contexto.DefinirLinha({ .Comunicacao = ContextoMonitor::ComunicacaoSerial });
         ASSERT_NE(modZarvo2K::InicializarComunicacao(contexto, 1, 9600), 0);
     }
     void TearDown() override { modZarvo2K::FinalizarComunicacao(contexto); }

@@ -74,8 +74,8 @@ protected:
         auto gravado = std::make_unique<ZarvoGravado>(zarvo::criarZarvoInterface());
         ZarvoGravado &g = *gravado;
         g.Advise(&coletor);
-        contexto.ZarvoTCPLib = std::move(gravado);
-        contexto.Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
+        contexto.Estado().DefinirObjetoEventos(std::move(gravado));
+        contexto.DefinirLinha({ .Comunicacao = ContextoMonitor::ComunicacaoTCPLib });
         EXPECT_EQ(InicializarComunicacao(contexto, porta, 9600), 1)
             << "1, not any other true value";
         EXPECT_TRUE(coletor.esperar(QStringLiteral("Connected"), 3));
@@ -83,8 +83,8 @@ protected:
     }
     void TearDown() override
     {
-        if (contexto.ZarvoTCPLib)
-            contexto.ZarvoTCPLib->Advise(nullptr);
+        if (contexto.Estado().ObjetoEventos())
+            contexto.Estado().ObjetoEventos()->Advise(nullptr);
         ComSimulador::TearDown();
     }
 
@@ -93,7 +93,7 @@ protected:
 
 TEST_F(Transporte, SerialModeGoesThroughTheSerialLibraryOnly)
 {
-    contexto.Comunicacao = ContextoMonitor::ComunicacaoSerial;
+    contexto.DefinirLinha({ .Comunicacao = ContextoMonitor::ComunicacaoSerial });
     ASSERT_EQ(InicializarComunicacao(contexto, 1, 9600), 1);
     QByteArray ping;
     EXPECT_EQ(EnviarDados(contexto, 1, ping, 10, 0, 0, false, false), StatusEnviado);
@@ -111,7 +111,7 @@ TEST_F(Transporte, SerialModeGoesThroughTheSerialLibraryOnly)
 
 TEST_F(Transporte, TcpModeGoesThroughTheTcpLibraryOnly)
 {
-    contexto.Comunicacao = ContextoMonitor::ComunicacaoTCP;
+    contexto.DefinirLinha({ .Comunicacao = ContextoMonitor::ComunicacaoTCP });
     ASSERT_EQ(InicializarComunicacao(contexto, porta, 9600), 1);
     ASSERT_TRUE(esperar([this] { return VerificarConexaoZarvo(contexto, 3) == 1; }));
     QByteArray keepAlive;
@@ -167,13 +167,13 @@ TEST_F(Transporte, ExtendedListGoesAsTwoPacketsTheSecondOnlyWhenAsked)
 {
     ZarvoGravado &g = abrirTcpLib();
     QByteArray lista = listaEstendida();
-    contexto.EnviandoListaEstendida = true;
+    contexto.Estado().IniciarListaEstendida();
 
     ASSERT_EQ(EnviarDados(contexto, 3, lista, 136, lista.size(), 0, false, false), StatusEnviado);
     ASSERT_EQ(g.enviados.size(), 1u) << "packet 1 waits for the acknowledgement of packet 0";
     EXPECT_EQ(g.enviados[0].numero, 0);
     EXPECT_EQ(g.enviados[0].bytes, ZarvoBytes(lista.begin(), lista.begin() + 65536));
-    EXPECT_FALSE(contexto.DataUltimoPacoteLista.isValid());
+    EXPECT_FALSE(contexto.Estado().UltimoPacoteLista().isValid());
     ASSERT_TRUE(coletor.esperar(QStringLiteral("Ack"), 3, 136));
 
     const QDateTime antes = QDateTime::currentDateTime();
@@ -182,10 +182,11 @@ TEST_F(Transporte, ExtendedListGoesAsTwoPacketsTheSecondOnlyWhenAsked)
     ASSERT_EQ(g.enviados.size(), 2u);
     EXPECT_EQ(g.enviados[1].numero, 1);
     EXPECT_EQ(g.enviados[1].bytes, ZarvoBytes(lista.begin() + 65536, lista.end()));
-    const QDateTime marcado = contexto.DataUltimoPacoteLista;
+    const QDateTime marcado = contexto.Estado().UltimoPacoteLista();
     EXPECT_TRUE(marcado >= antes && marcado <= depois)
         << "the moment the second packet was accepted";
-    EXPECT_TRUE(contexto.EnviandoListaEstendida) << "the engine frees the flag, not the transport";
+    EXPECT_TRUE(contexto.Estado().EnviandoListaEstendida())
+        << "the engine frees the flag, not the transport";
     ASSERT_TRUE(coletor.esperar(QStringLiteral("Ack"), 3, 136));
     EXPECT_EQ(sim.controle(QStringLiteral("block 3 136")),
         QStringLiteral("OK ") + QString::fromLatin1(lista.toHex()))
@@ -196,14 +197,14 @@ TEST_F(Transporte, RefusedSecondPacketFreesTheListForTheNextTerminal)
 {
     ZarvoGravado &g = abrirTcpLib();
     QByteArray lista = listaEstendida();
-    contexto.EnviandoListaEstendida = true;
+    contexto.Estado().IniciarListaEstendida();
     EXPECT_EQ(EnviarDados(contexto, 77, lista, 136, lista.size(), 0, true, false), StatusRecusado);
-    EXPECT_FALSE(contexto.EnviandoListaEstendida);
-    EXPECT_FALSE(contexto.DataUltimoPacoteLista.isValid());
+    EXPECT_FALSE(contexto.Estado().EnviandoListaEstendida());
+    EXPECT_FALSE(contexto.Estado().UltimoPacoteLista().isValid());
 
-    contexto.EnviandoListaEstendida = true;
+    contexto.Estado().IniciarListaEstendida();
     EXPECT_EQ(EnviarDados(contexto, 77, lista, 136, lista.size(), 0, false, false), StatusRecusado);
-    EXPECT_TRUE(contexto.EnviandoListaEstendida)
+    EXPECT_TRUE(contexto.Estado().EnviandoListaEstendida())
         << "a refused first packet is the engine's to handle";
 
     const auto antes = g.enviados.size();
@@ -262,8 +263,8 @@ TEST_F(Transporte, ModeThreeReachesNoLibrary)
 {
     auto gravado = std::make_unique<ZarvoGravado>(zarvo::criarZarvoInterface());
     ZarvoGravado &g = *gravado;
-    contexto.ZarvoTCPLib = std::move(gravado);
-    contexto.Comunicacao = 3;
+    contexto.Estado().DefinirObjetoEventos(std::move(gravado));
+    contexto.DefinirLinha({ .Comunicacao = 3 });
 
     QByteArray texto("kept");
     EXPECT_EQ(InicializarComunicacao(contexto, porta, 9600), 0);
@@ -284,7 +285,7 @@ TEST_F(Transporte, ModeThreeReachesNoLibrary)
 
 TEST_F(Transporte, WithoutTheEventLibraryObjectCallsRaise)
 {
-    contexto.Comunicacao = ContextoMonitor::ComunicacaoTCPLib;
+    contexto.DefinirLinha({ .Comunicacao = ContextoMonitor::ComunicacaoTCPLib });
     QByteArray texto;
     EXPECT_THROW(EnviarDados(contexto, 3, texto, 10, 0, 0, false, false), ErroZarvo);
     EXPECT_THROW(ReceberDados(contexto, 3, texto, 250, 16, 0), ErroZarvo);
@@ -292,7 +293,7 @@ TEST_F(Transporte, WithoutTheEventLibraryObjectCallsRaise)
     EXPECT_NO_THROW(FinalizarComunicacao(contexto))
         << "closing a transport that has no object does nothing";
 
-    contexto.Comunicacao = ContextoMonitor::ComunicacaoSerial;
+    contexto.DefinirLinha({ .Comunicacao = ContextoMonitor::ComunicacaoSerial });
     EXPECT_THROW(EnviarBuffer(contexto, 1, ZarvoBytes {}, 10, 0, 0, false), ErroZarvo);
 }
 
