@@ -139,7 +139,7 @@ CPessoa::Resultado CPessoa::regraRota(const CZarvo &Zarvo)
 // the same locations as this one's.
 CPessoa::Resultado CPessoa::regraAntiPassback(const CZarvo &Zarvo)
 {
-    const QTime W = Zarvo.TempoAvaliarAntiPassback;
+    const QTime W = Zarvo.Configuracao().TempoAvaliarAntiPassback;
     const qint64 janela = qint64(W.hour()) * 3600 + qint64(W.minute()) * 60;
     if (janela == 0 ? m_UltimoBilheteOrdem == -1
                     : (m_UltimoBilheteOrdem < 0
@@ -160,9 +160,9 @@ CPessoa::Resultado CPessoa::regraAntiPassback(const CZarvo &Zarvo)
         r2 = r1Inverso;
     else if (z.Urna || z.BalcaoBidirecional)
         r2 = z.CatUnidirecional ? r1 : r1Inverso;
-    const bool mesmaPorta = z.Numero == Zarvo.Numero
-        || Par { Zarvo.Leitor1Local, Zarvo.Leitor1AcessoA } == r1
-        || Par { Zarvo.Leitor2Local, Zarvo.Leitor2AcessoA } == r2;
+    const bool mesmaPorta = z.Numero == Zarvo.Configuracao().Numero
+        || Par { Zarvo.Configuracao().Leitor1Local, Zarvo.Configuracao().Leitor1AcessoA } == r1
+        || Par { Zarvo.Configuracao().Leitor2Local, Zarvo.Configuracao().Leitor2AcessoA } == r2;
     if (!mesmaPorta || m_Destino != m_UltimoBilheteCodLocal)
         return true;
     linha(Zarvo,

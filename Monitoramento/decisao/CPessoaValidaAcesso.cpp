@@ -50,7 +50,7 @@ void CPessoa::linha(const CZarvo &Zarvo, const QString &texto) const
 {
     if (m_contexto.gravarDebug)
         m_contexto.gravarDebug(QStringLiteral("(ValidaAcesso) (Zarvo: ")
-            + QString::number(Zarvo.Numero) + QStringLiteral(") ") + texto);
+            + QString::number(Zarvo.Configuracao().Numero) + QStringLiteral(") ") + texto);
 }
 
 bool CPessoa::negar(const CZarvo &Zarvo, qint32 motivo, const QString &detalhe) const
@@ -86,15 +86,16 @@ ErroBanco CPessoa::auditar(const CZarvo &Zarvo, const QString &descricao) const
     if (*auditando)
         (void)politica.AddAuditEntryAcessoNegado(QStringLiteral("ZARVOS"),
             descricao + QStringLiteral(" (") + QString::number(m_CodPessoa) + QStringLiteral(")"),
-            pessoaDoLeitor(Zarvo).Nome(), qint16(Zarvo.Numero));
+            pessoaDoLeitor(Zarvo).Nome(), qint16(Zarvo.Configuracao().Numero));
     return {};
 }
 
 // Reader 1's locations when it is in use, else reader 2's.
 std::pair<qint32, qint32> CPessoa::parDoLeitor(const CZarvo &Zarvo) const
 {
-    return Zarvo.Leitor1Habilitado ? std::pair { Zarvo.Leitor1Local, Zarvo.Leitor1AcessoA }
-                                   : std::pair { Zarvo.Leitor2Local, Zarvo.Leitor2AcessoA };
+    return Zarvo.Configuracao().Leitor1Habilitado
+        ? std::pair { Zarvo.Configuracao().Leitor1Local, Zarvo.Configuracao().Leitor1AcessoA }
+        : std::pair { Zarvo.Configuracao().Leitor2Local, Zarvo.Configuracao().Leitor2AcessoA };
 }
 
 // ---- the decision ----
@@ -102,7 +103,7 @@ std::pair<qint32, qint32> CPessoa::parDoLeitor(const CZarvo &Zarvo) const
 ResultadoBanco<bool> CPessoa::ValidaAcesso(CZarvo &Zarvo)
 {
     // 1. A card the terminal's own list releases.
-    if (Zarvo.VersaoSedmara && Zarvo.IsListaLiberadaZarvo)
+    if (Zarvo.Configuracao().VersaoSedmara && Zarvo.IsListaLiberadaZarvo)
         return true;
     // 2. Employees at a card-box turnstile; 3 to 5, visitors at readers,
     // card boxes and collectors.
@@ -115,7 +116,7 @@ ResultadoBanco<bool> CPessoa::ValidaAcesso(CZarvo &Zarvo)
             return **p;
     }
     // 6. The blocked person: the engine reports it.
-    if (m_Bloqueado || (Zarvo.VersaoSedmara && m_AcessoNegado))
+    if (m_Bloqueado || (Zarvo.Configuracao().VersaoSedmara && m_AcessoNegado))
         return false;
 
     // 7. Same minute and turnstile turn, each when the policy has it on:
@@ -156,7 +157,7 @@ ResultadoBanco<bool> CPessoa::ValidaAcesso(CZarvo &Zarvo)
                 return r.erro();
             A = *r;
         }
-    } else if (A && Zarvo.AntiPassbackHabilitado) {
+    } else if (A && Zarvo.Configuracao().AntiPassbackHabilitado) {
         const Resultado consulta = DeveConsultarAntiPassback(Zarvo);
         if (!consulta.ok())
             return consulta.erro();
@@ -191,8 +192,9 @@ ResultadoBanco<bool> CPessoa::ValidaAcesso(CZarvo &Zarvo)
 
 CPessoa::Passo CPessoa::atalhoCatracaUrna(CZarvo &Zarvo)
 {
-    if (!Zarvo.CatracaUrna || Zarvo.TipoLeitor == 0 || Zarvo.CatracaUnidirecional
-        || Zarvo.BalcaoBidirecional || m_IgnorarEntradas || m_Bloqueado || !m_IgnorarAntiPassback
+    if (!Zarvo.Configuracao().CatracaUrna || Zarvo.TipoLeitor == 0
+        || Zarvo.Configuracao().CatracaUnidirecional || Zarvo.Configuracao().BalcaoBidirecional
+        || m_IgnorarEntradas || m_Bloqueado || !m_IgnorarAntiPassback
         || m_TipoPessoa != Funcionario)
         return std::optional<bool>();
     const Resultado zona = DeveConsultarZona(Zarvo);
@@ -212,7 +214,8 @@ CPessoa::Passo CPessoa::atalhoCatracaUrna(CZarvo &Zarvo)
         return std::optional<bool>(true);
     // Out of the zone, an employee who is on the box's side may still leave.
     if (m_UltimoBilheteCodLocal
-        == (Zarvo.CatracaInvertida ? Zarvo.Leitor1Local : Zarvo.Leitor1AcessoA)) {
+        == (Zarvo.Configuracao().CatracaInvertida ? Zarvo.Configuracao().Leitor1Local
+                                                  : Zarvo.Configuracao().Leitor1AcessoA)) {
         Zarvo.LiberaSaidaBioProxUrna = true;
         return std::optional<bool>(true);
     }
@@ -229,12 +232,13 @@ ResultadoBanco<CPessoa::Perfis> CPessoa::perfisDoLeitor(const CZarvo &Zarvo)
 // 3. A visitor at a reader that refuses visitors.
 CPessoa::Passo CPessoa::visitanteNoLeitor(CZarvo &Zarvo)
 {
-    if (m_TipoPessoa != Visitante || Zarvo.CatracaUrna || Zarvo.ColetorUrna)
+    if (m_TipoPessoa != Visitante || Zarvo.Configuracao().CatracaUrna
+        || Zarvo.Configuracao().ColetorUrna)
         return std::optional<bool>();
     const qint32 E = Zarvo.tipoEntrada;
-    if ((E == 1 || E == 2) && Zarvo.Leitor1NegaVisitante)
+    if ((E == 1 || E == 2) && Zarvo.Configuracao().Leitor1NegaVisitante)
         return std::optional<bool>(negar(Zarvo, VisitanteLeitor1));
-    if (E == 3 && Zarvo.Leitor2NegaVisitante)
+    if (E == 3 && Zarvo.Configuracao().Leitor2NegaVisitante)
         return std::optional<bool>(negar(Zarvo, VisitanteLeitor2));
     return std::optional<bool>();
 }
@@ -243,7 +247,8 @@ CPessoa::Passo CPessoa::visitanteNoLeitor(CZarvo &Zarvo)
 // while the visit's card was already passed, or an exit without it.
 CPessoa::Passo CPessoa::visitanteNaUrna(CZarvo &Zarvo)
 {
-    if (m_TipoPessoa != Visitante || (!Zarvo.CatracaUrna && !Zarvo.ColetorUrna))
+    if (m_TipoPessoa != Visitante
+        || (!Zarvo.Configuracao().CatracaUrna && !Zarvo.Configuracao().ColetorUrna))
         return std::optional<bool>();
     const qint32 L = Zarvo.LeitorPassouCartaoCatracaUrna;
     ConsultaPessoa &c = m_contexto.consulta;
@@ -256,11 +261,11 @@ CPessoa::Passo CPessoa::visitanteNaUrna(CZarvo &Zarvo)
                 negar(Zarvo, EntradaJaRegistrada, QStringLiteral(" (PassouCartao = 1)")));
         return std::optional<bool>();
     };
-    if (Zarvo.CatracaUrna) {
-        if (Zarvo.CatracaUnidirecional) {
+    if (Zarvo.Configuracao().CatracaUrna) {
+        if (Zarvo.Configuracao().CatracaUnidirecional) {
             if (leitor1ou2(L))
                 return std::optional<bool>(negar(Zarvo, VisitantePelaUrna));
-        } else if (leitor1ou2(L) && !Zarvo.PermissaoEntrada) {
+        } else if (leitor1ou2(L) && !Zarvo.Configuracao().PermissaoEntrada) {
             const Passo p = entrada();
             if (!p.ok() || *p)
                 return p;
@@ -270,7 +275,7 @@ CPessoa::Passo CPessoa::visitanteNaUrna(CZarvo &Zarvo)
                 return p;
         }
     }
-    if (Zarvo.ColetorUrna) {
+    if (Zarvo.Configuracao().ColetorUrna) {
         if (leitor1ou2(L))
             return entrada();
         if (L == 3 && m_Origem != Fora)
@@ -290,7 +295,7 @@ CPessoa::Passo CPessoa::saidaDeVisitante(const CZarvo &Zarvo)
     if (!passou.ok())
         return passou.erro();
     if (!passou->has_value()) {
-        if (Zarvo.LiberaSaidaVisita) {
+        if (Zarvo.Configuracao().LiberaSaidaVisita) {
             const auto anterior = c.VisitaComCartaoPassado(m_CodPessoa, m_DataHoraBilhete);
             if (!anterior.ok())
                 return anterior.erro();
@@ -373,16 +378,17 @@ CPessoa::Passo CPessoa::destinoExterno(const CZarvo &Zarvo, const Feriados &f)
     const bool temVisita = m_InicioVisita.isValid();
     if (m_Origem == Fora)
         return std::optional<bool>(true);
-    if (Zarvo.CatracaUrna || Zarvo.ColetorUrna) {
+    if (Zarvo.Configuracao().CatracaUrna || Zarvo.Configuracao().ColetorUrna) {
         if (funcionario)
             return std::optional<bool>(true);
         if (!temVisita)
             return std::optional<bool>(negar(Zarvo, SemVisita, detalheHora()));
-        if ((Zarvo.CatracaUrna && Zarvo.CatracaUnidirecional) || m_PassouCartaoVisita == 1)
+        if ((Zarvo.Configuracao().CatracaUrna && Zarvo.Configuracao().CatracaUnidirecional)
+            || m_PassouCartaoVisita == 1)
             return std::optional<bool>(true);
         return std::optional<bool>(negar(Zarvo, SaidaSemEntradaRegistrada));
     }
-    if (Zarvo.Catraca && Zarvo.TipoLeitor == 0) {
+    if (Zarvo.Configuracao().Catraca && Zarvo.TipoLeitor == 0) {
         const Resultado zona = DeveConsultarZona(Zarvo);
         if (!zona.ok())
             return zona.erro();

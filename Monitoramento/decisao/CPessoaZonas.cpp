@@ -119,7 +119,7 @@ CPessoa::Resultado CPessoa::DeveConsultarEntradas(const CZarvo &Zarvo, const Per
     if (!perfil.NumEntradas)
         return false;
     if (*f == nullptr)
-        return Zarvo.ControlarEntradas && !m_IgnorarEntradas;
+        return Zarvo.Configuracao().ControlarEntradas && !m_IgnorarEntradas;
     return (*f)->ConsultaNumeroEntradas && m_Destino != Aberto && funcaoAdmite(**f);
 }
 
@@ -162,17 +162,19 @@ CPessoa::Resultado CPessoa::ValidaNumeroEntradas(
 // box leads to.
 bool CPessoa::contagemDaUrna(const CZarvo &Zarvo) const
 {
-    return Zarvo.CatracaUrna && Zarvo.TipoLeitor != 0 && !Zarvo.CatracaUnidirecional
-        && !Zarvo.BalcaoBidirecional && !m_IgnorarEntradas && m_IgnorarAntiPassback
-        && m_TipoPessoa == Funcionario;
+    return Zarvo.Configuracao().CatracaUrna && Zarvo.TipoLeitor != 0
+        && !Zarvo.Configuracao().CatracaUnidirecional && !Zarvo.Configuracao().BalcaoBidirecional
+        && !m_IgnorarEntradas && m_IgnorarAntiPassback && m_TipoPessoa == Funcionario;
 }
 
 CPessoa::Resultado CPessoa::ValidaEntradasUrna(
     const CZarvo &Zarvo, const Intervalos &intervalos, const Perfil &perfil, QString &M)
 {
-    const std::vector<qint32> locais = Zarvo.CatracaInvertida
-        ? std::vector<qint32> { Zarvo.Leitor1Local, Zarvo.Leitor2Local }
-        : std::vector<qint32> { Zarvo.Leitor1AcessoA, Zarvo.Leitor2AcessoA };
+    const std::vector<qint32> locais = Zarvo.Configuracao().CatracaInvertida
+        ? std::vector<qint32> { Zarvo.Configuracao().Leitor1Local,
+              Zarvo.Configuracao().Leitor2Local }
+        : std::vector<qint32> { Zarvo.Configuracao().Leitor1AcessoA,
+              Zarvo.Configuracao().Leitor2AcessoA };
     const qint32 permitidas = *perfil.NumEntradas;
     const QDate hoje = m_DataHoraBilhete.date();
     const QTime t = horaDoDia(m_DataHoraBilhete);

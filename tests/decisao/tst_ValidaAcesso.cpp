@@ -1,6 +1,7 @@
 // The online access decision on databases of both engines: for each
 // scenario the answer, the exact debug lines and the exact denied-access
 // audit rows.
+#include "../terminal/AjusteConfiguracao.h"
 #include "AmbientePessoa.h"
 
 #include <QRegularExpression>
@@ -82,7 +83,7 @@ protected:
     };
     Decidida decidir(const QString &cartaoLido)
     {
-        z->Numero = 4;
+        ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) { conf.Numero = 4; });
         auto [p, identificada] = identificar(cartaoLido);
         EXPECT_TRUE(identificada.ok() && *identificada)
             << identificada.erro().mensagem.toStdString();
@@ -137,7 +138,7 @@ TEST_P(Decisao, Cenarios)
             [&] { bilhete(Ana, L1, 10, em(9, 0), 1, 4); }, "1001", true, {}, {} },
         { "route refused, audited",
             [&] {
-                z->Leitor1Local = L2;
+                ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) { conf.Leitor1Local = L2; });
                 bilhete(Ana, 7, 10, em(9, 0), 1, 4);
             },
             "1001", false,
@@ -164,7 +165,8 @@ TEST_P(Decisao, Cenarios)
             [&] {
                 exec(QStringLiteral("UPDATE PerfisDeAcessoDados SET NumEntradas = 2"));
                 funcionario(QStringLiteral("IgnorarRota = ?"), { true });
-                z->ControlarEntradas = true;
+                ajustarConfiguracao(
+                    *z, [&](ConfiguracaoZarvo &conf) { conf.ControlarEntradas = true; });
                 bilhete(Ana, A1, 10, em(8, 10), 1, 4);
                 bilhete(Ana, A1, 10, em(9, 10), 2, 4);
             },
@@ -176,7 +178,8 @@ TEST_P(Decisao, Cenarios)
             [&] {
                 exec(QStringLiteral("UPDATE PerfisDeAcessoDados SET NumEntradas = 2"));
                 funcionario(QStringLiteral("IgnorarRota = ?"), { true });
-                z->ControlarEntradas = true;
+                ajustarConfiguracao(
+                    *z, [&](ConfiguracaoZarvo &conf) { conf.ControlarEntradas = true; });
                 bilhete(Ana, A1, 10, em(9, 10), 1, 4);
             },
             "1001", true, {}, {} },
@@ -226,7 +229,8 @@ TEST_P(Decisao, Cenarios)
         { "anti-passback at the same door, audited",
             [&] {
                 funcionario(QStringLiteral("IgnorarRota = ?"), { true });
-                z->AntiPassbackHabilitado = true;
+                ajustarConfiguracao(
+                    *z, [&](ConfiguracaoZarvo &conf) { conf.AntiPassbackHabilitado = true; });
                 bilhete(Ana, A1, 10, em(9, 0), 1, 4);
             },
             "1001", false,
@@ -236,7 +240,8 @@ TEST_P(Decisao, Cenarios)
             { QStringLiteral("ACESSO_NEG: Sistema anti-passback. (1520)") } },
         { "anti-passback does not apply where the route does",
             [&] {
-                z->AntiPassbackHabilitado = true;
+                ajustarConfiguracao(
+                    *z, [&](ConfiguracaoZarvo &conf) { conf.AntiPassbackHabilitado = true; });
                 bilhete(Ana, L1, 10, em(9, 0), 1, 4);
             },
             "1001", true, {}, {} },
@@ -272,11 +277,16 @@ TEST_P(Decisao, Cenarios)
         { "the terminal's released-cards list lets even a blocked person through",
             [&] {
                 funcionario(QStringLiteral("Bloqueado = ?"), { true });
-                z->VersaoSedmara = true;
+                ajustarConfiguracao(
+                    *z, [&](ConfiguracaoZarvo &conf) { conf.VersaoSedmara = true; });
                 z->IsListaLiberadaZarvo = true;
             },
             "1001", true, {}, {} },
-        { "visitor at a reader that refuses visitors", [&] { z->Leitor1NegaVisitante = true; },
+        { "visitor at a reader that refuses visitors",
+            [&] {
+                ajustarConfiguracao(
+                    *z, [](ConfiguracaoZarvo &conf) { conf.Leitor1NegaVisitante = true; });
+            },
             "1005", false,
             { linha(QStringLiteral("ACESSO_NEG: O visitante não tem permissão para registrar "
                                    "acesso pelo leitor 1.")) },
@@ -297,15 +307,17 @@ TEST_P(Decisao, Cenarios)
             "1005", true, {}, {} },
         { "from outside to outside",
             [&] {
-                z->Leitor1Local = -1;
-                z->Leitor1AcessoA = -1;
+                ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) {
+                    conf.Leitor1Local = -1;
+                    conf.Leitor1AcessoA = -1;
+                });
             },
             "1001", true, {}, {} },
         { "leaving through a bar-code turnstile with a key that skips the time zone",
             [&] {
-                z->Catraca = true;
+                ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) { conf.Catraca = true; });
                 z->TipoLeitor = 0;
-                z->Leitor1AcessoA = -1;
+                ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) { conf.Leitor1AcessoA = -1; });
                 z->FuncaoAtivaATM = 3;
                 funcoes.at(3).Habilitada = true;
                 bilhete(Ana, L1, 10, em(9, 0), 1, 4);
@@ -353,9 +365,11 @@ TEST_P(Decisao, VisitanteSemVisitaNaSaidaDaUrna)
 {
     porta();
     z->DataHoraEvento = Segunda;
-    z->Catraca = true;
-    z->CatracaUrna = true;
-    z->LiberaSaidaVisita = true;
+    ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) {
+        conf.Catraca = true;
+        conf.CatracaUrna = true;
+        conf.LiberaSaidaVisita = true;
+    });
     z->LeitorPassouCartaoCatracaUrna = 3;
     z->tipoEntrada = 3;
     z->SentidoCartao = 0;
@@ -450,7 +464,8 @@ TEST_P(Decisao, AtalhoDoFuncionarioNaCatracaComUrna)
         exec(QStringLiteral("DELETE FROM Bilhetes"));
         bilhete(Ana, c.ultimoNoLadoDaUrna ? A1 : L2, 10, Segunda.addSecs(-3600), 1, 4);
         porta();
-        z->Catraca = z->CatracaUrna = true;
+        ajustarConfiguracao(
+            *z, [&](ConfiguracaoZarvo &conf) { conf.Catraca = conf.CatracaUrna = true; });
         z->TipoLeitor = 5;
         z->LiberaSaidaBioProxUrna = !c.saidaPelaUrna;
         z->DataHoraEvento = QDateTime(Segunda.date(), c.hora);
@@ -521,19 +536,24 @@ TEST_P(Decisao, NoStatementScansATableThatGrowsWithTime)
     conexao().definirObservador(&plano);
     decidirCom("1001", [] {});
     decidirCom("1001", [&] {
-        z->AntiPassbackHabilitado = true;
-        z->ControlarEntradas = true;
+        ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) {
+            conf.AntiPassbackHabilitado = true;
+            conf.ControlarEntradas = true;
+        });
         permitir(A1, QVariant(zona), 2);
         configuracoes(true, true);
     });
     decidirCom("1001", [&] {
-        z->Catraca = z->CatracaUrna = true;
+        ajustarConfiguracao(
+            *z, [&](ConfiguracaoZarvo &conf) { conf.Catraca = conf.CatracaUrna = true; });
         z->TipoLeitor = 5;
         funcionario(QStringLiteral("IgnorarAntiPassback = ?"), { true });
     });
     decidirCom("1005", [] {});
     decidirCom("1005", [&] {
-        z->Catraca = z->CatracaUrna = z->LiberaSaidaVisita = true;
+        ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) {
+            conf.Catraca = conf.CatracaUrna = conf.LiberaSaidaVisita = true;
+        });
         z->LeitorPassouCartaoCatracaUrna = 3;
         z->tipoEntrada = 3;
         z->SentidoCartao = 0;
