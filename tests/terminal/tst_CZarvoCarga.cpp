@@ -60,6 +60,26 @@ TEST_P(Carga, ANullWithoutADefaultEndsTheLoadNamingTheColumn)
     EXPECT_EQ(z->Configuracao().Numero, 4) << "what was read before the failure stays";
 }
 
+// A reload replaces the settings whole; one that fails keeps what it read up
+// to the failure and, past it, what the load before had read.
+TEST_P(Carga, AFailedReloadKeepsTheEarlierSettingsPastTheFailure)
+{
+    inserirZarvo(5,
+        { { QStringLiteral("Descricao"), QStringLiteral("Antes") },
+            { QStringLiteral("Catraca"), true } });
+    auto z = criar(5);
+    ASSERT_TRUE(z->Configuracao().Catraca);
+    exec(QStringLiteral(
+             "UPDATE Zarvos SET Descricao = ?, Catraca = ?, Leitor1Porta = NULL WHERE Numero = ?"),
+        { QStringLiteral("Depois"), false, 5 });
+    EXPECT_FALSE(z->GetDadosZarvo(5).ok);
+    EXPECT_EQ(z->Configuracao().Nome, QStringLiteral("Depois")) << "read before the failure";
+    EXPECT_TRUE(z->Configuracao().Catraca) << "past the failure: the load before";
+    exec(QStringLiteral("UPDATE Zarvos SET Leitor1Porta = 1 WHERE Numero = ?"), { 5 });
+    ASSERT_TRUE(z->GetDadosZarvo(5).ok);
+    EXPECT_FALSE(z->Configuracao().Catraca);
+}
+
 // A terminal without its row cannot run: the load fails, with no message box
 // that would stop the polling, and says so in the debug file.
 TEST_P(Carga, AMissingTerminalFailsTheLoadWithoutAMessageBox)
