@@ -142,7 +142,7 @@ void frmFoto::trocarOrientacao()
 
 platform::database::ErroBanco frmFoto::IncluirFoto(CZarvo &zarvo)
 {
-    if (!zarvo.ExibirFoto)
+    if (!zarvo.Configuracao().ExibirFoto)
         return {};
     const std::shared_ptr<IPessoaOnline> pessoa = modBilhetes::PessoaDoLeitor(zarvo);
     // The callers name a person; without one there is nobody to show.
@@ -153,7 +153,7 @@ platform::database::ErroBanco frmFoto::IncluirFoto(CZarvo &zarvo)
         m_contexto.Conexao(), pessoa->TipoPessoa(), pessoa->CodPessoa(), foto);
     if (!erro.ok() || !foto)
         return erro;
-    if (m_fotos.Incluir(*foto, zarvo.Nome))
+    if (m_fotos.Incluir(*foto, zarvo.Configuracao().Nome))
         mostrar();
     return {};
 }

@@ -352,7 +352,7 @@ void frmMain::preencherArvore(ArvoreZarvos::Preenchimento modo)
         auto *item = new QTreeWidgetItem(tvwZarvos, { no.texto });
         item->setData(0, PapelChave, no.chave);
         item->setData(0, PapelTag, no.tag);
-        m_nosPorNumero.insert(z.Numero, item);
+        m_nosPorNumero.insert(z.Configuracao().Numero, item);
         mudarFigura(*item, no.figura);
         adicionarFilhos(*item, z, permitidas, modo);
         item->setExpanded(true);
@@ -382,7 +382,7 @@ void frmMain::mudarFigura(QTreeWidgetItem &no, const QString &chave)
 
 QTreeWidgetItem *frmMain::noDoZarvo(const CZarvo &zarvo) const
 {
-    return m_nosPorNumero.value(zarvo.Numero, nullptr);
+    return m_nosPorNumero.value(zarvo.Configuracao().Numero, nullptr);
 }
 
 void frmMain::PreencheTreeViewPorta()
@@ -399,7 +399,7 @@ void frmMain::AtualizaNoZarvo(int indice, CZarvo &zarvo)
     const auto modo = ArvoreZarvos::Preenchimento::Reset;
     // The reset reloaded the terminal's settings: its description may have
     // changed; its position tag stays.
-    no->setText(0, zarvo.Nome);
+    no->setText(0, zarvo.Configuracao().Nome);
     no->setData(0, PapelChave, ArvoreZarvos::ChaveZarvo(zarvo));
     mudarFigura(*no, ArvoreZarvos::FiguraZarvo(zarvo, modo));
     qDeleteAll(no->takeChildren());
@@ -416,7 +416,7 @@ void frmMain::listarEvento(qint32 teTipo, CZarvo &zarvo)
 {
     if (teTipo < 1 || teTipo > modGlobal::kTiposEventos) {
         qCWarning(lcPrincipal) << "event of unknown type" << teTipo << "for terminal"
-                               << zarvo.Numero;
+                               << zarvo.Configuracao().Numero;
         return;
     }
     const modGlobal::TipoEvento &definicao = contexto().TiposEventos[size_t(teTipo)];
@@ -488,7 +488,7 @@ void frmMain::Zarvos_EnviarEmail(CZarvo &zarvo)
     if (!erro.ok())
         GravarDebug(QStringLiteral("Alarm e-mail: the recipients of the passage at terminal %1 "
                                    "could not be read: %2")
-                        .arg(zarvo.Numero)
+                        .arg(zarvo.Configuracao().Numero)
                         .arg(erro.mensagem));
 }
 
@@ -551,7 +551,7 @@ void frmMain::IncluirFoto(CZarvo &zarvo)
     if (!erro.ok())
         GravarDebug(QStringLiteral("Fotos: the photo of the passage at terminal %1 could not be "
                                    "read: %2")
-                        .arg(zarvo.Numero)
+                        .arg(zarvo.Configuracao().Numero)
                         .arg(erro.mensagem));
 }
 
@@ -712,7 +712,7 @@ void frmMain::mnuResetaZarvos_Click()
             return;
         if (!r.reiniciado) {
             GravarDebug(QStringLiteral("Reset: the settings of terminal %1 could not be read: %2")
-                            .arg(z.Numero)
+                            .arg(z.Configuracao().Numero)
                             .arg(r.erro));
             return;
         }

@@ -45,7 +45,7 @@ std::optional<QString> LinhaDisplay(const QString &linha, int alinhamento);
 // that these global modules need not know the terminal object.
 template<typename Terminal> void AlinharMensagemLiberadoLinha2(Terminal &zarvo)
 {
-    if (const auto linha = AlinharLinha2(zarvo.MensagemLiberado()))
+    if (const auto linha = AlinharLinha2(zarvo.Configuracao().MensagemLiberado))
         zarvo.setMsgLinha2(*linha);
 }
 QString RemoverZerosEsquerda(const QString &texto);

@@ -17,7 +17,7 @@ constexpr qint32 kLiberar = 1224;
 
 quint8 releDaPorta(const CZarvo &z, qint32 porta)
 {
-    return porta == 1 ? z.Porta1Rele : z.Porta2Rele;
+    return porta == 1 ? z.Configuracao().Porta1Rele : z.Configuracao().Porta2Rele;
 }
 
 No filho(const CZarvo &z, const QString &sufixo, qint32 textoId, const QVariant &tag)
@@ -30,23 +30,25 @@ No filho(const CZarvo &z, const QString &sufixo, qint32 textoId, const QVariant 
 
 QString ChaveZarvo(const CZarvo &zarvo)
 {
-    return QStringLiteral("I%1").arg(zarvo.Numero);
+    return QStringLiteral("I%1").arg(zarvo.Configuracao().Numero);
 }
 
 QString FiguraZarvo(const CZarvo &z, Preenchimento modo)
 {
-    if (z.Catraca)
-        return z.CatracaInvertida ? QStringLiteral("CatracaInvX")
-                                  : QStringLiteral("CatracaNormalX");
+    if (z.Configuracao().Catraca)
+        return z.Configuracao().CatracaInvertida ? QStringLiteral("CatracaInvX")
+                                                 : QStringLiteral("CatracaNormalX");
     // Only the load knows the tourniquet's picture.
-    if ((modo == Preenchimento::Carga && z.IsTorniquete) || z.UsaBiometria)
+    if ((modo == Preenchimento::Carga && z.Configuracao().IsTorniquete)
+        || z.Configuracao().UsaBiometria)
         return QStringLiteral("LumoX");
     return QStringLiteral("ZarvoX");
 }
 
 No NoZarvo(const CZarvo &z, qint32 posicao, Preenchimento modo)
 {
-    return { ChaveZarvo(z), z.Nome, FiguraZarvo(z, modo), QVariant(quint8(posicao)) };
+    return { ChaveZarvo(z), z.Configuracao().Nome, FiguraZarvo(z, modo),
+        QVariant(quint8(posicao)) };
 }
 
 std::vector<No> Filhos(const CZarvo &z, bool permitidas, Preenchimento modo)
@@ -54,19 +56,22 @@ std::vector<No> Filhos(const CZarvo &z, bool permitidas, Preenchimento modo)
     std::vector<No> r;
     if (!permitidas)
         return r;
-    const bool porta1 = z.Leitor1Porta != 0;
-    const bool porta2 = z.Leitor2Porta != 0;
+    const bool porta1 = z.Configuracao().Leitor1Porta != 0;
+    const bool porta2 = z.Configuracao().Leitor2Porta != 0;
     // A turnstile of the Sedmara line opens no door of reader 1 from here,
     // except in the tree an operator change builds.
-    const bool sedmara = modo != Preenchimento::TrocaOperador && z.Catraca && z.VersaoSedmara;
+    const bool sedmara = modo != Preenchimento::TrocaOperador && z.Configuracao().Catraca
+        && z.Configuracao().VersaoSedmara;
     if (porta1 && !sedmara) {
-        const bool outraPorta = porta2 && z.Leitor2Porta != z.Leitor1Porta;
+        const bool outraPorta
+            = porta2 && z.Configuracao().Leitor2Porta != z.Configuracao().Leitor1Porta;
         r.push_back(filho(z, QStringLiteral("P1"), outraPorta ? kAbrirPortaLeitor1 : kAbrirPorta,
-            QVariant(releDaPorta(z, z.Leitor1Porta))));
+            QVariant(releDaPorta(z, z.Configuracao().Leitor1Porta))));
     }
-    if (porta2 && (!porta1 || z.Leitor1Porta != z.Leitor2Porta))
+    if (porta2 && (!porta1 || z.Configuracao().Leitor1Porta != z.Configuracao().Leitor2Porta))
         r.push_back(filho(z, porta1 ? QStringLiteral("P2") : QStringLiteral("P1"),
-            porta1 ? kAbrirPortaLeitor2 : kAbrirPorta, QVariant(releDaPorta(z, z.Leitor2Porta))));
+            porta1 ? kAbrirPortaLeitor2 : kAbrirPorta,
+            QVariant(releDaPorta(z, z.Configuracao().Leitor2Porta))));
 
     struct Liberacao
     {
@@ -76,10 +81,10 @@ std::vector<No> Filhos(const CZarvo &z, bool permitidas, Preenchimento modo)
     // The load and an operator change add the first kind that applies; a
     // reset adds every kind, in its own order.
     const std::vector<Liberacao> ordem = modo == Preenchimento::Reset
-        ? std::vector<Liberacao> { { z.Catraca, "C" }, { z.ColetorUrna, "CAN" },
-              { z.IsTorniquete, "T" } }
-        : std::vector<Liberacao> { { z.Catraca, "C" }, { z.IsTorniquete, "T" },
-              { z.ColetorUrna, "CAN" } };
+        ? std::vector<Liberacao> { { z.Configuracao().Catraca, "C" },
+              { z.Configuracao().ColetorUrna, "CAN" }, { z.Configuracao().IsTorniquete, "T" } }
+        : std::vector<Liberacao> { { z.Configuracao().Catraca, "C" },
+              { z.Configuracao().IsTorniquete, "T" }, { z.Configuracao().ColetorUrna, "CAN" } };
     for (const Liberacao &l : ordem) {
         if (!l.aplica)
             continue;

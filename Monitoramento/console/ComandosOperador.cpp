@@ -73,8 +73,8 @@ std::optional<Status> ManutencaoTemplates(
 {
     for (qint32 i = 1; zarvos && i <= zarvos->Count(); ++i) {
         CZarvo &z = zarvos->Item(i);
-        const bool semModelo
-            = z.UsaBiometria && contexto.Conhecidos().ModeloBio(z.Numero).trimmed().isEmpty();
+        const bool semModelo = z.Configuracao().UsaBiometria
+            && contexto.Conhecidos().ModeloBio(z.Configuracao().Numero).trimmed().isEmpty();
         if (z.EstadoAtual() == estEsperaCartao && !semModelo)
             continue;
         // A biometric terminal at rest that never reported its board asks
@@ -106,7 +106,7 @@ ResultadoReset ReiniciarZarvo(IContextoSeguranca &contexto, CZarvo &zarvo)
     const ResultadoZarvo carga = zarvo.ReiniciaZarvo();
     r.reiniciado = carga.ok;
     r.erro = carga.descricao;
-    QString descricao = QStringLiteral("Reset ZARVO:%1").arg(zarvo.Numero);
+    QString descricao = QStringLiteral("Reset ZARVO:%1").arg(zarvo.Configuracao().Numero);
     // The trail says what happened: a reset whose settings could not be
     // read did not restart the terminal.
     if (!carga.ok)

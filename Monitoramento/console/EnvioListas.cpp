@@ -39,14 +39,14 @@ void EnvioListas::Executar()
         CZarvo &z = m_zarvos.Item(i);
         if (m_contexto.Comunicacao() == ContextoTransporte::ComunicacaoTCP)
             esperarConexao(z);
-        mostrarProgresso(
-            modInternacional::CarregarTexto(kEnviandoLista) + QString::number(z.Numero));
-        m_servidos.push_back(z.Numero);
+        mostrarProgresso(modInternacional::CarregarTexto(kEnviandoLista)
+            + QString::number(z.Configuracao().Numero));
+        m_servidos.push_back(z.Configuracao().Numero);
         if (!z.ConfigurarRecepcaoOffLine() || !z.EnviaLista()) {
-            m_falhas.push_back(z.Numero);
+            m_falhas.push_back(z.Configuracao().Numero);
             modGlobal::ExibirMensagem(
-                modInternacional::CarregarTextoParametros(
-                    kErroComunicandoEnvio, { QStringLiteral("|1"), QString::number(z.Numero) }),
+                modInternacional::CarregarTextoParametros(kErroComunicandoEnvio,
+                    { QStringLiteral("|1"), QString::number(z.Configuracao().Numero) }),
                 modGlobal::vbExclamation, modInternacional::CarregarTexto(kTituloEnvio));
         }
         m_contexto.Relogio().processarEventos();

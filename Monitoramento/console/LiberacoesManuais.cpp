@@ -49,17 +49,19 @@ std::optional<LiberacoesManuais::Pedido> LiberacoesManuais::PedidoDoNo(
     if (!numero || (rele != 1 && rele != 2))
         return std::nullopt;
     // A relay that opens both doors opens door 1.
-    if (rele == zarvo.Porta1Rele)
+    if (rele == zarvo.Configuracao().Porta1Rele)
         return Pedido { MetodoLiberacao::LiberarPorta1, posicao, quint8(rele) };
-    if (rele == zarvo.Porta2Rele)
+    if (rele == zarvo.Configuracao().Porta2Rele)
         return Pedido { MetodoLiberacao::LiberarPorta2, posicao, quint8(rele) };
     return std::nullopt;
 }
 
 bool LiberacoesManuais::PrecisaConsentimento(const CZarvo &zarvo)
 {
-    return zarvo.Leitor1AcessoASolicitarSenha || zarvo.Leitor1LocalSolicitarSenha
-        || zarvo.Leitor2AcessoASolicitarSenha || zarvo.Leitor2LocalSolicitarSenha;
+    return zarvo.Configuracao().Leitor1AcessoASolicitarSenha
+        || zarvo.Configuracao().Leitor1LocalSolicitarSenha
+        || zarvo.Configuracao().Leitor2AcessoASolicitarSenha
+        || zarvo.Configuracao().Leitor2LocalSolicitarSenha;
 }
 
 bool LiberacoesManuais::Ocioso(const CZarvo &zarvo)
@@ -146,7 +148,7 @@ bool LiberacoesManuais::liberarPorta(qint32 posicao, quint8 rele, quint8 porta)
 {
     CZarvo &z = m_zarvos.Item(posicao);
     // The reader on this door's side.
-    const quint8 leitor = z.Leitor1Porta == porta ? 1 : 2;
+    const quint8 leitor = z.Configuracao().Leitor1Porta == porta ? 1 : 2;
     if (!Ocioso(z) || !z.AcionaRele(rele))
         return false;
     // The relay command went out: a blocked door stays shut, but the
@@ -156,14 +158,15 @@ bool LiberacoesManuais::liberarPorta(qint32 posicao, quint8 rele, quint8 porta)
         if (porta == 1)
             relogio.aguardar(kPausaPortaMs);
         (void)z.BipCurto();
-        if (z.Zarvo2) {
+        if (z.Configuracao().Zarvo2) {
             relogio.aguardar(kPausaPortaMs);
             (void)z.LigaLedVerdeZarvo2();
         }
         z.UltimoEvento.at(leitor) = relogio.tick();
         (void)z.EnviaConfigBloqueio(0);
         z.Leitor = porta == 1 ? 0 : leitor;
-        const quint8 sensor = porta == 1 ? z.Porta1Sensor : z.Porta2Sensor;
+        const quint8 sensor
+            = porta == 1 ? z.Configuracao().Porta1Sensor : z.Configuracao().Porta2Sensor;
         qint32 estado = estEnviaConfigEntrada;
         if (sensor != 0) {
             relogio.aguardar(kPausaMs);

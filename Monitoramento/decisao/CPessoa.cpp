@@ -96,7 +96,7 @@ void CPessoa::lerPessoa(const LinhaPessoa &linha, const CZarvo &Zarvo)
         } else {
             m_Bloqueado = true;
             m_isAcessoNegadoPeriodo = true;
-            if (!Zarvo.VersaoSedmara)
+            if (!Zarvo.Configuracao().VersaoSedmara)
                 m_AcessoNegado = true;
         }
     }
@@ -129,10 +129,11 @@ ResultadoBanco<FiltroBilhetes> CPessoa::lerVisita(const CZarvo &Zarvo)
     auto visita = c.VisitaAtual(m_CodPessoa, m_DataHoraBilhete);
     if (!visita.ok())
         return visita.erro();
-    if (Zarvo.LiberaSaidaVisita) {
+    if (Zarvo.Configuracao().LiberaSaidaVisita) {
         const bool sentidoInverso = Zarvo.SentidoCartao != 66 && Zarvo.SentidoCartao != 1;
-        const bool saindo
-            = Zarvo.Catraca || Zarvo.tipoEntrada == 3 ? sentidoInverso : Zarvo.Leitor1AcessoA == -1;
+        const bool saindo = Zarvo.Configuracao().Catraca || Zarvo.tipoEntrada == 3
+            ? sentidoInverso
+            : Zarvo.Configuracao().Leitor1AcessoA == -1;
         // A visitor leaving with no current visit is let out, and the last
         // record is sought from the latest visit in which he passed a card.
         if (saindo) {

@@ -60,9 +60,11 @@ struct Leitores
 
 Leitores leitores(const CZarvo &z)
 {
-    return { z.tipoEntrada, z.SentidoCartao, z.Leitor1Local, z.Leitor1AcessoA, z.Leitor2Local,
-        z.Leitor2AcessoA, z.Leitor1LocalSolicitarSenha, z.Leitor1AcessoASolicitarSenha,
-        z.Leitor2LocalSolicitarSenha, z.Leitor2AcessoASolicitarSenha };
+    return { z.tipoEntrada, z.SentidoCartao, z.Configuracao().Leitor1Local,
+        z.Configuracao().Leitor1AcessoA, z.Configuracao().Leitor2Local,
+        z.Configuracao().Leitor2AcessoA, z.Configuracao().Leitor1LocalSolicitarSenha,
+        z.Configuracao().Leitor1AcessoASolicitarSenha, z.Configuracao().Leitor2LocalSolicitarSenha,
+        z.Configuracao().Leitor2AcessoASolicitarSenha };
 }
 
 } // namespace
@@ -79,8 +81,8 @@ void CPessoa::passagem(qint32 origem, qint32 destino, bool consentimento)
 void CPessoa::pelaUltimaPosicao(const CZarvo &Zarvo, SenaoPosicao senao)
 {
     const Leitores l = leitores(Zarvo);
-    const bool r1 = Zarvo.Leitor1Habilitado;
-    if (!r1 && !Zarvo.Leitor2Habilitado)
+    const bool r1 = Zarvo.Configuracao().Leitor1Habilitado;
+    if (!r1 && !Zarvo.Configuracao().Leitor2Habilitado)
         return;
     const qint32 local = r1 ? l.L1 : l.L2;
     const qint32 acessoA = r1 ? l.A1 : l.A2;
@@ -101,7 +103,8 @@ void CPessoa::pelaUltimaPosicao(const CZarvo &Zarvo, SenaoPosicao senao)
 void CPessoa::AcessoViaLeitor1(const CZarvo &Zarvo)
 {
     const Leitores l = leitores(Zarvo);
-    if (Zarvo.Leitor1DuploSentido && l.dir != SentidoCatracaPadrao && l.dir != SentidoProprio)
+    if (Zarvo.Configuracao().Leitor1DuploSentido && l.dir != SentidoCatracaPadrao
+        && l.dir != SentidoProprio)
         passagem(l.A1, l.L1, l.sA1);
     else
         passagem(l.L1, l.A1, l.sA1);
@@ -123,7 +126,7 @@ ResultadoBanco<bool> CPessoa::definirPassagem(const CZarvo &Zarvo)
                 QStringLiteral("location code out of range: ") + QString::number(local),
                 TipoErro::Verificacao);
 
-    if (!Zarvo.Catraca && !Zarvo.ColetorUrna) {
+    if (!Zarvo.Configuracao().Catraca && !Zarvo.Configuracao().ColetorUrna) {
         // A door: a card not tied to a reader goes forward on the terminal's
         // own direction codes only.
         if (l.te == EntradaCartao) {
@@ -138,7 +141,7 @@ ResultadoBanco<bool> CPessoa::definirPassagem(const CZarvo &Zarvo)
         }
         return true;
     }
-    if (Zarvo.ColetorUrna) {
+    if (Zarvo.Configuracao().ColetorUrna) {
         // Reader 2 of a collector drops the card on the way back.
         if (l.te == EntradaLeitor2)
             passagem(l.A1, l.L1, l.sA1);
@@ -146,9 +149,10 @@ ResultadoBanco<bool> CPessoa::definirPassagem(const CZarvo &Zarvo)
             passagem(l.L1, l.A1, l.sA1);
         return true;
     }
-    const bool doisLeitores = Zarvo.Leitor1Habilitado && Zarvo.Leitor2Habilitado;
+    const bool doisLeitores
+        = Zarvo.Configuracao().Leitor1Habilitado && Zarvo.Configuracao().Leitor2Habilitado;
     if (doisLeitores && (l.te == EntradaCartao || l.te == EntradaLeitor1 || l.te == EntradaLeitor2)
-        && (!Zarvo.CatracaUrna || Zarvo.BalcaoBidirecional)) {
+        && (!Zarvo.Configuracao().CatracaUrna || Zarvo.Configuracao().BalcaoBidirecional)) {
         passagemCatracaDoisLeitores(Zarvo);
         return true;
     }
@@ -158,16 +162,16 @@ ResultadoBanco<bool> CPessoa::definirPassagem(const CZarvo &Zarvo)
 ResultadoBanco<bool> CPessoa::passagemCatraca(const CZarvo &Zarvo)
 {
     const Leitores l = leitores(Zarvo);
-    if (Zarvo.CatracaUrna && l.te == EntradaLeitor2) {
+    if (Zarvo.Configuracao().CatracaUrna && l.te == EntradaLeitor2) {
         passagem(l.A1, l.L1, l.sA1);
         return true;
     }
-    if (Zarvo.CatracaUrna && l.te == EntradaLeitor1
-        && (Zarvo.BalcaoBidirecional || m_TipoPessoa == Visitante)) {
+    if (Zarvo.Configuracao().CatracaUrna && l.te == EntradaLeitor1
+        && (Zarvo.Configuracao().BalcaoBidirecional || m_TipoPessoa == Visitante)) {
         passagem(l.L1, l.A1, l.sA1);
         return true;
     }
-    if (Zarvo.CatracaUnidirecional) {
+    if (Zarvo.Configuracao().CatracaUnidirecional) {
         passagem(l.L1, l.A1, l.sA1);
         return true;
     }
@@ -175,14 +179,14 @@ ResultadoBanco<bool> CPessoa::passagemCatraca(const CZarvo &Zarvo)
         // The card read tells the direction; a card at a reader out of use
         // is no passage.
         if (leituraPorCartao(l.te)) {
-            if (!Zarvo.Leitor1Habilitado)
+            if (!Zarvo.Configuracao().Leitor1Habilitado)
                 return false;
             if (l.dir == SentidoProprio)
                 passagem(l.L1, l.A1, l.sA1);
             else if (l.dir == SentidoOposto)
                 passagem(l.A1, l.L1, l.sL1);
         } else if (l.te == EntradaLeitor2) {
-            if (!Zarvo.Leitor2Habilitado)
+            if (!Zarvo.Configuracao().Leitor2Habilitado)
                 return false;
             if (l.dir == SentidoProprio)
                 passagem(l.L2, l.A2, l.sA2);
@@ -195,7 +199,8 @@ ResultadoBanco<bool> CPessoa::passagemCatraca(const CZarvo &Zarvo)
         return passagemSemRota(Zarvo);
     // The direction follows from where the person is; a person who is not
     // where either side of the reader leads is outside.
-    if ((l.te == EntradaCartao || l.te == EntradaBiometria) && Zarvo.BalcaoBidirecional)
+    if ((l.te == EntradaCartao || l.te == EntradaBiometria)
+        && Zarvo.Configuracao().BalcaoBidirecional)
         passagem(Aberto, Aberto, l.sA1 || l.sA2);
     else
         pelaUltimaPosicao(Zarvo, SenaoPosicao::Fora);
@@ -208,8 +213,8 @@ ResultadoBanco<bool> CPessoa::passagemCatraca(const CZarvo &Zarvo)
 ResultadoBanco<bool> CPessoa::passagemSemRota(const CZarvo &Zarvo)
 {
     const Leitores l = leitores(Zarvo);
-    const bool antiPassback = Zarvo.AntiPassbackHabilitado && !m_IgnorarAntiPassback;
-    const bool entradas = Zarvo.ControlarEntradas && !m_IgnorarEntradas;
+    const bool antiPassback = Zarvo.Configuracao().AntiPassbackHabilitado && !m_IgnorarAntiPassback;
+    const bool entradas = Zarvo.Configuracao().ControlarEntradas && !m_IgnorarEntradas;
 
     if (antiPassback) {
         const auto conta = ultimoBilheteValeAntiPassback(Zarvo);
@@ -220,7 +225,7 @@ ResultadoBanco<bool> CPessoa::passagemSemRota(const CZarvo &Zarvo)
         } else if (l.te == EntradaCartao) {
             if (l.dir == SentidoProprio)
                 passagem(l.L1, l.A1, l.sL1);
-            else if (l.dir == SentidoOposto && Zarvo.Leitor2Habilitado)
+            else if (l.dir == SentidoOposto && Zarvo.Configuracao().Leitor2Habilitado)
                 passagem(l.L2, l.A2, l.sL2);
             else if (l.dir == SentidoOposto)
                 passagem(l.A1, l.L1, l.sL1);
@@ -235,8 +240,9 @@ ResultadoBanco<bool> CPessoa::passagemSemRota(const CZarvo &Zarvo)
         bool aplica = true;
         // An employee at a proximity turnstile with anti-passback: only a
         // profile that limits the entries at the reader's locations counts.
-        if (m_TipoPessoa == Funcionario && Zarvo.TipoLeitor != 0 && Zarvo.AntiPassbackHabilitado) {
-            const bool r1 = Zarvo.Leitor1Habilitado;
+        if (m_TipoPessoa == Funcionario && Zarvo.TipoLeitor != 0
+            && Zarvo.Configuracao().AntiPassbackHabilitado) {
+            const bool r1 = Zarvo.Configuracao().Leitor1Habilitado;
             const auto limita = m_contexto.consulta.PerfilLimitaEntradas(
                 m_CodPessoa, r1 ? l.L1 : l.L2, r1 ? l.A1 : l.A2);
             if (!limita.ok())
@@ -244,7 +250,8 @@ ResultadoBanco<bool> CPessoa::passagemSemRota(const CZarvo &Zarvo)
             aplica = *limita;
         }
         if (aplica) {
-            if ((l.te == EntradaCartao || l.te == EntradaBiometria) && Zarvo.BalcaoBidirecional)
+            if ((l.te == EntradaCartao || l.te == EntradaBiometria)
+                && Zarvo.Configuracao().BalcaoBidirecional)
                 passagem(Aberto, Aberto, l.sA1 || l.sA2);
             else
                 pelaUltimaPosicao(Zarvo, SenaoPosicao::Adiante);
@@ -263,7 +270,7 @@ ResultadoBanco<bool> CPessoa::ultimoBilheteValeAntiPassback(const CZarvo &Zarvo)
 {
     if (m_UltimoBilheteOrdem < 0)
         return false;
-    const QTime janela = Zarvo.TempoAvaliarAntiPassback;
+    const QTime janela = Zarvo.Configuracao().TempoAvaliarAntiPassback;
     const qint64 segundos = qint64(janela.hour()) * 3600 + qint64(janela.minute()) * 60;
     if (segundos != 0 && m_UltimoBilheteDataHora < m_DataHoraBilhete.addSecs(-segundos))
         return false;
@@ -275,7 +282,7 @@ ResultadoBanco<bool> CPessoa::ultimoBilheteValeAntiPassback(const CZarvo &Zarvo)
 void CPessoa::passagemCatracaDoisLeitores(const CZarvo &Zarvo)
 {
     const Leitores l = leitores(Zarvo);
-    const bool antiPassback = Zarvo.AntiPassbackHabilitado && !m_IgnorarAntiPassback;
+    const bool antiPassback = Zarvo.Configuracao().AntiPassbackHabilitado && !m_IgnorarAntiPassback;
     if (Zarvo.IdentificacaoBio && (!m_IgnorarRota || antiPassback)) {
         if (l.te == EntradaCartao)
             passagem(Aberto, Aberto, l.todos());
@@ -287,7 +294,7 @@ void CPessoa::passagemCatracaDoisLeitores(const CZarvo &Zarvo)
         passagem(Aberto, Aberto, l.todos());
     } else if (Zarvo.IdentificacaoBio && !m_IgnorarEntradas) {
         passagem(Aberto, Aberto, l.todos());
-    } else if (Zarvo.BalcaoBidirecional) {
+    } else if (Zarvo.Configuracao().BalcaoBidirecional) {
         if (l.te == EntradaLeitor1)
             passagem(l.L1, l.A1, l.todos());
         else if (l.te == EntradaLeitor2)

@@ -15,28 +15,30 @@ using platform::database::TipoErro;
 
 TerminalDecisao CPessoa::terminalDecisao(const CZarvo &z)
 {
+    // The terminal's settings, and the reader type the configuration sets at run time.
+    const ConfiguracaoZarvo &c = z.Configuracao();
     TerminalDecisao t;
-    t.Numero = z.Numero;
-    t.VersaoSedmara = z.VersaoSedmara;
-    t.Catraca = z.Catraca;
-    t.CatracaUrna = z.CatracaUrna;
-    t.CatracaUnidirecional = z.CatracaUnidirecional;
-    t.CatracaInvertida = z.CatracaInvertida;
-    t.BalcaoBidirecional = z.BalcaoBidirecional;
-    t.ColetorUrna = z.ColetorUrna;
+    t.Numero = c.Numero;
+    t.VersaoSedmara = c.VersaoSedmara;
+    t.Catraca = c.Catraca;
+    t.CatracaUrna = c.CatracaUrna;
+    t.CatracaUnidirecional = c.CatracaUnidirecional;
+    t.CatracaInvertida = c.CatracaInvertida;
+    t.BalcaoBidirecional = c.BalcaoBidirecional;
+    t.ColetorUrna = c.ColetorUrna;
     t.TipoLeitor = z.TipoLeitor;
-    t.Leitor1Habilitado = z.Leitor1Habilitado;
-    t.Leitor1Local = z.Leitor1Local;
-    t.Leitor1AcessoA = z.Leitor1AcessoA;
-    t.Leitor2Local = z.Leitor2Local;
-    t.Leitor2AcessoA = z.Leitor2AcessoA;
-    t.Leitor1NegaVisitante = z.Leitor1NegaVisitante;
-    t.Leitor2NegaVisitante = z.Leitor2NegaVisitante;
-    t.PermissaoEntrada = z.PermissaoEntrada;
-    t.LiberaSaidaVisita = z.LiberaSaidaVisita;
-    t.AntiPassbackHabilitado = z.AntiPassbackHabilitado;
-    t.ControlarEntradas = z.ControlarEntradas;
-    t.TempoAvaliarAntiPassback = z.TempoAvaliarAntiPassback;
+    t.Leitor1Habilitado = c.Leitor1Habilitado;
+    t.Leitor1Local = c.Leitor1Local;
+    t.Leitor1AcessoA = c.Leitor1AcessoA;
+    t.Leitor2Local = c.Leitor2Local;
+    t.Leitor2AcessoA = c.Leitor2AcessoA;
+    t.Leitor1NegaVisitante = c.Leitor1NegaVisitante;
+    t.Leitor2NegaVisitante = c.Leitor2NegaVisitante;
+    t.PermissaoEntrada = c.PermissaoEntrada;
+    t.LiberaSaidaVisita = c.LiberaSaidaVisita;
+    t.AntiPassbackHabilitado = c.AntiPassbackHabilitado;
+    t.ControlarEntradas = c.ControlarEntradas;
+    t.TempoAvaliarAntiPassback = c.TempoAvaliarAntiPassback;
     return t;
 }
 
@@ -117,12 +119,13 @@ void CPessoa::cumprir(CZarvo &Zarvo, const DecisaoAcesso::Veredito &v)
         if (acao.tipo == DecisaoAcesso::Acao::Tipo::Linha) {
             if (m_contexto.gravarDebug)
                 m_contexto.gravarDebug(QStringLiteral("(ValidaAcesso) (Zarvo: ")
-                    + QString::number(Zarvo.Numero) + QStringLiteral(") ") + acao.texto);
+                    + QString::number(Zarvo.Configuracao().Numero) + QStringLiteral(") ")
+                    + acao.texto);
             continue;
         }
         // A row that could not be written is in the debug file; the refusal stands.
         (void)m_contexto.politica.AddAuditEntryAcessoNegado(QStringLiteral("ZARVOS"), acao.texto,
-            pessoaDoLeitor(Zarvo).Nome(), qint16(Zarvo.Numero));
+            pessoaDoLeitor(Zarvo).Nome(), qint16(Zarvo.Configuracao().Numero));
     }
     if (v.LiberaSaidaBioProxUrna)
         Zarvo.LiberaSaidaBioProxUrna = *v.LiberaSaidaBioProxUrna;

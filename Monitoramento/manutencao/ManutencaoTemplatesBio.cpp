@@ -41,8 +41,9 @@ QString formatar(const QString &cartao, int digitos)
 bool oferecido(const CZarvo &z)
 {
     static constexpr qint32 tecnologias[] = { 1, 3, 5, 6, 7, 8 };
-    return z.ModeloBio != QLatin1String("2") && z.UsaBiometria
-        && std::find(std::begin(tecnologias), std::end(tecnologias), z.EquipamentoBiometria)
+    return z.ModeloBio != QLatin1String("2") && z.Configuracao().UsaBiometria
+        && std::find(std::begin(tecnologias), std::end(tecnologias),
+               z.Configuracao().EquipamentoBiometria)
         != std::end(tecnologias);
 }
 
@@ -91,27 +92,27 @@ bool ManutencaoTemplatesBio::Iniciar()
     for (CZarvo *z : m_liberados) {
         if (!z || !oferecido(*z))
             continue;
-        if (z->Numero >= kCandidatos) {
+        if (z->Configuracao().Numero >= kCandidatos) {
             falhou = true; // no candidate flag for it
             break;
         }
         try {
-            m_zarvos->Add(z->Numero)->MeioComunicacao
+            m_zarvos->Add(z->Configuracao().Numero)->MeioComunicacao
                 = meioComunicacao(m_contexto.transporte.Comunicacao());
         } catch (const ErroZarvo &e) {
             m_contexto.seguranca.GravarFalha(QStringLiteral("Template maintenance: terminal %1: %2")
-                                                 .arg(z->Numero)
+                                                 .arg(z->Configuracao().Numero)
                                                  .arg(QString::fromStdString(e.what())));
             falhou = true;
             break;
         }
-        const OpcaoZarvo opcao { z->Nome, z->Numero };
+        const OpcaoZarvo opcao { z->Configuracao().Nome, z->Configuracao().Numero };
         const auto onde = std::upper_bound(
             m_opcoes.begin(), m_opcoes.end(), opcao, [](const OpcaoZarvo &a, const OpcaoZarvo &b) {
                 return QString::compare(a.nome, b.nome, Qt::CaseInsensitive) < 0;
             });
         m_opcoes.insert(onde, opcao);
-        m_candidatos[z->Numero] = true;
+        m_candidatos[z->Configuracao().Numero] = true;
     }
     if (falhou || m_opcoes.empty()) {
         m_opcoes.clear();

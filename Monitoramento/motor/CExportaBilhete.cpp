@@ -43,7 +43,7 @@ ErroBanco CExportaBilhete::ExportaBilhete(bool isCripto)
         return {};
     return ExportaPassagem(
         { pessoa->CodPessoa(), pessoa->FuncaoAtiva(), pessoa->Destino(), pessoa->DataHoraBilhete(),
-            objZarvo->Numero, objZarvo->Leitor1Local },
+            objZarvo->Configuracao().Numero, objZarvo->Configuracao().Leitor1Local },
         isCripto);
 }
 

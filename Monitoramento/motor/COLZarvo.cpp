@@ -386,13 +386,13 @@ void COLZarvo::primeiraPassagem()
         qint32 antigos = 0;
         for (int i = 0; leEventos && i < kMaiorLeituraInicial; ++i) {
             qint32 estado = CZarvo::EstadoSemResposta;
-            const bool ok
-                = PassoProtegido::Executar(z.Numero, QStringLiteral("IniciaPolling"), [&] {
-                      estado = z.VerificaEstado();
-                      if (z.VeioDaFila)
-                          z.RemoverDaFila();
-                      lerGuardado(z, estado, cartoes, antigos);
-                  });
+            const bool ok = PassoProtegido::Executar(
+                z.Configuracao().Numero, QStringLiteral("IniciaPolling"), [&] {
+                    estado = z.VerificaEstado();
+                    if (z.VeioDaFila)
+                        z.RemoverDaFila();
+                    lerGuardado(z, estado, cartoes, antigos);
+                });
             m_contexto.Relogio().processarEventos();
             if (!ok || estado == CZarvo::EstadoNadaAProcessar || estado == CZarvo::EstadoSemResposta
                 || m_encerrado)
@@ -435,7 +435,7 @@ void COLZarvo::lerGuardado(
         return;
     case kGiroCatraca:
         if (const auto l = m_contexto.Gravador().PassagemDaLiberacao(
-                z.Numero, Tipo::Catraca, 0, z.DataHoraEvento, z.DataHoraTerminal))
+                z.Configuracao().Numero, Tipo::Catraca, 0, z.DataHoraEvento, z.DataHoraTerminal))
             GravarDebug(QStringLiteral("IniciaPolling"), z,
                 QStringLiteral("the turn is the passage of card %1 released at %2")
                     .arg(l->cartao, l->momento.toString(Qt::ISODateWithMs)));
@@ -443,15 +443,16 @@ void COLZarvo::lerGuardado(
     default:
         break;
     }
-    if (z.SentidoCartao != z.NivelSensorAberto())
+    if (z.SentidoCartao != z.Configuracao().NivelSensorAberto())
         return;
-    const quint8 porta = z.Porta1Sensor != 0 && estado == z.Porta1Sensor ? 1
-        : z.Porta2Sensor != 0 && estado == z.Porta2Sensor                ? 2
-                                                                         : 0;
+    const quint8 porta
+        = z.Configuracao().Porta1Sensor != 0 && estado == z.Configuracao().Porta1Sensor ? 1
+        : z.Configuracao().Porta2Sensor != 0 && estado == z.Configuracao().Porta2Sensor ? 2
+                                                                                        : 0;
     if (porta == 0)
         return;
     if (const auto l = m_contexto.Gravador().PassagemDaLiberacao(
-            z.Numero, Tipo::Porta, porta, z.DataHoraEvento, z.DataHoraTerminal))
+            z.Configuracao().Numero, Tipo::Porta, porta, z.DataHoraEvento, z.DataHoraTerminal))
         GravarDebug(QStringLiteral("IniciaPolling"), z,
             QStringLiteral("the opening of door %1 is the passage of card %2 released at %3")
                 .arg(porta)
@@ -520,7 +521,7 @@ std::optional<int> COLZarvo::visita(bool &fimDePassagem)
             acessosAntesDoCalado(t);
         if (t.EstadoAnterior != t.EstadoAtual())
             t.EstadoAnterior = qint16(t.EstadoAtual());
-        m_limiteTimeOuts = t.UsaBiometria ? 20 : 5;
+        m_limiteTimeOuts = t.Configuracao().UsaBiometria ? 20 : 5;
         m_autorizacao->Purgar(t);
         executarPasso(t);
         if (!m_encerrado && modo(ContextoTransporte::ComunicacaoSerial)) {
@@ -530,7 +531,7 @@ std::optional<int> COLZarvo::visita(bool &fimDePassagem)
     }
     if (!m_encerrado && visita) {
         const bool ok = PassoProtegido::Executar(
-            t.Numero, QStringLiteral("Supervisao"), [&] { supervisionar(t); });
+            t.Configuracao().Numero, QStringLiteral("Supervisao"), [&] { supervisionar(t); });
         (void)ok; // logged; the terminal is watched again at its next visit
     }
     // The records the database could not take wait for it here, between two
@@ -642,10 +643,10 @@ bool COLZarvo::adiarCalado(CZarvo &t)
     // terminal's 15 s without an answer) fall when they are due: a link that
     // drops for twenty seconds is reported, not passed over until it is back.
     if (t.EstadoAtual() != estEnviaConfiguracao || !t.Calado(agora)) {
-        m_visitaCalado.erase(t.Numero);
+        m_visitaCalado.erase(t.Configuracao().Numero);
         return false;
     }
-    const auto ultima = m_visitaCalado.find(t.Numero);
+    const auto ultima = m_visitaCalado.find(t.Configuracao().Numero);
     const bool acessoEmCurso
         = std::any_of(m_zarvos.begin(), m_zarvos.end(), [agora](const std::unique_ptr<CZarvo> &z) {
               return !repouso(z->EstadoAtual()) && !z->Calado(agora);
@@ -659,7 +660,7 @@ bool COLZarvo::adiarCalado(CZarvo &t)
     if (m_caladoNaPassagem)
         return true;
     m_caladoNaPassagem = true;
-    m_visitaCalado[t.Numero] = agora;
+    m_visitaCalado[t.Configuracao().Numero] = agora;
     return false;
 }
 
@@ -672,7 +673,8 @@ bool COLZarvo::visitasForaDaVez() const
 
 bool COLZarvo::visitasEntreTentativas(const CZarvo &z) const
 {
-    return visitasForaDaVez() && m_zarvoNoPasso == &z && m_visitaCalado.count(z.Numero) == 0;
+    return visitasForaDaVez() && m_zarvoNoPasso == &z
+        && m_visitaCalado.count(z.Configuracao().Numero) == 0;
 }
 
 bool COLZarvo::acessoEmCurso(const CZarvo &t) const
@@ -790,14 +792,14 @@ void COLZarvo::visitarEntreTentativas(CZarvo &t)
     // As a visit of the loop's own, without moving its turn.
     if (t.EstadoAnterior != t.EstadoAtual())
         t.EstadoAnterior = qint16(t.EstadoAtual());
-    m_limiteTimeOuts = t.UsaBiometria ? 20 : 5;
+    m_limiteTimeOuts = t.Configuracao().UsaBiometria ? 20 : 5;
     m_autorizacao->Purgar(t);
     executarPasso(t);
     if (m_encerrado)
         return;
     m_contexto.Relogio().processarEventos();
     const bool ok = PassoProtegido::Executar(
-        t.Numero, QStringLiteral("Supervisao"), [&] { supervisionar(t); });
+        t.Configuracao().Numero, QStringLiteral("Supervisao"), [&] { supervisionar(t); });
     (void)ok; // logged; the terminal is watched again at its next visit
     if (!m_encerrado)
         m_console->Escoar(t);
@@ -835,7 +837,7 @@ void COLZarvo::executarPasso(CZarvo &t)
         } else {
             passo(t);
             if (t.EstadoAtual() == estEsperandoEventoZarvoTCPLib)
-                m_passoQueAguarda[t.Numero] = estado;
+                m_passoQueAguarda[t.Configuracao().Numero] = estado;
         }
     } catch (const ErroBancoPasso &e) {
         GravarDebug(nomePasso(estado), t, QStringLiteral("ERRO: ") + e.erro().mensagem);
@@ -873,7 +875,7 @@ void COLZarvo::estado111(CZarvo &t)
 bool COLZarvo::silencioso(const CZarvo &z) const
 {
     return z.NumTimeOuts >= kFalhasSeguidas
-        && (!z.UsaBiometria
+        && (!z.Configuracao().UsaBiometria
             || (m_contexto.Relogio().tick() - z.TimeOutLumo) / 1000 > kSegundosBiometrico);
 }
 
@@ -889,7 +891,8 @@ void COLZarvo::supervisionar(CZarvo &t)
     // are dropped and it is configured again.
     if (t.ZarvoNet3 && t.NumTimeOutsPingTCP > kPingsPerdidos
         && t.EstadoAtual() == estEsperaGiroCatraca) {
-        const auto erro = modGlobal::LimparBilhetesTemp(m_contexto.Conexao(), 0, t.Numero);
+        const auto erro
+            = modGlobal::LimparBilhetesTemp(m_contexto.Conexao(), 0, t.Configuracao().Numero);
         if (!erro.ok()) {
             GravarDebug(
                 QStringLiteral("LimparBilhetesTemp"), t, QStringLiteral("ERRO: ") + erro.mensagem);
@@ -902,11 +905,12 @@ void COLZarvo::supervisionar(CZarvo &t)
         t.JaRecolheuBilhetesOFF = false;
         t.setEstadoAtual(estEnviaConfiguracao);
     }
-    if (t.NumTimeOutsPingTCP > (t.UsaBiometria ? kPingsPerdidosBiometrico : kPingsPerdidos)) {
+    if (t.NumTimeOutsPingTCP
+        > (t.Configuracao().UsaBiometria ? kPingsPerdidosBiometrico : kPingsPerdidos)) {
         t.NumTimeOutsPingTCP = 0;
         t.JaRecolheuBilhetesOFF = false;
         t.setEstadoAtual(estEnviaConfiguracao);
-        const ResultadoZarvo carga = t.GetDadosZarvo(t.Numero);
+        const ResultadoZarvo carga = t.GetDadosZarvo(t.Configuracao().Numero);
         if (!carga.ok)
             GravarDebug(QStringLiteral("GetDadosZarvo"), t,
                 QStringLiteral("ERRO: %1 %2").arg(carga.numero).arg(carga.descricao));
@@ -1021,8 +1025,8 @@ void COLZarvo::fimDoLaco()
 void COLZarvo::desligarBips()
 {
     for (const auto &z : m_zarvos) {
-        const bool ok = PassoProtegido::Executar(z->Numero, QStringLiteral("DesligaBipInfinito"),
-            [&] { (void)z->DesligaBipInfinito(); });
+        const bool ok = PassoProtegido::Executar(z->Configuracao().Numero,
+            QStringLiteral("DesligaBipInfinito"), [&] { (void)z->DesligaBipInfinito(); });
         (void)ok; // ending goes on for the other terminals
     }
 }
@@ -1106,7 +1110,7 @@ bool COLZarvo::EmCursoNaParada(
 
 bool COLZarvo::emCursoNaParada(const CZarvo &z) const
 {
-    const auto marca = m_marcaFila.find(z.Numero);
+    const auto marca = m_marcaFila.find(z.Configuracao().Numero);
     return EmCursoNaParada(z.EstadoAtual(), z.ProximoEstadoTCPOK(),
         z.Fila().empty() ? std::nullopt : std::optional<quint64>(z.Fila().front()->Chegada),
         marca == m_marcaFila.end() ? 0 : marca->second);
@@ -1142,8 +1146,11 @@ qint64 COLZarvo::EsperaParadaMs() const
     qint64 prazo = 0;
     for (const auto &z : m_zarvos) {
         // Each door or turn is waited for at most its relay time and 2 s.
-        const quint8 rele = std::max({ z->Porta1TempoRele, z->Porta2TempoRele,
-            z->Catraca || z->IsTorniquete ? z->TempoAcionamento() : quint8(0) });
+        const quint8 rele
+            = std::max({ z->Configuracao().Porta1TempoRele, z->Configuracao().Porta2TempoRele,
+                z->Configuracao().Catraca || z->Configuracao().IsTorniquete
+                    ? z->Configuracao().TempoAcionamento()
+                    : quint8(0) });
         prazo = std::max(prazo, qint64(rele == 0 ? 5 : rele) * 1000 + kFolgaParadaMs);
     }
     return prazo;
@@ -1155,7 +1162,7 @@ bool COLZarvo::iniciarDrenagem()
     m_marcaFila.clear();
     for (const auto &z : m_zarvos) {
         if (!z->Fila().empty())
-            m_marcaFila[z->Numero] = z->Fila().back()->Chegada;
+            m_marcaFila[z->Configuracao().Numero] = z->Fila().back()->Chegada;
     }
     const bool emCurso = std::any_of(m_zarvos.begin(), m_zarvos.end(),
         [this](const std::unique_ptr<CZarvo> &z) { return emCursoNaParada(*z); });
@@ -1222,7 +1229,8 @@ void COLZarvo::guardarPortasAbertas()
     // queued behind deferred cards is read at the look after. A database
     // error in a look ends nothing more: the program is ending.
     for (const auto &z : m_zarvos) {
-        if (z->Catraca || z->IsTorniquete || z->ColetorUrna)
+        if (z->Configuracao().Catraca || z->Configuracao().IsTorniquete
+            || z->Configuracao().ColetorUrna)
             continue; // a turn is recorded by its own road
         // The step that found the connection gone has run: on the road only
         // the record touches the database, so it is kept already.
@@ -1286,7 +1294,7 @@ bool COLZarvo::TemPasso(qint32 estado) const
 void COLZarvo::GravarDebug(const QString &tag, const CZarvo &zarvo, const QString &texto)
 {
     m_console->GravarDebug(
-        QStringLiteral("(%1) (Zarvo: %2) %3").arg(tag).arg(zarvo.Numero).arg(texto));
+        QStringLiteral("(%1) (Zarvo: %2) %3").arg(tag).arg(zarvo.Configuracao().Numero).arg(texto));
 }
 
 quint8 COLZarvo::OutroLeitor(quint8 leitor)

@@ -87,7 +87,8 @@ void COLZarvo::Ack(std::int32_t terminal, std::uint8_t comando)
     CZarvo *z = ZarvoPorNumero(terminal);
     if (!z)
         return;
-    m_contexto.Gravador().RespostaDaLiberacao(z->Numero, comando, RespostaLiberacao::Confirmada);
+    m_contexto.Gravador().RespostaDaLiberacao(
+        z->Configuracao().Numero, comando, RespostaLiberacao::Confirmada);
     if (z->EstadoEnviaTemplate == kTemplateAguardaBiblioteca) {
         if (comando != kBioInclusao && comando != kBioRequisicao && comando != kManterOnline)
             z->EstadoEnviaTemplate = z->ProximoEstadoEnviaTemplateTCPOK();
@@ -107,7 +108,8 @@ void COLZarvo::Nack(std::int32_t terminal, std::uint8_t comando)
     CZarvo *z = ZarvoPorNumero(terminal);
     if (!z)
         return;
-    m_contexto.Gravador().RespostaDaLiberacao(z->Numero, comando, RespostaLiberacao::Recusada);
+    m_contexto.Gravador().RespostaDaLiberacao(
+        z->Configuracao().Numero, comando, RespostaLiberacao::Recusada);
     if (comandoDaPortaOuVersao(comando)) {
         z->setEstadoAtual(estAjustaEstadoPorta1);
         return;
@@ -117,7 +119,7 @@ void COLZarvo::Nack(std::int32_t terminal, std::uint8_t comando)
         z->NumNacks = 0;
         z->EstadoEnviaTemplate = 0;
         z->setEstadoAtual(estEnviaConfiguracao);
-    } else if (const auto it = m_passoQueAguarda.find(z->Numero);
+    } else if (const auto it = m_passoQueAguarda.find(z->Configuracao().Numero);
                aguardando(*z) && it != m_passoQueAguarda.end()) {
         // The refused command is sent again by the step that sent it, rather
         // than leaving the terminal waiting for an answer that never comes.
@@ -133,11 +135,12 @@ void COLZarvo::Timeout(std::int32_t terminal, std::uint8_t comando)
         return;
     // The link may be up and the command carried out, its answer lost: the
     // journal notes only that none came.
-    m_contexto.Gravador().RespostaDaLiberacao(z->Numero, comando, RespostaLiberacao::SemResposta);
+    m_contexto.Gravador().RespostaDaLiberacao(
+        z->Configuracao().Numero, comando, RespostaLiberacao::SemResposta);
     listaAbandonada(*z);
     if (comandoDaPortaOuVersao(comando)) {
         z->setEstadoAtual(estAjustaEstadoPorta1);
-    } else if (z->UsaBiometria) {
+    } else if (z->Configuracao().UsaBiometria) {
         // A biometric terminal collecting its records ends that by its own
         // silence limit.
         if (z->EstadoAtual() != estRecebeBilhetesOFFZarvoTCPLib) {
@@ -187,7 +190,7 @@ void COLZarvo::Disconnected(std::int32_t terminal)
     // its answer, whatever the count of connections says.
     if (const CZarvo *perdido = ZarvoPorNumero(terminal))
         m_contexto.Gravador().RespostaDaLiberacao(
-            perdido->Numero, std::nullopt, RespostaLiberacao::Perdida);
+            perdido->Configuracao().Numero, std::nullopt, RespostaLiberacao::Perdida);
     if (m_zarvosConectados <= 0)
         return;
     CZarvo *z = ZarvoPorNumero(terminal);
@@ -250,7 +253,7 @@ void COLZarvo::Ticket(std::int32_t terminal, const ZarvoBytes &dados, bool &resp
     else if (z->Fila().size() > naFila)
         notarAbertura(*z, z->Fila().back()->TipoEvento, z->Fila().back()->SentidoCartao,
             z->Fila().back()->DataHoraEvento, z->Fila().back()->DataHoraEvento);
-    else if (m_contexto.Gravador().LiberacaoDeOutraVez(z->Numero))
+    else if (m_contexto.Gravador().LiberacaoDeOutraVez(z->Configuracao().Numero))
         GravarDebug(QStringLiteral("Ticket"), *z,
             QStringLiteral("a ticket neither taken nor queued in state %1").arg(z->EstadoAtual()));
 }
@@ -261,7 +264,7 @@ void COLZarvo::notarAbertura(CZarvo &z, qint32 tipo, qint32 sentido, const QDate
     using Tipo = GravadorRegistros::Liberacao::Tipo;
     // Right after a run ended or a link dropped, the trace shows what the
     // terminal reported while a release of an earlier run is open.
-    if (m_contexto.Gravador().LiberacaoDeOutraVez(z.Numero))
+    if (m_contexto.Gravador().LiberacaoDeOutraVez(z.Configuracao().Numero))
         GravarDebug(QStringLiteral("Ticket"), z,
             QStringLiteral("event %1 level %2 at %3 (terminal %4); a release of an earlier run "
                            "or link is open")
@@ -270,25 +273,29 @@ void COLZarvo::notarAbertura(CZarvo &z, qint32 tipo, qint32 sentido, const QDate
                 .arg(quando.toString(Qt::ISODateWithMs),
                     quandoNoTerminal.toString(Qt::ISODateWithMs)));
     if (tipo == kGiroCatraca) {
-        m_contexto.Gravador().MarcarAbertura(z.Numero, Tipo::Catraca, 0, quando, quandoNoTerminal);
+        m_contexto.Gravador().MarcarAbertura(
+            z.Configuracao().Numero, Tipo::Catraca, 0, quando, quandoNoTerminal);
         m_contexto.Gravador().PassagemNaChegada(
-            z.Numero, Tipo::Catraca, 0, quando, quandoNoTerminal);
+            z.Configuracao().Numero, Tipo::Catraca, 0, quando, quandoNoTerminal);
         return;
     }
-    if (sentido != z.NivelSensorAberto() || tipo == 0)
+    if (sentido != z.Configuracao().NivelSensorAberto() || tipo == 0)
         return;
-    const quint8 porta = z.Porta1Sensor != 0 && tipo == z.Porta1Sensor ? 1
-        : z.Porta2Sensor != 0 && tipo == z.Porta2Sensor                ? 2
-                                                                       : 0;
+    const quint8 porta = z.Configuracao().Porta1Sensor != 0 && tipo == z.Configuracao().Porta1Sensor
+        ? 1
+        : z.Configuracao().Porta2Sensor != 0 && tipo == z.Configuracao().Porta2Sensor ? 2
+                                                                                      : 0;
     if (porta == 0)
         return;
-    m_contexto.Gravador().MarcarAbertura(z.Numero, Tipo::Porta, porta, quando, quandoNoTerminal);
-    m_contexto.Gravador().PassagemNaChegada(z.Numero, Tipo::Porta, porta, quando, quandoNoTerminal);
+    m_contexto.Gravador().MarcarAbertura(
+        z.Configuracao().Numero, Tipo::Porta, porta, quando, quandoNoTerminal);
+    m_contexto.Gravador().PassagemNaChegada(
+        z.Configuracao().Numero, Tipo::Porta, porta, quando, quandoNoTerminal);
 }
 
 void COLZarvo::listaAbandonada(CZarvo &z)
 {
-    const auto it = m_passoQueAguarda.find(z.Numero);
+    const auto it = m_passoQueAguarda.find(z.Configuracao().Numero);
     if (aguardando(z) && it != m_passoQueAguarda.end() && PassosListas::PassoDaLista(it->second))
         m_listas->ListaAbandonada(z);
 }

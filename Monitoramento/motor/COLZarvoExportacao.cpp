@@ -62,18 +62,18 @@ ErroBanco COLZarvo::ExportarBilhete(CZarvo &zarvo)
         m_console->GravarDebug(
             QStringLiteral("(ExportaBilheteAutomatico) (Zarvo: %1) ERRO: the passage is stored, "
                            "its export line is not (%2); the next start exports it")
-                .arg(zarvo.Numero)
+                .arg(zarvo.Configuracao().Numero)
                 .arg(erro.mensagem));
-        m_contexto.Gravador().ExportacaoAdiada(zarvo.Numero);
+        m_contexto.Gravador().ExportacaoAdiada(zarvo.Configuracao().Numero);
         return erro;
     }
     if (!erro.ok())
         m_console->GravarDebug(
             QStringLiteral("(ExportaBilheteAutomatico) (Zarvo: %1) ERRO: the passage is stored, "
                            "its export line is lost: %2")
-                .arg(zarvo.Numero)
+                .arg(zarvo.Configuracao().Numero)
                 .arg(erro.mensagem));
-    m_contexto.Gravador().PassagemExportada(zarvo.Numero);
+    m_contexto.Gravador().PassagemExportada(zarvo.Configuracao().Numero);
     return erro;
 }
 
@@ -96,7 +96,7 @@ bool COLZarvo::passagemDaLiberacao(
     passagem.destino = liberacao.local.isNull() ? kForaDaArea : liberacao.local.toInt();
     passagem.dataHora = momento;
     passagem.numZarvo = liberacao.numZarvo;
-    passagem.leitor1Local = zarvo ? zarvo->Leitor1Local : kForaDaArea;
+    passagem.leitor1Local = zarvo ? zarvo->Configuracao().Leitor1Local : kForaDaArea;
     bool cripto = false;
     ErroBanco erro;
     if (CExportaBilhete *exportacao = exportador(cripto, erro))

@@ -11,7 +11,7 @@ void relatarBilhete(
     if (r.guardado)
         console.GravarDebug(QStringLiteral("Journal: the passage of terminal %1 is kept at this "
                                            "station until the database takes it: %2")
-                                .arg(zarvo.Numero)
+                                .arg(zarvo.Configuracao().Numero)
                                 .arg(r.erro.mensagem));
     else if (!r.ok())
         // Stored, and then the person's pending turn could not be cleared
@@ -22,7 +22,7 @@ void relatarBilhete(
                     ? QStringLiteral("the passage of terminal %1 was recorded, but its pending "
                                      "turn was not cleared: %2")
                     : QStringLiteral("the passage of terminal %1 was not recorded: %2"))
-                  .arg(zarvo.Numero)
+                  .arg(zarvo.Configuracao().Numero)
                   .arg(r.erro.mensagem));
 }
 
@@ -111,19 +111,19 @@ void ConsoleComRegistro::gravarEvento(qint32 tipo, CZarvo &zarvo)
     if (!r) {
         m_console.GravarDebug(QStringLiteral("Eventos: event of unknown type %1 for terminal %2")
                                   .arg(tipo)
-                                  .arg(zarvo.Numero));
+                                  .arg(zarvo.Configuracao().Numero));
         return;
     }
     if (r->guardado)
         m_console.GravarDebug(QStringLiteral("Journal: the event of type %1 of terminal %2 is kept "
                                              "at this station until the database takes it: %3")
                                   .arg(tipo)
-                                  .arg(zarvo.Numero)
+                                  .arg(zarvo.Configuracao().Numero)
                                   .arg(r->erro.mensagem));
     else if (!r->erro.ok())
         m_console.GravarDebug(QStringLiteral("Eventos: the event of type %1 of terminal %2 was not "
                                              "recorded: %3")
                                   .arg(tipo)
-                                  .arg(zarvo.Numero)
+                                  .arg(zarvo.Configuracao().Numero)
                                   .arg(r->erro.mensagem));
 }

@@ -263,10 +263,10 @@ DiarioLiberacoes &GravadorRegistros::liberacoes()
 void GravadorRegistros::RegistrarLiberacao(
     CZarvo &zarvo, Liberacao::Tipo tipo, quint8 porta, qint64 janelaMs)
 {
-    concluirExportada(zarvo.Numero);
-    if (!gravarSemSensorInterrompida(zarvo.Numero))
-        concluirEmCurso(zarvo.Numero);
-    m_respostaAguardada.erase(zarvo.Numero);
+    concluirExportada(zarvo.Configuracao().Numero);
+    if (!gravarSemSensorInterrompida(zarvo.Configuracao().Numero))
+        concluirEmCurso(zarvo.Configuracao().Numero);
+    m_respostaAguardada.erase(zarvo.Configuracao().Numero);
     const std::shared_ptr<IPessoaOnline> pessoa = modBilhetes::PessoaDoLeitor(zarvo);
     if (!pessoa)
         return;
@@ -274,7 +274,7 @@ void GravadorRegistros::RegistrarLiberacao(
         = modBilhetes::Linha(zarvo, *pessoa, modBilhetes::TipoBilhete(*pessoa));
     Liberacao l;
     l.tipo = tipo;
-    l.numZarvo = zarvo.Numero;
+    l.numZarvo = zarvo.Configuracao().Numero;
     l.leitor = zarvo.Leitor;
     l.porta = porta;
     l.cartao = zarvo.Cartao().texto();
@@ -287,7 +287,8 @@ void GravadorRegistros::RegistrarLiberacao(
     l.local = linha.local;
     l.tipoBilhete = linha.tipo;
     l.semSensor = tipo == Liberacao::Tipo::Porta
-        && ((porta == 1 && zarvo.Porta1Sensor == 0) || (porta == 2 && zarvo.Porta2Sensor == 0));
+        && ((porta == 1 && zarvo.Configuracao().Porta1Sensor == 0)
+            || (porta == 2 && zarvo.Configuracao().Porta2Sensor == 0));
     if (l.semSensor)
         l.momentoBilhete = linha.dataHora;
     const qint64 numero = liberacoes().registrar(std::move(l));
@@ -298,11 +299,11 @@ void GravadorRegistros::RegistrarLiberacao(
         anunciarDisco();
     if (numero == 0) {
         qCWarning(lcGravador).noquote()
-            << "the release at terminal" << zarvo.Numero
+            << "the release at terminal" << zarvo.Configuracao().Numero
             << "goes out without its journal line:" << liberacoes().erro();
         return;
     }
-    m_liberacaoEmCurso[zarvo.Numero] = numero;
+    m_liberacaoEmCurso[zarvo.Configuracao().Numero] = numero;
 }
 
 void GravadorRegistros::LiberacaoEnviada(quint8 numZarvo, quint8 comando, bool respostaAdiante)
@@ -626,7 +627,7 @@ void GravadorRegistros::anotarSemLiberacao(
 
 void GravadorRegistros::GuardarReabertura(const CZarvo &zarvo)
 {
-    const auto emCurso = m_liberacaoEmCurso.find(zarvo.Numero);
+    const auto emCurso = m_liberacaoEmCurso.find(zarvo.Configuracao().Numero);
     if (emCurso == m_liberacaoEmCurso.end())
         return;
     const auto aberta = liberacoes().abertas().find(emCurso->second);
@@ -963,7 +964,8 @@ modBilhetes::ResultadoBilhete GravadorRegistros::gravarBilhete(
                      : modBilhetes::GravarBilheteTipo(m_contexto, zarvo, tipo, EsperaBloqueioMs);
         if (r.gravado || !r.erro.passageira()) {
             if (passagem)
-                aguardarExportacao(zarvo.Numero, modBilhetes::Linha(zarvo, *pessoa, tipo).dataHora);
+                aguardarExportacao(
+                    zarvo.Configuracao().Numero, modBilhetes::Linha(zarvo, *pessoa, tipo).dataHora);
             return r;
         }
     } else {
@@ -985,7 +987,8 @@ modBilhetes::ResultadoBilhete GravadorRegistros::gravarBilhete(
         modBilhetes::RegistrarFalha(m_contexto, pessoa->CodPessoa(), r.erro);
     // Kept or refused for good, the release has had its passage.
     if (passagem)
-        aguardarExportacao(zarvo.Numero, modBilhetes::Linha(zarvo, *pessoa, tipo).dataHora);
+        aguardarExportacao(
+            zarvo.Configuracao().Numero, modBilhetes::Linha(zarvo, *pessoa, tipo).dataHora);
     return r;
 }
 
@@ -1003,7 +1006,7 @@ std::optional<GravadorRegistros::EventoGravado> GravadorRegistros::GravarEvento(
     Registro registro;
     registro.tipo = Registro::Tipo::Evento;
     registro.dataHora = agora;
-    registro.numZarvo = zarvo.Numero;
+    registro.numZarvo = zarvo.Configuracao().Numero;
     registro.tipoEvento = tipo;
     registro.codLocal = r.linha.codLocal;
     registro.observacao = r.linha.observacao;

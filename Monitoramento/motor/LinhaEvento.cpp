@@ -26,15 +26,17 @@ constexpr qint32 kPortaArrombada = 1234;
 // The origin or destination of reader 1 or 2.
 LocalDoCartao origem(const CZarvo &z, int leitor)
 {
-    return leitor == 1 ? LocalDoCartao { z.Leitor1NomeLocal, z.Leitor1Local }
-                       : LocalDoCartao { z.Leitor2NomeLocal, z.Leitor2Local };
+    return leitor == 1
+        ? LocalDoCartao { z.Configuracao().Leitor1NomeLocal, z.Configuracao().Leitor1Local }
+        : LocalDoCartao { z.Configuracao().Leitor2NomeLocal, z.Configuracao().Leitor2Local };
 }
 
 LocalDoCartao destino(CZarvo &z, int leitor)
 {
     const std::optional<QString> nome
         = leitor == 1 ? z.Leitor1NomeAcessoA() : z.Leitor2NomeAcessoA();
-    return { nome.value_or(QString()), leitor == 1 ? z.Leitor1AcessoA : z.Leitor2AcessoA };
+    return { nome.value_or(QString()),
+        leitor == 1 ? z.Configuracao().Leitor1AcessoA : z.Configuracao().Leitor2AcessoA };
 }
 
 const LocalDoCartao Nenhum {};
@@ -54,18 +56,18 @@ LocalDoCartao comCodigo(std::optional<QString> texto, qint32 codigo)
 // reader 1, Local 2 otherwise (reader 2, no reader, no door).
 LocalDoCartao localDaPorta(const CZarvo &z)
 {
-    const qint32 porta = qint32(z.Porta1Sensor) == z.tipoEntrada ? 1
-        : qint32(z.Porta2Sensor) == z.tipoEntrada                ? 2
-                                                                 : 0;
-    return origem(z, porta != 0 && z.Leitor1Porta == porta ? 1 : 2);
+    const qint32 porta = qint32(z.Configuracao().Porta1Sensor) == z.tipoEntrada ? 1
+        : qint32(z.Configuracao().Porta2Sensor) == z.tipoEntrada                ? 2
+                                                                                : 0;
+    return origem(z, porta != 0 && z.Configuracao().Leitor1Porta == porta ? 1 : 2);
 }
 
 // Reader 1 if enabled, else reader 2 if enabled, else none.
 LocalDoCartao localHabilitado(const CZarvo &z)
 {
-    if (z.Leitor1Habilitado)
+    if (z.Configuracao().Leitor1Habilitado)
         return origem(z, 1);
-    if (z.Leitor2Habilitado)
+    if (z.Configuracao().Leitor2Habilitado)
         return origem(z, 2);
     return Nenhum;
 }
@@ -79,58 +81,63 @@ QString nomeOuVazio(const platform::database::ResultadoBanco<QString> &r)
 
 LocalDoCartao LocalPassouCartao(CZarvo &z)
 {
-    const bool urna = z.CatracaUrna && !z.BalcaoBidirecional;
+    const bool urna = z.Configuracao().CatracaUrna && !z.Configuracao().BalcaoBidirecional;
     const qint32 sentido = z.SentidoCartao;
     switch (z.tipoEntrada) {
     case 1:
-        if (z.CatracaUnidirecional)
+        if (z.Configuracao().CatracaUnidirecional)
             return origem(z, 1);
         if (sentido == 0)
-            return urna ? Nenhum : comCodigo(z.Leitor2NomeLocal, z.Leitor1Local);
+            return urna
+                ? Nenhum
+                : comCodigo(z.Configuracao().Leitor2NomeLocal, z.Configuracao().Leitor1Local);
         if (sentido == 1)
-            return urna ? Nenhum : comCodigo(z.Leitor1NomeLocal, z.Leitor2Local);
+            return urna
+                ? Nenhum
+                : comCodigo(z.Configuracao().Leitor1NomeLocal, z.Configuracao().Leitor2Local);
         if (especial(z) || sentido == -1 || z.IdentificacaoBio)
-            return comCodigo(QString(), z.Leitor1Local);
+            return comCodigo(QString(), z.Configuracao().Leitor1Local);
         return Nenhum;
     case 2:
-        if (z.Catraca) {
-            if (z.CatracaUnidirecional)
+        if (z.Configuracao().Catraca) {
+            if (z.Configuracao().CatracaUnidirecional)
                 return origem(z, 1);
-            if (z.Leitor2Habilitado) {
+            if (z.Configuracao().Leitor2Habilitado) {
                 if (urna)
                     return Nenhum;
-                return comCodigo(
-                    z.IdentificacaoBio ? std::nullopt : std::optional<QString>(z.Leitor1NomeLocal),
-                    z.Leitor1Local);
+                return comCodigo(z.IdentificacaoBio
+                        ? std::nullopt
+                        : std::optional<QString>(z.Configuracao().Leitor1NomeLocal),
+                    z.Configuracao().Leitor1Local);
             }
             if (especial(z) || sentido == -1 || z.IdentificacaoBio)
-                return comCodigo(QString(), z.Leitor1Local);
+                return comCodigo(QString(), z.Configuracao().Leitor1Local);
             if (sentido == 1)
                 return origem(z, 1);
             if (sentido == 0)
                 return destino(z, 1);
             return Nenhum;
         }
-        if (z.ColetorUrna)
+        if (z.Configuracao().ColetorUrna)
             return Nenhum;
-        if (!z.Leitor1DuploSentido || sentido == 66 || sentido == 1)
+        if (!z.Configuracao().Leitor1DuploSentido || sentido == 66 || sentido == 1)
             return origem(z, 1);
         return destino(z, 1);
     case 3:
-        if (z.Catraca) {
-            if (z.CatracaUnidirecional)
+        if (z.Configuracao().Catraca) {
+            if (z.Configuracao().CatracaUnidirecional)
                 return origem(z, 2);
-            if (z.Leitor1Habilitado)
+            if (z.Configuracao().Leitor1Habilitado)
                 return destino(z, 1);
             if (especial(z) || sentido == -1)
-                return comCodigo(QString(), z.Leitor2Local);
+                return comCodigo(QString(), z.Configuracao().Leitor2Local);
             if (sentido == 1)
                 return origem(z, 2);
             if (sentido == 0)
                 return destino(z, 2);
             return Nenhum;
         }
-        if (z.ColetorUrna)
+        if (z.Configuracao().ColetorUrna)
             return destino(z, 1);
         return origem(z, 2);
     default:
@@ -144,7 +151,7 @@ LinhaEvento AlertaDoMotor(CZarvo &z, const QString &texto, const QDateTime &agor
     l.lista = LinhaEvento::ListaAlertas;
     l.cor = kVermelho;
     l.textoTipo = texto;
-    l.zarvo = z.Nome;
+    l.zarvo = z.Configuracao().Nome;
     l.dataHora = agora;
     return l;
 }
@@ -160,7 +167,7 @@ LinhaEvento Montar(qint32 tipo, CZarvo &z, const modGlobal::TipoEvento &definica
     l.textoTipo = definicao.Descricao;
     if (tipo == 8 || tipo == 10)
         return l; // raised by nothing; such a row fills no column
-    l.zarvo = z.Nome;
+    l.zarvo = z.Configuracao().Nome;
     l.dataHora = agora;
 
     const std::shared_ptr<IPessoaOnline> pessoa = modBilhetes::PessoaDoLeitor(z);
@@ -220,9 +227,9 @@ LinhaEvento Montar(qint32 tipo, CZarvo &z, const modGlobal::TipoEvento &definica
         break;
     case 5:
     case 6:
-        l.codLocal = z.Leitor1Habilitado ? z.Leitor1Local
-            : z.Leitor2Habilitado        ? z.Leitor2Local
-                                         : 0;
+        l.codLocal = z.Configuracao().Leitor1Habilitado ? z.Configuracao().Leitor1Local
+            : z.Configuracao().Leitor2Habilitado        ? z.Configuracao().Leitor2Local
+                                                        : 0;
         l.observacao = texto(tipo == 5 ? kPortaAberta : kPortaFechada);
         break;
     case 7:
@@ -231,7 +238,8 @@ LinhaEvento Montar(qint32 tipo, CZarvo &z, const modGlobal::TipoEvento &definica
             sufixo(z.FuncaoAtivaATM);
         l.usuario = cartao;
         if (z.tipoEntrada == 1 || z.tipoEntrada == 2)
-            local(z.Leitor1DuploSentido && z.SentidoCartao != 66 && z.SentidoCartao != 1
+            local(z.Configuracao().Leitor1DuploSentido && z.SentidoCartao != 66
+                        && z.SentidoCartao != 1
                     ? destino(z, 1)
                     : origem(z, 1));
         else if (z.tipoEntrada == 3)
@@ -242,7 +250,7 @@ LinhaEvento Montar(qint32 tipo, CZarvo &z, const modGlobal::TipoEvento &definica
     case 23:
         // Type 23 names the reader bound to door 2, type 9 the one of door 1.
         l.usuario = textoOperador;
-        local(origem(z, z.Leitor1Porta == (tipo == 9 ? 1 : 2) ? 1 : 2));
+        local(origem(z, z.Configuracao().Leitor1Porta == (tipo == 9 ? 1 : 2) ? 1 : 2));
         l.observacao = logado ? textoOperador : QString();
         break;
     case 11:

@@ -99,7 +99,7 @@ PassosAcesso::~PassosAcesso()
 
 QString PassosAcesso::Prefixo(const char *tag, const CZarvo &z)
 {
-    return QStringLiteral("(%1) (Zarvo: %2) ").arg(QLatin1String(tag)).arg(z.Numero);
+    return QStringLiteral("(%1) (Zarvo: %2) ").arg(QLatin1String(tag)).arg(z.Configuracao().Numero);
 }
 
 QString PassosAcesso::LinhaCartao(const QString &prefixo, const CZarvo &z, qint32 id)
@@ -128,16 +128,16 @@ std::shared_ptr<IPessoaOnline> PassosAcesso::pessoa(const CZarvo &z) const
 
 void PassosAcesso::aceitarHabilitados(CZarvo &z)
 {
-    if (z.Leitor1Habilitado)
+    if (z.Configuracao().Leitor1Habilitado)
         z.setAceitaLeitor(1, true);
-    if (z.Leitor2Habilitado)
+    if (z.Configuracao().Leitor2Habilitado)
         z.setAceitaLeitor(2, true);
 }
 
 quint8 PassosAcesso::aceitarQualificados(CZarvo &z)
 {
-    const bool q1 = z.Leitor1Habilitado && !z.ZarvoBloqueado.at(1);
-    const bool q2 = z.Leitor2Habilitado && !z.ZarvoBloqueado.at(2);
+    const bool q1 = z.Configuracao().Leitor1Habilitado && !z.ZarvoBloqueado.at(1);
+    const bool q2 = z.Configuracao().Leitor2Habilitado && !z.ZarvoBloqueado.at(2);
     if (q1)
         z.setAceitaLeitor(1, true);
     if (q2)
@@ -187,7 +187,7 @@ void PassosAcesso::esperaCartao(CZarvo &z)
     if (!z.VerificarComunicacao()) {
         const qint64 segundos = (tick() - z.TimeOutLumo) / 1000;
         if (z.NumTimeOuts >= kFalhasSemResposta
-            && (!z.UsaBiometria || segundos > kSegundosBiometrico)) {
+            && (!z.Configuracao().UsaBiometria || segundos > kSegundosBiometrico)) {
             m_colecao.Emitir(EventosZarvo::ZarvoNaoRespondeu, z);
             m_colecao.Console().GravarDebug(prefixo + texto(kParouDeResponder));
             z.JaRecolheuBilhetesOFF = false;
@@ -201,8 +201,9 @@ void PassosAcesso::esperaCartao(CZarvo &z)
     // A terminal that has reported everything it had: the journaled
     // releases of its whose time is long past had no opening.
     if (entrada == CZarvo::EstadoNadaAProcessar && z.Fila().empty())
-        m_contexto.Gravador().VencerLiberacoes(z.Numero, m_contexto.Relogio().agora());
-    if (z.VersaoSedmara && entrada != kSensor3 && entrada != kListaLiberada
+        m_contexto.Gravador().VencerLiberacoes(
+            z.Configuracao().Numero, m_contexto.Relogio().agora());
+    if (z.Configuracao().VersaoSedmara && entrada != kSensor3 && entrada != kListaLiberada
         && entrada != kListaBloqueada) {
         z.IsListaBloqueadaZarvo = false;
         z.IsListaLiberadaZarvo = false;
@@ -247,7 +248,7 @@ void PassosAcesso::esperaCartao(CZarvo &z)
     default:
         if (z.VeioDaFila)
             z.RemoverDaFila();
-        if (!z.Catraca && !z.IsTorniquete)
+        if (!z.Configuracao().Catraca && !z.Configuracao().IsTorniquete)
             tratarPortaAberta(z);
         return;
     }
@@ -255,7 +256,7 @@ void PassosAcesso::esperaCartao(CZarvo &z)
 
 void PassosAcesso::eventoSensor(CZarvo &z, const QString &prefixo)
 {
-    if (z.tipoEntrada == kSensor1 && z.BotaoExternoColetor != 0) {
+    if (z.tipoEntrada == kSensor1 && z.Configuracao().BotaoExternoColetor != 0) {
         // The collector's external button: a live press releases, a queued
         // one is stale.
         if (z.VeioDaFila)
@@ -284,17 +285,17 @@ void PassosAcesso::eventoSensor(CZarvo &z, const QString &prefixo)
 std::optional<PassosAcesso::PortaSensor> PassosAcesso::portaDoSensor(const CZarvo &z) const
 {
     PortaSensor p;
-    if (z.Porta1Sensor != 0 && z.Porta1Sensor == z.tipoEntrada)
+    if (z.Configuracao().Porta1Sensor != 0 && z.Configuracao().Porta1Sensor == z.tipoEntrada)
         p.porta = 1;
-    else if (z.Porta2Sensor != 0 && z.Porta2Sensor == z.tipoEntrada)
+    else if (z.Configuracao().Porta2Sensor != 0 && z.Configuracao().Porta2Sensor == z.tipoEntrada)
         p.porta = 2;
     else
         return std::nullopt;
-    if (z.Leitor1Porta == p.porta && z.Leitor2Porta == p.porta)
+    if (z.Configuracao().Leitor1Porta == p.porta && z.Configuracao().Leitor2Porta == p.porta)
         p.leitor = 0;
-    else if (z.Leitor1Porta == p.porta)
+    else if (z.Configuracao().Leitor1Porta == p.porta)
         p.leitor = 1;
-    else if (z.Leitor2Porta == p.porta)
+    else if (z.Configuracao().Leitor2Porta == p.porta)
         p.leitor = 2;
     else
         return std::nullopt;
@@ -305,11 +306,11 @@ bool PassosAcesso::portaHabilitada(const CZarvo &z, quint8 leitor) const
 {
     switch (leitor) {
     case 0:
-        return z.Leitor1Habilitado || z.Leitor2Habilitado;
+        return z.Configuracao().Leitor1Habilitado || z.Configuracao().Leitor2Habilitado;
     case 1:
-        return z.Leitor1Habilitado;
+        return z.Configuracao().Leitor1Habilitado;
     default:
-        return z.Leitor2Habilitado;
+        return z.Configuracao().Leitor2Habilitado;
     }
 }
 
@@ -324,8 +325,8 @@ bool PassosAcesso::VerificarArrombamento(CZarvo &z)
     if (jaAberta)
         return false;
     const qint32 estado = z.EstadoPorta.at(r != 0 ? r : 1);
-    if (!portaHabilitada(z, r) || z.SentidoCartao != z.NivelSensorAberto() || estado != 0
-        || z.Catraca)
+    if (!portaHabilitada(z, r) || z.SentidoCartao != z.Configuracao().NivelSensorAberto()
+        || estado != 0 || z.Configuracao().Catraca)
         return false;
     if (z.VeioDaFila)
         z.RemoverDaFila();
@@ -355,10 +356,11 @@ bool PassosAcesso::VerificarArrombamento(CZarvo &z)
 bool PassosAcesso::AbriuPelaLiberacao(CZarvo &z, const QString &prefixo)
 {
     const auto p = portaDoSensor(z);
-    if (!p || z.Catraca || z.SentidoCartao != z.NivelSensorAberto()
+    if (!p || z.Configuracao().Catraca || z.SentidoCartao != z.Configuracao().NivelSensorAberto()
         || !portaHabilitada(z, p->leitor) || z.EstadoPorta.at(p->leitor != 0 ? p->leitor : 1) != 0)
         return false;
-    const quint8 tempoRele = p->porta == 1 ? z.Porta1TempoRele : z.Porta2TempoRele;
+    const quint8 tempoRele
+        = p->porta == 1 ? z.Configuracao().Porta1TempoRele : z.Configuracao().Porta2TempoRele;
     const qint64 agora = tick();
     const bool pendente = p->porta == z.LiberacaoPendente.porta && agora >= z.LiberacaoPendente.tick
         && agora - z.LiberacaoPendente.tick <= LimiteAberturaMs(tempoRele);
@@ -374,10 +376,11 @@ bool PassosAcesso::AbriuPelaLiberacao(CZarvo &z, const QString &prefixo)
         return true;
     }
     if (!pendente
-        && !m_contexto.Gravador().AberturaExplicada(z.Numero, p->porta, z.DataHoraEvento)) {
+        && !m_contexto.Gravador().AberturaExplicada(
+            z.Configuracao().Numero, p->porta, z.DataHoraEvento)) {
         // A release that an earlier run sent, or this one before the
         // terminal's link dropped, explains the opening: its passage.
-        const auto liberacao = m_contexto.Gravador().PassagemDaLiberacao(z.Numero,
+        const auto liberacao = m_contexto.Gravador().PassagemDaLiberacao(z.Configuracao().Numero,
             GravadorRegistros::Liberacao::Tipo::Porta, p->porta, z.DataHoraEvento,
             z.DataHoraTerminal);
         if (liberacao) {
@@ -392,7 +395,7 @@ bool PassosAcesso::AbriuPelaLiberacao(CZarvo &z, const QString &prefixo)
     // unless the opening came before the release, when what is kept for it
     // waits for its own opening.
     if (pendente && !anterior)
-        m_contexto.Gravador().Reaberturas().EsquecerUltima(z.Numero, p->porta);
+        m_contexto.Gravador().Reaberturas().EsquecerUltima(z.Configuracao().Numero, p->porta);
     abrirPelaLiberacao(z, *p, prefixo, true);
     return true;
 }
@@ -400,7 +403,7 @@ bool PassosAcesso::AbriuPelaLiberacao(CZarvo &z, const QString &prefixo)
 bool PassosAcesso::reabriuPelaLiberacao(CZarvo &z, quint8 porta, const QString &prefixo)
 {
     const auto reaberta = m_contexto.Gravador().Reaberturas().Tomar(
-        z.Numero, porta, z.DataHoraTerminal, z.AcertosRelogio());
+        z.Configuracao().Numero, porta, z.DataHoraTerminal, z.AcertosRelogio());
     if (!reaberta)
         return false;
     // Released while taken for open, read after its closing: the door
@@ -443,9 +446,10 @@ void PassosAcesso::abrirPelaLiberacao(
 
 bool PassosAcesso::girouPelaLiberacao(CZarvo &z, const QString &prefixo)
 {
-    if (!z.Catraca && !z.IsTorniquete && !z.CatracaUrna && !z.ColetorUrna)
+    if (!z.Configuracao().Catraca && !z.Configuracao().IsTorniquete && !z.Configuracao().CatracaUrna
+        && !z.Configuracao().ColetorUrna)
         return false;
-    const auto liberacao = m_contexto.Gravador().PassagemDaLiberacao(z.Numero,
+    const auto liberacao = m_contexto.Gravador().PassagemDaLiberacao(z.Configuracao().Numero,
         GravadorRegistros::Liberacao::Tipo::Catraca, 0, z.DataHoraEvento, z.DataHoraTerminal);
     if (!liberacao)
         return false;
@@ -464,19 +468,21 @@ bool PassosAcesso::VerificarPortaFechada(CZarvo &z)
     if (!p)
         return false;
     const quint8 r = p->leitor;
-    const quint8 releConfigurado = p->porta == 1 ? z.Porta1Rele : z.Porta2Rele;
+    const quint8 releConfigurado
+        = p->porta == 1 ? z.Configuracao().Porta1Rele : z.Configuracao().Porta2Rele;
     const quint8 rele = releConfigurado == 1 || releConfigurado == 2 ? releConfigurado : 0;
     const bool jaFechada
         = r != 0 ? z.EstadoPorta.at(r) == 0 : z.EstadoPorta.at(1) == 0 && z.EstadoPorta.at(2) == 0;
     if (jaFechada)
         return false;
     const qint32 estado = z.EstadoPorta.at(r != 0 ? r : 1);
-    if (!portaHabilitada(z, r) || z.SentidoCartao != z.NivelSensorFechado() || estado != 1
-        || z.Catraca)
+    if (!portaHabilitada(z, r) || z.SentidoCartao != z.Configuracao().NivelSensorFechado()
+        || estado != 1 || z.Configuracao().Catraca)
         return false;
     if (z.VeioDaFila)
         z.RemoverDaFila();
-    m_contexto.Gravador().Reaberturas().NotarFechamento(z.Numero, p->porta, z.DataHoraTerminal);
+    m_contexto.Gravador().Reaberturas().NotarFechamento(
+        z.Configuracao().Numero, p->porta, z.DataHoraTerminal);
     // A door watched blocked or beeping (forced, left open) whose watch
     // handed the terminal back to the card wait (the keep-alive's online
     // configuration, a sensor the watch did not know) still has its reader
@@ -521,8 +527,8 @@ void PassosAcesso::tratarPortaAberta(CZarvo &z)
         r = 2;
     else
         return;
-    const qint32 porta = r == 1 ? z.Leitor1Porta : z.Leitor2Porta;
-    const bool mesmaPorta = z.Leitor1Porta == z.Leitor2Porta;
+    const qint32 porta = r == 1 ? z.Configuracao().Leitor1Porta : z.Configuracao().Leitor2Porta;
+    const bool mesmaPorta = z.Configuracao().Leitor1Porta == z.Configuracao().Leitor2Porta;
     bool enviado = false;
     if (z.ZarvoBloqueado.at(r)) {
         EstadoSeguinte::Nomear(z, estEsperaFecharPortaBlq);
@@ -574,7 +580,7 @@ void PassosAcesso::TratarEntradaLeitor1(CZarvo &z, const QString &linhaFuncao,
         z.RemoverDaFila();
     z.Leitor = 1;
     if (z.SentidoCartao == kSentidoFuncao) {
-        if (!z.PossuiFuncaoHabilitada) {
+        if (!z.Configuracao().PossuiFuncaoHabilitada) {
             aceitarHabilitados(z);
             z.setEstadoAtual(estEnviaConfigEntrada);
             return;
@@ -585,7 +591,7 @@ void PassosAcesso::TratarEntradaLeitor1(CZarvo &z, const QString &linhaFuncao,
         return;
     }
     z.FuncaoAtivaATM = kSemFuncao;
-    if (z.tipoEntrada != kTeclado || z.TecladoHabilitado) {
+    if (z.tipoEntrada != kTeclado || z.Configuracao().TecladoHabilitado) {
         if (z.SolicitaEntradaSaida) {
             EstadoSeguinte::Enviar(
                 z, estConfiguraApenasTeclado, [&] { return z.EnviaMensagem(7); });
@@ -685,12 +691,15 @@ void PassosAcesso::esperaDefinicaoTeclado(CZarvo &z)
 
 bool PassosAcesso::VerificarIntertravamento(CZarvo &z)
 {
-    const qint32 porta = z.Leitor == 1 ? z.Leitor1Porta : z.Leitor == 2 ? z.Leitor2Porta : 0;
+    const qint32 porta = z.Leitor == 1 ? z.Configuracao().Leitor1Porta
+        : z.Leitor == 2                ? z.Configuracao().Leitor2Porta
+                                       : 0;
     if (porta != 1 && porta != 2)
         return true;
     CIntertravamento intertravamento;
     intertravamento.Create(m_contexto.Conexao());
-    if (const auto erro = intertravamento.CarregarIntertravamentos(z.Numero, quint8(porta));
+    if (const auto erro
+        = intertravamento.CarregarIntertravamentos(z.Configuracao().Numero, quint8(porta));
         !erro.ok())
         throw ErroBancoPasso(erro);
     for (const CIntertravamentoPorta &p : intertravamento.Portas()) {
@@ -699,7 +708,9 @@ bool PassosAcesso::VerificarIntertravamento(CZarvo &z)
             continue;
         const bool ocioso = outro->EstadoAtual() == estEnviaConfiguracao
             || outro->EstadoAtual() == estEsperaCartao;
-        if ((outro->Leitor1Porta == p.Porta || outro->Leitor2Porta == p.Porta) && !ocioso)
+        if ((outro->Configuracao().Leitor1Porta == p.Porta
+                || outro->Configuracao().Leitor2Porta == p.Porta)
+            && !ocioso)
             return false;
     }
     return true;
@@ -753,13 +764,14 @@ void PassosAcesso::passouCartao(CZarvo &z)
         recusar(z, negado, kFuncaoSemVisitantes);
         return;
     }
-    if ((z.tipoEntrada == kTeclado || z.tipoEntrada == kLeitor1) && z.SolicitarSenha) {
+    if ((z.tipoEntrada == kTeclado || z.tipoEntrada == kLeitor1)
+        && z.Configuracao().SolicitarSenha) {
         if (p->TemSenhaAcesso()) {
             z.setAceitaLeitor(2, false);
             z.setEstadoAtual(estEnviaMensagemSenhaAcesso);
             return;
         }
-        if (z.ControleSemSenha != 0) {
+        if (z.Configuracao().ControleSemSenha != 0) {
             recusar(z, negado, kSemSenhaCadastrada);
             return;
         }
@@ -769,11 +781,12 @@ void PassosAcesso::passouCartao(CZarvo &z)
 
 void PassosAcesso::marcarVisita(CZarvo &z, const IPessoaOnline &p)
 {
-    if (z.Catraca || z.CatracaUrna || z.ColetorUrna || p.TipoPessoa() != IPessoaAcesso::Visitante)
+    if (z.Configuracao().Catraca || z.Configuracao().CatracaUrna || z.Configuracao().ColetorUrna
+        || p.TipoPessoa() != IPessoaAcesso::Visitante)
         return;
-    const bool mesmoPercurso = z.Leitor1AcessoA == z.Leitor2AcessoA
-        && z.Leitor1Local == z.Leitor2Local && z.tipoEntrada == kLeitor2 && !p.IgnorarRota()
-        && p.Destino() != -1;
+    const bool mesmoPercurso = z.Configuracao().Leitor1AcessoA == z.Configuracao().Leitor2AcessoA
+        && z.Configuracao().Leitor1Local == z.Configuracao().Leitor2Local
+        && z.tipoEntrada == kLeitor2 && !p.IgnorarRota() && p.Destino() != -1;
     const bool marca = mesmoPercurso || (z.tipoEntrada == kTeclado && z.SentidoCartao == kSentidoB)
         || z.tipoEntrada == kLeitor1 || p.IgnorarRota();
     if (!marca)
@@ -797,7 +810,7 @@ void PassosAcesso::desligaBipPassouCartao(CZarvo &z)
     if (!p || !p->ExisteMsg())
         return;
     const bool leitorMostra = z.tipoEntrada == kTeclado || z.tipoEntrada == kLeitor1
-        || (!z.Leitor1Habilitado && z.tipoEntrada == kLeitor2);
+        || (!z.Configuracao().Leitor1Habilitado && z.tipoEntrada == kLeitor2);
     if (!leitorMostra) {
         p->setExisteMsg(false);
         return;
@@ -850,6 +863,6 @@ void PassosAcesso::verificaSeSolicitaSenhaOperador(CZarvo &z)
         return;
     }
     z.setEstadoAtual(estSolicitandoSenhaOperador);
-    if (z.Leitor == 1 || (z.Leitor == 2 && !z.Leitor1Habilitado))
+    if (z.Leitor == 1 || (z.Leitor == 2 && !z.Configuracao().Leitor1Habilitado))
         EstadoSeguinte::Enviar(z, estSolicitandoSenhaOperador, [&] { return z.EnviaMensagem(6); });
 }

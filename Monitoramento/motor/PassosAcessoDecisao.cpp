@@ -79,14 +79,15 @@ void PassosAcesso::validaAcesso(CZarvo &z)
         errosBanco(z, "ValidaAcesso", decisao.erro().mensagem,
             decisao.erro().tipo == platform::database::TipoErro::ConexaoPerdida);
     }
-    const bool listaBloqueada = z.VersaoSedmara && z.IsListaBloqueadaZarvo;
+    const bool listaBloqueada = z.Configuracao().VersaoSedmara && z.IsListaBloqueadaZarvo;
     const QString detalhes = QStringLiteral(" [") + p->Nome() + QStringLiteral("] ")
         + texto(kOrigem) + QStringLiteral(" [") + QString::number(p->Origem())
         + QStringLiteral("] ") + texto(kDestino) + QStringLiteral(" [")
         + QString::number(p->Destino()) + QLatin1Char(']');
     if (decisao.ok() && *decisao && !listaBloqueada) {
         const bool visitanteNaUrna = p->TipoPessoa() == IPessoaAcesso::Visitante
-            && z.tipoEntrada == kLeitor2 && (z.CatracaUrna || z.ColetorUrna);
+            && z.tipoEntrada == kLeitor2
+            && (z.Configuracao().CatracaUrna || z.Configuracao().ColetorUrna);
         if (visitanteNaUrna) {
             if (!z.AcionaRele(2)) {
                 debug(z, "ValidaAcesso", texto(kErroReleUrna));
@@ -100,16 +101,18 @@ void PassosAcesso::validaAcesso(CZarvo &z)
         m_colecao.Emitir(EventosZarvo::AcessoLiberado, z);
         debug(z, "ValidaAcesso",
             texto(kAcessoLiberado) + QLatin1Char(' ') + texto(kPessoa) + detalhes);
-        const qint32 seguinte = z.IsTorniquete && z.ZarvoAcesso2
+        const qint32 seguinte = z.Configuracao().IsTorniquete && z.ZarvoAcesso2
             ? qint32(EstSinalizacaoSonoraTorniquete)
             : qint32(estLiberaAcesso);
         z.setEstadoAtual(seguinte);
         qint32 aposMensagem = seguinte;
-        const bool portaComum = z.Leitor1Porta == z.Leitor2Porta && z.Leitor1Porta != 0;
-        const bool mostra = z.Leitor == 1 || z.Catraca || z.ColetorUrna
-            || (z.Leitor == 2 && (z.VersaoSedmara || !portaComum));
+        const bool portaComum = z.Configuracao().Leitor1Porta == z.Configuracao().Leitor2Porta
+            && z.Configuracao().Leitor1Porta != 0;
+        const bool mostra = z.Leitor == 1 || z.Configuracao().Catraca
+            || z.Configuracao().ColetorUrna
+            || (z.Leitor == 2 && (z.Configuracao().VersaoSedmara || !portaComum));
         if (mostra) {
-            const MensagemDisplay m = z.MensagemLiberado();
+            const MensagemDisplay m = z.Configuracao().MensagemLiberado;
             if (m.Linha1 == marcaDataHora())
                 z.setMsgLinha1(m.Linha1);
             else if (const auto l1 = linhaAlinhada(m.Linha1, m.AlinhamentoL1))
@@ -117,7 +120,8 @@ void PassosAcesso::validaAcesso(CZarvo &z)
             if (const auto l2 = linhaAlinhada(m.Linha2, m.AlinhamentoL2))
                 z.setMsgLinha2(*l2);
             z.MsgTempo = kTempoIndefinido;
-        } else if (z.Leitor1Porta == z.Leitor2Porta && z.Leitor == 2) {
+        } else if (z.Configuracao().Leitor1Porta == z.Configuracao().Leitor2Porta
+            && z.Leitor == 2) {
             z.setMsgLinha1(QString(16, QLatin1Char(' ')));
             z.setMsgLinha2(QStringLiteral("Aguarde..."));
             z.MsgTempo = kTempoIndefinido;
@@ -131,7 +135,7 @@ void PassosAcesso::validaAcesso(CZarvo &z)
     if (listaBloqueada) {
         m_colecao.Console().GravarDebug(QStringLiteral("(ValidaAcesso ) (Zarvo: %1)  Identificação "
                                                        "Bloqueada Lista Zarvo ")
-                                            .arg(z.Numero)
+                                            .arg(z.Configuracao().Numero)
             + texto(kPessoa) + detalhes);
         m_colecao.Console().AcessoNegado(kNegadoBloqueado, z);
         m_colecao.Console().GravaBilheteNegadoBloqueado(z, kTipoNegadoBloqueado);
@@ -148,7 +152,7 @@ void PassosAcesso::validaAcesso(CZarvo &z)
             else if (*auditando)
                 (void)politica.AddAuditEntryAcessoNegado(QStringLiteral("ZARVOS"),
                     QStringLiteral("ACESSO_NEG: Usuário Bloqueado (%1)").arg(p->CodPessoa()),
-                    p->Nome(), qint16(z.Numero));
+                    p->Nome(), qint16(z.Configuracao().Numero));
         }
         const bool funcionario = p->TipoPessoa() == IPessoaAcesso::Funcionario;
         const auto linhaD4 = [&](qint32 id) {
@@ -159,7 +163,7 @@ void PassosAcesso::validaAcesso(CZarvo &z)
         };
         if (funcionario && p->isAcessoNegadoPeriodo())
             linhaD4(kBloqueadoPeriodo);
-        else if (funcionario && (z.CatracaUrna || z.ColetorUrna))
+        else if (funcionario && (z.Configuracao().CatracaUrna || z.Configuracao().ColetorUrna))
             linhaD4(kLeitorIncorreto);
     }
     NegaAcesso(z, p->Bloqueado() ? kNegadoBloqueado : kNegado);
@@ -178,13 +182,15 @@ bool PassosAcesso::enviarMensagemSistema(CZarvo &z)
 void PassosAcesso::registrarLiberacao(CZarvo &z)
 {
     using Tipo = GravadorRegistros::Liberacao::Tipo;
-    if (z.Catraca || z.IsTorniquete) {
+    if (z.Configuracao().Catraca || z.Configuracao().IsTorniquete) {
         m_contexto.Gravador().RegistrarLiberacao(
-            z, Tipo::Catraca, 0, LimiteAberturaMs(z.TempoAcionamento()));
+            z, Tipo::Catraca, 0, LimiteAberturaMs(z.Configuracao().TempoAcionamento()));
         return;
     }
-    const qint32 porta = z.Leitor == 1 ? z.Leitor1Porta : z.Leitor2Porta;
-    const quint8 tempoRele = porta == 2 ? z.Porta2TempoRele : z.Porta1TempoRele;
+    const qint32 porta
+        = z.Leitor == 1 ? z.Configuracao().Leitor1Porta : z.Configuracao().Leitor2Porta;
+    const quint8 tempoRele
+        = porta == 2 ? z.Configuracao().Porta2TempoRele : z.Configuracao().Porta1TempoRele;
     m_contexto.Gravador().RegistrarLiberacao(z, Tipo::Porta,
         porta == 1 || porta == 2 ? quint8(porta) : quint8(0), LimiteAberturaMs(tempoRele));
 }
@@ -198,7 +204,7 @@ void PassosAcesso::liberaAcesso(CZarvo &z)
     z.UltimaLiberacao
         = { z.DataHoraTerminal, z.RelogioTerminalNoMinimo(tick()), z.AcertosRelogio() };
     z.UltimoComandoEnviado = 0;
-    if (z.VersaoSedmara && !z.IsListaLiberadaZarvo && !z.Catraca) {
+    if (z.Configuracao().VersaoSedmara && !z.IsListaLiberadaZarvo && !z.Configuracao().Catraca) {
         EstadoSeguinte::Enviar(
             z, estBipCurtoAcessoLiberadoValidaAcesso, [&] { return z.AcionaRele(1); });
     }
@@ -210,9 +216,9 @@ void PassosAcesso::liberaAcesso(CZarvo &z)
     ResultadoZarvo erro;
     const bool liberado = z.LiberaAcesso(z.Leitor, falha, &erro);
     if (!liberado)
-        m_contexto.Gravador().ConcluirLiberacao(z.Numero);
+        m_contexto.Gravador().ConcluirLiberacao(z.Configuracao().Numero);
     else if (z.UltimoComandoEnviado != 0)
-        m_contexto.Gravador().LiberacaoEnviada(z.Numero, z.UltimoComandoEnviado,
+        m_contexto.Gravador().LiberacaoEnviada(z.Configuracao().Numero, z.UltimoComandoEnviado,
             m_contexto.Comunicacao() == ContextoTransporte::ComunicacaoTCPLib);
     if (!liberado && !erro.ok) {
         // The checks of the release could not be read: nothing was opened,
@@ -232,7 +238,7 @@ void PassosAcesso::liberaAcesso(CZarvo &z)
         return;
     }
     const std::shared_ptr<IPessoaOnline> p = pessoa(z);
-    if (p && z.ColetorUrna && p->TipoPessoa() == IPessoaAcesso::Visitante) {
+    if (p && z.Configuracao().ColetorUrna && p->TipoPessoa() == IPessoaAcesso::Visitante) {
         std::optional<int> passou;
         if (z.TipoEntradaUrna == 2)
             passou = 1;
@@ -250,7 +256,7 @@ void PassosAcesso::liberaAcesso(CZarvo &z)
                     r.erro.tipo == platform::database::TipoErro::ConexaoPerdida);
         }
     }
-    if (p && (z.Catraca || z.IsTorniquete)) {
+    if (p && (z.Configuracao().Catraca || z.Configuracao().IsTorniquete)) {
         const std::optional<bool> giro = m_contexto.Politica().MonitoraGiroCatraca();
         const platform::database::ErroBanco erroGiro = m_contexto.Politica().UltimoErro();
         if (!giro)
@@ -261,7 +267,7 @@ void PassosAcesso::liberaAcesso(CZarvo &z)
                 QStringLiteral("INSERT INTO BilhetesTemp (COD_PESSOA, COD_LOCAL, NumZarvo, "
                                "DataHora) VALUES (?, ?, ?, ?)"),
                 { p->CodPessoa(), p->Destino() == -1 ? QVariant() : QVariant(p->Destino()),
-                    z.Numero, p->DataHoraBilhete() });
+                    z.Configuracao().Numero, p->DataHoraBilhete() });
             if (!r.ok())
                 errosBanco(z, "ValidaAcesso", r.erro.mensagem,
                     r.erro.tipo == platform::database::TipoErro::ConexaoPerdida);
@@ -272,7 +278,7 @@ void PassosAcesso::liberaAcesso(CZarvo &z)
     // confirmation beep follows at once.
     z.setEstadoAtual(EstEsperaAposLiberacao);
     z.setProximoEstadoTCPOK(estBipCurtoAcessoLiberadoValidaAcesso);
-    if (z.Catraca || z.IsTorniquete) {
+    if (z.Configuracao().Catraca || z.Configuracao().IsTorniquete) {
         z.AguardaTicketGiroTCP = true;
         if (z.ZarvoAcesso2) {
             EstadoSeguinte::Nomear(z, estEsperaGiroCatraca);
@@ -287,12 +293,14 @@ void PassosAcesso::liberaAcesso(CZarvo &z)
 void PassosAcesso::bipCurtoLiberado(CZarvo &z)
 {
     qint32 seguinte = estEsperaParaMsgLiberadoValidaAcesso;
-    if (z.Catraca || (z.TempoPorta1Aberta == 0 && z.TempoPorta2Aberta != 0))
+    if (z.Configuracao().Catraca
+        || (z.Configuracao().TempoPorta1Aberta == 0 && z.Configuracao().TempoPorta2Aberta != 0))
         seguinte = estDefineEstadosValidaAcesso;
-    else if (z.VersaoSedmara || z.Zarvo2 || z.IsTorniquete)
+    else if (z.Configuracao().VersaoSedmara || z.Configuracao().Zarvo2
+        || z.Configuracao().IsTorniquete)
         seguinte = EstadoLigaLedVerdeZarvo2;
     EstadoSeguinte::Nomear(z, seguinte);
-    if (z.VersaoSedmara && !z.Catraca) {
+    if (z.Configuracao().VersaoSedmara && !z.Configuracao().Catraca) {
         z.TimeOutMsgAcesso = tick();
         return;
     }
@@ -309,7 +317,7 @@ void PassosAcesso::bipCurtoLiberado(CZarvo &z)
 
 void PassosAcesso::esperaMsgLiberado(CZarvo &z)
 {
-    if (z.VersaoSedmara) {
+    if (z.Configuracao().VersaoSedmara) {
         m_contexto.Relogio().aguardar(kEsperaSedmaraMs);
         z.setEstadoAtual(estDefineEstadosValidaAcesso);
         return;
@@ -325,15 +333,19 @@ bool portaSemSensor(const CZarvo &z)
 {
     if (z.Leitor != 1 && z.Leitor != 2)
         return false;
-    const qint32 porta = z.Leitor == 1 ? z.Leitor1Porta : z.Leitor2Porta;
-    return (porta == 1 && z.Porta1Sensor == 0) || (porta == 2 && z.Porta2Sensor == 0);
+    const qint32 porta
+        = z.Leitor == 1 ? z.Configuracao().Leitor1Porta : z.Configuracao().Leitor2Porta;
+    return (porta == 1 && z.Configuracao().Porta1Sensor == 0)
+        || (porta == 2 && z.Configuracao().Porta2Sensor == 0);
 }
 
 // The door wait measures from the reader 1 stamp when both readers share
 // the door.
 void marcarEsperaPorta(CZarvo &z, qint64 agora)
 {
-    const quint8 i = z.Leitor1Porta == z.Leitor2Porta ? 1 : (z.Leitor <= 2 ? z.Leitor : 0);
+    const quint8 i = z.Configuracao().Leitor1Porta == z.Configuracao().Leitor2Porta
+        ? 1
+        : (z.Leitor <= 2 ? z.Leitor : 0);
     z.UltimoEvento.at(i) = agora;
 }
 
@@ -341,7 +353,7 @@ void marcarEsperaPorta(CZarvo &z, qint64 agora)
 
 void PassosAcesso::defineEstadosLiberado(CZarvo &z)
 {
-    if (z.Catraca || z.IsTorniquete) {
+    if (z.Configuracao().Catraca || z.Configuracao().IsTorniquete) {
         if (z.EnviaConfigSensores()) {
             const bool giro = z.LiberarDiretoAtivo() || z.AguardaTicketGiroTCP;
             const qint32 seguinte = giro ? estEsperaGiroCatraca : estEnviaConfigEntrada;
@@ -365,7 +377,8 @@ void PassosAcesso::defineEstadosLiberado(CZarvo &z)
         z.setAceitaLeitor(1, false);
         z.setAceitaLeitor(2, false);
         z.setEstadoAtual(estEsperaAbrirPorta);
-        const qint32 porta = z.Leitor == 1 ? z.Leitor1Porta : z.Leitor2Porta;
+        const qint32 porta
+            = z.Leitor == 1 ? z.Configuracao().Leitor1Porta : z.Configuracao().Leitor2Porta;
         if (porta == 1 || porta == 2)
             z.PortaAcionadaATM = quint8(porta);
         marcarEsperaPorta(z, tick());
@@ -382,7 +395,8 @@ void PassosAcesso::defineEstadosLiberado(CZarvo &z)
     }
     // The door may close before this card's holder is through and open
     // again for the release: state 38 stamped when it went out.
-    const qint32 porta = z.Leitor == 1 ? z.Leitor1Porta : z.Leitor2Porta;
+    const qint32 porta
+        = z.Leitor == 1 ? z.Configuracao().Leitor1Porta : z.Configuracao().Leitor2Porta;
     if (porta == 1 || porta == 2)
         z.LiberacaoPendente = { quint8(porta), z.UltimoEvento.at(leitor) };
     EstadoSeguinte::Enviar(z, estEsperaFecharPorta, [&] { return z.EnviaCfgEntrada(codigo); });
@@ -391,12 +405,13 @@ void PassosAcesso::defineEstadosLiberado(CZarvo &z)
 void PassosAcesso::bipCurtoNegado(CZarvo &z)
 {
     qint32 seguinte = estEsperaParaMsgNegadoValidaAcesso;
-    if (z.Catraca || (z.TempoPorta1Aberta == 0 && z.TempoPorta2Aberta != 0))
+    if (z.Configuracao().Catraca
+        || (z.Configuracao().TempoPorta1Aberta == 0 && z.Configuracao().TempoPorta2Aberta != 0))
         seguinte = estDefineEstadosNegadoValidaAcesso;
-    else if (z.Zarvo2)
+    else if (z.Configuracao().Zarvo2)
         seguinte = EstadoLigaLedVerdeZarvo2;
     EstadoSeguinte::Nomear(z, seguinte);
-    if (z.VersaoSedmara)
+    if (z.Configuracao().VersaoSedmara)
         m_contexto.Relogio().aguardar(kPausaSedmaraMs);
     if (z.BipCurto())
         z.TimeOutMsgAcesso = tick();
@@ -417,7 +432,7 @@ void PassosAcesso::defineEstadosNegado(CZarvo &z)
         aceitarHabilitados(z);
         z.setEstadoAtual(estEnviaConfigEntrada);
     };
-    if (z.Catraca) {
+    if (z.Configuracao().Catraca) {
         if (z.FuncaoAtivaATM != kSemFuncao) {
             gravarEAceitar();
             return;
@@ -437,7 +452,8 @@ void PassosAcesso::defineEstadosNegado(CZarvo &z)
         gravarEAceitar();
         return;
     }
-    const qint32 porta = z.Leitor == 1 ? z.Leitor1Porta : z.Leitor2Porta;
+    const qint32 porta
+        = z.Leitor == 1 ? z.Configuracao().Leitor1Porta : z.Configuracao().Leitor2Porta;
     if (porta == 1 || porta == 2)
         z.PortaAcionadaATM = quint8(porta);
     z.Bipando = false;
@@ -479,18 +495,19 @@ void PassosAcesso::baixaAutomatica(CZarvo &z)
 void PassosAcesso::NegaAcesso(CZarvo &z, qint32 codigo)
 {
     z.setEstadoAtual(estEnviaBipLongoAcessoNegado);
-    z.MotivoNegado = z.VersaoSedmara && codigo == kNegadoBloqueado ? 0 : 1;
-    const bool mostra = z.Leitor == 1 || z.Catraca || z.ColetorUrna
-        || (z.Leitor == 2 && (z.VersaoSedmara || !z.Leitor1Habilitado));
+    z.MotivoNegado = z.Configuracao().VersaoSedmara && codigo == kNegadoBloqueado ? 0 : 1;
+    const bool mostra = z.Leitor == 1 || z.Configuracao().Catraca || z.Configuracao().ColetorUrna
+        || (z.Leitor == 2
+            && (z.Configuracao().VersaoSedmara || !z.Configuracao().Leitor1Habilitado));
     if (!mostra)
         return;
     if (codigo == kNegadoSenha) {
         z.setMsgLinha1(texto(kNegadoLinha1));
         z.setMsgLinha2(texto(kSenhaInvalidaLinha2));
     } else {
-        const MensagemDisplay m = z.MensagemNegado();
-        const bool bloqueada
-            = z.VersaoSedmara && (z.IsListaBloqueadaZarvo || codigo == kNegadoBloqueado);
+        const MensagemDisplay m = z.Configuracao().MensagemNegado;
+        const bool bloqueada = z.Configuracao().VersaoSedmara
+            && (z.IsListaBloqueadaZarvo || codigo == kNegadoBloqueado);
         const auto linha = [&](const QString &propria, const QString &bloqueio, int alinhamento,
                                const QString &bloqueioEsquerda) -> std::optional<QString> {
             if (alinhamento == 1)
@@ -514,7 +531,7 @@ void PassosAcesso::NegaAcesso(CZarvo &z, qint32 codigo)
 void PassosAcesso::bipLongoNegado(CZarvo &z)
 {
     qint32 seguinte = estEsperaParaMsgNegaAcesso;
-    if (z.VersaoSedmara)
+    if (z.Configuracao().VersaoSedmara)
         seguinte = estPulsoRele2NegadoSedmara;
     else if (z.ZarvoNet3)
         seguinte = estLigaLedVermelhoNegadoZarvoNet3;
@@ -537,7 +554,7 @@ void PassosAcesso::habilitaLeitores(CZarvo &z)
 void PassosAcesso::pulsoRele2Negado(CZarvo &z)
 {
     z.setEstadoAtual(estEsperaParaMsgNegaAcesso);
-    if (z.Catraca || z.MotivoNegado != 0)
+    if (z.Configuracao().Catraca || z.MotivoNegado != 0)
         return;
     EstadoSeguinte::Enviar(z, estEsperaParaMsgNegaAcesso, [&] { return z.AcionaRele(2); });
 }

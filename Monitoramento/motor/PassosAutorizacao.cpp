@@ -34,7 +34,7 @@ void PassosAutorizacao::Purgar(CZarvo &z)
         = z.EstaSolicitandoSenhaOperador.at(1) || z.EstaSolicitandoSenhaOperador.at(2);
     if (!esperando || z.EstadoAtual() == estVerificaSenhaOperador)
         return;
-    m_colecao.Autorizacoes().RemoverTodos(z.Numero);
+    m_colecao.Autorizacoes().RemoverTodos(z.Configuracao().Numero);
     z.EstaSolicitandoSenhaOperador.at(1) = false;
     z.EstaSolicitandoSenhaOperador.at(2) = false;
 }
@@ -47,7 +47,7 @@ void PassosAutorizacao::solicitandoSenhaOperador(CZarvo &z)
         z.setEstadoAtual(estEnviaMensagemPadraoValidaAcesso);
         return;
     }
-    if (z.ExibirFoto)
+    if (z.Configuracao().ExibirFoto)
         m_colecao.Console().IncluirFoto(z);
     if (m_colecao.Contexto().Comunicacao() != ContextoTransporte::ComunicacaoTCPLib)
         (void)z.ManterOnline();
@@ -55,7 +55,7 @@ void PassosAutorizacao::solicitandoSenhaOperador(CZarvo &z)
     if (!destino.ok())
         throw ErroBancoPasso(destino.erro());
     (void)m_colecao.Autorizacoes().SolicitarAutorizacao(
-        p->Nome(), *destino, quint8(z.Numero), z.Leitor);
+        p->Nome(), *destino, quint8(z.Configuracao().Numero), z.Leitor);
     z.EstaSolicitandoSenhaOperador.at(z.Leitor) = true;
     z.setEstadoAtual(estVerificaSenhaOperador);
 }
@@ -64,7 +64,7 @@ void PassosAutorizacao::verificaSenhaOperador(CZarvo &z)
 {
     COLAutorizacoes &fila = m_colecao.Autorizacoes();
     fila.SolicitarSenha();
-    const quint8 numero = quint8(z.Numero);
+    const quint8 numero = quint8(z.Configuracao().Numero);
     switch (fila.SituacaoDaAutorizacao(numero, z.Leitor)) {
     case COLAutorizacoes::Pendente:
         return;

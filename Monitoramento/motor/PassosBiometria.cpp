@@ -195,7 +195,7 @@ void PassosBiometria::pedeModelo(CZarvo &z)
     // Asked again without counting: the loop's rule for terminals that keep
     // failing takes it back to state 1.
     m_colecao.Console().GravarDebug(
-        QStringLiteral("(EnviaConfigBiometrica) (Zarvo: %1)").arg(z.Numero));
+        QStringLiteral("(EnviaConfigBiometrica) (Zarvo: %1)").arg(z.Configuracao().Numero));
     (void)z.VerificaModeloPlacaBio(modelo);
 }
 
@@ -227,7 +227,7 @@ void PassosBiometria::leModelo(CZarvo &z)
         }
     }
     // ModeloBioPorNumero: the packet builders and the maintenance read it.
-    m_contexto.Conhecidos().DefinirModeloBio(quint8(z.Numero), z.ModeloBio);
+    m_contexto.Conhecidos().DefinirModeloBio(quint8(z.Configuracao().Numero), z.ModeloBio);
     const Modulo modulo = Familia(z.VersaoSuperior, z.ModeloBio);
     if (modulo.nome)
         z.Informacoes->ModuloBiometrico = *modulo.nome;
@@ -236,15 +236,17 @@ void PassosBiometria::leModelo(CZarvo &z)
         proximaVerificacao(z);
         return;
     }
-    if (Compativel(z.versaoFW, z.EquipamentoBiometria, modulo.familia, z.TipoBiometria)) {
-        const bool comVersao = z.EquipamentoBiometria >= kPrimeiroEquipamentoComVersao
-            && z.EquipamentoBiometria <= kUltimoEquipamentoComVersao;
+    if (Compativel(
+            z.versaoFW, z.Configuracao().EquipamentoBiometria, modulo.familia, z.TipoBiometria)) {
+        const bool comVersao
+            = z.Configuracao().EquipamentoBiometria >= kPrimeiroEquipamentoComVersao
+            && z.Configuracao().EquipamentoBiometria <= kUltimoEquipamentoComVersao;
         z.setEstadoAtual(comVersao ? EstPedeVersaoPlacaBio : estEnviaConfigBiometrica);
         return;
     }
     // Once per configuration pass; an unrecognised module on an access-line
     // terminal that reported none is also worth the warning.
-    const bool linhaSemModulo = z.UsaBiometria && z.ZarvoNet3 && !z.ZarvoNet3UsaBio;
+    const bool linhaSemModulo = z.Configuracao().UsaBiometria && z.ZarvoNet3 && !z.ZarvoNet3UsaBio;
     if (!z.Minvalidabio && (modulo.familia != 0 || linhaSemModulo)) {
         m_colecao.Emitir(EventosZarvo::TipoBioInvalido, z);
         z.Minvalidabio = true;
@@ -259,7 +261,7 @@ void PassosBiometria::pedeVersao(CZarvo &z)
     z.TentativasNenhumDado = 0;
     if (z.NumTimeOuts >= limite()) {
         m_colecao.Console().GravarDebug(
-            QStringLiteral("(EnviaConfigBiometrica) (Zarvo: %1)").arg(z.Numero));
+            QStringLiteral("(EnviaConfigBiometrica) (Zarvo: %1)").arg(z.Configuracao().Numero));
         z.setEstadoAtual(estEnviaConfiguracao);
         return;
     }
@@ -334,7 +336,7 @@ void PassosBiometria::leAjustes(CZarvo &z)
         return;
     // Tourniquets of firmware 5 on and two-housing terminals are also told
     // whether they identify or verify.
-    if ((z.VersaoSuperior > 4 && z.IsTorniquete) || z.ZarvoAcesso2)
+    if ((z.VersaoSuperior > 4 && z.Configuracao().IsTorniquete) || z.ZarvoAcesso2)
         z.setEstadoAtual(EstEnviarIdentificacaoVerificacao);
     else
         proximaVerificacao(z);
@@ -345,7 +347,8 @@ void PassosBiometria::enviaModos(CZarvo &z)
     z.TentativasNenhumDado = 0;
     if (z.NumTimeOuts >= limite()) {
         m_colecao.Console().GravarDebug(
-            QStringLiteral("(ConfiguraIdentificacaoVerificacao) (Zarvo: %1)").arg(z.Numero));
+            QStringLiteral("(ConfiguraIdentificacaoVerificacao) (Zarvo: %1)")
+                .arg(z.Configuracao().Numero));
         z.setEstadoAtual(estEnviaConfiguracao);
         return;
     }

@@ -59,7 +59,7 @@ QString booleano(bool v)
 bool abertaPelaResposta(const CZarvo &z, quint8 sensor)
 {
     const QByteArray r = z.BufferRecebidoTCP();
-    const qint32 aberto = z.NivelSensorAberto();
+    const qint32 aberto = z.Configuracao().NivelSensorAberto();
     return (sensor == kSensor1 && r.size() > 0 && byteEm(r, 0) == aberto)
         || (sensor == kSensor2 && r.size() > 1 && byteEm(r, 1) == aberto);
 }
@@ -112,7 +112,9 @@ PassosConfiguracao::PassosConfiguracao(COLZarvo &colecao)
     enviar(
         estEnviaMsgPadrao, { "EnviaMsgPadrao", 2817, 2818, false },
         [](CZarvo &z) { return z.EnviaMensagem(0); },
-        [](const CZarvo &z) { return z.Zarvo2 ? EstadoConfiguraZarvo2 : estEnviaRelogio; });
+        [](const CZarvo &z) {
+            return z.Configuracao().Zarvo2 ? EstadoConfiguraZarvo2 : estEnviaRelogio;
+        });
     m_colecao.DefinirPasso(estEnviaRelogio, *this, &PassosConfiguracao::enviaRelogio);
     enviar(
         estEnviaFuncoes, { "EnviaFuncoes", kErroRelogio, kRetryRelogio, false },
@@ -193,7 +195,7 @@ void PassosConfiguracao::enviaConfiguracao(CZarvo &z)
         m_colecao.Emitir(EventosZarvo::ZarvoNaoRespondeu, z);
         return;
     }
-    if (z.NaoValidaSentidoCartao)
+    if (z.Configuracao().NaoValidaSentidoCartao)
         z.TipoLeitor = 0;
     if (z.InicioPolling || z.ReiniciouZarvo) {
         z.InicioPolling = false;
@@ -218,7 +220,7 @@ void PassosConfiguracao::enviaConfiguracao(CZarvo &z)
         debug("EnviaConfiguracao", z, QStringLiteral("ERRO: ") + erro.mensagem);
     } else if (*giro) {
         const platform::database::ErroBanco erro
-            = modGlobal::LimparBilhetesTemp(m_contexto.Conexao(), 0, z.Numero);
+            = modGlobal::LimparBilhetesTemp(m_contexto.Conexao(), 0, z.Configuracao().Numero);
         if (erro.tipo == platform::database::TipoErro::ConexaoPerdida)
             throw ErroBancoPasso(erro);
         if (!erro.ok())
@@ -383,7 +385,9 @@ void PassosConfiguracao::EstadoRecebeVersaoFirmware(CZarvo &z)
     }
     // The synchronous modes judge the answer here; the model values stay as
     // they were (only the event library's answer sets them).
-    if (z.UsaBiometria && (z.EquipamentoBiometria == 1 || z.EquipamentoBiometria == 3)) {
+    if (z.Configuracao().UsaBiometria
+        && (z.Configuracao().EquipamentoBiometria == 1
+            || z.Configuracao().EquipamentoBiometria == 3)) {
         RegrasFirmware::CapacidadesBiometricas(z, maior, menor, variacao);
         // A board of firmware 6 or later takes built packets only, which go
         // over the event library: its states are skipped here.
@@ -408,7 +412,7 @@ void PassosConfiguracao::verificaBufferVersaoFirmware(CZarvo &z)
     const QByteArray resposta = z.BufferRecebidoTCP();
     z.LerVersaoFirmware(resposta);
     // ZarvoNet3PorNumero: the maintenance links read the line from here.
-    m_contexto.Conhecidos().DefinirLinhaAcesso(z.Numero, z.ZarvoNet3);
+    m_contexto.Conhecidos().DefinirLinhaAcesso(z.Configuracao().Numero, z.ZarvoNet3);
     z.setEstadoAtual(RegrasFirmware::CapacidadesEventos(
         z, byteEm(resposta, 3), byteEm(resposta, 4), byteEm(resposta, 2)));
     if (RegrasFirmware::TipoBioInvalido(z)) {
@@ -460,11 +464,11 @@ void PassosConfiguracao::enviaConfiguracaoOnLine(CZarvo &z)
     if (z.EstadoPorta.at(1) != 1 && z.EstadoPorta.at(2) != 1)
         z.Bipando = false;
     if (z.EstaSolicitandoSenhaOperador.at(1) || z.EstaSolicitandoSenhaOperador.at(2))
-        m_colecao.Autorizacoes().RemoverTodos(z.Numero);
+        m_colecao.Autorizacoes().RemoverTodos(z.Configuracao().Numero);
     z.EstaSolicitandoSenhaOperador.at(1) = false;
     z.EstaSolicitandoSenhaOperador.at(2) = false;
-    z.setAceitaLeitor(1, z.Leitor1Habilitado);
-    z.setAceitaLeitor(2, z.Leitor2Habilitado);
+    z.setAceitaLeitor(1, z.Configuracao().Leitor1Habilitado);
+    z.setAceitaLeitor(2, z.Configuracao().Leitor2Habilitado);
     debug("EnviaConfiguracaoOnLine", z,
         texto(kConfiguradoPara) + QLatin1Char(' ') + texto(kAceitaLeitor1) + QLatin1Char('[')
             + booleano(z.AceitaLeitor(1)) + QStringLiteral("] ") + texto(kAceitaLeitor2)
@@ -476,7 +480,7 @@ void PassosConfiguracao::enviaHorariosSirene(CZarvo &z)
 {
     // Without a siren relay (or without times) nothing is sent, so there is
     // no answer to wait for.
-    const bool envia = z.ReleSirene != 0 && !z.BufferSirene().isEmpty();
+    const bool envia = z.Configuracao().ReleSirene != 0 && !z.Configuracao().BufferSirene.isEmpty();
     if (repetido(z, { "EnviaHorariosSirene", 2893, 2894, false },
             [&] { return z.EnviaHorariosSirene(); })) {
         if (envia)
@@ -491,8 +495,9 @@ void PassosConfiguracao::enviaConfigOnOff(CZarvo &z)
     if (repetido(z, { "ConfiguracaoOnOff", 2809, 2810, true },
             [&] { return z.EnviaConfiguracaoOnOff(); }))
         EstadoSeguinte::Nomear(z,
-            z.EquipamentoBiometria == kLumo && z.UsaBiometria ? estConfiguraRedeLumo
-                                                              : estConfiguracaoDesativaRele1);
+            z.Configuracao().EquipamentoBiometria == kLumo && z.Configuracao().UsaBiometria
+                ? estConfiguraRedeLumo
+                : estConfiguracaoDesativaRele1);
 }
 
 void PassosConfiguracao::configuraRedeLumo(CZarvo &z)
@@ -527,7 +532,8 @@ void PassosConfiguracao::enviaConfiguracoesFuncoes(CZarvo &z)
             texto(kRetryRelogio) + QStringLiteral(" %1").arg(z.NumTimeOuts));
     z.NumTimeOuts = 0;
     EstadoSeguinte::Nomear(z,
-        z.SensorViolacao == 1 && z.ZarvoAcesso2 ? EstPedeSensoresViolacao : estAjustaEstadoPorta1);
+        z.Configuracao().SensorViolacao == 1 && z.ZarvoAcesso2 ? EstPedeSensoresViolacao
+                                                               : estAjustaEstadoPorta1);
 }
 
 void PassosConfiguracao::enviaConfigEntrada(CZarvo &z)
@@ -556,7 +562,7 @@ void PassosConfiguracao::enviaMensagemPadraoConfigEntrada(CZarvo &z)
     for (int tentativa = 0; tentativa < kTentativasMensagemPadrao; ++tentativa) {
         if (!z.EnviaMensagem(0))
             continue;
-        if (z.NaoValidaSentidoCartao)
+        if (z.Configuracao().NaoValidaSentidoCartao)
             z.TipoLeitor = 4;
         m_colecao.Emitir(EventosZarvo::ZarvoRespondeu, z);
         EstadoSeguinte::Nomear(z, z.RelogioAtrasado ? estEnviaRelogio : estEsperaCartao);
@@ -629,7 +635,7 @@ void PassosConfiguracao::portaEsquecidaAberta(CZarvo &z, quint8 porta, bool avis
     z.EstadoPorta.at(porta) = 1;
     z.Pessoa.at(porta).reset();
     z.Bipando = false;
-    if (z.Leitor1Porta == z.Leitor2Porta)
+    if (z.Configuracao().Leitor1Porta == z.Configuracao().Leitor2Porta)
         z.EstadoPorta.at(COLZarvo::OutroLeitor(porta)) = 1;
 }
 
@@ -641,24 +647,24 @@ void PassosConfiguracao::aposPortas(CZarvo &z)
 
 void PassosConfiguracao::ajustaEstadoPorta1(CZarvo &z)
 {
-    if (z.Catraca) {
+    if (z.Configuracao().Catraca) {
         z.setEstadoAtual(estEnviaConfiguracaoOnLine);
         return;
     }
     z.PortaAcionadaATM = 0;
     z.setEstadoAtual(estAjustaEstadoPorta2);
-    if (z.Leitor1Porta != 1 && z.Leitor2Porta != 1)
+    if (z.Configuracao().Leitor1Porta != 1 && z.Configuracao().Leitor2Porta != 1)
         return;
     z.EstadoPorta.at(1) = 0;
-    if (z.Porta1Sensor == 0)
+    if (z.Configuracao().Porta1Sensor == 0)
         return;
-    const std::optional<quint8> nivel = z.NivelSensor(z.Porta1Sensor);
+    const std::optional<quint8> nivel = z.NivelSensor(z.Configuracao().Porta1Sensor);
     if (modoEventos()) {
         z.setProximoEstadoTCPOK(estVerficaBufferAjustaEstadoPorta1);
         return;
     }
     // A sensor that gave no reading has not shown the door open.
-    if (nivel && *nivel == z.NivelSensorAberto())
+    if (nivel && *nivel == z.Configuracao().NivelSensorAberto())
         portaEsquecidaAberta(z, 1, true);
 }
 
@@ -666,21 +672,21 @@ void PassosConfiguracao::verificaBufferPorta1(CZarvo &z)
 {
     // An access terminal's second door is not read here.
     z.setEstadoAtual(z.ZarvoAcesso2 ? estEnviaConfiguracaoOnLine : estAjustaEstadoPorta2);
-    if (abertaPelaResposta(z, z.Porta1Sensor))
+    if (abertaPelaResposta(z, z.Configuracao().Porta1Sensor))
         portaEsquecidaAberta(z, 1, false);
 }
 
 void PassosConfiguracao::ajustaEstadoPorta2(CZarvo &z)
 {
-    if (z.Leitor1Porta == 2 || z.Leitor2Porta == 2) {
+    if (z.Configuracao().Leitor1Porta == 2 || z.Configuracao().Leitor2Porta == 2) {
         z.EstadoPorta.at(2) = 0;
-        if (z.Porta2Sensor != 0) {
-            const std::optional<quint8> nivel = z.NivelSensor(z.Porta2Sensor);
+        if (z.Configuracao().Porta2Sensor != 0) {
+            const std::optional<quint8> nivel = z.NivelSensor(z.Configuracao().Porta2Sensor);
             if (modoEventos()) {
                 z.setProximoEstadoTCPOK(estVerficaBufferAjustaEstadoPorta2);
                 return;
             }
-            if (nivel && *nivel == z.NivelSensorAberto())
+            if (nivel && *nivel == z.Configuracao().NivelSensorAberto())
                 portaEsquecidaAberta(z, 2, true);
         }
     }
@@ -689,7 +695,7 @@ void PassosConfiguracao::ajustaEstadoPorta2(CZarvo &z)
 
 void PassosConfiguracao::verificaBufferPorta2(CZarvo &z)
 {
-    if (abertaPelaResposta(z, z.Porta2Sensor))
+    if (abertaPelaResposta(z, z.Configuracao().Porta2Sensor))
         portaEsquecidaAberta(z, 2, true);
     aposPortas(z);
 }

@@ -47,7 +47,7 @@ void PassosListas::avisar(CZarvo &z, const char *tag, const QString &motivo)
     // The operator hears of it in the alert list: a message box would hold
     // the polling of every terminal until someone closed it.
     const QString aviso = modInternacional::CarregarTextoParametros(
-        kErroComunicando, { QStringLiteral("|1"), QString::number(z.Numero) });
+        kErroComunicando, { QStringLiteral("|1"), QString::number(z.Configuracao().Numero) });
     m_colecao.Console().AdicionaEvento(IConsoleZarvos::AlertaDoMotor, z, aviso);
     m_colecao.GravarDebug(QString::fromLatin1(tag), z,
         motivo.isEmpty() ? aviso : aviso + QStringLiteral(" ") + motivo);

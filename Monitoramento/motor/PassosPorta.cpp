@@ -126,9 +126,9 @@ void PassosPorta::debug(const QString &prefixo, qint32 id)
 
 void PassosPorta::reabilitarLeitores(CZarvo &z)
 {
-    if (z.Leitor1Habilitado)
+    if (z.Configuracao().Leitor1Habilitado)
         z.setAceitaLeitor(1, true);
-    if (z.Leitor2Habilitado)
+    if (z.Configuracao().Leitor2Habilitado)
         z.setAceitaLeitor(2, true);
 }
 
@@ -139,16 +139,16 @@ PassosPorta::Porta PassosPorta::portaAcionada(const CZarvo &z)
     if (p.numero == 0)
         return p;
     const bool um = p.numero == 1;
-    p.sensor = um ? z.Porta1Sensor : z.Porta2Sensor;
-    const quint8 rele = um ? z.Porta1Rele : z.Porta2Rele;
+    p.sensor = um ? z.Configuracao().Porta1Sensor : z.Configuracao().Porta2Sensor;
+    const quint8 rele = um ? z.Configuracao().Porta1Rele : z.Configuracao().Porta2Rele;
     p.rele = rele == 1 || rele == 2 ? rele : 0;
-    p.tempoRele = um ? z.Porta1TempoRele : z.Porta2TempoRele;
-    p.tempoAberta = um ? z.TempoPorta1Aberta : z.TempoPorta2Aberta;
-    p.bip = um ? z.AcionaBipPorta1 : z.AcionaBipPorta2;
-    p.compartilhada = z.Leitor1Porta == z.Leitor2Porta;
-    if (p.compartilhada || z.Leitor1Porta == p.numero)
+    p.tempoRele = um ? z.Configuracao().Porta1TempoRele : z.Configuracao().Porta2TempoRele;
+    p.tempoAberta = um ? z.Configuracao().TempoPorta1Aberta : z.Configuracao().TempoPorta2Aberta;
+    p.bip = um ? z.Configuracao().AcionaBipPorta1 : z.Configuracao().AcionaBipPorta2;
+    p.compartilhada = z.Configuracao().Leitor1Porta == z.Configuracao().Leitor2Porta;
+    if (p.compartilhada || z.Configuracao().Leitor1Porta == p.numero)
         p.leitor = 1;
-    else if (z.Leitor2Porta == p.numero)
+    else if (z.Configuracao().Leitor2Porta == p.numero)
         p.leitor = 2;
     return p;
 }
@@ -209,7 +209,9 @@ void PassosPorta::esperaAbrirPorta(CZarvo &z)
             z.setEstadoAtual(estEnviaConfigEntrada);
             return;
         }
-        const quint8 tempo = z.ColetorUrna ? z.TempoAcionamentoColetorUrna : z.TempoAcionamento();
+        const quint8 tempo = z.Configuracao().ColetorUrna
+            ? z.Configuracao().TempoAcionamentoColetorUrna
+            : z.Configuracao().TempoAcionamento();
         if (z.VerificarTempoAcionamento(tempo) == z.tipoEntrada)
             z.setEstadoAtual(estEnviaConfigEntrada);
         return;
@@ -219,7 +221,7 @@ void PassosPorta::esperaAbrirPorta(CZarvo &z)
         debug(prefixo, p.numero == 1 ? kPorta1NaoAberta : kPorta2NaoAberta);
         // Not settled: a terminal whose link dropped meanwhile reports the
         // opening once it is back.
-        m_contexto.Gravador().DeixarLiberacao(z.Numero);
+        m_contexto.Gravador().DeixarLiberacao(z.Configuracao().Numero);
         m_colecao.Emitir(EventosZarvo::PortaNaoFoiAberta, z);
         if (!z.LiberarDiretoAtivo() && z.Leitor != 0) {
             // A visitor who did not pass has not used the card.
@@ -239,7 +241,7 @@ void PassosPorta::esperaAbrirPorta(CZarvo &z)
     if (p.sensor != 0 && entrada == p.sensor) {
         if (z.VeioDaFila)
             z.RemoverDaFila();
-        if (z.SentidoCartao == z.NivelSensorAberto() && !reabriuAntes(z, p, prefixo))
+        if (z.SentidoCartao == z.Configuracao().NivelSensorAberto() && !reabriuAntes(z, p, prefixo))
             portaAbriu(z, p, prefixo);
         return;
     }
@@ -281,7 +283,7 @@ bool PassosPorta::reabriuAntes(CZarvo &z, const Porta &p, const QString &prefixo
             z.DataHoraTerminal, z.AcertosRelogio(), l.cartao, l.liberacao, l.acertos))
         return false;
     const auto reaberta = m_contexto.Gravador().Reaberturas().Tomar(
-        z.Numero, p.numero, z.DataHoraTerminal, z.AcertosRelogio());
+        z.Configuracao().Numero, p.numero, z.DataHoraTerminal, z.AcertosRelogio());
     if (!reaberta)
         return false;
     m_colecao.Console().GravarDebug(prefixo
@@ -306,7 +308,8 @@ void PassosPorta::portaAbriu(CZarvo &z, const Porta &p, const QString &prefixo)
     m_colecao.Emitir(EventosZarvo::EnviarEmail, z);
     baixaAutomatica(z);
     for (quint8 i : { 1, 2 })
-        if (!z.ZarvoBloqueado.at(i) && (i == 1 ? z.Leitor1Habilitado : z.Leitor2Habilitado))
+        if (!z.ZarvoBloqueado.at(i)
+            && (i == 1 ? z.Configuracao().Leitor1Habilitado : z.Configuracao().Leitor2Habilitado))
             z.setAceitaLeitor(i, true);
     const quint8 leitor = z.Leitor <= 2 ? z.Leitor : 0;
     if (p.compartilhada) {
@@ -388,9 +391,10 @@ bool PassosPorta::sensorFechou(CZarvo &z, const Porta &p, const QString &prefixo
 {
     if (z.VeioDaFila)
         z.RemoverDaFila();
-    if (z.SentidoCartao != z.NivelSensorFechado())
+    if (z.SentidoCartao != z.Configuracao().NivelSensorFechado())
         return false;
-    m_contexto.Gravador().Reaberturas().NotarFechamento(z.Numero, p.numero, z.DataHoraTerminal);
+    m_contexto.Gravador().Reaberturas().NotarFechamento(
+        z.Configuracao().Numero, p.numero, z.DataHoraTerminal);
     m_colecao.Emitir(EventosZarvo::PortaFechada, z);
     debug(prefixo, p.numero == 1 ? kPorta1Fechada : kPorta2Fechada);
     return true;
@@ -424,7 +428,7 @@ void PassosPorta::entradaDuranteEspera(
         if (z.VeioDaFila)
             z.RemoverDaFila();
         // Input 1 of a collector carries its external button, not a door.
-        if (botao && entrada == kSensor1 && z.BotaoExternoColetor != 0)
+        if (botao && entrada == kSensor1 && z.Configuracao().BotaoExternoColetor != 0)
             return;
         z.setEstadoAtual(estEnviaConfigEntrada);
         reabilitarLeitores(z);
@@ -451,7 +455,7 @@ void PassosPorta::desligaBipPortaFechada(CZarvo &z)
 void PassosPorta::mensagemArrombamento(CZarvo &z)
 {
     qint32 seguinte = estEsperaFecharPortaBlq;
-    if (z.AcionaBipPorta1 || z.AcionaBipPorta2)
+    if (z.Configuracao().AcionaBipPorta1 || z.Configuracao().AcionaBipPorta2)
         seguinte = estLigaBipInfinitoArrombamento;
     else if (z.ZarvoAcesso2)
         seguinte = EstSinalizaPortaArrombada;
@@ -470,7 +474,7 @@ void PassosPorta::portaFechou(CZarvo &z)
     z.setEstadoAtual(estEnviaConfigEntrada);
     z.Bipando = false;
     z.PortaAcionadaATM = 0;
-    if (z.Leitor1Porta == z.Leitor2Porta) {
+    if (z.Configuracao().Leitor1Porta == z.Configuracao().Leitor2Porta) {
         for (quint8 i : { 1, 2 }) {
             z.setAceitaLeitor(i, true);
             z.EstadoPorta.at(i) = 0;
@@ -529,7 +533,8 @@ void PassosPorta::esperaFecharPortaBloqueada(CZarvo &z)
         if (z.VeioDaFila)
             z.RemoverDaFila();
         // A biometric terminal is given some silence: its board keeps it busy.
-        if (!z.UsaBiometria || qAbs(tick() - z.TimeOutLumo) / 1000 > kSegundosBiometrico) {
+        if (!z.Configuracao().UsaBiometria
+            || qAbs(tick() - z.TimeOutLumo) / 1000 > kSegundosBiometrico) {
             debug(prefixo, kParouDeResponder);
             z.setEstadoAtual(estEnviaConfiguracao);
         }
@@ -611,8 +616,9 @@ void PassosPorta::cartaoCaiuNaUrna(CZarvo &z)
                    .erro);
         exigir(transacao.confirmar());
     }
-    const qint32 seguinte
-        = z.ZarvoNet3 && z.ColetorUrna ? qint32(EstLedVerdeAntesBipUrna) : qint32(estBipCurtoUrna);
+    const qint32 seguinte = z.ZarvoNet3 && z.Configuracao().ColetorUrna
+        ? qint32(EstLedVerdeAntesBipUrna)
+        : qint32(estBipCurtoUrna);
     EstadoSeguinte::Enviar(z, seguinte, [&] { return z.DesativaRele(2); });
 }
 
@@ -626,12 +632,12 @@ void PassosPorta::liberaAcessoUrna(CZarvo &z)
     bool falha = false;
     ResultadoZarvo erro;
     m_contexto.Gravador().RegistrarLiberacao(z, GravadorRegistros::Liberacao::Tipo::Urna, 0,
-        LimiteAberturaMs(z.TempoAcionamentoColetorUrna));
+        LimiteAberturaMs(z.Configuracao().TempoAcionamentoColetorUrna));
     if (z.LiberaAcesso(z.Leitor, falha, &erro)) {
         EstadoSeguinte::Nomear(z, estConfiguraSensoresUrna);
         return;
     }
-    m_contexto.Gravador().ConcluirLiberacao(z.Numero);
+    m_contexto.Gravador().ConcluirLiberacao(z.Configuracao().Numero);
     const QString prefixo = PassosAcesso::Prefixo("AguardaConfirmacaoUrna", z);
     if (!erro.ok) {
         // The checks of the release could not be read: as a failed send.
@@ -652,7 +658,7 @@ void PassosPorta::configuraSensoresUrna(CZarvo &z)
         reabilitarLeitores(z);
         return;
     }
-    if (!z.ColetorUrna) {
+    if (!z.Configuracao().ColetorUrna) {
         EstadoSeguinte::Nomear(z, estEsperaGiroCatraca);
         return;
     }
@@ -674,7 +680,7 @@ void PassosPorta::fimDaEsperaDoGiro(CZarvo &z)
 {
     // Named before it is entered, so that every mode enters it at the next
     // visit.
-    const qint32 seguinte = z.ZarvoAcesso2 && z.IsTorniquete
+    const qint32 seguinte = z.ZarvoAcesso2 && z.Configuracao().IsTorniquete
         ? qint32(EstDesativaSinalizacaoZarvoAberto)
         : qint32(estEnviaConfigEntrada);
     z.setProximoEstadoTCPOK(seguinte);
@@ -693,7 +699,7 @@ void PassosPorta::esperaGiroCatraca(CZarvo &z)
     case kSemGiroCatraca: {
         if (z.VeioDaFila)
             z.RemoverDaFila();
-        m_contexto.Gravador().ConcluirLiberacao(z.Numero);
+        m_contexto.Gravador().ConcluirLiberacao(z.Configuracao().Numero);
         const auto p = pessoaDoLeitor(z, z.Leitor);
         if (p && z.Leitor != 0) {
             CSecurityPolicy &politica = m_contexto.Politica();
@@ -808,8 +814,8 @@ void PassosPorta::catracaGirou(CZarvo &z)
     const qint32 giro = z.SentidoGiro();
     if (p->TipoPessoa() == IPessoaAcesso::Visitante) {
         const bool passou = z.TipoEntradaUrna == kLeitor1
-            || (z.TipoEntradaUrna == kTeclado && giro == 1 && !z.CatracaInvertida)
-            || (z.TipoEntradaUrna == kTeclado && giro == 0 && z.CatracaInvertida);
+            || (z.TipoEntradaUrna == kTeclado && giro == 1 && !z.Configuracao().CatracaInvertida)
+            || (z.TipoEntradaUrna == kTeclado && giro == 0 && z.Configuracao().CatracaInvertida);
         if (passou)
             marcarVisita(*p, 1);
         else if (z.TipoEntradaUrna == kLeitor2 && p->Destino() == kForaDaArea)
@@ -831,26 +837,27 @@ void PassosPorta::origemEDestinoDoGiro(CZarvo &z, IPessoaOnline &p)
         p.setDestino(qint16(destino));
     };
     const bool leitor1 = z.Leitor == 1;
-    const qint32 local = leitor1 ? z.Leitor1Local : z.Leitor2Local;
-    const qint32 acessoA = leitor1 ? z.Leitor1AcessoA : z.Leitor2AcessoA;
+    const qint32 local = leitor1 ? z.Configuracao().Leitor1Local : z.Configuracao().Leitor2Local;
+    const qint32 acessoA
+        = leitor1 ? z.Configuracao().Leitor1AcessoA : z.Configuracao().Leitor2AcessoA;
     if (z.IdentificacaoBio) {
         // A finger is identified at reader 1's side, whatever the mounting.
         if (giro == 1)
-            definir(z.Leitor1Local, z.Leitor1AcessoA);
+            definir(z.Configuracao().Leitor1Local, z.Configuracao().Leitor1AcessoA);
         else
-            definir(z.Leitor1AcessoA, z.Leitor1Local);
+            definir(z.Configuracao().Leitor1AcessoA, z.Configuracao().Leitor1Local);
         z.IdentificacaoBio = false;
     } else if (p.Destino() == kSentidoEmAberto) {
-        if (z.CatracaInvertida) {
-            if (z.BalcaoBidirecional || giro != 1)
+        if (z.Configuracao().CatracaInvertida) {
+            if (z.Configuracao().BalcaoBidirecional || giro != 1)
                 definir(local, acessoA);
             else
                 definir(acessoA, local);
-        } else if (z.Leitor2Habilitado) {
+        } else if (z.Configuracao().Leitor2Habilitado) {
             if (giro == 1)
-                definir(z.Leitor1Local, z.Leitor1AcessoA);
+                definir(z.Configuracao().Leitor1Local, z.Configuracao().Leitor1AcessoA);
             else
-                definir(z.Leitor2Local, z.Leitor2AcessoA);
+                definir(z.Configuracao().Leitor2Local, z.Configuracao().Leitor2AcessoA);
         } else if (giro == 1) {
             definir(local, acessoA);
         } else {
@@ -858,13 +865,13 @@ void PassosPorta::origemEDestinoDoGiro(CZarvo &z, IPessoaOnline &p)
         }
     }
     const bool funcionarioNaUrna = p.TipoPessoa() == IPessoaAcesso::Funcionario && z.TipoLeitor != 0
-        && p.IgnorarAntiPassback() && !p.IgnorarEntradas() && z.CatracaUrna && !z.BalcaoBidirecional
-        && !z.CatracaUnidirecional;
+        && p.IgnorarAntiPassback() && !p.IgnorarEntradas() && z.Configuracao().CatracaUrna
+        && !z.Configuracao().BalcaoBidirecional && !z.Configuracao().CatracaUnidirecional;
     if (funcionarioNaUrna) {
-        if ((giro == 1) != z.CatracaInvertida)
-            definir(z.Leitor1Local, z.Leitor1AcessoA);
+        if ((giro == 1) != z.Configuracao().CatracaInvertida)
+            definir(z.Configuracao().Leitor1Local, z.Configuracao().Leitor1AcessoA);
         else
-            definir(z.Leitor1AcessoA, z.Leitor1Local);
+            definir(z.Configuracao().Leitor1AcessoA, z.Configuracao().Leitor1Local);
     }
 }
 
@@ -888,14 +895,16 @@ void PassosPorta::ledVerdeLiberado(CZarvo &z)
     }
     z.NumTimeOuts = 0;
     z.TentativasNenhumDado = 0;
-    if (!z.IsTorniquete && (z.TempoPorta1Aberta > 0 || z.TempoPorta2Aberta != 0)) {
+    if (!z.Configuracao().IsTorniquete
+        && (z.Configuracao().TempoPorta1Aberta > 0 || z.Configuracao().TempoPorta2Aberta != 0)) {
         // The door wait measures from now; the synchronous modes enter it at
         // once.
         z.UltimoEvento.at(1) = tick();
         z.setProximoEstadoTCPOK(estEsperaAbrirPorta);
     } else {
-        const qint32 seguinte = z.IsTorniquete ? qint32(estDefineEstadosValidaAcesso)
-                                               : qint32(estEsperaParaMsgLiberadoValidaAcesso);
+        const qint32 seguinte = z.Configuracao().IsTorniquete
+            ? qint32(estDefineEstadosValidaAcesso)
+            : qint32(estEsperaParaMsgLiberadoValidaAcesso);
         EstadoSeguinte::Nomear(z, seguinte);
     }
 }

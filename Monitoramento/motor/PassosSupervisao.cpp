@@ -156,7 +156,8 @@ qint32 PassosSupervisao::depoisDoAlarme(CZarvo &z, qint32 proximo)
     // (state 92) goes back to the chain at the door check: the online and
     // entry configuration that follow it are what puts the terminal online
     // and tells the console it answers.
-    return m_alarmeNaConfiguracao.erase(z.Numero) > 0 ? estAjustaEstadoPorta1 : proximo;
+    return m_alarmeNaConfiguracao.erase(z.Configuracao().Numero) > 0 ? estAjustaEstadoPorta1
+                                                                     : proximo;
 }
 
 void PassosSupervisao::sinalizaViolacao(CZarvo &z)
@@ -178,7 +179,7 @@ void PassosSupervisao::desligaSinalizacao(CZarvo &z)
 
 void PassosSupervisao::pedeSensorViolacao(CZarvo &z)
 {
-    m_alarmeNaConfiguracao.erase(z.Numero);
+    m_alarmeNaConfiguracao.erase(z.Configuracao().Numero);
     if (m_contexto.Comunicacao() == ContextoTransporte::ComunicacaoTCPLib) {
         // The answer's data event moves the terminal on to state 92.
         z.setProximoEstadoTCPOK(EstLeRespostaSensoresViolacao);
@@ -203,14 +204,15 @@ void PassosSupervisao::leSensorViolacao(CZarvo &z)
         return;
     RegistrarZarvoAberto(z, status);
     if (z.EstadoAtual() != estAjustaEstadoPorta1)
-        m_alarmeNaConfiguracao.insert(z.Numero);
+        m_alarmeNaConfiguracao.insert(z.Configuracao().Numero);
 }
 
 // --- 94: the forced-door signal ------------------------------------------------
 
 void PassosSupervisao::sinalizaArrombamento(CZarvo &z)
 {
-    const qint32 modo = z.AcionaBipPorta1 || z.AcionaBipPorta2 ? 0 : 1;
+    const qint32 modo
+        = z.Configuracao().AcionaBipPorta1 || z.Configuracao().AcionaBipPorta2 ? 0 : 1;
     EstadoSeguinte::Enviar(z, estEsperaFecharPortaBlq,
         [&] { return z.EnviarSinalizacaoSonora(kSinalArrombamento, modo, 0); });
 }
@@ -219,7 +221,7 @@ void PassosSupervisao::sinalizaArrombamento(CZarvo &z)
 
 void PassosSupervisao::botaoExterno(CZarvo &z)
 {
-    const qint16 botao = z.BotaoExternoColetor;
+    const qint16 botao = z.Configuracao().BotaoExternoColetor;
     if (z.ZarvoBloqueado.at(1) || botao == 0) {
         EstadoSeguinte::Nomear(z, estEnviaConfigEntrada);
         return;
@@ -230,24 +232,24 @@ void PassosSupervisao::botaoExterno(CZarvo &z)
     // door supervision that follows sees whether the door opened.
     switch (botao) {
     case 1:
-        (void)z.AcionaRele(z.Porta1Rele);
-        leitor = z.Leitor1Porta == 1 ? 1 : 2;
+        (void)z.AcionaRele(z.Configuracao().Porta1Rele);
+        leitor = z.Configuracao().Leitor1Porta == 1 ? 1 : 2;
         break;
     case 2:
-        (void)z.AcionaRele(z.Porta2Rele);
-        leitor = z.Leitor1Porta == 2 ? 1 : 2;
+        (void)z.AcionaRele(z.Configuracao().Porta2Rele);
+        leitor = z.Configuracao().Leitor1Porta == 2 ? 1 : 2;
         break;
     case 3:
-        (void)z.AcionaRele(z.Porta1Rele);
+        (void)z.AcionaRele(z.Configuracao().Porta1Rele);
         relogio.aguardar(kPausaReleMs);
-        (void)z.AcionaRele(z.Porta2Rele);
+        (void)z.AcionaRele(z.Configuracao().Porta2Rele);
         break;
     default:
         break;
     }
     relogio.aguardar(kPausaBipAlarmeMs);
     (void)z.BipCurto();
-    if (z.Zarvo2) {
+    if (z.Configuracao().Zarvo2) {
         relogio.aguardar(kPausaLedMs);
         (void)z.LigaLedVerdeZarvo2();
     }
@@ -255,8 +257,8 @@ void PassosSupervisao::botaoExterno(CZarvo &z)
     (void)z.EnviaConfigBloqueio(0);
     z.Leitor = 0;
     qint32 proximo = estEnviaConfigEntrada;
-    const bool comSensor
-        = botao == 3 || (botao == 1 && z.Porta1Sensor != 0) || (botao == 2 && z.Porta2Sensor != 0);
+    const bool comSensor = botao == 3 || (botao == 1 && z.Configuracao().Porta1Sensor != 0)
+        || (botao == 2 && z.Configuracao().Porta2Sensor != 0);
     if (comSensor) {
         relogio.aguardar(kPausaMensagemMs);
         (void)z.setLiberarDireto(QStringLiteral("True"));

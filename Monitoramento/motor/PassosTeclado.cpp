@@ -49,9 +49,9 @@ constexpr quint8 kTempoFuncaoInvalida = 3;
 
 void aceitarHabilitados(CZarvo &z)
 {
-    if (z.Leitor1Habilitado)
+    if (z.Configuracao().Leitor1Habilitado)
         z.setAceitaLeitor(1, true);
-    if (z.Leitor2Habilitado)
+    if (z.Configuracao().Leitor2Habilitado)
         z.setAceitaLeitor(2, true);
 }
 
@@ -127,7 +127,8 @@ std::optional<qint32> PassosTeclado::esperar(
     }
     if (entrada == CZarvo::EstadoSemResposta) {
         tirarDaFila(z);
-        if (!z.UsaBiometria || (tick() - z.TimeOutLumo) / 1000 > kSegundosBiometrico) {
+        if (!z.Configuracao().UsaBiometria
+            || (tick() - z.TimeOutLumo) / 1000 > kSegundosBiometrico) {
             debug(z, tag, texto(kFalhaComunicacaoTeclado));
             z.setEstadoAtual(estEnviaConfiguracao);
         }
@@ -175,7 +176,7 @@ void PassosTeclado::aguardaSenha(CZarvo &z)
     z.setEstadoAtual(estVerificaSeSolicitaSenhaOperador);
     const bool mensagem = p->ExisteMsg()
         && (z.tipoEntrada == kTeclado || z.tipoEntrada == kLeitor1
-            || (!z.Leitor1Habilitado && z.tipoEntrada == kLeitor2));
+            || (!z.Configuracao().Leitor1Habilitado && z.tipoEntrada == kLeitor2));
     if (mensagem && !EstadoSeguinte::Enviar(z, estEnviaMensagemFuncionario, [&] {
             return z.DesligaBipInfinito();
         }))
@@ -261,7 +262,7 @@ void PassosTeclado::aguardaFuncao(CZarvo &z)
         z.setEstadoAtual(estHabilitaLeitores);
         return;
     }
-    if (!z.FuncoesHabilitadas(quint8(funcao))) {
+    if (!z.Configuracao().FuncoesHabilitadas.at(quint8(funcao))) {
         z.setEstadoAtual(estEnviaMensagemFuncaoInvalida);
         return;
     }
@@ -293,8 +294,8 @@ void PassosTeclado::habilitaEntradasCartaoFuncao(CZarvo &z)
 {
     EstadoSeguinte::Nomear(z, estEsperaCartaoFuncao);
     z.setAceitaLeitor(1, true);
-    z.setAceitaLeitor(2, z.BalcaoBidirecional);
-    const bool enviado = z.EnviaCfgEntrada(z.BalcaoBidirecional ? 2 : 0);
+    z.setAceitaLeitor(2, z.Configuracao().BalcaoBidirecional);
+    const bool enviado = z.EnviaCfgEntrada(z.Configuracao().BalcaoBidirecional ? 2 : 0);
     z.InicioAguardarFuncao = tick();
     if (!enviado) {
         debug(z, "HabilitaEntradasCartaoFuncao", texto(kFalhaCfgEntrada));
@@ -324,7 +325,7 @@ void PassosTeclado::esperaCartaoFuncao(CZarvo &z)
 void PassosTeclado::cartaoFuncao(CZarvo &z)
 {
     tirarDaFila(z);
-    if (z.tipoEntrada == kTeclado && !z.TecladoHabilitado) {
+    if (z.tipoEntrada == kTeclado && !z.Configuracao().TecladoHabilitado) {
         z.setEstadoAtual(estEnviaConfiguracao);
         return;
     }

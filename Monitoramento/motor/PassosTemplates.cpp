@@ -93,14 +93,14 @@ PassosTemplates::PassosTemplates(COLZarvo &colecao)
 
 bool PassosTemplates::Participa(const CZarvo &z)
 {
-    switch (z.EquipamentoBiometria) {
+    switch (z.Configuracao().EquipamentoBiometria) {
     case 1:
     case 3:
     case 5:
     case 6:
     case 7:
     case 8:
-        return z.UsaBiometria && z.EfetuaPollingHamster;
+        return z.Configuracao().UsaBiometria && z.Configuracao().EfetuaPollingHamster;
     default:
         return false;
     }
@@ -108,7 +108,7 @@ bool PassosTemplates::Participa(const CZarvo &z)
 
 PassosTemplates::Trabalho &PassosTemplates::trabalho(const CZarvo &z)
 {
-    return m_trabalhos[z.Numero];
+    return m_trabalhos[z.Configuracao().Numero];
 }
 
 qint64 PassosTemplates::tick() const
@@ -160,12 +160,13 @@ bool PassosTemplates::Executar(CZarvo &z)
     if (!Participa(z) || (estado != estEsperaCartao && estado != estEsperaFecharPortaBlq))
         return false;
     const qint64 agora = tick();
-    if (std::abs(agora - z.UltimoEnvioTemplate) <= qint64(z.IntervaloTemplate) * 1000)
+    if (std::abs(agora - z.UltimoEnvioTemplate)
+        <= qint64(z.Configuracao().IntervaloTemplate) * 1000)
         return false;
     if (!modoEventos() && !z.PacotesBioSincronos()) {
         // The board's packets cannot go over this link: no job would ever
         // end with a template stored, so none blocks the readers.
-        if (m_semPacotes.insert(z.Numero).second)
+        if (m_semPacotes.insert(z.Configuracao().Numero).second)
             debug(z,
                 QStringLiteral("ERRO: templates not sent: this board's packets go over the event "
                                "library only (communication mode 2)"));
@@ -345,13 +346,14 @@ void PassosTemplates::usuarioExiste(CZarvo &z, qint32 proximo)
 {
     debug(z, kUsuarioJaExiste);
     const bool reiniciar = modoEventos();
-    if (!z.SobrescreverTemplate) {
+    if (!z.Configuracao().SobrescreverTemplate) {
         excluirLinha(z);
         desistir(z, true);
         return;
     }
     z.setBufferRecebidoTCP(QByteArray());
-    if (!z.ExcluirUsuarioBio(z.TemplateHamsterNV().Usuario, qint16(z.EquipamentoBiometria))) {
+    if (!z.ExcluirUsuarioBio(
+            z.TemplateHamsterNV().Usuario, qint16(z.Configuracao().EquipamentoBiometria))) {
         debug(z, kNaoExcluiuUsuario);
         desistir(z, reiniciar);
         return;
@@ -444,7 +446,8 @@ void PassosTemplates::excluir(CZarvo &z)
         return;
     ++z.TentativasHamster;
     z.setBufferRecebidoTCP(QByteArray());
-    const bool removido = z.ExcluirUsuarioBio(z.NumUsuarioHamster, qint16(z.EquipamentoBiometria));
+    const bool removido
+        = z.ExcluirUsuarioBio(z.NumUsuarioHamster, qint16(z.Configuracao().EquipamentoBiometria));
     z.BaseCheia = false;
     if (removido) {
         z.TentativasHamster = 0;

@@ -50,7 +50,7 @@ void CapacidadesBiometricas(CZarvo &z, qint32 maior, qint32 menor, qint32 variac
 
 qint32 CapacidadesEventos(CZarvo &z, qint32 maior, qint32 menor, qint32 variacao)
 {
-    if (!z.UsaBiometria) {
+    if (!z.Configuracao().UsaBiometria) {
         z.VersaoFwOKparaPingTCP = maior >= 2 || (maior == 1 && menor >= 33);
         z.VersaoFwOKparaCriptoQXB = maior >= 2 || (maior == 1 && menor >= 32);
         return z.ZarvoNet3 ? estPedeContagemBilhetesOFFZarvo3 : estVerificaSeTemBilhetesOFF;
@@ -87,13 +87,13 @@ qint32 CapacidadesEventos(CZarvo &z, qint32 maior, qint32 menor, qint32 variacao
 
 bool TipoBioInvalido(const CZarvo &z)
 {
-    if (z.ZarvoNet3 && z.UsaBiometria != z.ZarvoNet3UsaBio)
+    if (z.ZarvoNet3 && z.Configuracao().UsaBiometria != z.ZarvoNet3UsaBio)
         return true;
-    if (z.UsaBiometria != z.PossuiConfigBiometrica)
+    if (z.Configuracao().UsaBiometria != z.PossuiConfigBiometrica)
         return true;
     if (!z.ZarvoNet3UsaBio)
         return false;
-    const qint32 equipamento = z.EquipamentoBiometria;
+    const qint32 equipamento = z.Configuracao().EquipamentoBiometria;
     return (equipamento == kLeitorLC && z.TipoBiometria != 1)
         || (equipamento < kLeitorLC && z.TipoBiometria != 0)
         || (equipamento == kLeitorLM && z.TipoBiometria != 2);
@@ -101,9 +101,9 @@ bool TipoBioInvalido(const CZarvo &z)
 
 bool ConfiguraFuncoes(const CZarvo &z, qint32 maior, qint32 menor, qint32 variacao)
 {
-    if (!z.UsaBiometria)
+    if (!z.Configuracao().UsaBiometria)
         return (maior == 8 && menor >= 70) || (maior == 1 && menor >= 20);
-    if (z.EquipamentoBiometria == kLumo)
+    if (z.Configuracao().EquipamentoBiometria == kLumo)
         return false;
     if (variacao == 0)
         return !z.ZarvoNet3 && (maior >= 3 || (maior == 2 && menor >= 10));
@@ -113,18 +113,20 @@ bool ConfiguraFuncoes(const CZarvo &z, qint32 maior, qint32 menor, qint32 variac
 bool ConfiguraFuncoesEventos(
     CZarvo &z, qint32 maior, qint32 menor, qint32 variacao, quint8 tipoBiometria)
 {
-    if (!z.UsaBiometria)
+    if (!z.Configuracao().UsaBiometria)
         return ConfiguraFuncoes(z, maior, menor, variacao);
     z.VersaoSuperior = quint8(maior);
     z.TipoBiometria = tipoBiometria;
     return z.ZarvoNet3
-        || (z.EquipamentoBiometria != kLumo && maior >= 2 && (variacao != 0 || menor >= 10));
+        || (z.Configuracao().EquipamentoBiometria != kLumo && maior >= 2
+            && (variacao != 0 || menor >= 10));
 }
 
 quint8 ByteRedeLumo(const CZarvo &z)
 {
-    return quint8((z.LumoEnviaTemplates ? 4 : 0) + (z.LumoRecebeTemplates ? 8 : 0)
-        + (z.LumoTransmissaoDeCadastros ? 16 : 0));
+    return quint8((z.Configuracao().LumoEnviaTemplates ? 4 : 0)
+        + (z.Configuracao().LumoRecebeTemplates ? 8 : 0)
+        + (z.Configuracao().LumoTransmissaoDeCadastros ? 16 : 0));
 }
 
 quint8 TipoEntrada(const CZarvo &z)

@@ -56,8 +56,8 @@ std::optional<qint64> RepousoLaco::ProximoTrabalho(const CZarvo &z, bool templat
         if (z.VersaoFwOKparaPingTCP)
             proximo = vencimento(z.dwTickPingTCP, kIntervaloManterConexaoMs);
         if (templates)
-            proximo
-                = std::min(proximo, z.UltimoEnvioTemplate + qint64(z.IntervaloTemplate) * 1000 + 1);
+            proximo = std::min(proximo,
+                z.UltimoEnvioTemplate + qint64(z.Configuracao().IntervaloTemplate) * 1000 + 1);
         return proximo;
     }
     default:

@@ -35,7 +35,7 @@ LinhaBilhete Linha(const CZarvo &zarvo, const IPessoaOnline &pessoa, quint8 tipo
     // is kept as it is.
     return { pessoa.CodPessoa(),
         pessoa.Destino() == ForaDaArea ? QVariant() : QVariant(qint32(pessoa.Destino())), tipo,
-        zarvo.Numero, pessoa.DataHoraBilhete() };
+        zarvo.Configuracao().Numero, pessoa.DataHoraBilhete() };
 }
 
 ResultadoBilhete Inserir(Conexao &conexao, const LinhaBilhete &linha, int esperaMs)

@@ -147,9 +147,9 @@ bool CZarvo::AceitaLeitor(quint8 i) const
 {
     switch (i) {
     case 1:
-        return m_AceitaLeitor[1] && Leitor1Habilitado;
+        return m_AceitaLeitor[1] && m_Configuracao.Leitor1Habilitado;
     case 2:
-        return m_AceitaLeitor[2] && Leitor2Habilitado;
+        return m_AceitaLeitor[2] && m_Configuracao.Leitor2Habilitado;
     default:
         return false;
     }
@@ -168,4 +168,9 @@ void CZarvo::setMsgLinha2(const QString &texto)
 QString CZarvo::TextoForaAreaControle()
 {
     return modInternacional::CarregarTexto(2601);
+}
+
+void CZarvo::TrocarConfiguracao(ConfiguracaoZarvo configuracao)
+{
+    m_Configuracao = std::move(configuracao);
 }

@@ -5,6 +5,7 @@
 #include "terminal/BilheteColetado.h"
 #include "terminal/CEvento.h"
 #include "terminal/CTemplateOnline.h"
+#include "terminal/ConfiguracaoZarvo.h"
 #include "terminal/EstadoZarvo.h"
 #include "terminal/IPessoaAcesso.h"
 #include "terminal/IPessoaZarvo.h"
@@ -40,7 +41,8 @@ struct [[nodiscard]] ResultadoZarvo
 };
 
 // The monitor's object for one active terminal: its settings from the
-// database, the run-time state of its polling cycle, the event being
+// database (one read-only value, ConfiguracaoZarvo, replaced whole by each
+// load), the run-time state of its polling cycle, the event being
 // processed, and every command it sends. The polling engine creates one per
 // terminal, calls Create, and runs one state step per visit. Everything runs
 // on the window thread.
@@ -246,24 +248,16 @@ public:
     bool LiberarDiretoAtivo() const { return m_LiberarDireto; }
 
     qint32 SentidoGiro() const { return SentidoCartao == 1 ? 0 : 1; }
-    quint8 TempoAcionamento() const { return Catraca ? TempoAcionamentoCatraca : 3; }
-    qint32 NivelSensorFechado() const { return m_LogicaSensor == 0 ? 0 : 1; }
-    qint32 NivelSensorAberto() const { return m_LogicaSensor == 0 ? 1 : 0; }
 
     // Element i AND the reader's enabled flag (i 1 or 2); false for any other.
     bool AceitaLeitor(quint8 i) const;
     void setAceitaLeitor(quint8 i, bool valor) { m_AceitaLeitor.at(i) = valor; }
-    bool FuncoesHabilitadas(quint8 i) const { return m_FuncoesHabilitadas.at(i); }
 
     // Exactly 16 characters: padded with blanks or cut.
     const QString &MsgLinha1() const { return m_MsgLinha1; }
     void setMsgLinha1(const QString &texto);
     const QString &MsgLinha2() const { return m_MsgLinha2; }
     void setMsgLinha2(const QString &texto);
-
-    MensagemDisplay MensagemPadrao() const { return m_MensagemPadrao; }
-    MensagemDisplay MensagemLiberado() const { return m_MensagemLiberado; }
-    MensagemDisplay MensagemNegado() const { return m_MensagemNegado; }
 
     const CTemplateOnline &TemplateHamsterNV() const { return m_TemplateHamsterNV; }
     CTemplateOnline &TemplateHamsterNV() { return m_TemplateHamsterNV; }
@@ -277,20 +271,13 @@ public:
     // One value for the whole program: the terminal loaded last sets it.
     static inline qint16 &QtdeTemplatesBio = modGlobal::QtdeTemplatesBio;
 
-    // Settings only the load writes, read by the senders and by the other
-    // parts of the monitor.
-    quint8 NumDigitos() const { return m_NumDigitos; }
-    qint32 TipoCriptografia() const { return m_TipoCriptografia; }
-    const QString &LocalArquivo() const { return m_LocalArquivo; }
-    // The number put in front of the card digits read at this terminal.
-    const NumeroDecimal &PrefixoCartao() const { return m_PrefixoCartao; }
-    bool HabilitaVerificacao() const { return m_HabilitaVerificacao; }
-    bool HabilitaIdentificacao() const { return m_HabilitaIdentificacao; }
-    bool HabMsgVerLeitor2() const { return m_HabMsgVerLeitor2; }
-    bool TorniqueteZarvo2() const { return m_TorniqueteZarvo2; }
-    qint32 ListaOffline() const { return m_ListaOffline; }
-    qint32 LogicaSensor() const { return m_LogicaSensor; }
-    bool HabilitarRelogioSegundos() const { return m_HabilitarRelogioSegundos; }
+    // The settings of the last load (whole, or up to a failure that ended
+    // it), for every part that reads them; only a load changes them.
+    const ConfiguracaoZarvo &Configuracao() const { return m_Configuracao; }
+    // Replaces the settings whole, as a load does: for a caller that brings
+    // settings of its own (a test's terminal). The run-time state stays.
+    void TrocarConfiguracao(ConfiguracaoZarvo configuracao);
+
     // The terminal's clock is set with its seconds (the setting, and a
     // firmware that keeps them); else to the minute, and it may run up to a
     // minute behind the computer's.
@@ -304,8 +291,6 @@ public:
     // setting of this object stands. It measures on the monotonic tick, so a
     // step of the computer's clock does not move it.
     QDateTime RelogioTerminalNoMinimo(qint64 tick) const;
-    bool DesabilitaWebServer() const { return m_DesabilitaWebServer; }
-    const QByteArray &BufferSirene() const { return m_BufferSirene; }
     const std::deque<std::shared_ptr<CEvento>> &Fila() const { return m_Fila; }
 
     // The text of readers without a location.
@@ -326,66 +311,16 @@ public:
     qint64 dwTickPingTCP = 0;
     qint64 dwTickEnviaConfigTCP = 0;
 
-    // --- 2. identity and readers ---
-    QString Nome;
-    quint8 Numero = 0;
+    // --- 2. the reader type (the identification and the configuration steps
+    // set it) and the card lists the terminal holds ---
     qint32 TipoLeitor = 0;
-    bool TecladoHabilitado = false;
-    bool Leitor1Habilitado = false;
-    bool Leitor2Habilitado = false;
-    QString CartaoMaster;
-    bool Zarvo2 = false;
-    bool Leitor1DuploSentido = false;
-    qint32 DigitosVariaveis = 0;
-    bool VersaoSedmara = false;
-    bool LiberaSaidaVisita = false;
-    bool PermissaoEntrada = false;
     bool IsListaBloqueadaZarvo = false;
     bool IsListaLiberadaZarvo = false;
 
-    // --- 3. locations of the two readers (-1 none) ---
-    qint32 Leitor1Local = 0, Leitor2Local = 0;
-    QString Leitor1NomeLocal, Leitor2NomeLocal;
-    qint32 Leitor1AcessoA = 0, Leitor2AcessoA = 0;
-    bool Leitor1LocalSolicitarSenha = false, Leitor2LocalSolicitarSenha = false;
-    bool Leitor1AcessoASolicitarSenha = false, Leitor2AcessoASolicitarSenha = false;
-    bool Leitor1NegaVisitante = false, Leitor2NegaVisitante = false;
-    qint32 Leitor1Porta = 0, Leitor2Porta = 0;
-
-    // --- 4. doors, sensors, relays and siren ---
-    quint8 Porta1Sensor = 0, Porta2Sensor = 0; // 8, 9 or 10: the sensor input; 0 none
-    quint8 Porta1Rele = 0, Porta2Rele = 0;
-    quint8 TempoPorta1Aberta = 0, TempoPorta2Aberta = 0;
-    quint8 Porta1TempoRele = 0, Porta2TempoRele = 0;
-    bool AcionaBipPorta1 = false, AcionaBipPorta2 = false;
-    quint8 SensorViolacao = 0;
-    quint8 SinalizacaoSonora = 0;
-    quint8 ReleSirene = 0, DuracaoSirene = 0;
-    qint16 BotaoExternoColetor = 0;
-
-    // --- 5. turnstile, card box and tourniquet ---
-    bool Catraca = false;
-    quint8 TempoAcionamentoCatraca = 0;
-    bool CatracaInvertida = false;
-    bool CatracaSaidaLib = false;
-    bool CatracaUrna = false;
-    bool CatracaUnidirecional = false;
-    bool BalcaoBidirecional = false;
-    bool ColetorUrna = false;
-    quint8 TempoAcionamentoColetorUrna = 0;
-    bool IsTorniquete = false;
-    qint16 ReleLeitor1Torniquete = 0, ReleLeitor2Torniquete = 0;
-    bool NaoValidaSentidoCartao = false;
+    // --- 3. set by the decision: a biometric exit releases the card box ---
     bool LiberaSaidaBioProxUrna = false;
 
-    // --- 6. biometrics and the template job ---
-    bool UsaBiometria = false;
-    qint32 EquipamentoBiometria = 0;
-    bool LumoEnviaTemplates = false, LumoPermiteCadastramento = false, LumoRecebeTemplates = false,
-         LumoTransmissaoDeCadastros = false;
-    bool EfetuaPollingHamster = false;
-    bool SobrescreverTemplate = false;
-    qint32 IntervaloTemplate = 0;
+    // --- 4. biometrics and the template job ---
     qint64 UltimoEnvioTemplate = 0; // tick
     qint32 EstadoEnviaTemplate = 0;
     qint32 AcaoTemplateHamster = 0;
@@ -407,21 +342,11 @@ public:
     quint8 RequisicaoAtual = 0, ComandoResposta = 0;
     std::shared_ptr<IBiometriaVestrel> InterfaceBio;
 
-    // --- 7. access rules ---
-    bool AntiPassbackHabilitado = false;
-    QTime TempoAvaliarAntiPassback = QTime(0, 0);
-    bool ControlarEntradas = false;
-    bool SolicitarSenha = false;
-    qint32 ControleSemSenha = 0;
-    bool ExibirFoto = false;
-    bool PossuiFuncaoHabilitada = false;
-    std::array<bool, 3> EfetuaBaixaAutomatica {};
-
-    // --- 8. display message prepared for EnviaMensagem ---
+    // --- 5. display message prepared for EnviaMensagem ---
     qint32 MsgAlinhamento1 = 0, MsgAlinhamento2 = 0;
     quint8 MsgTempo = 0;
 
-    // --- 9. run-time state (times are ticks of the terminal clock) ---
+    // --- 6. run-time state (times are ticks of the terminal clock) ---
     qint16 EstadoAnterior = 0;
     qint64 TimeOutLumo = 0;
     qint64 TimeOutTCP = 0;
@@ -480,7 +405,7 @@ public:
     qint16 MotivoNegado = 0;
     qint64 TempoLiberarDireto = 0;
 
-    // --- 10. the event being processed ---
+    // --- 7. the event being processed ---
     qint32 tipoEntrada = 0;
     qint32 SentidoCartao = 0;
     quint8 Leitor = 0;
@@ -496,7 +421,7 @@ public:
     quint8 LeitorPassouCartaoCatracaUrna = 0;
     qint32 TipoEntradaUrna = 0;
 
-    // --- 11. event library mode and model flags ---
+    // --- 8. event library mode and model flags ---
     bool Pacote1Enviado = false;
     bool TerminouEnvioPacote1 = false;
     bool AguardaEnvioListaOffLineTCPLib = false;
@@ -510,7 +435,7 @@ public:
     qint16 TamperAlterado = -1;
     qint16 TamperAberto = 0;
 
-    // --- 12. offline records ---
+    // --- 9. offline records ---
     bool JaRecolheuBilhetesOFF = false;
     QDateTime UltimoRecolhimentoOFF;
     qint32 QtdBilhetesOff = 0;
@@ -749,18 +674,18 @@ private:
     QByteArray pacoteRequisicaoBio(quint8 codigo, quint8 &comando);
     bool ligacaoLevaPacotesBio();
     // The load, step by step (CZarvoCarga.cpp).
-    void lerConfiguracoesSistema();
-    void lerLinhaZarvo(quint8 numeroZarvo);
-    void lerLocais(const LinhaTabelaZarvo &l);
-    void lerPortas(const LinhaTabelaZarvo &l);
-    void lerCatracaEMensagens(const LinhaTabelaZarvo &l);
-    void lerListaOffline();
-    void lerNomesLocais();
-    void lerLeitorConfiguracoes();
-    void lerPrefixoCartao();
-    void lerHorariosSirene();
-    void reiniciarPrimeiroGrupo();
-    void reiniciarSegundoGrupo();
+    void lerConfiguracoesSistema(ConfiguracaoZarvo &c);
+    void lerLinhaZarvo(ConfiguracaoZarvo &c, quint8 numeroZarvo);
+    void lerLocais(ConfiguracaoZarvo &c, const LinhaTabelaZarvo &l);
+    void lerPortas(ConfiguracaoZarvo &c, const LinhaTabelaZarvo &l);
+    void lerCatracaEMensagens(ConfiguracaoZarvo &c, const LinhaTabelaZarvo &l);
+    void lerListaOffline(ConfiguracaoZarvo &c);
+    void lerNomesLocais(ConfiguracaoZarvo &c);
+    void lerLeitorConfiguracoes(ConfiguracaoZarvo &c);
+    void lerPrefixoCartao(ConfiguracaoZarvo &c);
+    void lerHorariosSirene(ConfiguracaoZarvo &c);
+    void reiniciarPrimeiroGrupo(ConfiguracaoZarvo &c);
+    void reiniciarSegundoGrupo(ConfiguracaoZarvo &c);
     bool ExigeBiometria() const;
     QByteArray formaFuncao(quint8 entradasSemTeclado, quint8 entradasComTeclado) const;
     bool enviarSemDados(quint8 comando);
@@ -786,27 +711,15 @@ private:
     NumeroDecimal m_CartaoUrna;
     bool m_LiberarDireto = false;
     std::array<bool, 3> m_AceitaLeitor {};
-    std::array<bool, 10> m_FuncoesHabilitadas {};
     QString m_MsgLinha1 = QString(16, QLatin1Char(' '));
     QString m_MsgLinha2 = QString(16, QLatin1Char(' '));
-    MensagemDisplay m_MensagemPadrao, m_MensagemLiberado, m_MensagemNegado;
     CTemplateOnline m_TemplateHamsterNV;
     QByteArray m_BufferRecebidoTCP;
     std::deque<std::shared_ptr<CEvento>> m_Fila;
     std::shared_ptr<CEvento> m_CartaoSemDecisao;
     quint64 m_UltimaChegada = 0;
 
-    quint8 m_NumDigitos = 0;
-    qint32 m_TipoCriptografia = 0;
-    QString m_LocalArquivo;
-    NumeroDecimal m_PrefixoCartao;
-    bool m_HabilitaVerificacao = false;
-    bool m_HabilitaIdentificacao = false;
-    bool m_HabMsgVerLeitor2 = false;
-    bool m_TorniqueteZarvo2 = false;
-    qint32 m_ListaOffline = 0;
-    qint32 m_LogicaSensor = 0;
-    bool m_HabilitarRelogioSegundos = false;
+    ConfiguracaoZarvo m_Configuracao;
     quint64 m_AcertosRelogio = 0;
     struct RelogioAcertado
     {
@@ -815,8 +728,6 @@ private:
         qint64 tickResposta = 0;
     };
     RelogioAcertado m_RelogioAcertado;
-    bool m_DesabilitaWebServer = false;
-    QByteArray m_BufferSirene;
 
     // === online path (CZarvoEventos.cpp, CZarvoPolling.cpp, CZarvoLiberacao.cpp) ===
     bool tirarDaFila(bool modoEventos);

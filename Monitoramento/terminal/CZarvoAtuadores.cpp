@@ -67,7 +67,8 @@ bool CZarvo::LiberaCatraca()
 
 std::optional<quint8> CZarvo::releTorniquete() const
 {
-    const qint16 rele = Leitor == 2 ? ReleLeitor2Torniquete : ReleLeitor1Torniquete;
+    const qint16 rele
+        = Leitor == 2 ? m_Configuracao.ReleLeitor2Torniquete : m_Configuracao.ReleLeitor1Torniquete;
     if (rele < 0 || rele > 255)
         return std::nullopt;
     return quint8(rele);
@@ -84,7 +85,7 @@ bool CZarvo::AcionaReleTorniquete()
 // state and the flags as they were.
 ResultadoZarvo CZarvo::ReiniciaZarvo()
 {
-    ResultadoZarvo resultado = GetDadosZarvo(Numero);
+    ResultadoZarvo resultado = GetDadosZarvo(m_Configuracao.Numero);
     if (!resultado.ok)
         return resultado;
     m_EstadoAtual = estEnviaConfiguracao; // directly: no time stamp
@@ -95,9 +96,10 @@ ResultadoZarvo CZarvo::ReiniciaZarvo()
 
 QByteArray CZarvo::BlocoConfigSensores() const
 {
-    if (!ColetorUrna || m_LiberarDireto)
+    if (!m_Configuracao.ColetorUrna || m_LiberarDireto)
         return bytesDe({ 0, 0, 9, 0, 0 });
-    return TecladoHabilitado ? bytesDe({ m_NumDigitos, 1, 7, 5, 17 }) : bytesDe({ 0, 0, 6, 0, 0 });
+    return m_Configuracao.TecladoHabilitado ? bytesDe({ m_Configuracao.NumDigitos, 1, 7, 5, 17 })
+                                            : bytesDe({ 0, 0, 6, 0, 0 });
 }
 
 bool CZarvo::EnviaConfigSensores()
@@ -124,14 +126,14 @@ QByteArray CZarvo::BlocoConfigBloqueio(quint8 leitorBloqueado) const
     if (m_EstadoAtual == estAguardaFuncao)
         return bytesDe({ 1, 0, 1, 15, 17 });
     const bool semTeclaOuCartaoFuncao
-        = !PossuiFuncaoHabilitada || m_EstadoAtual == estEsperaCartaoFuncao;
-    if (UsaBiometria) {
-        if (TecladoHabilitado)
-            return bytesDe({ m_NumDigitos, 1, 12, 5, 17 });
+        = !m_Configuracao.PossuiFuncaoHabilitada || m_EstadoAtual == estEsperaCartaoFuncao;
+    if (m_Configuracao.UsaBiometria) {
+        if (m_Configuracao.TecladoHabilitado)
+            return bytesDe({ m_Configuracao.NumDigitos, 1, 12, 5, 17 });
         return semTeclaOuCartaoFuncao ? bytesDe({ 0, 0, 11, 0, 0 }) : bytesDe({ 1, 0, 12, 15, 17 });
     }
-    if (TecladoHabilitado)
-        return bytesDe({ m_NumDigitos, 1, 4, 5, 17 });
+    if (m_Configuracao.TecladoHabilitado)
+        return bytesDe({ m_Configuracao.NumDigitos, 1, 4, 5, 17 });
     return semTeclaOuCartaoFuncao ? bytesDe({ 0, 0, 2, 0, 0 }) : bytesDe({ 1, 0, 4, 15, 17 });
 }
 

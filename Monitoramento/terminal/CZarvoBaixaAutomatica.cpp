@@ -39,8 +39,9 @@ bool CZarvo::LeitorEfetuaBaixa(quint8 leitor) const
     if (leitor < 1 || leitor > 2)
         return false;
     // A two-way terminal has one setting for both of its readers: reader 1's.
-    return EfetuaBaixaAutomatica.at(leitor)
-        || ((ZarvoAcesso2 || BalcaoBidirecional) && EfetuaBaixaAutomatica.at(1));
+    return m_Configuracao.EfetuaBaixaAutomatica.at(leitor)
+        || ((ZarvoAcesso2 || m_Configuracao.BalcaoBidirecional)
+            && m_Configuracao.EfetuaBaixaAutomatica.at(1));
 }
 
 BancoErro CZarvo::AnalisaBaixaAutomatica(qint32 pCodigoPessoa, qint32 pDestino, quint8 pLeitor)

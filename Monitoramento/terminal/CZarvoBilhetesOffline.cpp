@@ -43,42 +43,51 @@ std::optional<DestinoBilhete> CZarvo::DestinoBilheteColetado(quint8 Tipo) const
 {
     using S = SeguimentoBilhete;
     const Classe c = classe(Tipo);
-    if (Catraca && CatracaUnidirecional && CatracaUrna)
-        return DestinoBilhete { Leitor2AcessoA, S::SaidaVisitante, 2 };
-    if (Catraca) {
-        if (c == Classe::Outra || (!Leitor1Habilitado && !Leitor2Habilitado))
+    if (m_Configuracao.Catraca && m_Configuracao.CatracaUnidirecional && m_Configuracao.CatracaUrna)
+        return DestinoBilhete { m_Configuracao.Leitor2AcessoA, S::SaidaVisitante, 2 };
+    if (m_Configuracao.Catraca) {
+        if (c == Classe::Outra
+            || (!m_Configuracao.Leitor1Habilitado && !m_Configuracao.Leitor2Habilitado))
             return std::nullopt;
         const bool entrada = c == Classe::Entrada;
-        if (Leitor1Habilitado && Leitor2Habilitado) {
-            if (CatracaUrna)
-                return entrada ? DestinoBilhete { Leitor1AcessoA, S::EntradaVisitante, 1 }
-                               : DestinoBilhete { Leitor2AcessoA, S::SaidaVisitante, 2 };
-            return entrada ? DestinoBilhete { Leitor1AcessoA, S::BaixaAutomatica, 1 }
-                           : DestinoBilhete { Leitor2AcessoA, S::BaixaAutomatica, 2 };
+        if (m_Configuracao.Leitor1Habilitado && m_Configuracao.Leitor2Habilitado) {
+            if (m_Configuracao.CatracaUrna)
+                return entrada
+                    ? DestinoBilhete { m_Configuracao.Leitor1AcessoA, S::EntradaVisitante, 1 }
+                    : DestinoBilhete { m_Configuracao.Leitor2AcessoA, S::SaidaVisitante, 2 };
+            return entrada
+                ? DestinoBilhete { m_Configuracao.Leitor1AcessoA, S::BaixaAutomatica, 1 }
+                : DestinoBilhete { m_Configuracao.Leitor2AcessoA, S::BaixaAutomatica, 2 };
         }
-        if (Leitor1Habilitado)
-            return DestinoBilhete { entrada || CatracaUnidirecional ? Leitor1AcessoA : Leitor1Local,
+        if (m_Configuracao.Leitor1Habilitado)
+            return DestinoBilhete { entrada || m_Configuracao.CatracaUnidirecional
+                    ? m_Configuracao.Leitor1AcessoA
+                    : m_Configuracao.Leitor1Local,
                 S::BaixaAutomatica, 1 };
-        return DestinoBilhete { entrada || CatracaUnidirecional ? Leitor2AcessoA : Leitor2Local,
+        return DestinoBilhete { entrada || m_Configuracao.CatracaUnidirecional
+                ? m_Configuracao.Leitor2AcessoA
+                : m_Configuracao.Leitor2Local,
             S::BaixaAutomatica, 2 };
     }
-    if (ColetorUrna) {
+    if (m_Configuracao.ColetorUrna) {
         if (c == Classe::Outra)
             return std::nullopt;
-        return c == Classe::Entrada ? DestinoBilhete { Leitor1AcessoA, S::EntradaVisitante, 1 }
-                                    : DestinoBilhete { Leitor2AcessoA, S::SaidaVisitante, 2 };
+        return c == Classe::Entrada
+            ? DestinoBilhete { m_Configuracao.Leitor1AcessoA, S::EntradaVisitante, 1 }
+            : DestinoBilhete { m_Configuracao.Leitor2AcessoA, S::SaidaVisitante, 2 };
     }
-    if (Leitor1DuploSentido) {
+    if (m_Configuracao.Leitor1DuploSentido) {
         if (c == Classe::Outra)
             return std::nullopt;
-        return DestinoBilhete { c == Classe::Entrada ? Leitor1AcessoA : Leitor1Local,
+        return DestinoBilhete { c == Classe::Entrada ? m_Configuracao.Leitor1AcessoA
+                                                     : m_Configuracao.Leitor1Local,
             S::BaixaAutomatica, 1 };
     }
     // A door whose reader 1 reads one way: 111 counts as an entry there.
     if (Tipo <= 10 || (Tipo >= 100 && Tipo <= 111))
-        return DestinoBilhete { Leitor1AcessoA, S::BaixaAutomatica, 1 };
+        return DestinoBilhete { m_Configuracao.Leitor1AcessoA, S::BaixaAutomatica, 1 };
     if (Tipo == 11)
-        return DestinoBilhete { Leitor2AcessoA, S::BaixaAutomatica, 2 };
+        return DestinoBilhete { m_Configuracao.Leitor2AcessoA, S::BaixaAutomatica, 2 };
     return std::nullopt;
 }
 
@@ -100,7 +109,7 @@ ResultadoArmazenamento CZarvo::ArmazenarBilheteColetado(
         RegistroDebug::Gravar(
             QStringLiteral("Zarvo %1: stored record of card %2 at %3 (kind %4) is already "
                            "stored: dropped as a repeat")
-                .arg(Numero)
+                .arg(m_Configuracao.Numero)
                 .arg(bilhete.Cartao, bilhete.DataHora.toString(QStringLiteral("dd/MM/yyyy HH:mm")))
                 .arg(int(bilhete.Tipo)));
     return r;
@@ -142,7 +151,8 @@ ResultadoArmazenamento CZarvo::armazenarInvalido(const BilheteColetado &bilhete)
     const auto existe = jaGravado(conexao(),
         QStringLiteral("SELECT 1 FROM BilhetesInvalidos WHERE NumZarvo = ? AND DataHora = ? "
                        "AND Tipo = ? AND cod_barras = ?"),
-        { int(Numero), bilhete.DataHora, int(bilhete.Tipo), bilhete.Cartao }, r.erro);
+        { int(m_Configuracao.Numero), bilhete.DataHora, int(bilhete.Tipo), bilhete.Cartao },
+        r.erro);
     if (!existe)
         return r;
     if (*existe)
@@ -152,7 +162,8 @@ ResultadoArmazenamento CZarvo::armazenarInvalido(const BilheteColetado &bilhete)
               .executar(QStringLiteral(
                             "INSERT INTO BilhetesInvalidos (Tipo, NumZarvo, DataHora, cod_barras) "
                             "VALUES (?, ?, ?, ?)"),
-                  { int(bilhete.Tipo), int(Numero), bilhete.DataHora, bilhete.Cartao })
+                  { int(bilhete.Tipo), int(m_Configuracao.Numero), bilhete.DataHora,
+                      bilhete.Cartao })
               .erro;
     if (r.ok())
         r.erro = t.confirmar();
@@ -222,11 +233,12 @@ ResultadoArmazenamento CZarvo::armazenar(const BilheteColetado &bilhete, bool li
         ? jaGravado(conexao(),
             QStringLiteral("SELECT 1 FROM BilhetesOffline WHERE NumeroZarvo = ? AND DataHora = ? "
                            "AND Tipo = ? AND NumeroCartao = ?"),
-            { int(Numero), bilhete.DataHora, int(bilhete.Tipo), bilhete.Cartao }, erro)
+            { int(m_Configuracao.Numero), bilhete.DataHora, int(bilhete.Tipo), bilhete.Cartao },
+            erro)
         : jaGravado(conexao(),
             QStringLiteral("SELECT 1 FROM Bilhetes WHERE NumZarvo = ? AND DataHora = ? "
                            "AND Tipo = ? AND COD_PESSOA = ?"),
-            { int(Numero), bilhete.DataHora, int(bilhete.Tipo), codPessoa }, erro);
+            { int(m_Configuracao.Numero), bilhete.DataHora, int(bilhete.Tipo), codPessoa }, erro);
     if (!existe)
         return { false, false, erro };
     if (*existe)
@@ -239,12 +251,12 @@ ResultadoArmazenamento CZarvo::armazenar(const BilheteColetado &bilhete, bool li
                    .executar(QStringLiteral("INSERT INTO BilhetesOffline (NumeroCartao, Tipo, "
                                             "COD_LOCAL, NumeroZarvo, "
                                             "DataHora, Ordem) VALUES (?, ?, ?, ?, ?, ?)"),
-                       { bilhete.Cartao, int(bilhete.Tipo), local(destino->Destino), int(Numero),
-                           bilhete.DataHora, *ordem })
+                       { bilhete.Cartao, int(bilhete.Tipo), local(destino->Destino),
+                           int(m_Configuracao.Numero), bilhete.DataHora, *ordem })
                    .erro;
     } else {
         const auto ordem = GravadorBilhete::Inserir(conexao(),
-            { qint32(codPessoa), int(bilhete.Tipo), destino->Destino, int(Numero),
+            { qint32(codPessoa), int(bilhete.Tipo), destino->Destino, int(m_Configuracao.Numero),
                 bilhete.DataHora });
         erro = ordem.erro();
         if (erro.ok())

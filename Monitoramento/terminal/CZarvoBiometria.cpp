@@ -29,7 +29,7 @@ bool CZarvo::BioDarBaixa(const QString &cartao, qint16 equipamento)
         return true;
     RegistroDebug::Gravar(QStringLiteral("Zarvo %1: the biometric user of card %2 was not removed "
                                          "from the database: %3")
-                              .arg(Numero)
+                              .arg(m_Configuracao.Numero)
                               .arg(cartao, conexao().ultimoErro().mensagem));
     return false;
 }
@@ -43,7 +43,7 @@ bool CZarvo::RemoverUsuarioEspecificoBioBD(const QString &cartao, qint16 equipam
                                              "UEB ON UB.Codigo = UEB.CodigoUsuario "
                                              "WHERE UB.Cartao = ? AND UEB.NumeroZarvo = ?")
                                   .arg(usuarios, especificos),
-            { cartao, int(Numero) });
+            { cartao, int(m_Configuracao.Numero) });
     if (!r.ok())
         return false;
     const qint64 codigo = r.vazio() ? 0 : r.inteiro(QStringLiteral("CodigoUsuario"));
@@ -86,7 +86,8 @@ CZarvo::ResultadoBaixaLumo CZarvo::LumoDarBaixa(const QString &cartao)
         return r;
     // The terminal's answer does not decide: the card is written off in the
     // database whatever it says.
-    r.resultadoLumo = modLumo::EnviarBaixaCartao(m_contexto, Numero, cartao, NumDigitos());
+    r.resultadoLumo = modLumo::EnviarBaixaCartao(
+        m_contexto, m_Configuracao.Numero, cartao, m_Configuracao.NumDigitos);
     r.erro
         = conexao()
               .executar(QStringLiteral("UPDATE Cartoes SET DarBaixa = ? WHERE CodigoDeBarras = ?"),

@@ -128,27 +128,32 @@ MensagemDisplay mensagem(
 ResultadoZarvo CZarvo::GetDadosZarvo(quint8 numeroZarvo)
 {
     m_AvisosCarga.clear();
+    // Loaded into a copy and put back whole, also when the load fails: a
+    // failed load leaves what it read up to the failure, as it always did.
+    ConfiguracaoZarvo c = m_Configuracao;
+    ResultadoZarvo resultado;
     try {
-        lerConfiguracoesSistema();
-        lerLinhaZarvo(numeroZarvo);
-        lerListaOffline();
-        lerNomesLocais();
-        reiniciarPrimeiroGrupo();
-        lerLeitorConfiguracoes();
-        lerPrefixoCartao();
-        Leitor1DuploSentido = modINI::LerDuploSentido(Numero) == QLatin1String("1");
-        reiniciarSegundoGrupo();
-        lerHorariosSirene();
+        lerConfiguracoesSistema(c);
+        lerLinhaZarvo(c, numeroZarvo);
+        lerListaOffline(c);
+        lerNomesLocais(c);
+        reiniciarPrimeiroGrupo(c);
+        lerLeitorConfiguracoes(c);
+        lerPrefixoCartao(c);
+        c.Leitor1DuploSentido = modINI::LerDuploSentido(c.Numero) == QLatin1String("1");
+        reiniciarSegundoGrupo(c);
+        lerHorariosSirene(c);
     } catch (const FalhaCarga &falha) {
         RegistroDebug::Gravar(QStringLiteral("Zarvo %1: settings not loaded: %2")
                                   .arg(numeroZarvo)
                                   .arg(falha.descricao));
-        return { false, falha.numero, falha.descricao };
+        resultado = { false, falha.numero, falha.descricao };
     }
-    return {};
+    m_Configuracao = std::move(c);
+    return resultado;
 }
 
-void CZarvo::lerConfiguracoesSistema()
+void CZarvo::lerConfiguracoesSistema(ConfiguracaoZarvo &c)
 {
     const Registros r = consultar(conexao(),
         QStringLiteral("SELECT variacao11, LiberaSaidaVisita, QtdeTemplatesBio, PermissaoEntrada "
@@ -157,10 +162,10 @@ void CZarvo::lerConfiguracoesSistema()
     if (r.vazio())
         return;
     const LinhaTabelaZarvo l(r);
-    VersaoSedmara = l.simOu("Variacao11", false);
-    LiberaSaidaVisita = l.simOu("LiberaSaidaVisita", false);
+    c.VersaoSedmara = l.simOu("Variacao11", false);
+    c.LiberaSaidaVisita = l.simOu("LiberaSaidaVisita", false);
     QtdeTemplatesBio = l.numeroOu<qint16>("QtdeTemplatesBio", 2);
-    PermissaoEntrada = l.simOu("PermissaoEntrada", false);
+    c.PermissaoEntrada = l.simOu("PermissaoEntrada", false);
 }
 
 namespace {
@@ -185,7 +190,7 @@ std::pair<qint32, bool> local(
 
 } // namespace
 
-void CZarvo::lerLinhaZarvo(quint8 numeroZarvo)
+void CZarvo::lerLinhaZarvo(ConfiguracaoZarvo &c, quint8 numeroZarvo)
 {
     const Registros r = consultar(
         conexao(), QStringLiteral("SELECT * FROM Zarvos WHERE Numero = ?"), { numeroZarvo });
@@ -197,193 +202,196 @@ void CZarvo::lerLinhaZarvo(quint8 numeroZarvo)
                 .arg(modInternacional::CarregarTexto(2608))
                 .arg(numeroZarvo) };
     const LinhaTabelaZarvo l(r);
-    Numero = l.numero<quint8>("Numero");
-    Nome = l.texto("Descricao");
-    Zarvo2 = l.sim("Zarvo2");
-    m_LogicaSensor = !l.nulo("LogicaSensor")
+    c.Numero = l.numero<quint8>("Numero");
+    c.Nome = l.texto("Descricao");
+    c.Zarvo2 = l.sim("Zarvo2");
+    c.LogicaSensor = !l.nulo("LogicaSensor")
             && (l.inteiro("LogicaSensor") == -1 || l.inteiro("LogicaSensor") == 1)
         ? 1
         : 0;
-    AntiPassbackHabilitado = l.sim("AntiPassback");
-    TempoAvaliarAntiPassback = l.nulo("TempoAvaliarAntiPassback")
+    c.AntiPassbackHabilitado = l.sim("AntiPassback");
+    c.TempoAvaliarAntiPassback = l.nulo("TempoAvaliarAntiPassback")
         ? QTime(0, 0)
         : l.dataHora("TempoAvaliarAntiPassback").time();
-    ControlarEntradas = l.sim("ControlarEntradas");
-    SolicitarSenha = l.sim("Senha");
-    ControleSemSenha = l.numero<qint32>("ControleSemSenha");
-    ExibirFoto = l.sim("ExibirFoto");
-    TecladoHabilitado = l.sim("AceitaTeclado");
-    Leitor1Habilitado = l.sim("Leitor1Habilitado");
-    m_AceitaLeitor[1] = Leitor1Habilitado;
-    const auto verdadeiro = [&](const char *c) {
-        return l.simOu(c, false);
+    c.ControlarEntradas = l.sim("ControlarEntradas");
+    c.SolicitarSenha = l.sim("Senha");
+    c.ControleSemSenha = l.numero<qint32>("ControleSemSenha");
+    c.ExibirFoto = l.sim("ExibirFoto");
+    c.TecladoHabilitado = l.sim("AceitaTeclado");
+    c.Leitor1Habilitado = l.sim("Leitor1Habilitado");
+    m_AceitaLeitor[1] = c.Leitor1Habilitado;
+    const auto verdadeiro = [&](const char *coluna) {
+        return l.simOu(coluna, false);
     };
-    Leitor2Habilitado = verdadeiro("Leitor2Habilitado") || verdadeiro("Urna")
+    c.Leitor2Habilitado = verdadeiro("Leitor2Habilitado") || verdadeiro("Urna")
         || verdadeiro("BalcaoBidirecional") || verdadeiro("ColetorUrna");
-    m_AceitaLeitor[2] = Leitor2Habilitado;
+    m_AceitaLeitor[2] = c.Leitor2Habilitado;
 
-    lerLocais(l);
-    Leitor1Porta = l.numero<qint32>("Leitor1Porta");
-    Leitor2Porta = l.numero<qint32>("Leitor2Porta");
+    lerLocais(c, l);
+    c.Leitor1Porta = l.numero<qint32>("Leitor1Porta");
+    c.Leitor2Porta = l.numero<qint32>("Leitor2Porta");
 
-    lerPortas(l);
-    Leitor1NegaVisitante = l.sim("Leitor1NegaVisitante");
-    Leitor2NegaVisitante = l.sim("Leitor2NegaVisitante");
-    UsaBiometria = l.sim("UsaBiometria");
-    EquipamentoBiometria = l.numero<qint32>("EquipamentoBiometria");
-    LumoEnviaTemplates = l.sim("LumoEnviaTemplates");
-    LumoPermiteCadastramento = l.sim("LumoPermiteCadastramento");
-    LumoRecebeTemplates = l.sim("LumoRecebeTemplates");
-    LumoTransmissaoDeCadastros = l.sim("LumoTransmissaoDeCadastros");
-    m_HabilitaVerificacao = l.simOu("HabilitaVerificacao", false);
-    m_HabilitaIdentificacao = l.simOu("HabilitaIdentificacao", false);
-    m_HabMsgVerLeitor2 = l.sim("HabMsgVerLeitor2");
-    SinalizacaoSonora = l.simOu("HabSinalizacaoSonora", false) ? 1 : 0;
-    SensorViolacao = l.simOu("HabSensorViolacao", false) ? 1 : 0;
-    BotaoExternoColetor = l.numeroOu<qint16>("BotaoExternoColetor", 0);
-    CartaoMaster = LumoPermiteCadastramento && !l.nulo("CartaoMaster") ? l.texto("CartaoMaster")
-                                                                       : QStringLiteral("0");
-    lerCatracaEMensagens(l);
+    lerPortas(c, l);
+    c.Leitor1NegaVisitante = l.sim("Leitor1NegaVisitante");
+    c.Leitor2NegaVisitante = l.sim("Leitor2NegaVisitante");
+    c.UsaBiometria = l.sim("UsaBiometria");
+    c.EquipamentoBiometria = l.numero<qint32>("EquipamentoBiometria");
+    c.LumoEnviaTemplates = l.sim("LumoEnviaTemplates");
+    c.LumoPermiteCadastramento = l.sim("LumoPermiteCadastramento");
+    c.LumoRecebeTemplates = l.sim("LumoRecebeTemplates");
+    c.LumoTransmissaoDeCadastros = l.sim("LumoTransmissaoDeCadastros");
+    c.HabilitaVerificacao = l.simOu("HabilitaVerificacao", false);
+    c.HabilitaIdentificacao = l.simOu("HabilitaIdentificacao", false);
+    c.HabMsgVerLeitor2 = l.sim("HabMsgVerLeitor2");
+    c.SinalizacaoSonora = l.simOu("HabSinalizacaoSonora", false) ? 1 : 0;
+    c.SensorViolacao = l.simOu("HabSensorViolacao", false) ? 1 : 0;
+    c.BotaoExternoColetor = l.numeroOu<qint16>("BotaoExternoColetor", 0);
+    c.CartaoMaster = c.LumoPermiteCadastramento && !l.nulo("CartaoMaster") ? l.texto("CartaoMaster")
+                                                                           : QStringLiteral("0");
+    lerCatracaEMensagens(c, l);
 }
 
 // Reader 1 from its columns; reader 2 by the kind of terminal (Null counts as
 // false in these tests).
-void CZarvo::lerLocais(const LinhaTabelaZarvo &l)
+void CZarvo::lerLocais(ConfiguracaoZarvo &c, const LinhaTabelaZarvo &l)
 {
-    std::tie(Leitor1Local, Leitor1LocalSolicitarSenha) = local(conexao(), l, "Leitor1Local");
-    std::tie(Leitor1AcessoA, Leitor1AcessoASolicitarSenha) = local(conexao(), l, "Leitor1AcessoA");
+    std::tie(c.Leitor1Local, c.Leitor1LocalSolicitarSenha) = local(conexao(), l, "Leitor1Local");
+    std::tie(c.Leitor1AcessoA, c.Leitor1AcessoASolicitarSenha)
+        = local(conexao(), l, "Leitor1AcessoA");
     if ((l.simOu("Urna", false) || l.simOu("BalcaoBidirecional", false))
         && l.simOu("CatUnidirecional", false)) {
         // Reader 2 leads the same way as reader 1.
-        Leitor2Local = Leitor1Local;
-        Leitor2LocalSolicitarSenha = Leitor1LocalSolicitarSenha;
-        Leitor2AcessoA = Leitor1AcessoA;
-        Leitor2AcessoASolicitarSenha = Leitor1AcessoASolicitarSenha;
+        c.Leitor2Local = c.Leitor1Local;
+        c.Leitor2LocalSolicitarSenha = c.Leitor1LocalSolicitarSenha;
+        c.Leitor2AcessoA = c.Leitor1AcessoA;
+        c.Leitor2AcessoASolicitarSenha = c.Leitor1AcessoASolicitarSenha;
     } else if (l.simOu("Urna", false) || l.simOu("BalcaoBidirecional", false)
         || l.simOu("ColetorUrna", false)) {
         // Reader 2 leads the opposite way.
-        Leitor2Local = Leitor1AcessoA;
-        Leitor2LocalSolicitarSenha = Leitor1AcessoASolicitarSenha;
-        Leitor2AcessoA = Leitor1Local;
-        Leitor2AcessoASolicitarSenha = Leitor1LocalSolicitarSenha;
+        c.Leitor2Local = c.Leitor1AcessoA;
+        c.Leitor2LocalSolicitarSenha = c.Leitor1AcessoASolicitarSenha;
+        c.Leitor2AcessoA = c.Leitor1Local;
+        c.Leitor2AcessoASolicitarSenha = c.Leitor1LocalSolicitarSenha;
     } else {
-        std::tie(Leitor2Local, Leitor2LocalSolicitarSenha) = local(conexao(), l, "Leitor2Local");
-        std::tie(Leitor2AcessoA, Leitor2AcessoASolicitarSenha)
+        std::tie(c.Leitor2Local, c.Leitor2LocalSolicitarSenha)
+            = local(conexao(), l, "Leitor2Local");
+        std::tie(c.Leitor2AcessoA, c.Leitor2AcessoASolicitarSenha)
             = local(conexao(), l, "Leitor2AcessoA");
     }
 }
 
-void CZarvo::lerPortas(const LinhaTabelaZarvo &l)
+void CZarvo::lerPortas(ConfiguracaoZarvo &c, const LinhaTabelaZarvo &l)
 {
-    if (Leitor1Porta == 1 || Leitor2Porta == 1) {
-        Porta1Sensor = entradaSensor(l.inteiro("Sensor1"));
-        Porta1Rele = l.numero<quint8>("Rele1");
-        TempoPorta1Aberta = l.numero<quint8>("TempoPorta1Aberta");
-        AcionaBipPorta1 = l.sim("AcionaBipPorta1");
-        Porta1TempoRele = l.numero<quint8>("TempoPorta1");
+    if (c.Leitor1Porta == 1 || c.Leitor2Porta == 1) {
+        c.Porta1Sensor = entradaSensor(l.inteiro("Sensor1"));
+        c.Porta1Rele = l.numero<quint8>("Rele1");
+        c.TempoPorta1Aberta = l.numero<quint8>("TempoPorta1Aberta");
+        c.AcionaBipPorta1 = l.sim("AcionaBipPorta1");
+        c.Porta1TempoRele = l.numero<quint8>("TempoPorta1");
     } else {
-        Porta1Sensor = Porta1Rele = TempoPorta1Aberta = Porta1TempoRele = 0;
-        AcionaBipPorta1 = false;
-        if (VersaoSedmara) {
+        c.Porta1Sensor = c.Porta1Rele = c.TempoPorta1Aberta = c.Porta1TempoRele = 0;
+        c.AcionaBipPorta1 = false;
+        if (c.VersaoSedmara) {
             // With that variant a terminal without a configured door drives
             // door 1 on relay 1 from reader 1.
-            Porta1Rele = 1;
-            Porta1TempoRele = 1;
-            Leitor1Porta = 1;
+            c.Porta1Rele = 1;
+            c.Porta1TempoRele = 1;
+            c.Leitor1Porta = 1;
         }
     }
-    if (Leitor1Porta == 2 || Leitor2Porta == 2) {
-        Porta2Sensor = entradaSensor(l.inteiro("Sensor2"));
-        Porta2Rele = l.numero<quint8>("Rele2");
-        TempoPorta2Aberta = l.numero<quint8>("TempoPorta2Aberta");
-        AcionaBipPorta2 = l.sim("AcionaBipPorta2");
-        Porta2TempoRele = l.numero<quint8>("TempoPorta2");
+    if (c.Leitor1Porta == 2 || c.Leitor2Porta == 2) {
+        c.Porta2Sensor = entradaSensor(l.inteiro("Sensor2"));
+        c.Porta2Rele = l.numero<quint8>("Rele2");
+        c.TempoPorta2Aberta = l.numero<quint8>("TempoPorta2Aberta");
+        c.AcionaBipPorta2 = l.sim("AcionaBipPorta2");
+        c.Porta2TempoRele = l.numero<quint8>("TempoPorta2");
     } else {
-        Porta2Sensor = Porta2Rele = TempoPorta2Aberta = Porta2TempoRele = 0;
-        AcionaBipPorta2 = false;
+        c.Porta2Sensor = c.Porta2Rele = c.TempoPorta2Aberta = c.Porta2TempoRele = 0;
+        c.AcionaBipPorta2 = false;
     }
 }
 
-void CZarvo::lerCatracaEMensagens(const LinhaTabelaZarvo &l)
+void CZarvo::lerCatracaEMensagens(ConfiguracaoZarvo &c, const LinhaTabelaZarvo &l)
 {
-    Catraca = l.sim("Catraca");
-    TempoAcionamentoCatraca = l.numero<quint8>("TempoAcionamentoCatraca");
-    CatracaInvertida = l.sim("CatracaInvertida");
-    CatracaSaidaLib = l.sim("CatracaSaidaLib");
-    CatracaUrna = l.sim("Urna");
-    CatracaUnidirecional = l.sim("CatUnidirecional");
-    BalcaoBidirecional = l.sim("BalcaoBidirecional");
-    IsTorniquete = l.simOu("Torniquete", false);
-    ReleLeitor1Torniquete = l.nulo("ReleLeitor1")
+    c.Catraca = l.sim("Catraca");
+    c.TempoAcionamentoCatraca = l.numero<quint8>("TempoAcionamentoCatraca");
+    c.CatracaInvertida = l.sim("CatracaInvertida");
+    c.CatracaSaidaLib = l.sim("CatracaSaidaLib");
+    c.CatracaUrna = l.sim("Urna");
+    c.CatracaUnidirecional = l.sim("CatUnidirecional");
+    c.BalcaoBidirecional = l.sim("BalcaoBidirecional");
+    c.IsTorniquete = l.simOu("Torniquete", false);
+    c.ReleLeitor1Torniquete = l.nulo("ReleLeitor1")
         ? 0
         : LinhaTabelaZarvo::cabe<qint16>("ReleLeitor1", l.inteiro("ReleLeitor1") + 1);
-    ReleLeitor2Torniquete = l.nulo("ReleLeitor2")
+    c.ReleLeitor2Torniquete = l.nulo("ReleLeitor2")
         ? 0
         : LinhaTabelaZarvo::cabe<qint16>("ReleLeitor2", l.inteiro("ReleLeitor2") + 1);
-    m_TorniqueteZarvo2 = l.simOu("TorniqueteZarvo2", false);
-    ColetorUrna = l.sim("ColetorUrna");
-    TempoAcionamentoColetorUrna = l.numero<quint8>("TempoAcionamentoColetorUrna");
-    m_MensagemPadrao = mensagem(l, "MsgPadraoL1", "MsgPadraoL2", "AlPadraoL1", "AlPadraoL2");
-    m_MensagemLiberado
+    c.TorniqueteZarvo2 = l.simOu("TorniqueteZarvo2", false);
+    c.ColetorUrna = l.sim("ColetorUrna");
+    c.TempoAcionamentoColetorUrna = l.numero<quint8>("TempoAcionamentoColetorUrna");
+    c.MensagemPadrao = mensagem(l, "MsgPadraoL1", "MsgPadraoL2", "AlPadraoL1", "AlPadraoL2");
+    c.MensagemLiberado
         = mensagem(l, "MsgLiberadoL1", "MsgLiberadoL2", "AlLiberadoL1", "AlLiberadoL2");
-    m_MensagemNegado = mensagem(l, "MsgNegadoL1", "MsgNegadoL2", "AlNegadoL1", "AlNegadoL2");
+    c.MensagemNegado = mensagem(l, "MsgNegadoL1", "MsgNegadoL2", "AlNegadoL1", "AlNegadoL2");
 
     // Key i is bit i + 1; bit 0 is not used. Null enables no key.
     const qint64 funcoes = l.inteiroOu("FuncoesHabilitadas", 0);
-    PossuiFuncaoHabilitada = false;
+    c.PossuiFuncaoHabilitada = false;
     for (int i = 0; i < 10; ++i) {
         const qint64 bit = qint64(1) << (i + 1);
-        m_FuncoesHabilitadas[std::size_t(i)] = (funcoes & bit) == bit;
-        PossuiFuncaoHabilitada = PossuiFuncaoHabilitada || m_FuncoesHabilitadas[std::size_t(i)];
+        c.FuncoesHabilitadas[std::size_t(i)] = (funcoes & bit) == bit;
+        c.PossuiFuncaoHabilitada = c.PossuiFuncaoHabilitada || c.FuncoesHabilitadas[std::size_t(i)];
     }
-    ReleSirene = l.numero<quint8>("ReleSirene");
-    DuracaoSirene = l.numero<quint8>("DuracaoSirene");
-    EfetuaBaixaAutomatica[1] = l.sim("Leitor1BaixaAutomatica");
-    EfetuaBaixaAutomatica[2] = l.sim("Leitor2BaixaAutomatica");
-    DigitosVariaveis = l.nulo("DigitosVariaveis") || l.texto("DigitosVariaveis").trimmed().isEmpty()
+    c.ReleSirene = l.numero<quint8>("ReleSirene");
+    c.DuracaoSirene = l.numero<quint8>("DuracaoSirene");
+    c.EfetuaBaixaAutomatica[1] = l.sim("Leitor1BaixaAutomatica");
+    c.EfetuaBaixaAutomatica[2] = l.sim("Leitor2BaixaAutomatica");
+    c.DigitosVariaveis
+        = l.nulo("DigitosVariaveis") || l.texto("DigitosVariaveis").trimmed().isEmpty()
         ? 0
         : l.numero<qint32>("DigitosVariaveis");
-    m_NumDigitos = l.numeroOu<quint8>("NumDigitos", 10);
+    c.NumDigitos = l.numeroOu<quint8>("NumDigitos", 10);
     TipoLeitor = l.numeroOu<qint32>("TipoLeitor", 10);
-    m_TipoCriptografia = l.numeroOu<qint32>("TipoCriptografia", 10);
-    m_LocalArquivo = l.nulo("LocalArquivo") ? QStringLiteral("10") : l.texto("LocalArquivo");
-    NaoValidaSentidoCartao = l.simOu("NaoValidaSentidoCartao", false);
+    c.TipoCriptografia = l.numeroOu<qint32>("TipoCriptografia", 10);
+    c.LocalArquivo = l.nulo("LocalArquivo") ? QStringLiteral("10") : l.texto("LocalArquivo");
+    c.NaoValidaSentidoCartao = l.simOu("NaoValidaSentidoCartao", false);
 }
 
-void CZarvo::lerListaOffline()
+void CZarvo::lerListaOffline(ConfiguracaoZarvo &c)
 {
     const Registros r
         = consultar(conexao(), QStringLiteral("SELECT ListaOffline FROM Configuracoes"), {});
     if (r.vazio())
         throw FalhaCarga { ErroConfiguracoesSistema, modInternacional::CarregarTexto(2609) };
-    m_ListaOffline = LinhaTabelaZarvo(r).numero<qint32>("ListaOffline");
+    c.ListaOffline = LinhaTabelaZarvo(r).numero<qint32>("ListaOffline");
 }
 
-void CZarvo::lerNomesLocais()
+void CZarvo::lerNomesLocais(ConfiguracaoZarvo &c)
 {
     const auto nome = [&](qint32 local) {
         const Registros r = consultar(conexao(),
             QStringLiteral("SELECT Descricao FROM LocaisDeAcesso WHERE COD_LOCAL = ?"), { local });
         return r.vazio() ? TextoForaAreaControle() : LinhaTabelaZarvo(r).texto("Descricao");
     };
-    Leitor1NomeLocal = nome(Leitor1Local);
-    Leitor2NomeLocal = nome(Leitor2Local);
+    c.Leitor1NomeLocal = nome(c.Leitor1Local);
+    c.Leitor2NomeLocal = nome(c.Leitor2Local);
 }
 
-void CZarvo::reiniciarPrimeiroGrupo()
+void CZarvo::reiniciarPrimeiroGrupo(ConfiguracaoZarvo &c)
 {
     ZarvoBloqueado[1] = ZarvoBloqueado[2] = false;
     Pessoa[1].reset();
     Pessoa[2].reset();
-    EstadoPorta[1] = Leitor1Porta != 0 ? 0 : 2;
-    EstadoPorta[2] = Leitor2Porta != 0 ? 0 : 2;
+    EstadoPorta[1] = c.Leitor1Porta != 0 ? 0 : 2;
+    EstadoPorta[2] = c.Leitor2Porta != 0 ? 0 : 2;
     Bipando = false;
     JaRecolheuBilhetesOFF = false;
 }
 
 // The reader's getters fail without a settings row or on a Null: the load
 // ends there, with the reader's error.
-void CZarvo::lerLeitorConfiguracoes()
+void CZarvo::lerLeitorConfiguracoes(ConfiguracaoZarvo &c)
 {
     CConfiguracoesBD leitor;
     leitor.SetConexao(&conexao());
@@ -397,46 +405,46 @@ void CZarvo::lerLeitorConfiguracoes()
     const std::optional<bool> segundos = leitor.GetHabilitarRelogioSegundos();
     if (!segundos)
         throw falhou();
-    m_HabilitarRelogioSegundos = *segundos;
+    c.HabilitarRelogioSegundos = *segundos;
     const std::optional<bool> cadastro = leitor.GetHabilitarCadastroDigitaisBio();
     if (!cadastro)
         throw falhou();
-    EfetuaPollingHamster = *cadastro;
+    c.EfetuaPollingHamster = *cadastro;
     const std::optional<bool> sobrescrever = leitor.GetSobrescreverDigitaisBio();
     if (!sobrescrever)
         throw falhou();
-    SobrescreverTemplate = *sobrescrever;
+    c.SobrescreverTemplate = *sobrescrever;
     const std::optional<quint8> intervalo = leitor.GetIntervaloBuscaTemplate();
     if (!intervalo)
         throw falhou();
-    IntervaloTemplate = *intervalo;
+    c.IntervaloTemplate = *intervalo;
     const std::optional<bool> webServer = leitor.GetDesabilitaWebServer();
     if (!webServer)
         throw falhou();
-    m_DesabilitaWebServer = *webServer;
+    c.DesabilitaWebServer = *webServer;
 }
 
 // The prefix and the card digits must stay within 17 digits; a longer prefix
 // is dropped with a warning (the text speaks of 15, the test allows 17).
-void CZarvo::lerPrefixoCartao()
+void CZarvo::lerPrefixoCartao(ConfiguracaoZarvo &c)
 {
-    m_PrefixoCartao
-        = NumeroDecimal::deTexto(modINI::LerConcatenar(Numero)).value_or(NumeroDecimal());
-    if (m_PrefixoCartao.texto().size() + m_NumDigitos > 17) {
+    c.PrefixoCartao
+        = NumeroDecimal::deTexto(modINI::LerConcatenar(c.Numero)).value_or(NumeroDecimal());
+    if (c.PrefixoCartao.texto().size() + c.NumDigitos > 17) {
         const QString aviso = modInternacional::CarregarTextoParametros(
-            2610, { QStringLiteral("|1"), QString::number(Numero) });
+            2610, { QStringLiteral("|1"), QString::number(c.Numero) });
         RegistroDebug::Gravar(aviso);
         m_AvisosCarga << aviso;
-        m_PrefixoCartao = NumeroDecimal();
+        c.PrefixoCartao = NumeroDecimal();
     }
 }
 
-void CZarvo::reiniciarSegundoGrupo()
+void CZarvo::reiniciarSegundoGrupo(ConfiguracaoZarvo &c)
 {
     UltimoEnvioTemplate = m_contexto.Relogio().tick();
     BioPossuiListaSemDigital = false;
-    m_AceitaLeitor[1] = Leitor1Habilitado;
-    m_AceitaLeitor[2] = Leitor2Habilitado;
+    m_AceitaLeitor[1] = c.Leitor1Habilitado;
+    m_AceitaLeitor[2] = c.Leitor2Habilitado;
     VeioDaFila = false;
     RecebeuTicketTCP = false;
     m_Fila.clear();
@@ -445,12 +453,12 @@ void CZarvo::reiniciarSegundoGrupo()
 
 // Up to 100 active siren times, three bytes each (hour, minute, days), then
 // zeros up to 300 bytes.
-void CZarvo::lerHorariosSirene()
+void CZarvo::lerHorariosSirene(ConfiguracaoZarvo &c)
 {
     const Registros r = consultar(conexao(),
         QStringLiteral("SELECT Horario, DiasHabilitados FROM HorariosSirene WHERE NumZarvo = ? AND "
                        "Desativada = ?"),
-        { Numero, false });
+        { c.Numero, false });
     QByteArray buffer;
     Registros linhas = r;
     for (linhas.primeiro(); !linhas.eof() && buffer.size() < ComandoZarvo::TamanhoHorariosSirene;
@@ -461,5 +469,5 @@ void CZarvo::lerHorariosSirene()
         buffer.append(char(hora.minute()));
         buffer.append(char(l.numero<quint8>("DiasHabilitados")));
     }
-    m_BufferSirene = buffer.leftJustified(ComandoZarvo::TamanhoHorariosSirene, '\0', true);
+    c.BufferSirene = buffer.leftJustified(ComandoZarvo::TamanhoHorariosSirene, '\0', true);
 }

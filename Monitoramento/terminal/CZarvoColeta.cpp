@@ -94,7 +94,8 @@ BilheteColetado CZarvo::DecodificarBilheteOFF(
         return b;
     }
     b.Cartao = cartaoCompactado(registro, 7);
-    if (modo == ContextoTransporte::ComunicacaoSerial && BalcaoBidirecional && CatracaInvertida)
+    if (modo == ContextoTransporte::ComunicacaoSerial && m_Configuracao.BalcaoBidirecional
+        && m_Configuracao.CatracaInvertida)
         b.Tipo = trocaSentido(b.Tipo);
     return b;
 }
@@ -126,7 +127,7 @@ bool CZarvo::RecolheBilhetesOFF(const QByteArray &BufferTCPLib, bool PadraoVestr
         // terminal keeps it.
         if (BufferTCPLib.size() < TamanhoRegistroTicket) {
             RegistroDebug::Gravar(QStringLiteral("Zarvo %1: stored record of %2 bytes refused: %3")
-                                      .arg(Numero)
+                                      .arg(m_Configuracao.Numero)
                                       .arg(BufferTCPLib.size())
                                       .arg(QString::fromLatin1(BufferTCPLib.toHex(' '))));
             return false;
@@ -151,7 +152,7 @@ bool CZarvo::receberBilhete(QByteArray &registro)
         : 1;
     while (restantes-- > 0) {
         registro = QByteArray(ComandoZarvo::TamanhoRespostaBilheteOffline, ' ');
-        if (modZarvo2K::ReceberDadosSemResposta(m_contexto, Numero, registro,
+        if (modZarvo2K::ReceberDadosSemResposta(m_contexto, m_Configuracao.Numero, registro,
                 ComandoZarvo::RespostaBilheteOffline, ComandoZarvo::TamanhoRespostaBilheteOffline,
                 ProtocoloPadraoColeta)
             == modZarvo2K::StatusRecebido)
@@ -162,7 +163,7 @@ bool CZarvo::receberBilhete(QByteArray &registro)
 
 bool CZarvo::responderBilhete(bool aceito)
 {
-    return modZarvo2K::EnviarResposta(m_contexto, Numero,
+    return modZarvo2K::EnviarResposta(m_contexto, m_Configuracao.Numero,
                aceito ? modZarvo2K::RespostaAceita : modZarvo2K::RespostaRecusada)
         != 0;
 }

@@ -105,8 +105,8 @@ bool CZarvo::ZarvoEnvia(QByteArray &strBuffer, qint16 iComando, qint32 iNumBytes
 {
     const bool enviado
         = tentar(m_contexto, *this, modZarvo2K::StatusEnviado, true, tentativaUnica(iComando), [&] {
-              return modZarvo2K::EnviarDados(m_contexto, Numero, strBuffer, iComando, iNumBytes,
-                  ProtocoloPadrao, Pacote1Enviado, TerminouEnvioPacote1);
+              return modZarvo2K::EnviarDados(m_contexto, m_Configuracao.Numero, strBuffer, iComando,
+                  iNumBytes, ProtocoloPadrao, Pacote1Enviado, TerminouEnvioPacote1);
           });
     if (enviado)
         UltimoComandoEnviado = quint8(iComando);
@@ -117,8 +117,8 @@ bool CZarvo::ZarvoEnviaBuffer(std::vector<std::uint8_t> &buffer, qint16 iComando
 {
     const bool enviado
         = tentar(m_contexto, *this, modZarvo2K::StatusEnviado, true, tentativaUnica(iComando), [&] {
-              return modZarvo2K::EnviarBuffer(
-                  m_contexto, Numero, buffer, iComando, iNumBytes, ProtocoloPadrao, Pacote1Enviado);
+              return modZarvo2K::EnviarBuffer(m_contexto, m_Configuracao.Numero, buffer, iComando,
+                  iNumBytes, ProtocoloPadrao, Pacote1Enviado);
           });
     if (enviado)
         UltimoComandoEnviado = quint8(iComando);
@@ -130,6 +130,6 @@ bool CZarvo::ZarvoRecebe(QByteArray &strBuffer, qint16 iComando, qint32 iNumByte
     return tentar(
         m_contexto, *this, modZarvo2K::StatusRecebido, false, iComando == ComandoZarvo::Ping, [&] {
             return modZarvo2K::ReceberDados(
-                m_contexto, Numero, strBuffer, iComando, iNumBytes, ProtocoloPadrao);
+                m_contexto, m_Configuracao.Numero, strBuffer, iComando, iNumBytes, ProtocoloPadrao);
         });
 }

@@ -101,7 +101,7 @@ bool CZarvo::EnviaRelogio(bool EnviarSegundos)
         return true;
     };
     qint64 envio = m_contexto.Relogio().tick();
-    if (EnviarSegundos && m_HabilitarRelogioSegundos
+    if (EnviarSegundos && m_Configuracao.HabilitarRelogioSegundos
         && ZarvoEnvia(
             bloco, ComandoZarvo::RelogioComSegundos, ComandoZarvo::TamanhoRelogioComSegundos))
         return acertado(comSegundos, envio);
@@ -130,7 +130,7 @@ bool CZarvo::EnviaMensagem(quint8 tipoMensagem)
 {
     quint8 tempo = TempoIndefinido;
     if (tipoMensagem == 0) {
-        const MensagemDisplay &m = m_MensagemPadrao;
+        const MensagemDisplay &m = m_Configuracao.MensagemPadrao;
         setMsgLinha1(m.Linha1 == QString(QChar(char16_t(CaractereDataHora)))
                 ? caractereDataHora()
                 : alinhada(m.Linha1, m.AlinhamentoL1, m_MsgLinha1));
@@ -189,7 +189,7 @@ bool CZarvo::DesLigaLedVermelhoZarvoNet3()
 
 bool CZarvo::VerificaConfiguracaoCriptografiaBarras() const
 {
-    return m_TipoCriptografia != 0 && m_TipoCriptografia != 2;
+    return m_Configuracao.TipoCriptografia != 0 && m_Configuracao.TipoCriptografia != 2;
 }
 
 const std::array<quint8, 14> &CZarvo::ComplementoTabelaCriptografia()
@@ -210,7 +210,8 @@ bool CZarvo::EnviaCriptografiaBarras()
     if (!ZarvoEnvia(
             tabela, ComandoZarvo::CriptografiaBarras, ComandoZarvo::TamanhoCriptografiaBarras))
         RegistroDebug::Gravar(
-            QStringLiteral("Zarvo %1: the terminal refused the bar-code cipher table").arg(Numero));
+            QStringLiteral("Zarvo %1: the terminal refused the bar-code cipher table")
+                .arg(m_Configuracao.Numero));
     return true;
 }
 
@@ -231,7 +232,7 @@ std::optional<quint8> valorHexadecimal(char c)
 bool CZarvo::LerTabelaCriptografiaBarras(QByteArray &tabela) const
 {
     tabela.clear();
-    QFile arquivo(m_LocalArquivo);
+    QFile arquivo(m_Configuracao.LocalArquivo);
     if (!arquivo.open(QIODevice::ReadOnly))
         return false;
     QByteArray dados = arquivo.readAll();

@@ -88,7 +88,7 @@ bool CZarvo::decodificarDataHora(const QByteArray &registro, QDateTime &dataHora
 void CZarvo::decodificarDigitos(
     const QByteArray &registro, qint32 tipo, NumeroDecimal &nCartao, bool inverter)
 {
-    const int ultima = NumDigitos() >= 15 ? 18 : 16;
+    const int ultima = m_Configuracao.NumDigitos >= 15 ? 18 : 16;
     if (TipoLeitor == 7 && tipo != EventoTeclado) {
         QString texto;
         for (int p = 3; p <= 16; ++p)
@@ -118,9 +118,9 @@ void CZarvo::decodificarDigitos(
 // takes the computer's time.
 bool CZarvo::RelogioComSegundos() const
 {
-    if (!HabilitarRelogioSegundos())
+    if (!m_Configuracao.HabilitarRelogioSegundos)
         return false;
-    return (VersaoSuperior == 1 && CatracaUrna) || VersaoSuperior == 2
+    return (VersaoSuperior == 1 && m_Configuracao.CatracaUrna) || VersaoSuperior == 2
         || (VersaoSuperior == 3 && !ZarvoNet3) || (ZarvoNet3 && VersaoSuperior >= 4);
 }
 
@@ -143,7 +143,7 @@ void CZarvo::DecodificarBufferRecebido(
     SolicitaEntradaSaida = false;
     if (const auto t = byteLido(bufDados, 1))
         tipoEntrada = *t;
-    if (!(BalcaoBidirecional && EstadoAnterior == estAguardaSenha))
+    if (!(m_Configuracao.BalcaoBidirecional && EstadoAnterior == estAguardaSenha))
         if (const auto s = byteLido(bufDados, 2))
             SentidoCartao = *s;
     if (EstadoAtual() != estEsperaDefinicaoTeclado) {
@@ -159,21 +159,23 @@ void CZarvo::DecodificarBufferRecebido(
             DataHoraTerminal = agora;
         }
         if (!eventoGiro) {
-            const auto prefixo = PrefixoCartao().vezesPotenciaDeDez(NumDigitos());
+            const auto prefixo
+                = m_Configuracao.PrefixoCartao.vezesPotenciaDeDez(m_Configuracao.NumDigitos);
             if (const auto c = prefixo ? nCartao.somar(*prefixo) : std::nullopt)
                 setCartao(*c);
         }
     }
     normalizarBiometria();
     if (tipoEntrada == EventoTeclado
-        && (SentidoCartao == SentidoNenhum || SentidoCartao == SentidoSharp) && Catraca
-        && !CatracaUnidirecional && !CatracaSaidaLib)
+        && (SentidoCartao == SentidoNenhum || SentidoCartao == SentidoSharp)
+        && m_Configuracao.Catraca && !m_Configuracao.CatracaUnidirecional
+        && !m_Configuracao.CatracaSaidaLib)
         SolicitaEntradaSaida = true;
     const bool marcaTeclado = tipoEntrada == EventoTeclado;
     if (tipoEntrada == EventoBiometria) {
         identificarPorBiometria();
     } else if (EstadoAtual() != estAguardaFuncao && EstadoAtual() != estAguardaSenha
-        && tipoEntrada == EventoTeclado && Catraca && SentidoCartao != SentidoFuncao
+        && tipoEntrada == EventoTeclado && m_Configuracao.Catraca && SentidoCartao != SentidoFuncao
         && SentidoCartao != SentidoAsterisco) {
         if (SentidoCartao == LetraSentidoProprio)
             SentidoCartao = 1;
@@ -194,7 +196,7 @@ void CZarvo::normalizarBiometria()
             tipoEntrada = EventoLeitor1;
         else if (SentidoCartao == SentidoBioLeitor2)
             tipoEntrada = EventoLeitor2;
-    } else if (IsTorniquete) {
+    } else if (m_Configuracao.IsTorniquete) {
         tipoEntrada = EventoLeitor1;
     }
 }
@@ -207,20 +209,21 @@ void CZarvo::identificarPorBiometria()
     const std::shared_ptr<IPessoaAcesso> p
         = identificacao ? identificacao->Identificar(Cartao(), *this) : nullptr;
     if (p) {
-        const bool semAntiPassback = !AntiPassbackHabilitado || p->IgnorarAntiPassback();
+        const bool semAntiPassback
+            = !m_Configuracao.AntiPassbackHabilitado || p->IgnorarAntiPassback();
         if (semAntiPassback && p->IgnorarRota() && p->IgnorarEntradas()) {
-            tipoEntrada = Leitor1Habilitado ? EventoLeitor1
-                : Leitor2Habilitado         ? EventoLeitor2
-                                            : EventoTeclado;
-        } else if (!Catraca && !TorniqueteZarvo2()) {
+            tipoEntrada = m_Configuracao.Leitor1Habilitado ? EventoLeitor1
+                : m_Configuracao.Leitor2Habilitado         ? EventoLeitor2
+                                                           : EventoTeclado;
+        } else if (!m_Configuracao.Catraca && !m_Configuracao.TorniqueteZarvo2) {
             tipoEntrada = EventoLeitor1;
             SentidoCartao = LetraSentidoProprio;
-        } else if (Leitor1Local == p->UltimoBilheteCodLocal()) {
+        } else if (m_Configuracao.Leitor1Local == p->UltimoBilheteCodLocal()) {
             tipoEntrada = EventoLeitor1;
             SentidoCartao = LetraSentidoProprio;
-        } else if (Leitor2Local == p->UltimoBilheteCodLocal()) {
-            const bool saida
-                = semAntiPassback && CatracaUrna && p->IgnorarRota() && !p->IgnorarEntradas();
+        } else if (m_Configuracao.Leitor2Local == p->UltimoBilheteCodLocal()) {
+            const bool saida = semAntiPassback && m_Configuracao.CatracaUrna && p->IgnorarRota()
+                && !p->IgnorarEntradas();
             tipoEntrada = saida ? EventoLeitor1 : EventoLeitor2;
             SentidoCartao = saida ? LetraSentidoProprio : LetraSentidoOposto;
         } else {
@@ -228,9 +231,9 @@ void CZarvo::identificarPorBiometria()
         }
     }
     IdentificacaoBio = true;
-    if (Catraca) {
+    if (m_Configuracao.Catraca) {
         SentidoCartao = SentidoCartao == LetraSentidoOposto ? 0 : 1;
-        if (Leitor1Habilitado && !Leitor2Habilitado)
+        if (m_Configuracao.Leitor1Habilitado && !m_Configuracao.Leitor2Habilitado)
             tipoEntrada = EventoLeitor1;
         else
             tipoEntrada = SentidoCartao == 1 ? EventoLeitor1 : EventoLeitor2;
@@ -241,24 +244,25 @@ void CZarvo::identificarPorBiometria()
 void CZarvo::normalizarSentidoCatraca(bool marcaTeclado)
 {
     const bool leitorCartao = tipoEntrada == EventoLeitor1 || tipoEntrada == EventoLeitor2;
-    if (!Catraca) {
-        if (ColetorUrna && tipoEntrada == EventoLeitor2)
+    if (!m_Configuracao.Catraca) {
+        if (m_Configuracao.ColetorUrna && tipoEntrada == EventoLeitor2)
             SentidoCartao = 0;
         return;
     }
-    if (CatracaUnidirecional) {
+    if (m_Configuracao.CatracaUnidirecional) {
         if (SentidoCartao != SentidoFuncao)
             SentidoCartao = 1;
-    } else if (CatracaInvertida && !(Leitor1Habilitado && Leitor2Habilitado)) {
+    } else if (m_Configuracao.CatracaInvertida
+        && !(m_Configuracao.Leitor1Habilitado && m_Configuracao.Leitor2Habilitado)) {
         if (leitorCartao && !marcaTeclado && (SentidoCartao == 0 || SentidoCartao == 1))
             SentidoCartao = 1 - SentidoCartao;
-    } else if (Leitor1Habilitado && Leitor2Habilitado) {
+    } else if (m_Configuracao.Leitor1Habilitado && m_Configuracao.Leitor2Habilitado) {
         if (tipoEntrada == EventoLeitor1)
             SentidoCartao = 1;
         else if (tipoEntrada == EventoLeitor2)
             SentidoCartao = 0;
     }
-    if (CatracaSaidaLib && (tipoEntrada == EventoTeclado || leitorCartao)
+    if (m_Configuracao.CatracaSaidaLib && (tipoEntrada == EventoTeclado || leitorCartao)
         && SentidoCartao != SentidoFuncao)
         SentidoCartao = 1;
 }
@@ -275,27 +279,31 @@ void CZarvo::DecodificarBufferRecebidoEvento(CEvento &Evento, const QByteArray &
     IdentificacaoBio = false;
     qint32 &tipo = Evento.TipoEvento;
     qint32 &sentido = Evento.SentidoCartao;
-    if (tipo == EventoTeclado && sentido == SentidoNenhum && Catraca && !CatracaUnidirecional
-        && !CatracaSaidaLib)
+    if (tipo == EventoTeclado && sentido == SentidoNenhum && m_Configuracao.Catraca
+        && !m_Configuracao.CatracaUnidirecional && !m_Configuracao.CatracaSaidaLib)
         SolicitaEntradaSaida = true;
     const auto sentidoDeCatraca = [&] {
         sentido = sentido == LetraSentidoOposto ? 0 : 1;
     };
     if (tipo == EventoBiometria) {
-        tipo = Leitor1Habilitado ? EventoLeitor1
-            : Leitor2Habilitado  ? EventoLeitor2
-                                 : EventoTeclado;
+        tipo = m_Configuracao.Leitor1Habilitado ? EventoLeitor1
+            : m_Configuracao.Leitor2Habilitado  ? EventoLeitor2
+                                                : EventoTeclado;
         IdentificacaoBio = true;
-        if (Catraca) {
+        if (m_Configuracao.Catraca) {
             sentidoDeCatraca();
-            tipo = (Leitor1Habilitado && !Leitor2Habilitado) || sentido == 1 ? EventoLeitor1
-                                                                             : EventoLeitor2;
+            tipo = (m_Configuracao.Leitor1Habilitado && !m_Configuracao.Leitor2Habilitado)
+                    || sentido == 1
+                ? EventoLeitor1
+                : EventoLeitor2;
         }
-    } else if (tipo == EventoTeclado && Catraca && sentido != SentidoFuncao) {
+    } else if (tipo == EventoTeclado && m_Configuracao.Catraca && sentido != SentidoFuncao) {
         sentidoDeCatraca();
-        if ((TecladoHabilitado && Leitor1Habilitado && !Leitor2Habilitado) || sentido == 1)
+        if ((m_Configuracao.TecladoHabilitado && m_Configuracao.Leitor1Habilitado
+                && !m_Configuracao.Leitor2Habilitado)
+            || sentido == 1)
             tipo = EventoLeitor1;
-        else if (Leitor2Habilitado)
+        else if (m_Configuracao.Leitor2Habilitado)
             tipo = EventoLeitor2;
     }
     if (tipo == EventoTeclado || tipo == EventoLeitor1)
@@ -303,21 +311,22 @@ void CZarvo::DecodificarBufferRecebidoEvento(CEvento &Evento, const QByteArray &
     else if (tipo == EventoLeitor2)
         Evento.LeitorOwner = 2;
     const bool leitorCartao = tipo == EventoLeitor1 || tipo == EventoLeitor2;
-    if (Catraca) {
-        if (CatracaUnidirecional) {
+    if (m_Configuracao.Catraca) {
+        if (m_Configuracao.CatracaUnidirecional) {
             sentido = 1;
-        } else if (CatracaInvertida && !(Leitor1Habilitado && Leitor2Habilitado)) {
+        } else if (m_Configuracao.CatracaInvertida
+            && !(m_Configuracao.Leitor1Habilitado && m_Configuracao.Leitor2Habilitado)) {
             if (leitorCartao && (sentido == 0 || sentido == 1))
                 sentido = 1 - sentido;
-        } else if (Leitor1Habilitado && Leitor2Habilitado) {
+        } else if (m_Configuracao.Leitor1Habilitado && m_Configuracao.Leitor2Habilitado) {
             if (tipo == EventoLeitor2)
                 sentido = 0;
-            else if (tipo == EventoLeitor1 && !CatracaUrna)
+            else if (tipo == EventoLeitor1 && !m_Configuracao.CatracaUrna)
                 sentido = 1;
         }
-        if (CatracaSaidaLib && (tipo == EventoTeclado || leitorCartao))
+        if (m_Configuracao.CatracaSaidaLib && (tipo == EventoTeclado || leitorCartao))
             sentido = 1;
-    } else if (ColetorUrna && tipo == EventoLeitor2) {
+    } else if (m_Configuracao.ColetorUrna && tipo == EventoLeitor2) {
         sentido = 0;
     }
     if (EstadoAtual() == estEsperaDefinicaoTeclado)
@@ -328,7 +337,7 @@ void CZarvo::DecodificarBufferRecebidoEvento(CEvento &Evento, const QByteArray &
         decodificarDigitos(r, tipo, numero, true);
     if (!decodificarDataHora(r, Evento.DataHoraEvento))
         Evento.DataHoraEvento = m_contexto.Relogio().agora();
-    const auto prefixo = PrefixoCartao().vezesPotenciaDeDez(NumDigitos());
+    const auto prefixo = m_Configuracao.PrefixoCartao.vezesPotenciaDeDez(m_Configuracao.NumDigitos);
     if (const auto c = prefixo ? numero.somar(*prefixo) : std::nullopt)
         Evento.Cartao = *c;
 }
@@ -342,7 +351,7 @@ bool CZarvo::DigitosBemFormados(const QByteArray &registro) const
     const quint8 tipo = quint8(registro.at(0));
     if (!carregaCartao(tipo) || (TipoLeitor == 7 && tipo != EventoTeclado))
         return true;
-    const int ultima = NumDigitos() >= 15 ? 18 : 16;
+    const int ultima = m_Configuracao.NumDigitos >= 15 ? 18 : 16;
     for (int p = 3; p <= ultima; ++p) {
         const quint8 b = quint8(registro.at(p - 1));
         if (b == FimDigitos)
@@ -368,7 +377,7 @@ std::optional<QByteArray> CZarvo::RegistroDoTicket(const QByteArray &ticket) con
     if (motivo.isEmpty())
         return registro;
     RegistroDebug::Gravar(QStringLiteral("Zarvo %1: ticket refused (%2): %3")
-                              .arg(Numero)
+                              .arg(m_Configuracao.Numero)
                               .arg(motivo)
                               .arg(QString::fromLatin1(ticket.left(64).toHex(' '))));
     return std::nullopt;
@@ -433,7 +442,7 @@ bool CZarvo::ReceberTicketOnline(const QByteArray &ticket, bool transferenciaTem
         return false;
     }
     NumeroDecimal cartao;
-    if (giro && (Catraca || IsTorniquete) && AguardaTicketGiroTCP) {
+    if (giro && (m_Configuracao.Catraca || m_Configuracao.IsTorniquete) && AguardaTicketGiroTCP) {
         AguardaTicketGiroTCP = false;
         setEstadoAtual(estEsperaGiroCatraca);
         DecodificarBufferRecebido(*registro, cartao, true);

@@ -114,10 +114,10 @@ void CZarvo::LerInformacoesZarvo(const QByteArray &resposta)
 {
     cZarvoInformacao &i = *Informacoes;
     i.numeroZarvo = byteDaResposta(resposta, 1) + 1;
-    if (i.numeroZarvo != Numero)
+    if (i.numeroZarvo != m_Configuracao.Numero)
         RegistroDebug::Gravar(
             QStringLiteral("Zarvo %1: the information answer names terminal %2; filed under %1")
-                .arg(Numero)
+                .arg(m_Configuracao.Numero)
                 .arg(i.numeroZarvo));
     i.PadraoCartao = byteDaResposta(resposta, 4);
     i.Equipamento = cZarvoInformacao::TipoEquipamento(byteDaResposta(resposta, 5));
@@ -150,7 +150,7 @@ ResultadoZarvo CZarvo::GravarInformacoes()
     platform::database::Transacao transacao(conexao());
     if (!transacao.erro().ok())
         return { false, ErroBanco, transacao.erro().mensagem };
-    ResultadoZarvo apagado = ApagarInformacoesZarvo(Numero);
+    ResultadoZarvo apagado = ApagarInformacoesZarvo(m_Configuracao.Numero);
     if (!apagado.ok)
         return apagado;
     QString versaoBio = i.VersaoModuloBio;
@@ -162,10 +162,10 @@ ResultadoZarvo CZarvo::GravarInformacoes()
             "VersaoModuloBio, Equipamento, Ip_equipamento, Ip_servidor, PadraoCartao, MascaraRede, "
             "Porta_Servidor, Gateway, VFWComplementar, FWComplementarBio, tecnologiaBio) "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        { int(Numero), i.LinhaProduto, i.VersaoFirmware, i.ModuloBiometrico, versaoBio,
-            i.Equipamento, i.IPequipamento, i.IPservidor, QString::number(i.PadraoCartao),
-            i.MascaraRede, i.PortaServidor(), i.IPGateway, i.VersaoFWComplementar,
-            i.FWComplementarLeitorBio, i.TecnologiaBio });
+        { int(m_Configuracao.Numero), i.LinhaProduto, i.VersaoFirmware, i.ModuloBiometrico,
+            versaoBio, i.Equipamento, i.IPequipamento, i.IPservidor,
+            QString::number(i.PadraoCartao), i.MascaraRede, i.PortaServidor(), i.IPGateway,
+            i.VersaoFWComplementar, i.FWComplementarLeitorBio, i.TecnologiaBio });
     if (!r.ok())
         return { false, ErroBanco, r.erro.mensagem };
     const auto confirmado = transacao.confirmar();

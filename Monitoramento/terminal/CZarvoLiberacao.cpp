@@ -51,7 +51,7 @@ bool CZarvo::admitidoPelaFuncao(const IPessoaAcesso &p) const
 bool CZarvo::visitanteSoSai(const IPessoaAcesso &p) const
 {
     return p.TipoPessoa() == IPessoaAcesso::Visitante && p.LiberarSomenteSaidaVisitante()
-        && LiberaSaidaVisita;
+        && m_Configuracao.LiberaSaidaVisita;
 }
 
 bool CZarvo::PodeAcionarPorta1(quint8 Leitor_) const
@@ -87,7 +87,8 @@ bool CZarvo::PodeLiberarEntrada(quint8 Leitor_) const
         return !visitanteSoSai(*p) && (SentidoCartao != 0 || tipoEntrada != 1);
     const quint8 libera = m_contexto.Funcoes.at(FuncaoAtivaATM).LiberaCatraca;
     return admitidoPelaFuncao(*p)
-        && (libera == CatracaEntrada || (libera == CatracaAmbos && AntiPassbackHabilitado));
+        && (libera == CatracaEntrada
+            || (libera == CatracaAmbos && m_Configuracao.AntiPassbackHabilitado));
 }
 
 bool CZarvo::PodeLiberarSaida(quint8 Leitor_) const
@@ -97,7 +98,8 @@ bool CZarvo::PodeLiberarSaida(quint8 Leitor_) const
     const auto p = std::dynamic_pointer_cast<IPessoaAcesso>(Pessoa.at(Leitor_));
     const quint8 libera = m_contexto.Funcoes.at(FuncaoAtivaATM).LiberaCatraca;
     return p && admitidoPelaFuncao(*p)
-        && (libera == CatracaSaida || (libera == CatracaAmbos && AntiPassbackHabilitado));
+        && (libera == CatracaSaida
+            || (libera == CatracaAmbos && m_Configuracao.AntiPassbackHabilitado));
 }
 
 // Without a key a visitor who may only leave gets the exit released here
@@ -110,8 +112,9 @@ bool CZarvo::PodeLiberarAmbosSentidos(quint8 Leitor_)
     if (FuncaoAtivaATM == kSemFuncao) {
         if (!visitanteSoSai(*p))
             return true;
-        m_ResultadoLiberacao = enviarSemDados(CatracaInvertida ? ComandoZarvo::LiberaCatracaEntrada
-                                                               : ComandoZarvo::LiberaCatracaSaida);
+        m_ResultadoLiberacao
+            = enviarSemDados(m_Configuracao.CatracaInvertida ? ComandoZarvo::LiberaCatracaEntrada
+                                                             : ComandoZarvo::LiberaCatracaSaida);
         return false;
     }
     return admitidoPelaFuncao(*p)
@@ -127,15 +130,15 @@ bool CZarvo::liberar(quint8 comando, bool &pFalhaComunicacao)
 
 bool CZarvo::liberarEntrada(bool &pFalhaComunicacao)
 {
-    return liberar(
-        CatracaInvertida ? ComandoZarvo::LiberaCatracaSaida : ComandoZarvo::LiberaCatracaEntrada,
+    return liberar(m_Configuracao.CatracaInvertida ? ComandoZarvo::LiberaCatracaSaida
+                                                   : ComandoZarvo::LiberaCatracaEntrada,
         pFalhaComunicacao);
 }
 
 bool CZarvo::liberarSaida(bool &pFalhaComunicacao)
 {
-    return liberar(
-        CatracaInvertida ? ComandoZarvo::LiberaCatracaEntrada : ComandoZarvo::LiberaCatracaSaida,
+    return liberar(m_Configuracao.CatracaInvertida ? ComandoZarvo::LiberaCatracaEntrada
+                                                   : ComandoZarvo::LiberaCatracaSaida,
         pFalhaComunicacao);
 }
 
@@ -161,16 +164,16 @@ bool CZarvo::LiberaAcesso(quint8 Leitor_, bool &pFalhaComunicacao, ResultadoZarv
         m_ErroLiberacao = { false, ErroEstouro,
             QStringLiteral("Function key %1 does not exist").arg(FuncaoAtivaATM) };
     } else if (Leitor_ == 1 || Leitor_ == 2) {
-        if (Catraca) {
+        if (m_Configuracao.Catraca) {
             if (!pessoaAcesso(Leitor_))
                 m_ErroLiberacao = { false, ErroValorNulo,
                     QStringLiteral("No person at reader %1").arg(Leitor_) };
             else
                 resultado = Leitor_ == 1 ? liberarCatracaLeitor1(pFalhaComunicacao)
                                          : liberarCatracaLeitor2(pFalhaComunicacao);
-        } else if (ColetorUrna) {
+        } else if (m_Configuracao.ColetorUrna) {
             resultado = liberar(ComandoZarvo::AcionaRele1, pFalhaComunicacao);
-        } else if (IsTorniquete) {
+        } else if (m_Configuracao.IsTorniquete) {
             resultado = AcionaReleTorniquete();
             // Without a relay nothing was sent; otherwise a failure is the
             // link's, and the terminal goes back to its configuration
@@ -192,12 +195,13 @@ bool CZarvo::LiberaAcesso(quint8 Leitor_, bool &pFalhaComunicacao, ResultadoZarv
 
 bool CZarvo::liberarCatracaLeitor1(bool &pFalhaComunicacao)
 {
-    if (!Leitor1Habilitado)
+    if (!m_Configuracao.Leitor1Habilitado)
         return false;
     const IPessoaAcesso &p = *pessoaAcesso(1);
-    if (!Leitor2Habilitado || (CatracaUrna && !BalcaoBidirecional))
+    if (!m_Configuracao.Leitor2Habilitado
+        || (m_Configuracao.CatracaUrna && !m_Configuracao.BalcaoBidirecional))
         return liberarCatracaLeitor1Simples(p, pFalhaComunicacao);
-    if (BalcaoBidirecional)
+    if (m_Configuracao.BalcaoBidirecional)
         return liberarBalcaoLeitor1(p, pFalhaComunicacao);
     return PodeLiberarEntrada(1) && liberarEntrada(pFalhaComunicacao);
 }
@@ -205,16 +209,16 @@ bool CZarvo::liberarCatracaLeitor1(bool &pFalhaComunicacao)
 // A single reader or a card-box turnstile.
 bool CZarvo::liberarCatracaLeitor1Simples(const IPessoaAcesso &p, bool &pFalhaComunicacao)
 {
-    if (p.TipoPessoa() == IPessoaAcesso::Visitante && CatracaUrna) {
-        if (CatracaUnidirecional)
+    if (p.TipoPessoa() == IPessoaAcesso::Visitante && m_Configuracao.CatracaUrna) {
+        if (m_Configuracao.CatracaUnidirecional)
             return PodeLiberarSaida(1) && liberarSaida(pFalhaComunicacao);
         return PodeLiberarEntrada(1) && liberarEntrada(pFalhaComunicacao);
     }
-    if (CatracaUnidirecional && CatracaUrna)
+    if (m_Configuracao.CatracaUnidirecional && m_Configuracao.CatracaUrna)
         return PodeLiberarSaida(1) && liberarSaida(pFalhaComunicacao);
-    if (BalcaoBidirecional) {
+    if (m_Configuracao.BalcaoBidirecional) {
         if (FuncaoAtivaATM == kSemFuncao && IdentificacaoBio
-            && (!AntiPassbackHabilitado || p.IgnorarAntiPassback()))
+            && (!m_Configuracao.AntiPassbackHabilitado || p.IgnorarAntiPassback()))
             return PodeLiberarAmbosSentidos(1)
                 ? liberar(ComandoZarvo::LiberaCatracaAmbos, pFalhaComunicacao)
                 : m_ResultadoLiberacao;
@@ -222,8 +226,8 @@ bool CZarvo::liberarCatracaLeitor1Simples(const IPessoaAcesso &p, bool &pFalhaCo
             return PodeLiberarEntrada(1) && liberarEntrada(pFalhaComunicacao);
         return PodeLiberarSaida(1) && liberarSaida(pFalhaComunicacao);
     }
-    if (TipoLeitor != 0 && !CatracaUnidirecional && CatracaUrna && p.IgnorarAntiPassback()
-        && !p.IgnorarEntradas()) {
+    if (TipoLeitor != 0 && !m_Configuracao.CatracaUnidirecional && m_Configuracao.CatracaUrna
+        && p.IgnorarAntiPassback() && !p.IgnorarEntradas()) {
         if (LiberaSaidaBioProxUrna)
             return PodeLiberarSaida(1) && liberarSaida(pFalhaComunicacao);
         return PodeLiberarAmbosSentidos(1)
@@ -236,9 +240,9 @@ bool CZarvo::liberarCatracaLeitor1Simples(const IPessoaAcesso &p, bool &pFalhaCo
 bool CZarvo::liberarPorOrigemLeitor1(const IPessoaAcesso &p, bool &pFalhaComunicacao)
 {
     const qint32 origem = p.Origem();
-    if (origem == Leitor1Local)
+    if (origem == m_Configuracao.Leitor1Local)
         return liberarPrimeira(1, pFalhaComunicacao);
-    if (origem == Leitor1AcessoA) {
+    if (origem == m_Configuracao.Leitor1AcessoA) {
         if (PodeLiberarSaida(1))
             return liberarSaida(pFalhaComunicacao);
         if (PodeLiberarEntrada(1))
@@ -263,8 +267,8 @@ bool CZarvo::liberarPorOrigemLeitor1(const IPessoaAcesso &p, bool &pFalhaComunic
 
 bool CZarvo::liberarBalcaoLeitor1(const IPessoaAcesso &p, bool &pFalhaComunicacao)
 {
-    if (UsaBiometria && FuncaoAtivaATM == kSemFuncao && IdentificacaoBio && p.IgnorarRota()
-        && (!AntiPassbackHabilitado || p.IgnorarAntiPassback())) {
+    if (m_Configuracao.UsaBiometria && FuncaoAtivaATM == kSemFuncao && IdentificacaoBio
+        && p.IgnorarRota() && (!m_Configuracao.AntiPassbackHabilitado || p.IgnorarAntiPassback())) {
         const std::optional<bool> atingido = limiteEntradasAtingido(p);
         if (!atingido)
             return false;
@@ -276,7 +280,7 @@ bool CZarvo::liberarBalcaoLeitor1(const IPessoaAcesso &p, bool &pFalhaComunicaca
             : m_ResultadoLiberacao;
     }
     if (tipoEntrada == 1) {
-        if (SentidoCartao == 1 || SentidoCartao == 35 || p.Origem() == Leitor1Local)
+        if (SentidoCartao == 1 || SentidoCartao == 35 || p.Origem() == m_Configuracao.Leitor1Local)
             return PodeLiberarEntrada(1) && liberarEntrada(pFalhaComunicacao);
         return PodeLiberarSaida(1) && liberarSaida(pFalhaComunicacao);
     }
@@ -285,15 +289,15 @@ bool CZarvo::liberarBalcaoLeitor1(const IPessoaAcesso &p, bool &pFalhaComunicaca
 
 bool CZarvo::liberarCatracaLeitor2(bool &pFalhaComunicacao)
 {
-    if (!Leitor2Habilitado)
+    if (!m_Configuracao.Leitor2Habilitado)
         return false;
     const IPessoaAcesso &p = *pessoaAcesso(2);
-    if (Leitor1Habilitado) {
-        if (CatracaUrna || !BalcaoBidirecional)
+    if (m_Configuracao.Leitor1Habilitado) {
+        if (m_Configuracao.CatracaUrna || !m_Configuracao.BalcaoBidirecional)
             return PodeLiberarSaida(2) && liberarSaida(pFalhaComunicacao);
         const bool ambos = FuncaoAtivaATM == kSemFuncao && IdentificacaoBio && p.IgnorarRota()
-            && (!AntiPassbackHabilitado || p.IgnorarAntiPassback())
-            && !(ControlarEntradas && p.CodPessoa() == 0);
+            && (!m_Configuracao.AntiPassbackHabilitado || p.IgnorarAntiPassback())
+            && !(m_Configuracao.ControlarEntradas && p.CodPessoa() == 0);
         if (ambos)
             return PodeLiberarAmbosSentidos(2)
                 ? liberar(ComandoZarvo::LiberaCatracaAmbos, pFalhaComunicacao)
@@ -307,10 +311,10 @@ bool CZarvo::liberarCatracaLeitor2(bool &pFalhaComunicacao)
         return m_ResultadoLiberacao;
     }
     const qint32 origem = p.Origem();
-    if (origem == Leitor2Local)
+    if (origem == m_Configuracao.Leitor2Local)
         return PodeLiberarEntrada(2)
             && liberar(ComandoZarvo::LiberaCatracaEntrada, pFalhaComunicacao);
-    if (origem == Leitor2AcessoA)
+    if (origem == m_Configuracao.Leitor2AcessoA)
         return PodeLiberarSaida(2) && liberar(ComandoZarvo::LiberaCatracaSaida, pFalhaComunicacao);
     if (origem != IPessoaAcesso::OrigemSemSentido)
         return false;
@@ -326,19 +330,20 @@ bool CZarvo::liberarCatracaLeitor2(bool &pFalhaComunicacao)
 
 bool CZarvo::liberarPorta(quint8 leitor, bool &pFalhaComunicacao)
 {
-    const bool habilitado = leitor == 1 ? Leitor1Habilitado : Leitor2Habilitado;
-    const qint32 porta = leitor == 1 ? Leitor1Porta : Leitor2Porta;
+    const bool habilitado
+        = leitor == 1 ? m_Configuracao.Leitor1Habilitado : m_Configuracao.Leitor2Habilitado;
+    const qint32 porta = leitor == 1 ? m_Configuracao.Leitor1Porta : m_Configuracao.Leitor2Porta;
     if (!habilitado || porta == 0 || (porta != 1 && porta != 2))
         return false;
     if (porta == 1 ? !PodeAcionarPorta1(leitor) : !PodeAcionarPorta2(leitor))
         return false;
-    const quint8 rele = porta == 1 ? Porta1Rele : Porta2Rele;
+    const quint8 rele = porta == 1 ? m_Configuracao.Porta1Rele : m_Configuracao.Porta2Rele;
     if (rele == 0)
         return false;
     // The customer firmware drives door 1's relays itself.
-    if (porta == 1 && leitor == 1 && VersaoSedmara)
+    if (porta == 1 && leitor == 1 && m_Configuracao.VersaoSedmara)
         return true;
-    if (leitor == 2 && VersaoSedmara && (rele == 1 || rele == 2))
+    if (leitor == 2 && m_Configuracao.VersaoSedmara && (rele == 1 || rele == 2))
         return false;
     PortaAcionadaATM = quint8(porta);
     const bool ok = AcionaRele(rele);
@@ -356,7 +361,7 @@ std::optional<bool> CZarvo::perfilAdmite(const IPessoaAcesso &p)
     const QString t = tabelaPessoa(p);
     const QDateTime quando = p.DataHoraBilhete();
     const QString hora = quando.time().toString(QStringLiteral("HH:mm:ss"));
-    const QVariantList valores { p.CodPessoa(), Leitor1AcessoA, hora };
+    const QVariantList valores { p.CodPessoa(), m_Configuracao.Leitor1AcessoA, hora };
     const auto falha = [&](const Registros &r) -> std::optional<bool> {
         m_ErroLiberacao = { false, ErroBanco, r.erro().mensagem };
         return std::nullopt;
@@ -383,7 +388,7 @@ std::optional<bool> CZarvo::perfilAdmite(const IPessoaAcesso &p)
     r = conexao().consultar(
         QStringLiteral("SELECT COD_PESSOA FROM PerfisDeAcessoExcecao "
                        "WHERE COD_PESSOA = ? AND COD_LOCAL = ? AND Inicio <= ? AND Fim >= ?"),
-        { p.CodPessoa(), Leitor1AcessoA, quando, quando });
+        { p.CodPessoa(), m_Configuracao.Leitor1AcessoA, quando, quando });
     if (!r.ok())
         return falha(r);
     return !r.vazio();
@@ -414,7 +419,7 @@ std::optional<bool> CZarvo::limiteEntradasAtingido(const IPessoaAcesso &p)
             "INNER JOIN LocaisDeAcesso l ON l.COD_LOCAL = pd.COD_LOCAL "
             "WHERE pd.COD_PERFIL = ? AND pd.COD_LOCAL = ? AND pd.NumEntradas IS NOT NULL "
             "GROUP BY pd.NumEntradas, pd.COD_LOCAL"),
-        { perfil, Leitor1AcessoA });
+        { perfil, m_Configuracao.Leitor1AcessoA });
     if (!r.ok())
         return falha(r.erro().mensagem);
     if (p.IgnorarEntradas() || r.vazio())
@@ -424,7 +429,7 @@ std::optional<bool> CZarvo::limiteEntradasAtingido(const IPessoaAcesso &p)
     r = conexao().consultar(
         QStringLiteral("SELECT COUNT(*) AS Quantos FROM Bilhetes "
                        "WHERE COD_PESSOA = ? AND COD_LOCAL = ? AND DataHora BETWEEN ? AND ?"),
-        { p.CodPessoa(), Leitor1AcessoA, QDateTime(hoje, QTime(0, 0)),
+        { p.CodPessoa(), m_Configuracao.Leitor1AcessoA, QDateTime(hoje, QTime(0, 0)),
             QDateTime(hoje, QTime(23, 59, 59)) });
     if (!r.ok())
         return falha(r.erro().mensagem);

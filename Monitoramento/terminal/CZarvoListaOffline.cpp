@@ -169,7 +169,7 @@ CZarvo::ListaOfflineMontada CZarvo::MontarListaOffline() const
 {
     const QDateTime agora = m_contexto.Relogio().agora();
     const QDateTime aoMinuto(agora.date(), QTime(agora.time().hour(), agora.time().minute()));
-    const bool digitosLongos = m_NumDigitos == 15 || m_NumDigitos == 16;
+    const bool digitosLongos = m_Configuracao.NumDigitos == 15 || m_Configuracao.NumDigitos == 16;
     TabelaLista tabela(ZarvoNet3, digitosLongos ? UltimaPosicaoDigitosLongos : UltimaPosicao);
     const bool invertePerfil = VersaoSuperior < 4 && TipoLeitor == 5;
 
@@ -205,7 +205,7 @@ CZarvo::ListaOfflineMontada CZarvo::MontarListaOffline() const
 
     BancoErro erro;
     if (lista == 1) {
-        QVariantList v1 { int(Numero) };
+        QVariantList v1 { int(m_Configuracao.Numero) };
         v1 << parametrosBloqueio(agora) << aoMinuto;
         erro = ler(sqlPorPerfil(), v1, QStringLiteral("CodigoDeBarras"),
             [&](const QVariant &v) -> std::optional<QString> {
@@ -214,12 +214,12 @@ CZarvo::ListaOfflineMontada CZarvo::MontarListaOffline() const
                 return invertePerfil ? invertido(v.toString())
                                      : std::optional<QString>(v.toString());
             });
-        QVariantList v2 { int(Numero), agora };
+        QVariantList v2 { int(m_Configuracao.Numero), agora };
         v2 << parametrosBloqueio(agora) << aoMinuto;
         if (erro.ok())
             erro = ler(sqlPorExcecao(), v2, QStringLiteral("CodigoDeBarras"),
                 digitosSemRepetir(invertePerfil));
-        QVariantList v3 { int(Numero) };
+        QVariantList v3 { int(m_Configuracao.Numero) };
         v3 << parametrosBloqueio(agora) << agora;
         if (erro.ok())
             erro = ler(sqlProvisorios(), v3, QStringLiteral("NumeroCartao"),
@@ -242,11 +242,12 @@ CZarvo::ListaOfflineMontada CZarvo::MontarListaOffline() const
     const int tamanho = ZarvoNet3 ? ComandoZarvo::TamanhoListaOfflineEstendida
                                   : ComandoZarvo::TamanhoListaOffline;
     ListaOfflineMontada montada;
-    montada.registro = registroDaLista(tabela.valores(), m_NumDigitos, tamanho, montada.deixadas);
+    montada.registro
+        = registroDaLista(tabela.valores(), m_Configuracao.NumDigitos, tamanho, montada.deixadas);
     if (montada.deixadas > 0)
         RegistroDebug::Gravar(
             QStringLiteral("Zarvo %1: offline list full, %2 cards left out of the %3 bytes")
-                .arg(Numero)
+                .arg(m_Configuracao.Numero)
                 .arg(montada.deixadas)
                 .arg(tamanho));
     return montada;
@@ -258,7 +259,7 @@ bool CZarvo::EnviaLista()
     m_ErroListaOffline = lista.erro;
     if (!lista.erro.ok())
         return false;
-    if (m_contexto.Conhecidos().LinhaAcesso(Numero))
+    if (m_contexto.Conhecidos().LinhaAcesso(m_Configuracao.Numero))
         return ZarvoEnvia(lista.registro, ComandoZarvo::ListaOfflineEstendida,
             ComandoZarvo::TamanhoListaOfflineEstendida);
     return ZarvoEnvia(

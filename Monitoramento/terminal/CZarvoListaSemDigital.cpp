@@ -77,7 +77,8 @@ bool CZarvo::ListaSemDigitalFoiAtualizada()
                        "EnviadoListaSemDigital = 0"),
         1));
     if (!r.ok()) {
-        registrar(Numero, QStringLiteral("no-finger list check failed: %1").arg(r.erro().mensagem));
+        registrar(m_Configuracao.Numero,
+            QStringLiteral("no-finger list check failed: %1").arg(r.erro().mensagem));
         return false;
     }
     return !r.vazio();
@@ -87,7 +88,7 @@ CZarvo::ListaSemDigitalMontada CZarvo::MontarListaSemDigital()
 {
     const modListaSemDigital::Formato formato = modListaSemDigital::FormatoDoTerminal(
         BioPossuiListaExtendida8000SemDigital, BioPossuiListaExtendida1000SemDigital,
-        BioPossuiListaExtendidaSemDigital, VersaoSuperior, EquipamentoBiometria);
+        BioPossuiListaExtendidaSemDigital, VersaoSuperior, m_Configuracao.EquipamentoBiometria);
     ListaSemDigitalMontada m;
     m.comando = formato.comando;
     m.tamanho = formato.tamanho;
@@ -121,10 +122,11 @@ bool CZarvo::EnviarListaUsuariosBioSemDigital()
     ListaSemDigitalMontada m = MontarListaSemDigital();
     bool enviada = false;
     if (!m.erro.ok()) {
-        registrar(Numero, QStringLiteral("no-finger list not read: %1").arg(m.erro.mensagem));
+        registrar(m_Configuracao.Numero,
+            QStringLiteral("no-finger list not read: %1").arg(m.erro.mensagem));
     } else {
         for (const QString &codigo : m.recusados)
-            registrar(Numero,
+            registrar(m_Configuracao.Numero,
                 QStringLiteral(
                     "card code \"%1\" left out of the no-finger list: no number of up to %2 "
                     "digits")
@@ -139,7 +141,7 @@ bool CZarvo::EnviarListaUsuariosBioSemDigital()
         const auto marcar = [this](const QString &sql, const QVariantList &valores) {
             const auto e = conexao().executar(sql, valores);
             if (!e.ok())
-                registrar(Numero,
+                registrar(m_Configuracao.Numero,
                     QStringLiteral("no-finger list sent, cards not marked: %1")
                         .arg(e.erro.mensagem));
         };
@@ -164,7 +166,7 @@ std::optional<QByteArray> CZarvo::BlocoAjustesBiometricos(QString *motivo)
             "DedoDuplicado, "
             "SegurancaIdentBioLM, SegurancaVerificacaoLM, DigitalLatenteLM FROM Zarvos WHERE "
             "Numero = ?"),
-        { int(Numero) });
+        { int(m_Configuracao.Numero) });
     if (!r.ok()) {
         if (motivo)
             *motivo = r.erro().mensagem;
@@ -173,10 +175,10 @@ std::optional<QByteArray> CZarvo::BlocoAjustesBiometricos(QString *motivo)
     QByteArray bloco(TamanhoAjustes, '\0');
     const bool semAjustes = r.vazio() || r.nulo(QStringLiteral("GanhoBio"));
     bool ok = true;
-    if (EquipamentoBiometria <= 6) {
+    if (m_Configuracao.EquipamentoBiometria <= 6) {
         // Without settings the whole row takes the fallbacks.
         ok = preencher(bloco, semAjustes ? Registros() : r, ColunasNitgen, motivo);
-    } else if (EquipamentoBiometria == 8) {
+    } else if (m_Configuracao.EquipamentoBiometria == 8) {
         ok = preencher(bloco, r, ColunasLM, motivo);
     } else if (semAjustes) {
         if (motivo)

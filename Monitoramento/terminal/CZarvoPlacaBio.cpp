@@ -96,8 +96,8 @@ bool CZarvo::ConfiguraIdentificacaoVerificacao()
                                 .arg(pacote.size());
         return false;
     }
-    pacote[PosicaoIdentificacao] = char(HabilitaIdentificacao() ? 1 : 0);
-    pacote[PosicaoVerificacao] = char(HabilitaVerificacao() ? 1 : 0);
+    pacote[PosicaoIdentificacao] = char(m_Configuracao.HabilitaIdentificacao ? 1 : 0);
+    pacote[PosicaoVerificacao] = char(m_Configuracao.HabilitaVerificacao ? 1 : 0);
     return EnviarPacoteBio(pacote, comando);
 }
 

@@ -70,7 +70,8 @@ bool CZarvo::RecebeDados()
         resposta, ComandoZarvo::RespostaEventoOnline, ComandoZarvo::TamanhoRespostaEventoOnline);
     if (veio) {
         DecodificarBufferRecebido(resposta, cartao, false);
-    } else if (const auto prefixo = PrefixoCartao().vezesPotenciaDeDez(NumDigitos())) {
+    } else if (const auto prefixo
+        = m_Configuracao.PrefixoCartao.vezesPotenciaDeDez(m_Configuracao.NumDigitos)) {
         setCartao(*prefixo);
     }
     if (veio && tipoEntrada != EstadoNadaAProcessar)
@@ -94,8 +95,9 @@ qint32 CZarvo::VerificaEstado()
         RecebeuTicketTCP = false;
     } else {
         if (modoSerial())
-            VerificarTempoAcionamento(
-                ColetorUrna ? TempoAcionamentoColetorUrna : TempoAcionamentoCatraca);
+            VerificarTempoAcionamento(m_Configuracao.ColetorUrna
+                    ? m_Configuracao.TempoAcionamentoColetorUrna
+                    : m_Configuracao.TempoAcionamentoCatraca);
         QByteArray estado(TamanhoBufferEstado, ' ');
         if (!ZarvoRecebe(estado, ComandoZarvo::RespostaEstado, ComandoZarvo::TamanhoRespostaEstado))
             return EstadoSemResposta;
@@ -148,7 +150,7 @@ bool CZarvo::VerificarComunicacao()
         }
         return false;
     }
-    if (modZarvo2K::VerificarConexaoZarvo(m_contexto, Numero) == 1) {
+    if (modZarvo2K::VerificarConexaoZarvo(m_contexto, m_Configuracao.Numero) == 1) {
         NumTimeOuts = 0;
         return true;
     }
@@ -185,7 +187,7 @@ bool CZarvo::ZarvoConectado()
 {
     if (modoSerial())
         return Ping();
-    return modZarvo2K::VerificarConexaoZarvo(m_contexto, Numero) == 1;
+    return modZarvo2K::VerificarConexaoZarvo(m_contexto, m_Configuracao.Numero) == 1;
 }
 
 bool CZarvo::ManterOnline()
@@ -229,12 +231,12 @@ std::optional<QString> CZarvo::nomeLocal(qint32 local, ResultadoZarvo *erro)
 
 std::optional<QString> CZarvo::Leitor1NomeAcessoA(ResultadoZarvo *erro)
 {
-    return nomeLocal(Leitor1AcessoA, erro);
+    return nomeLocal(m_Configuracao.Leitor1AcessoA, erro);
 }
 
 std::optional<QString> CZarvo::Leitor2NomeAcessoA(ResultadoZarvo *erro)
 {
-    return nomeLocal(Leitor2AcessoA, erro);
+    return nomeLocal(m_Configuracao.Leitor2AcessoA, erro);
 }
 
 bool CZarvo::VerificaSeTemBilhetesOff()

@@ -46,12 +46,12 @@ bool numerico(const QString &texto, qint64 *valor = nullptr)
 
 QString CZarvo::NomeTabelaTemplates() const
 {
-    return modTemplatesZarvo::NomeTabelaTemplates(EquipamentoBiometria);
+    return modTemplatesZarvo::NomeTabelaTemplates(m_Configuracao.EquipamentoBiometria);
 }
 
 void CZarvo::DefinirComunicacaoBio(quint8 &comando, quint8 &comandoResposta, qint32 &modelo) const
 {
-    const QString m = m_contexto.Conhecidos().ModeloBio(Numero & 0xFF);
+    const QString m = m_contexto.Conhecidos().ModeloBio(m_Configuracao.Numero & 0xFF);
     qint64 numeroModelo = 0;
     if (!m.isEmpty() && numerico(m, &numeroModelo)) {
         if (VersaoSuperior < 5) {
@@ -78,9 +78,9 @@ void CZarvo::DefinirComunicacaoBio(quint8 &comando, quint8 &comandoResposta, qin
     else if (versaoFW < 500)
         modelo = ModeloEmulado;
     else
-        modelo = EquipamentoBiometria == 7 ? ModeloCama
-            : EquipamentoBiometria == 8    ? ModeloSagem
-                                           : ModeloEmuladoLight;
+        modelo = m_Configuracao.EquipamentoBiometria == 7 ? ModeloCama
+            : m_Configuracao.EquipamentoBiometria == 8    ? ModeloSagem
+                                                          : ModeloEmuladoLight;
 }
 
 bool CZarvo::EnviarPacoteBio(const QByteArray &pacote, quint8 comando)
@@ -122,7 +122,8 @@ bool CZarvo::RecebeProximoTemplateHamster()
             "ORDER BY T.COD_TEMPLATE")
             .arg(tabela),
         1);
-    const Registros r = conexao().consultar(sql, { int(Numero), QByteArray(" "), QByteArray(" ") });
+    const Registros r = conexao().consultar(
+        sql, { int(m_Configuracao.Numero), QByteArray(" "), QByteArray(" ") });
     if (!r.ok() || r.vazio())
         return false;
     qint32 cod = static_cast<qint32>(r.inteiro(QStringLiteral("COD_TEMPLATE")));
@@ -146,9 +147,9 @@ bool CZarvo::RecebeProximoTemplateHamster()
     t.Usuario = digitos;
     t.TemplateA = par->TemplateA;
     t.TemplateB = par->TemplateB;
-    if (EquipamentoBiometria >= 5 && EquipamentoBiometria <= 8)
-        TipoBiometria
-            = static_cast<quint8>(modTemplatesZarvo::getTipoBiometria(EquipamentoBiometria));
+    if (m_Configuracao.EquipamentoBiometria >= 5 && m_Configuracao.EquipamentoBiometria <= 8)
+        TipoBiometria = static_cast<quint8>(
+            modTemplatesZarvo::getTipoBiometria(m_Configuracao.EquipamentoBiometria));
     NumUsuarioHamster = usuario;
     AcaoTemplateHamster = r.nulo(QStringLiteral("Acao"))
         ? 0
@@ -181,7 +182,7 @@ bool CZarvo::ExcluiTemplateHamster(qint32 &codTemplate)
         { false, usuario });
     if (!feito.ok())
         RegistroDebug::Gravar(QStringLiteral("Zarvo %1: the write-off of card %2 stays pending: %3")
-                                  .arg(Numero)
+                                  .arg(m_Configuracao.Numero)
                                   .arg(usuario, feito.erro.mensagem));
     return feito.ok();
 }
@@ -262,7 +263,7 @@ std::optional<std::pair<QByteArray, QByteArray>> CZarvo::TemplatesParaEnvio()
                 modGlobal::ConverterTemplate7Para6(b) };
         return std::pair { a, b };
     }
-    if (EquipamentoBiometria == 3
+    if (m_Configuracao.EquipamentoBiometria == 3
         && (ModeloBio == QStringLiteral("83") || ModeloBio == QStringLiteral("5360"))) {
         modGlobal::InicializarNBioBSP();
         if (b.size() == 404 && a.size() > 404)
@@ -272,7 +273,7 @@ std::optional<std::pair<QByteArray, QByteArray>> CZarvo::TemplatesParaEnvio()
         return std::pair { modGlobal::ConverterTemplate6Para7(a),
             modGlobal::ConverterTemplate6Para7(b) };
     }
-    switch (EquipamentoBiometria) {
+    switch (m_Configuracao.EquipamentoBiometria) {
     case 7:
         return std::pair { a, b };
     case 8:

@@ -31,6 +31,7 @@
 //                                       starts a private server)
 // The cache folder is PORTARIS_BENCH_CACHE, else ~/.cache/portaris-bench.
 
+#include "../../tests/terminal/AjusteConfiguracao.h"
 #include "../FixturesBench.h"
 #include "FixtureDecisao.h"
 #include "ReproducaoDireta.h"
@@ -85,10 +86,12 @@ std::vector<std::unique_ptr<Motor_>> &motores()
 // A door from outside into Dentro, a card at reader 1 in its direction.
 void prepararPorta(CZarvo &z, qint32 dentro)
 {
-    z.Numero = 1;
-    z.Leitor1Habilitado = true;
-    z.Leitor1Local = -1;
-    z.Leitor1AcessoA = dentro;
+    ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) {
+        conf.Numero = 1;
+        conf.Leitor1Habilitado = true;
+        conf.Leitor1Local = -1;
+        conf.Leitor1AcessoA = dentro;
+    });
     z.tipoEntrada = 2;
     z.SentidoCartao = 1;
     z.Leitor = 1;

@@ -172,7 +172,7 @@ public:
     void AcessoNegado(qint32, CZarvo &z) override
     {
         ++negados;
-        negadosNoPasso.insert(z.Numero);
+        negadosNoPasso.insert(z.Configuracao().Numero);
     }
     void GravaBilheteNegadoBloqueado(CZarvo &, quint8) override { }
     void GravarDebug(const QString &texto) override
@@ -534,26 +534,26 @@ private:
         if (posicao <= m_ultimaPosicao)
             novaPassagem();
         m_ultimaPosicao = posicao;
-        const bool mudo = m_medida && z.Numero == m_opcoes.mudo;
+        const bool mudo = m_medida && z.Configuracao().Numero == m_opcoes.mudo;
         const auto t0 = Relogio::now();
         const qint32 estado = z.EstadoAtual();
         const bool rastro = rastroLigado();
         if (rastro)
             std::fprintf(stderr, "%9.1f %*s> T%d s%d\n", rastroMs(), m_profundidade * 2, "",
-                z.Numero, estado);
+                z.Configuracao().Numero, estado);
         ++m_profundidade;
         passo(z);
         --m_profundidade;
         if (rastro)
             std::fprintf(stderr, "%9.1f %*s< T%d s%d->%d %.0f ms\n", rastroMs(), m_profundidade * 2,
-                "", z.Numero, estado, z.EstadoAtual(), ms(Relogio::now() - t0));
-        if (m_console.negadosNoPasso.erase(z.Numero) != 0) {
-            respondidos[z.Numero] = Relogio::now();
-            auto apresentado = m_apresentados.find(z.Numero);
+                "", z.Configuracao().Numero, estado, z.EstadoAtual(), ms(Relogio::now() - t0));
+        if (m_console.negadosNoPasso.erase(z.Configuracao().Numero) != 0) {
+            respondidos[z.Configuracao().Numero] = Relogio::now();
+            auto apresentado = m_apresentados.find(z.Configuracao().Numero);
             if (apresentado != m_apresentados.end() && !apresentado->second.empty()) {
                 if (m_medida)
                     m_medida->respostasMs.push_back(
-                        ms(respondidos[z.Numero] - apresentado->second.front()));
+                        ms(respondidos[z.Configuracao().Numero] - apresentado->second.front()));
                 apresentado->second.pop_front();
             }
         }

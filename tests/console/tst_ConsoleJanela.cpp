@@ -4,6 +4,7 @@
 // trace file.
 
 #include "../motor/ServidorSmtps.h"
+#include "../terminal/AjusteConfiguracao.h"
 #include "ColecaoRoteiro.h"
 #include "JanelaNoBanco.h"
 #include "PessoaOnlineTeste.h"
@@ -66,14 +67,16 @@ protected:
     CZarvo &adicionar(quint8 numero, const QString &nome)
     {
         auto z = novo();
-        z->Numero = numero;
-        z->Nome = nome;
-        z->Leitor1Habilitado = true;
-        z->Leitor1Local = local1;
-        z->Leitor1NomeLocal = QStringLiteral("Recepção");
-        z->Leitor1AcessoA = destino1;
-        z->Leitor2Local = local2;
-        z->Leitor2NomeLocal = QStringLiteral("Pátio");
+        ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) {
+            conf.Numero = numero;
+            conf.Nome = nome;
+            conf.Leitor1Habilitado = true;
+            conf.Leitor1Local = local1;
+            conf.Leitor1NomeLocal = QStringLiteral("Recepção");
+            conf.Leitor1AcessoA = destino1;
+            conf.Leitor2Local = local2;
+            conf.Leitor2NomeLocal = QStringLiteral("Pátio");
+        });
         z->Leitor = 1;
         pendentes.push_back(std::move(z));
         return *pendentes.back();
@@ -83,9 +86,9 @@ protected:
     CZarvo &portaria()
     {
         CZarvo &z = adicionar(4, QStringLiteral("Portaria"));
-        z.Porta1Sensor = 8;
+        ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.Porta1Sensor = 8; });
         z.tipoEntrada = 8;
-        z.Leitor1Porta = 1;
+        ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.Leitor1Porta = 1; });
         return z;
     }
 
@@ -94,9 +97,11 @@ protected:
     CZarvo &portaComConsentimento()
     {
         CZarvo &porta = adicionar(3, QStringLiteral("Portaria"));
-        porta.Leitor1Porta = 1;
-        porta.Porta1Rele = 1;
-        porta.Leitor1LocalSolicitarSenha = true;
+        ajustarConfiguracao(porta, [&](ConfiguracaoZarvo &conf) {
+            conf.Leitor1Porta = 1;
+            conf.Porta1Rele = 1;
+            conf.Leitor1LocalSolicitarSenha = true;
+        });
         return porta;
     }
 
@@ -313,7 +318,7 @@ TEST_P(Console, CardPassedWithAFunctionKeyNamesIt)
     CZarvo &z = adicionar(4, QStringLiteral("Portaria"));
     z.tipoEntrada = 1;
     z.FuncaoAtivaATM = 3;
-    z.CatracaUnidirecional = true;
+    ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.CatracaUnidirecional = true; });
     frmMain &j = abrir();
     motor(j).Evento(EventosZarvo::PassouCartao, z);
     EXPECT_EQ(
@@ -586,13 +591,15 @@ TEST_P(Console, StatusLineHidesItselfOnlyWhenAsked)
 TEST_P(Console, TreeShowsTerminalsAndSwitchesTheirPictures)
 {
     CZarvo &porta = adicionar(3, QStringLiteral("Portaria"));
-    porta.Leitor1Porta = 2;
-    porta.Leitor2Porta = 1;
-    porta.Porta1Rele = 1;
-    porta.Porta2Rele = 2;
+    ajustarConfiguracao(porta, [&](ConfiguracaoZarvo &conf) {
+        conf.Leitor1Porta = 2;
+        conf.Leitor2Porta = 1;
+        conf.Porta1Rele = 1;
+        conf.Porta2Rele = 2;
+    });
     // Same description: the number keeps the nodes apart.
     CZarvo &catraca = adicionar(4, QStringLiteral("Portaria"));
-    catraca.Catraca = true;
+    ajustarConfiguracao(catraca, [&](ConfiguracaoZarvo &conf) { conf.Catraca = true; });
     frmMain &j = abrir();
     ASSERT_EQ(j.tvwZarvos->topLevelItemCount(), 2);
     QTreeWidgetItem *no = j.tvwZarvos->topLevelItem(0);
@@ -684,7 +691,8 @@ TEST_P(Console, AReleaseWaitingForConsentGoesWithTheMainWindow)
 TEST_P(Console, TraceStartsWithTheDumpAndEndsTwiceThroughTheMenu)
 {
     CZarvo &z = adicionar(3, QStringLiteral("Portaria"));
-    z.TempoAvaliarAntiPassback = QTime(0, 30);
+    ajustarConfiguracao(
+        z, [&](ConfiguracaoZarvo &conf) { conf.TempoAvaliarAntiPassback = QTime(0, 30); });
     frmMain &j = abrir();
     // Off: nothing reaches the file.
     j.GravarDebug(QStringLiteral("perdida"));
@@ -725,11 +733,13 @@ class RegrasConsole : public TerminalNoBanco
 TEST_P(RegrasConsole, DumpLineOfATerminal)
 {
     auto z = novo();
-    z->Numero = 3;
-    z->Nome = QStringLiteral("Portaria [A]");
-    z->AntiPassbackHabilitado = true;
-    z->TempoAvaliarAntiPassback = QTime(1, 30);
-    z->EquipamentoBiometria = 0;
+    ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) {
+        conf.Numero = 3;
+        conf.Nome = QStringLiteral("Portaria [A]");
+        conf.AntiPassbackHabilitado = true;
+        conf.TempoAvaliarAntiPassback = QTime(1, 30);
+        conf.EquipamentoBiometria = 0;
+    });
     const QString l = DumpZarvos::Linha(*z);
     EXPECT_TRUE(l.startsWith(QStringLiteral("Zarvo: [3] Descrição: [Portaria [A]] Anti-passback: "
                                             "[True] Avaliação anti-passback: [01:30:00]  "
@@ -773,13 +783,15 @@ TEST_P(RegrasConsole, DoorAndReleaseNodes)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         auto z = novo();
-        z->Numero = 5;
-        z->Leitor1Porta = c.l1;
-        z->Leitor2Porta = c.l2;
-        z->Catraca = c.catraca;
-        z->VersaoSedmara = c.sedmara;
-        z->IsTorniquete = c.torniquete;
-        z->ColetorUrna = c.coletor;
+        ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) {
+            conf.Numero = 5;
+            conf.Leitor1Porta = c.l1;
+            conf.Leitor2Porta = c.l2;
+            conf.Catraca = c.catraca;
+            conf.VersaoSedmara = c.sedmara;
+            conf.IsTorniquete = c.torniquete;
+            conf.ColetorUrna = c.coletor;
+        });
         const auto filhos = ArvoreZarvos::Filhos(*z, true, c.modo);
         ASSERT_EQ(filhos.size(), c.chaves.size());
         for (size_t i = 0; i < filhos.size(); ++i) {
@@ -795,15 +807,17 @@ TEST_P(RegrasConsole, TerminalPictures)
 {
     using ArvoreZarvos::Preenchimento;
     auto z = novo();
-    z->IsTorniquete = true;
+    ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) { conf.IsTorniquete = true; });
     EXPECT_EQ(ArvoreZarvos::FiguraZarvo(*z, Preenchimento::Carga), QStringLiteral("LumoX"));
     EXPECT_EQ(
         ArvoreZarvos::FiguraZarvo(*z, Preenchimento::TrocaOperador), QStringLiteral("ZarvoX"));
     EXPECT_EQ(ArvoreZarvos::FiguraZarvo(*z, Preenchimento::Reset), QStringLiteral("ZarvoX"));
-    z->UsaBiometria = true;
+    ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) { conf.UsaBiometria = true; });
     EXPECT_EQ(ArvoreZarvos::FiguraZarvo(*z, Preenchimento::Reset), QStringLiteral("LumoX"));
-    z->Catraca = true;
-    z->CatracaInvertida = true;
+    ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) {
+        conf.Catraca = true;
+        conf.CatracaInvertida = true;
+    });
     EXPECT_EQ(ArvoreZarvos::FiguraZarvo(*z, Preenchimento::Reset), QStringLiteral("CatracaInvX"));
 }
 
@@ -825,11 +839,16 @@ TEST_P(RegrasConsole, CardPassLocation)
     const auto nada = [](CZarvo &) {
     };
     const std::vector<Caso> casos = {
-        { "1 one way", 1, [](CZarvo &z) { z.CatracaUnidirecional = true; }, "L1", L1 },
+        { "1 one way", 1,
+            [](CZarvo &z) {
+                ajustarConfiguracao(
+                    z, [](ConfiguracaoZarvo &conf) { conf.CatracaUnidirecional = true; });
+            },
+            "L1", L1 },
         { "1 direction 0 urn", 1,
             [](CZarvo &z) {
                 z.SentidoCartao = 0;
-                z.CatracaUrna = true;
+                ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.CatracaUrna = true; });
             },
             nullptr, 0 },
         { "1 direction 0", 1, [](CZarvo &z) { z.SentidoCartao = 0; }, "L2", L1 },
@@ -837,7 +856,9 @@ TEST_P(RegrasConsole, CardPassLocation)
         { "1 direction 1 urn with counter", 1,
             [](CZarvo &z) {
                 z.SentidoCartao = 1;
-                z.CatracaUrna = z.BalcaoBidirecional = true;
+                ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) {
+                    conf.CatracaUrna = conf.BalcaoBidirecional = true;
+                });
             },
             "L1", L2 },
         { "1 special reader", 1,
@@ -848,51 +869,74 @@ TEST_P(RegrasConsole, CardPassLocation)
             "", L1 },
         { "1 otherwise", 1, [](CZarvo &z) { z.SentidoCartao = 66; }, nullptr, 0 },
         { "2 turnstile reader 2 in use", 2,
-            [](CZarvo &z) { z.Catraca = z.Leitor2Habilitado = true; }, "L1", L1 },
+            [](CZarvo &z) {
+                ajustarConfiguracao(z,
+                    [](ConfiguracaoZarvo &conf) { conf.Catraca = conf.Leitor2Habilitado = true; });
+            },
+            "L1", L1 },
         { "2 turnstile reader 2 in use, finger", 2,
-            [](CZarvo &z) { z.Catraca = z.Leitor2Habilitado = z.IdentificacaoBio = true; }, nullptr,
-            L1 },
+            [](CZarvo &z) {
+                ajustarConfiguracao(z,
+                    [](ConfiguracaoZarvo &conf) { conf.Catraca = conf.Leitor2Habilitado = true; });
+                z.IdentificacaoBio = true;
+            },
+            nullptr, L1 },
         { "2 turnstile direction 0", 2,
             [](CZarvo &z) {
-                z.Catraca = true;
+                ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.Catraca = true; });
                 z.SentidoCartao = 0;
             },
             "A1", A1 },
         { "2 turnstile otherwise", 2,
             [](CZarvo &z) {
-                z.Catraca = true;
+                ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.Catraca = true; });
                 z.SentidoCartao = 66;
             },
             nullptr, 0 },
-        { "2 door, collector", 2, [](CZarvo &z) { z.ColetorUrna = true; }, nullptr, 0 },
+        { "2 door, collector", 2,
+            [](CZarvo &z) {
+                ajustarConfiguracao(z, [](ConfiguracaoZarvo &conf) { conf.ColetorUrna = true; });
+            },
+            nullptr, 0 },
         { "2 door one way", 2, nada, "L1", L1 },
         { "2 door both ways, direction 0", 2,
             [](CZarvo &z) {
-                z.Leitor1DuploSentido = true;
+                ajustarConfiguracao(
+                    z, [&](ConfiguracaoZarvo &conf) { conf.Leitor1DuploSentido = true; });
                 z.SentidoCartao = 0;
             },
             "A1", A1 },
         { "3 turnstile reader 1 in use", 3,
-            [](CZarvo &z) { z.Catraca = z.Leitor1Habilitado = true; }, "A1", A1 },
+            [](CZarvo &z) {
+                ajustarConfiguracao(z,
+                    [](ConfiguracaoZarvo &conf) { conf.Catraca = conf.Leitor1Habilitado = true; });
+            },
+            "A1", A1 },
         { "3 turnstile direction 0", 3,
             [](CZarvo &z) {
-                z.Catraca = true;
+                ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.Catraca = true; });
                 z.SentidoCartao = 0;
             },
             "A2", A2 },
-        { "3 door, collector", 3, [](CZarvo &z) { z.ColetorUrna = true; }, "A1", A1 },
+        { "3 door, collector", 3,
+            [](CZarvo &z) {
+                ajustarConfiguracao(z, [](ConfiguracaoZarvo &conf) { conf.ColetorUrna = true; });
+            },
+            "A1", A1 },
         { "3 door", 3, nada, "L2", L2 },
         { "other input", 9, nada, nullptr, 0 },
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         auto z = novo();
-        z->Leitor1Local = L1;
-        z->Leitor1NomeLocal = QStringLiteral("L1");
-        z->Leitor1AcessoA = A1;
-        z->Leitor2Local = L2;
-        z->Leitor2NomeLocal = QStringLiteral("L2");
-        z->Leitor2AcessoA = A2;
+        ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) {
+            conf.Leitor1Local = L1;
+            conf.Leitor1NomeLocal = QStringLiteral("L1");
+            conf.Leitor1AcessoA = A1;
+            conf.Leitor2Local = L2;
+            conf.Leitor2NomeLocal = QStringLiteral("L2");
+            conf.Leitor2AcessoA = A2;
+        });
         z->tipoEntrada = c.entrada;
         c.montar(*z);
         const modLinhaEvento::LocalDoCartao r = modLinhaEvento::LocalPassouCartao(*z);

@@ -4,6 +4,7 @@
 // sending in modes 0 and 1, and the about box.
 
 #include "../motor/ConsoleGravada.h"
+#include "../terminal/AjusteConfiguracao.h"
 #include "ColecaoRoteiro.h"
 #include "JanelaNoBanco.h"
 #include "PessoaOnlineTeste.h"
@@ -163,20 +164,26 @@ TEST_P(Operador, EachReleaseSendsItsFramesAndLeavesItsStateRowAndAudit)
             EstLiberaTorniqueteManualRele1, 36, "Lib.Catraca,Zarvo2 - MON" },
         { "door 1 with a sensor", MetodoLiberacao::LiberarPorta1, 2,
             [](CZarvo &z) {
-                z.Porta1Rele = 2;
-                z.Porta1Sensor = 8;
+                ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) {
+                    conf.Porta1Rele = 2;
+                    conf.Porta1Sensor = 8;
+                });
             },
             AcionaRele2, estEsperaAbrirPorta, 9, "Lib.Port1,Zarvo2 - MON" },
         { "door 1 without a sensor", MetodoLiberacao::LiberarPorta1, 1,
             [](CZarvo &z) {
-                z.Porta1Rele = 1;
-                z.Porta1Sensor = 0;
+                ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) {
+                    conf.Porta1Rele = 1;
+                    conf.Porta1Sensor = 0;
+                });
             },
             AcionaRele1, estEnviaConfigEntrada, 9, "Lib.Port1,Zarvo2 - MON" },
         { "door 2 with a sensor", MetodoLiberacao::LiberarPorta2, 2,
             [](CZarvo &z) {
-                z.Porta2Rele = 2;
-                z.Porta2Sensor = 9;
+                ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) {
+                    conf.Porta2Rele = 2;
+                    conf.Porta2Sensor = 9;
+                });
             },
             AcionaRele2, estEsperaAbrirPorta, 9, "Lib.Port2,Zarvo2 - MON" },
     };
@@ -219,8 +226,10 @@ TEST_P(Operador, ABusyOrSilentTerminalIsNotReleasedAndNothingIsAudited)
 {
     carregar({ 4 });
     CZarvo &z = colecao.Item(1);
-    z.Porta1Rele = 1;
-    z.Porta2Rele = 2;
+    ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) {
+        conf.Porta1Rele = 1;
+        conf.Porta2Rele = 2;
+    });
     LiberacoesManuais liberacoes(*ambiente->contexto, colecao, console);
     const MetodoLiberacao metodos[] = { MetodoLiberacao::LiberarCatraca,
         MetodoLiberacao::LiberarCancela, MetodoLiberacao::LiberarTorniquete,
@@ -294,8 +303,10 @@ TEST_P(Operador, TreeNodesChooseTheirReleaseAndPasswordsAskForConsent)
 {
     carregar({ 6 });
     CZarvo &z = colecao.Item(1);
-    z.Porta1Rele = 1;
-    z.Porta2Rele = 2;
+    ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) {
+        conf.Porta1Rele = 1;
+        conf.Porta2Rele = 2;
+    });
     using P = LiberacoesManuais;
     struct Caso
     {
@@ -322,17 +333,18 @@ TEST_P(Operador, TreeNodesChooseTheirReleaseAndPasswordsAskForConsent)
         }
     }
     // One relay for both doors opens door 1.
-    z.Porta2Rele = 1;
+    ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.Porta2Rele = 1; });
     EXPECT_EQ(
         P::PedidoDoNo(QStringLiteral("Porta"), 1, 1, z)->metodo, MetodoLiberacao::LiberarPorta1);
 
     EXPECT_FALSE(P::PrecisaConsentimento(z));
-    for (bool CZarvo::*senha :
-        { &CZarvo::Leitor1AcessoASolicitarSenha, &CZarvo::Leitor1LocalSolicitarSenha,
-            &CZarvo::Leitor2AcessoASolicitarSenha, &CZarvo::Leitor2LocalSolicitarSenha }) {
-        z.*senha = true;
+    for (bool ConfiguracaoZarvo::*senha : { &ConfiguracaoZarvo::Leitor1AcessoASolicitarSenha,
+             &ConfiguracaoZarvo::Leitor1LocalSolicitarSenha,
+             &ConfiguracaoZarvo::Leitor2AcessoASolicitarSenha,
+             &ConfiguracaoZarvo::Leitor2LocalSolicitarSenha }) {
+        ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.*senha = true; });
         EXPECT_TRUE(P::PrecisaConsentimento(z));
-        z.*senha = false;
+        ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.*senha = false; });
     }
 }
 
@@ -344,7 +356,7 @@ TEST_P(Operador, TemplateMaintenanceWaitsForIdleTerminalsWithKnownBoards)
     carregar({ 3, 4 });
     ContextoMonitor &c = *ambiente->contexto;
     CZarvo &bio = colecao.Item(2);
-    bio.UsaBiometria = true;
+    ajustarConfiguracao(bio, [&](ConfiguracaoZarvo &conf) { conf.UsaBiometria = true; });
     colecao.Item(1).setEstadoAtual(estEsperaFecharPorta);
     auto r = ComandosOperador::ManutencaoTemplates(c, &colecao, false);
     ASSERT_TRUE(r);
@@ -614,16 +626,17 @@ TEST_P(Operador, ThePhotoWindowShowsTheDefaultPhotoOfThePersonAtTheReader)
     // Through the window, from the terminal's reader.
     carregar({ 3 });
     CZarvo &z = colecao.Item(1);
-    z.Nome = QStringLiteral("Portaria");
+    ajustarConfiguracao(
+        z, [&](ConfiguracaoZarvo &conf) { conf.Nome = QStringLiteral("Portaria"); });
     z.Leitor = 1;
     auto p = std::make_shared<PessoaOnlineTeste>();
     p->codPessoa = ana;
     z.Pessoa[1] = p;
     frmFoto janela(*ambiente->contexto);
-    z.ExibirFoto = false;
+    ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.ExibirFoto = false; });
     ASSERT_TRUE(janela.IncluirFoto(z).ok());
     EXPECT_FALSE(janela.Fotos().Lugares()[0].Ocupado);
-    z.ExibirFoto = true;
+    ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.ExibirFoto = true; });
     ASSERT_TRUE(janela.IncluirFoto(z).ok());
     EXPECT_FALSE(janela.imgFoto[0]->pixmap().isNull());
     EXPECT_EQ(janela.lblPessoa[0]->text(), QStringLiteral("Ana"));
@@ -735,8 +748,10 @@ TEST_P(Operador, AConsentPhotoWaitsInTheHiddenPhotoWindow)
     fotoDe(bia, true, Qt::green);
     carregar({ 3 });
     CZarvo &z = *colecao.zarvos.front();
-    z.Nome = QStringLiteral("Portaria");
-    z.ExibirFoto = true;
+    ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) {
+        conf.Nome = QStringLiteral("Portaria");
+        conf.ExibirFoto = true;
+    });
     z.Leitor = 1;
     const auto naLeitora = [&z](qint32 codigo) {
         auto p = std::make_shared<PessoaOnlineTeste>();

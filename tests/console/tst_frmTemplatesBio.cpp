@@ -7,6 +7,7 @@
 
 #include "../Monitoramento/AplicacaoTeste.h"
 #include "../motor/AmbienteConfiguracao.h"
+#include "../terminal/AjusteConfiguracao.h"
 
 #include "console/ComandosOperador.h"
 #include "manutencao/ManutencaoTemplatesBio.h"
@@ -223,11 +224,15 @@ TEST_P(Manutencao, WithoutAQualifyingTerminalMessage3557ClosesTheWindow)
     quint8 numero = 10;
     for (const Caso &c : casos) {
         auto z = novo();
-        z->Numero = numero++;
-        z->Nome = QStringLiteral("Z%1").arg(z->Numero);
+        ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) {
+            conf.Numero = numero++;
+            conf.Nome = QStringLiteral("Z%1").arg(conf.Numero);
+        });
         z->ModeloBio = QString::fromLatin1(c.modelo);
-        z->EquipamentoBiometria = c.equipamento;
-        z->UsaBiometria = c.usa;
+        ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) {
+            conf.EquipamentoBiometria = c.equipamento;
+            conf.UsaBiometria = c.usa;
+        });
         liberados.push_back(z.get());
         recusados.push_back(std::move(z));
     }
@@ -277,12 +282,16 @@ TEST_P(Manutencao, TheLocalListsFollowEachTerminalsCardForm)
     usuario(QStringLiteral("123456789"), { 2 });
     // Not offered, whatever else they are.
     auto semBio = novo();
-    semBio->Numero = 7;
-    semBio->EquipamentoBiometria = 1;
+    ajustarConfiguracao(*semBio, [&](ConfiguracaoZarvo &conf) {
+        conf.Numero = 7;
+        conf.EquipamentoBiometria = 1;
+    });
     auto modelo2 = novo();
-    modelo2->Numero = 8;
-    modelo2->UsaBiometria = true;
-    modelo2->EquipamentoBiometria = 1;
+    ajustarConfiguracao(*modelo2, [&](ConfiguracaoZarvo &conf) {
+        conf.Numero = 8;
+        conf.UsaBiometria = true;
+        conf.EquipamentoBiometria = 1;
+    });
     modelo2->ModeloBio = QStringLiteral("2");
     zarvos.push_back(std::move(semBio));
     zarvos.push_back(std::move(modelo2));

@@ -2,6 +2,7 @@
 // and its kind, the person's sequence number, the pending-passage cleanup,
 // the failure log and, on PostgreSQL, two writers of one person's records.
 
+#include "../terminal/AjusteConfiguracao.h"
 #include "../terminal/AmbienteTerminal.h"
 #include "PessoaOnlineTeste.h"
 
@@ -34,7 +35,7 @@ protected:
             return;
         inserirZarvo(4);
         z = novo();
-        z->Numero = 4;
+        ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) { conf.Numero = 4; });
         z->Leitor = 1;
         pessoa = std::make_shared<PessoaOnlineTeste>();
         pessoa->codPessoa = 1520;
@@ -99,7 +100,7 @@ protected:
         }
         ContextoMonitor contexto(propria);
         CZarvo zarvo(contexto);
-        zarvo.Numero = 4;
+        ajustarConfiguracao(zarvo, [&](ConfiguracaoZarvo &conf) { conf.Numero = 4; });
         zarvo.Leitor = 1;
         auto p = std::make_shared<PessoaOnlineTeste>(*pessoa);
         zarvo.Pessoa[1] = p;

@@ -5,6 +5,7 @@
 // connected), and helpers that register people, cards, provisional cards,
 // messages, visits and access records.
 
+#include "../terminal/AjusteConfiguracao.h"
 #include "../terminal/AmbienteTerminal.h"
 
 #include "decisao/CPessoa.h"
@@ -55,23 +56,26 @@ protected:
     void porta()
     {
         CZarvo &t = *z;
-        t.Catraca = t.ColetorUrna = t.CatracaUrna = t.CatracaUnidirecional = t.BalcaoBidirecional
-            = false;
-        t.Leitor1Habilitado = true;
-        t.Leitor2Habilitado = false;
-        t.Leitor1DuploSentido = t.IdentificacaoBio = t.VersaoSedmara = t.LiberaSaidaVisita = false;
-        t.AntiPassbackHabilitado = t.ControlarEntradas = false;
-        t.Leitor1NegaVisitante = t.Leitor2NegaVisitante = t.IsListaLiberadaZarvo
-            = t.PermissaoEntrada = t.CatracaInvertida = t.LiberaSaidaBioProxUrna = false;
+        ajustarConfiguracao(t, [this](ConfiguracaoZarvo &conf) {
+            conf.Catraca = conf.ColetorUrna = conf.CatracaUrna = conf.CatracaUnidirecional
+                = conf.BalcaoBidirecional = false;
+            conf.Leitor1Habilitado = true;
+            conf.Leitor2Habilitado = false;
+            conf.Leitor1DuploSentido = conf.VersaoSedmara = conf.LiberaSaidaVisita = false;
+            conf.AntiPassbackHabilitado = conf.ControlarEntradas = false;
+            conf.Leitor1NegaVisitante = conf.Leitor2NegaVisitante = conf.PermissaoEntrada
+                = conf.CatracaInvertida = false;
+            conf.TempoAvaliarAntiPassback = QTime(0, 0);
+            conf.Leitor1Local = L1;
+            conf.Leitor1AcessoA = A1;
+            conf.Leitor2Local = L2;
+            conf.Leitor2AcessoA = A2;
+            conf.Leitor1LocalSolicitarSenha = conf.Leitor1AcessoASolicitarSenha
+                = conf.Leitor2LocalSolicitarSenha = conf.Leitor2AcessoASolicitarSenha = false;
+        });
+        t.IdentificacaoBio = t.IsListaLiberadaZarvo = t.LiberaSaidaBioProxUrna = false;
         t.LeitorPassouCartaoCatracaUrna = 0;
-        t.TempoAvaliarAntiPassback = QTime(0, 0);
         t.TipoLeitor = 1;
-        t.Leitor1Local = L1;
-        t.Leitor1AcessoA = A1;
-        t.Leitor2Local = L2;
-        t.Leitor2AcessoA = A2;
-        t.Leitor1LocalSolicitarSenha = t.Leitor1AcessoASolicitarSenha = t.Leitor2LocalSolicitarSenha
-            = t.Leitor2AcessoASolicitarSenha = false;
         t.tipoEntrada = 2;
         t.SentidoCartao = 1;
         t.Leitor = 1;

@@ -2,6 +2,7 @@
 // policy, in Portuguese and in English, found by the administration
 // program's denied-access report on both engines; and the shared markers
 // kept in step with the monitor's texts in its four languages.
+#include "../terminal/AjusteConfiguracao.h"
 #include "AmbientePessoa.h"
 
 #include "../relatorio/ApresentacaoGravada.h"
@@ -95,7 +96,7 @@ protected:
     {
         modInternacional::DefinirDeslocamento(deslocamento);
         ambiente->relogio->dataHora = momento;
-        z->Numero = 4;
+        ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) { conf.Numero = 4; });
         z->DataHoraEvento = momento;
         auto [p, identificada] = identificar(QStringLiteral("1001"));
         ASSERT_TRUE(identificada.ok() && *identificada);

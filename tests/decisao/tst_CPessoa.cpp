@@ -1,6 +1,7 @@
 // Who a card means at the moment of the event, and what is read of that
 // person: flags, password, blocking period, function key, message, visit and
 // last access record; on databases of both engines.
+#include "../terminal/AjusteConfiguracao.h"
 #include "AmbientePessoa.h"
 
 namespace {
@@ -159,7 +160,8 @@ TEST_P(Pessoa, PeriodoDeBloqueio)
                             "FimBloqueio = ? WHERE COD_PESSOA = ?"),
             { c.bloqueado, c.inicio, c.fim, ana });
         z->DataHoraEvento = c.momento;
-        z->VersaoSedmara = c.versaoSedmara;
+        ajustarConfiguracao(
+            *z, [&](ConfiguracaoZarvo &conf) { conf.VersaoSedmara = c.versaoSedmara; });
         auto [p, r] = identificar(QStringLiteral("1001"));
         ASSERT_TRUE(r.ok() && *r);
         EXPECT_EQ(p->Bloqueado(), c.esperadoBloqueado);
@@ -394,12 +396,15 @@ TEST_P(Pessoa, VisitaESaidaDoVisitante)
             exec(visita,
                 { eva, em(10, 8, 0), em(10, 18, 0), c.visitas == SoAnteriorComCartao ? 1 : 0 });
         porta();
-        z->LiberaSaidaVisita = c.liberaSaidaVisita;
-        z->Catraca = c.catraca;
-        z->Leitor2Habilitado = true;
+        ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) {
+            conf.LiberaSaidaVisita = c.liberaSaidaVisita;
+            conf.Catraca = c.catraca;
+            conf.Leitor2Habilitado = true;
+        });
         z->tipoEntrada = c.tipoEntrada;
         z->SentidoCartao = c.sentido;
-        z->Leitor1AcessoA = c.leitor1AcessoA;
+        ajustarConfiguracao(
+            *z, [&](ConfiguracaoZarvo &conf) { conf.Leitor1AcessoA = c.leitor1AcessoA; });
         auto [p, r] = identificar(QStringLiteral("1005"));
         ASSERT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
         EXPECT_EQ(p->LiberarSomenteSaidaVisitante(), c.somenteSaida);

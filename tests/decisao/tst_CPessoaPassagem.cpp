@@ -2,6 +2,7 @@
 // consent: for every kind of equipment, entry type, direction, readers in
 // use, reader technology, exemption, anti-passback window, entry limit and
 // last location, on databases of both engines.
+#include "../terminal/AjusteConfiguracao.h"
 #include "AmbientePessoa.h"
 
 namespace {
@@ -268,27 +269,35 @@ protected:
     {
         porta();
         CZarvo &t = *z;
-        t.Catraca = c.equipamento != Equipamento::Porta && c.equipamento != Equipamento::Coletor;
-        t.ColetorUrna = c.equipamento == Equipamento::Coletor;
-        t.CatracaUrna = c.equipamento == Equipamento::CatracaUrna;
-        t.CatracaUnidirecional = c.equipamento == Equipamento::Unidirecional;
-        t.BalcaoBidirecional = c.equipamento == Equipamento::Balcao;
+        ajustarConfiguracao(t, [&](ConfiguracaoZarvo &conf) {
+            conf.Catraca
+                = c.equipamento != Equipamento::Porta && c.equipamento != Equipamento::Coletor;
+            conf.ColetorUrna = c.equipamento == Equipamento::Coletor;
+            conf.CatracaUrna = c.equipamento == Equipamento::CatracaUrna;
+            conf.CatracaUnidirecional = c.equipamento == Equipamento::Unidirecional;
+            conf.BalcaoBidirecional = c.equipamento == Equipamento::Balcao;
+        });
         t.tipoEntrada = c.te;
         t.SentidoCartao = c.dir;
-        t.Leitor1Habilitado = c.r1;
-        t.Leitor2Habilitado = c.r2;
+        ajustarConfiguracao(t, [&](ConfiguracaoZarvo &conf) {
+            conf.Leitor1Habilitado = c.r1;
+            conf.Leitor2Habilitado = c.r2;
+        });
         t.IdentificacaoBio = c.bio;
         t.TipoLeitor = c.tipoLeitor;
-        t.Leitor1DuploSentido = c.duploSentido;
+        ajustarConfiguracao(
+            t, [&](ConfiguracaoZarvo &conf) { conf.Leitor1DuploSentido = c.duploSentido; });
         if (c.l1Fora)
-            t.Leitor1Local = -1;
-        t.AntiPassbackHabilitado = c.antiPassback;
-        t.TempoAvaliarAntiPassback = c.janela;
-        t.ControlarEntradas = c.controlarEntradas;
-        t.Leitor1LocalSolicitarSenha = c.consentimentos & sL1;
-        t.Leitor1AcessoASolicitarSenha = c.consentimentos & sA1;
-        t.Leitor2LocalSolicitarSenha = c.consentimentos & sL2;
-        t.Leitor2AcessoASolicitarSenha = c.consentimentos & sA2;
+            ajustarConfiguracao(t, [&](ConfiguracaoZarvo &conf) { conf.Leitor1Local = -1; });
+        ajustarConfiguracao(t, [&](ConfiguracaoZarvo &conf) {
+            conf.AntiPassbackHabilitado = c.antiPassback;
+            conf.TempoAvaliarAntiPassback = c.janela;
+            conf.ControlarEntradas = c.controlarEntradas;
+            conf.Leitor1LocalSolicitarSenha = c.consentimentos & sL1;
+            conf.Leitor1AcessoASolicitarSenha = c.consentimentos & sA1;
+            conf.Leitor2LocalSolicitarSenha = c.consentimentos & sL2;
+            conf.Leitor2AcessoASolicitarSenha = c.consentimentos & sA2;
+        });
 
         const qint32 pessoa = c.visitante ? eva : ana;
         const QString tabela
@@ -327,8 +336,10 @@ TEST_P(Passagem, OrigemDestinoEConsentimento)
 TEST_P(Passagem, AcessoViaLeitor)
 {
     porta();
-    z->Leitor1AcessoASolicitarSenha = true;
-    z->Leitor2AcessoASolicitarSenha = false;
+    ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) {
+        conf.Leitor1AcessoASolicitarSenha = true;
+        conf.Leitor2AcessoASolicitarSenha = false;
+    });
     CPessoa p(contexto());
     struct Leitor1
     {
@@ -344,7 +355,8 @@ TEST_P(Passagem, AcessoViaLeitor)
     };
     for (const Leitor1 &c : casos) {
         SCOPED_TRACE(std::to_string(c.duplo) + " " + std::to_string(c.dir));
-        z->Leitor1DuploSentido = c.duplo;
+        ajustarConfiguracao(
+            *z, [&](ConfiguracaoZarvo &conf) { conf.Leitor1DuploSentido = c.duplo; });
         z->SentidoCartao = c.dir;
         p.AcessoViaLeitor1(*z);
         EXPECT_EQ(p.Origem(), c.origem);

@@ -3,6 +3,7 @@
 // person object gathers them, decides and carries the verdict out (the
 // answer, the exact debug lines and denied-access audit rows, the flags). The
 // rules themselves are tested over facts, without a database.
+#include "../terminal/AjusteConfiguracao.h"
 #include "AmbientePessoa.h"
 
 #include <QRegularExpression>
@@ -84,7 +85,7 @@ protected:
     };
     Decidida decidir(const QString &cartaoLido)
     {
-        z->Numero = 4;
+        ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) { conf.Numero = 4; });
         auto [p, identificada] = identificar(cartaoLido);
         EXPECT_TRUE(identificada.ok() && *identificada)
             << identificada.erro().mensagem.toStdString();
@@ -139,7 +140,7 @@ TEST_P(Decisao, Cenarios)
     const std::vector<Cenario> cenarios = {
         { "route refused, audited",
             [&] {
-                z->Leitor1Local = L2;
+                ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) { conf.Leitor1Local = L2; });
                 bilhete(Ana, 7, 10, em(9, 0), 1, 4);
             },
             "1001", false,
@@ -151,7 +152,8 @@ TEST_P(Decisao, Cenarios)
             [&] {
                 exec(QStringLiteral("UPDATE PerfisDeAcessoDados SET NumEntradas = 2"));
                 funcionario(QStringLiteral("IgnorarRota = ?"), { true });
-                z->ControlarEntradas = true;
+                ajustarConfiguracao(
+                    *z, [&](ConfiguracaoZarvo &conf) { conf.ControlarEntradas = true; });
                 bilhete(Ana, A1, 10, em(8, 10), 1, 4);
                 bilhete(Ana, A1, 10, em(9, 10), 2, 4);
             },
@@ -185,7 +187,8 @@ TEST_P(Decisao, Cenarios)
         { "anti-passback at the same door, audited",
             [&] {
                 funcionario(QStringLiteral("IgnorarRota = ?"), { true });
-                z->AntiPassbackHabilitado = true;
+                ajustarConfiguracao(
+                    *z, [&](ConfiguracaoZarvo &conf) { conf.AntiPassbackHabilitado = true; });
                 bilhete(Ana, A1, 10, em(9, 0), 1, 4);
             },
             "1001", false,
@@ -428,9 +431,9 @@ TEST_P(Decisao, VisitanteSemVisitaNaSaidaDaUrna)
 {
     porta();
     z->DataHoraEvento = Segunda;
-    z->Catraca = true;
-    z->CatracaUrna = true;
-    z->LiberaSaidaVisita = true;
+    ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) { conf.Catraca = true; });
+    ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) { conf.CatracaUrna = true; });
+    ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) { conf.LiberaSaidaVisita = true; });
     z->LeitorPassouCartaoCatracaUrna = 3;
     z->tipoEntrada = 3;
     z->SentidoCartao = 0;
@@ -473,7 +476,8 @@ TEST_P(Decisao, AtalhoDoFuncionarioNaCatracaComUrna)
         exec(QStringLiteral("DELETE FROM Bilhetes"));
         bilhete(Ana, c.ultimoNoLadoDaUrna ? A1 : L2, 10, Segunda.addSecs(-3600), 1, 4);
         porta();
-        z->Catraca = z->CatracaUrna = true;
+        ajustarConfiguracao(
+            *z, [&](ConfiguracaoZarvo &conf) { conf.Catraca = conf.CatracaUrna = true; });
         z->TipoLeitor = 5;
         z->LiberaSaidaBioProxUrna = !c.saidaPelaUrna;
         z->DataHoraEvento = QDateTime(Segunda.date(), c.hora);
@@ -544,19 +548,23 @@ TEST_P(Decisao, NoStatementScansATableThatGrowsWithTime)
     conexao().definirObservador(&plano);
     decidirCom("1001", [] {});
     decidirCom("1001", [&] {
-        z->AntiPassbackHabilitado = true;
-        z->ControlarEntradas = true;
+        ajustarConfiguracao(
+            *z, [&](ConfiguracaoZarvo &conf) { conf.AntiPassbackHabilitado = true; });
+        ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) { conf.ControlarEntradas = true; });
         permitir(A1, QVariant(zona), 2);
         configuracoes(true, true);
     });
     decidirCom("1001", [&] {
-        z->Catraca = z->CatracaUrna = true;
+        ajustarConfiguracao(
+            *z, [&](ConfiguracaoZarvo &conf) { conf.Catraca = conf.CatracaUrna = true; });
         z->TipoLeitor = 5;
         funcionario(QStringLiteral("IgnorarAntiPassback = ?"), { true });
     });
     decidirCom("1005", [] {});
     decidirCom("1005", [&] {
-        z->Catraca = z->CatracaUrna = z->LiberaSaidaVisita = true;
+        ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) {
+            conf.Catraca = conf.CatracaUrna = conf.LiberaSaidaVisita = true;
+        });
         z->LeitorPassouCartaoCatracaUrna = 3;
         z->tipoEntrada = 3;
         z->SentidoCartao = 0;

@@ -221,7 +221,7 @@ protected:
     {
         QStringList r;
         for (const auto &z : *colecao)
-            r << QStringLiteral("T%1:%2").arg(z->Numero).arg(z->EstadoAtual());
+            r << QStringLiteral("T%1:%2").arg(z->Configuracao().Numero).arg(z->EstadoAtual());
         return r.join(QLatin1Char(' '));
     }
     CZarvo &zarvo(qint32 numero) const { return colecao->Item(COLZarvo::Chave(numero)); }

@@ -124,7 +124,7 @@ protected:
                 continue;
             colecao->DefinirPasso(e, [this, e, original](CZarvo &z) {
                 original(z);
-                passos[z.Numero].emplace_back(e, z.EstadoAtual());
+                passos[z.Configuracao().Numero].emplace_back(e, z.EstadoAtual());
             });
         }
         ASSERT_TRUE(colecao->Create());

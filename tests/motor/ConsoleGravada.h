@@ -47,18 +47,18 @@ public:
 
     void Evento(EventosZarvo evento, CZarvo &zarvo) override
     {
-        eventos.push_back({ evento, zarvo.Numero, zarvo.EstadoAtual(), 0 });
+        eventos.push_back({ evento, zarvo.Configuracao().Numero, zarvo.EstadoAtual(), 0 });
         if (aoEvento)
             aoEvento(evento, zarvo);
     }
     void AcessoNegado(qint32 motivo, CZarvo &zarvo) override
     {
-        eventos.push_back(
-            { EventosZarvo::AcessoNegado, zarvo.Numero, zarvo.EstadoAtual(), motivo });
+        eventos.push_back({ EventosZarvo::AcessoNegado, zarvo.Configuracao().Numero,
+            zarvo.EstadoAtual(), motivo });
     }
     void GravaBilheteNegadoBloqueado(CZarvo &zarvo, quint8 tipoBilhete) override
     {
-        eventos.push_back({ EventosZarvo::GravaBilheteNegadoBloqueado, zarvo.Numero,
+        eventos.push_back({ EventosZarvo::GravaBilheteNegadoBloqueado, zarvo.Configuracao().Numero,
             zarvo.EstadoAtual(), tipoBilhete });
     }
     void GravarDebug(const QString &texto) override { debug << texto; }
@@ -68,9 +68,9 @@ public:
     }
     void AdicionaEvento(qint32 tipo, CZarvo &zarvo, const QString &texto) override
     {
-        linhas.push_back({ tipo, zarvo.Numero, texto });
+        linhas.push_back({ tipo, zarvo.Configuracao().Numero, texto });
     }
-    void IncluirFoto(CZarvo &zarvo) override { fotos.push_back(zarvo.Numero); }
+    void IncluirFoto(CZarvo &zarvo) override { fotos.push_back(zarvo.Configuracao().Numero); }
     void PausaLista(COLZarvo &colecao) override
     {
         ++pausasLista;

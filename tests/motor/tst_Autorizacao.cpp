@@ -3,6 +3,7 @@
 // consent check and its audit entry, and the terminals' states 34 to 36
 // against the simulator's terminals, on databases of both engines.
 #include "../Monitoramento/AplicacaoTeste.h"
+#include "../terminal/AjusteConfiguracao.h"
 #include "AmbienteAcesso.h"
 
 #include "console/ConsentimentoOperador.h"
@@ -329,7 +330,7 @@ TEST_P(Autorizacao, ReaderTwoIsQueuedWithoutTheWaitMessageWhenReaderOneIsEnabled
     carregar(0, { { 1, { { QStringLiteral("Leitor2Habilitado"), true } } } });
     janela();
     CZarvo &z = zarvo(1);
-    z.ExibirFoto = true;
+    ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.ExibirFoto = true; });
     ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 2, QStringLiteral("1001"), 1));
     const size_t antes = mensagens(1).size();
     percorrer(z, estVerificaSenhaOperador);

@@ -4,6 +4,7 @@
 // state 1 sends a short beep and goes on to 27, state 27 checks that the
 // terminal answers.
 #include "../CaminhoConstruido.h"
+#include "../terminal/AjusteConfiguracao.h"
 #include "AmbienteMotor.h"
 
 #include "comum/modGlobalTabelas.h"
@@ -26,14 +27,14 @@ protected:
     void tabelaDeTeste()
     {
         colecao->DefinirPasso(estEnviaConfiguracao, [this](CZarvo &z) {
-            visitas.emplace_back(z.Numero, estEnviaConfiguracao);
+            visitas.emplace_back(z.Configuracao().Numero, estEnviaConfiguracao);
             z.setEstadoAtual(estEsperaCartao);
             z.setProximoEstadoTCPOK(estEsperaCartao);
             if (!z.BipCurto())
                 z.setEstadoAtual(estEnviaConfiguracao);
         });
         colecao->DefinirPasso(estEsperaCartao, [this](CZarvo &z) {
-            visitas.emplace_back(z.Numero, estEsperaCartao);
+            visitas.emplace_back(z.Configuracao().Numero, estEsperaCartao);
             if (z.VerificarComunicacao()) {
                 colecao->Emitir(EventosZarvo::ZarvoRespondeu, z);
             } else if (z.NumTimeOuts >= 10) {
@@ -71,10 +72,10 @@ TEST_P(Polling, TerminalsAreLoadedInAscendingOrderUnderTheirKeys)
     colecao = std::make_unique<COLZarvo>(*ambiente->contexto, console);
     ASSERT_TRUE(colecao->Create());
     ASSERT_EQ(colecao->Count(), 3);
-    EXPECT_EQ(colecao->Item(1).Numero, 2);
-    EXPECT_EQ(colecao->Item(2).Numero, 5);
-    EXPECT_EQ(colecao->Item(3).Numero, 7);
-    EXPECT_EQ(colecao->Item(QStringLiteral("I5")).Numero, 5);
+    EXPECT_EQ(colecao->Item(1).Configuracao().Numero, 2);
+    EXPECT_EQ(colecao->Item(2).Configuracao().Numero, 5);
+    EXPECT_EQ(colecao->Item(3).Configuracao().Numero, 7);
+    EXPECT_EQ(colecao->Item(QStringLiteral("I5")).Configuracao().Numero, 5);
     EXPECT_EQ(colecao->ZarvoPorNumero(9), nullptr);
     EXPECT_THROW(colecao->Item(QStringLiteral("I9")), std::out_of_range);
     EXPECT_THROW(colecao->Item(4), std::out_of_range);
@@ -82,7 +83,7 @@ TEST_P(Polling, TerminalsAreLoadedInAscendingOrderUnderTheirKeys)
         EXPECT_EQ(z->EstadoAtual(), estEnviaConfiguracao);
     colecao->Remove(QStringLiteral("I5"));
     EXPECT_EQ(colecao->Count(), 2);
-    EXPECT_EQ(colecao->Item(2).Numero, 7);
+    EXPECT_EQ(colecao->Item(2).Configuracao().Numero, 7);
 }
 
 TEST_P(Polling, ATerminalSwitchedOffInTheIniIsNeitherLoadedNorPolled)
@@ -216,7 +217,7 @@ TEST_P(Polling, ATerminalThatStopsAnsweringIsVisitedAtASlowerPaceAndTriedOnce)
         ASSERT_EQ(zarvo(2).EstadoAtual(), estEsperaCartao);
         // The middle of an access: a step that stays where it is.
         colecao->DefinirPasso(estLiberaAcesso,
-            [this](CZarvo &z) { visitas.emplace_back(z.Numero, estLiberaAcesso); });
+            [this](CZarvo &z) { visitas.emplace_back(z.Configuracao().Numero, estLiberaAcesso); });
         const auto trocas = [this] {
             int n = 0;
             for (const QString &c : chamadasTransporte())
@@ -324,7 +325,7 @@ TEST_P(Polling, ACardAtATerminalThatAnswersIsAnsweredWhileAnotherIsRetried)
         const auto passo1 = colecao->PassoDe(estEnviaConfiguracao);
         const auto doCalado = caso.estadoDoCalado == estEsperaCartao ? passo27 : passo1;
         const auto passo = [&](CZarvo &z) {
-            if (z.Numero == 2 && z.EstadoAtual() == caso.estadoDoCalado) {
+            if (z.Configuracao().Numero == 2 && z.EstadoAtual() == caso.estadoDoCalado) {
                 ordem.push_back("silent terminal's step begins");
                 ambiente->gravada->chamadas.clear();
                 doCalado(z);
@@ -332,7 +333,7 @@ TEST_P(Polling, ACardAtATerminalThatAnswersIsAnsweredWhileAnotherIsRetried)
                 ordem.push_back("silent terminal's step ends");
                 return;
             }
-            if (z.Numero == 2 || z.EstadoAtual() != estEsperaCartao) {
+            if (z.Configuracao().Numero == 2 || z.EstadoAtual() != estEsperaCartao) {
                 (z.EstadoAtual() == estEsperaCartao ? passo27 : passo1)(z);
                 return;
             }
@@ -403,11 +404,11 @@ TEST_P(Polling, ACardReadIsAnsweredBeforeASilentTerminalHoldsTheLine)
         // Terminal 1 reads the card in 27 and answers it (a beep) in the
         // next step, the middle of an access.
         colecao->DefinirPasso(estEsperaCartao, [&](CZarvo &z) {
-            if (z.Numero == 3) {
+            if (z.Configuracao().Numero == 3) {
                 ordem.push_back("silent terminal's step begins");
                 passo27(z);
                 ordem.push_back("silent terminal's step ends");
-            } else if (z.Numero == 2) {
+            } else if (z.Configuracao().Numero == 2) {
                 ordem.push_back("terminal 2 visited");
                 passo27(z);
             } else if (z.VerificaEstado() == kLeitor1) {
@@ -455,8 +456,9 @@ TEST_P(Polling, NoTwoUnansweredTriesFollowEachOtherWhileACardWaits)
     const auto passo27 = colecao->PassoDe(estEsperaCartao);
     const auto passo1 = colecao->PassoDe(estEnviaConfiguracao);
     colecao->DefinirPasso(estEsperaCartao, [&](CZarvo &z) {
-        if (z.Numero != 1) {
-            ordem.push_back("terminal " + std::to_string(z.Numero) + "'s step begins");
+        if (z.Configuracao().Numero != 1) {
+            ordem.push_back(
+                "terminal " + std::to_string(z.Configuracao().Numero) + "'s step begins");
             passo27(z);
         } else if (z.VerificaEstado() == kLeitor1) {
             ordem.push_back("card read at 1");
@@ -464,7 +466,7 @@ TEST_P(Polling, NoTwoUnansweredTriesFollowEachOtherWhileACardWaits)
         }
     });
     colecao->DefinirPasso(estEnviaConfiguracao, [&](CZarvo &z) {
-        ordem.push_back("terminal " + std::to_string(z.Numero) + "'s step begins");
+        ordem.push_back("terminal " + std::to_string(z.Configuracao().Numero) + "'s step begins");
         passo1(z);
     });
     colecao->DefinirPasso(estPassouCartao, [&](CZarvo &z) {
@@ -527,7 +529,7 @@ TEST_P(Polling, TenFailuresSendATerminalBackToTheStart)
     visitar(4);
     CZarvo &comum = zarvo(1);
     CZarvo &bio = zarvo(2);
-    bio.UsaBiometria = true;
+    ajustarConfiguracao(bio, [&](ConfiguracaoZarvo &conf) { conf.UsaBiometria = true; });
     // No step that answers: only the loop's supervision acts.
     colecao->DefinirPasso(estEsperaCartao, nullptr);
     comum.NumTimeOuts = 9;
@@ -556,7 +558,7 @@ TEST_P(Polling, LostPingsReloadTheTerminal)
     colecao->DefinirPasso(estEsperaCartao, nullptr);
     CZarvo &comum = zarvo(1);
     CZarvo &bio = zarvo(2);
-    bio.UsaBiometria = true;
+    ajustarConfiguracao(bio, [&](ConfiguracaoZarvo &conf) { conf.UsaBiometria = true; });
     exec(QStringLiteral("UPDATE Zarvos SET Descricao = ? WHERE Numero = 1"),
         { QStringLiteral("Portaria nova") });
     comum.NumTimeOutsPingTCP = 3;
@@ -568,10 +570,10 @@ TEST_P(Polling, LostPingsReloadTheTerminal)
     bio.NumTimeOutsPingTCP = 7;
     visitar(2);
     for (CZarvo *z : { &comum, &bio }) {
-        EXPECT_EQ(z->EstadoAtual(), estEnviaConfiguracao) << int(z->Numero);
+        EXPECT_EQ(z->EstadoAtual(), estEnviaConfiguracao) << int(z->Configuracao().Numero);
         EXPECT_EQ(z->NumTimeOutsPingTCP, 0);
     }
-    EXPECT_EQ(comum.Nome, QStringLiteral("Portaria nova")) << "settings read again";
+    EXPECT_EQ(comum.Configuracao().Nome, QStringLiteral("Portaria nova")) << "settings read again";
 }
 
 TEST_P(Polling, AZarvoNet3StuckAtItsTurnstileDropsItsPendingPassages)
@@ -592,7 +594,8 @@ TEST_P(Polling, AZarvoNet3StuckAtItsTurnstileDropsItsPendingPassages)
     EXPECT_EQ(zarvo(1).EstadoAtual(), estEsperaGiroCatraca) << "3 lost pings are not yet too many";
     for (quint8 n : { 1, 2 })
         zarvo(n).NumTimeOutsPingTCP = 4;
-    zarvo(2).UsaBiometria = true; // 4 lost pings keep a biometric terminal where it is
+    // 4 lost pings keep a biometric terminal where it is
+    ajustarConfiguracao(zarvo(2), [](ConfiguracaoZarvo &conf) { conf.UsaBiometria = true; });
     visitar(2);
     EXPECT_EQ(zarvo(1).EstadoAtual(), estEnviaConfiguracao);
     EXPECT_EQ(zarvo(2).EstadoAtual(), estEsperaGiroCatraca);
@@ -641,7 +644,7 @@ TEST_P(Polling, EncerraPollingEndsTheLoopAfterTheVisitUnderWay)
     visitar(4);
     bool depois = false;
     colecao->DefinirPasso(estEsperaCartao, [&](CZarvo &z) {
-        if (z.Numero == 1) {
+        if (z.Configuracao().Numero == 1) {
             colecao->EncerraPolling(); // as a menu would, inside a step's yield
             EXPECT_TRUE(colecao->PollingRodando());
             depois = true;

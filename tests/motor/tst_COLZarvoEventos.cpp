@@ -1,6 +1,7 @@
 // The event library's events (communication mode 2): each handler on the
 // terminal objects of a mode-2 run, and the whole cycle against the
 // simulator program over a real socket.
+#include "../terminal/AjusteConfiguracao.h"
 #include "../terminal/SimuladorEventos.h"
 #include "AmbienteMotor.h"
 
@@ -150,7 +151,7 @@ TEST_P(EventosBiblioteca, TimeoutsByKindOfTerminal)
     };
     CZarvo &z = zarvo(1);
     for (const Caso &c : casos) {
-        z.UsaBiometria = c.biometrico;
+        ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.UsaBiometria = c.biometrico; });
         z.setEstadoAtual(c.estado);
         z.EstadoEnviaTemplate = 4;
         colecao->Timeout(1, c.comando);
@@ -287,7 +288,8 @@ TEST_P(EventosBiblioteca, WhatARestingTerminalWaitsFor)
         { "the template turn",
             [](CZarvo &t) {
                 t.UltimoEnvioTemplate = 20000;
-                t.IntervaloTemplate = 30;
+                ajustarConfiguracao(
+                    t, [&](ConfiguracaoZarvo &conf) { conf.IntervaloTemplate = 30; });
             },
             true, 50001 },
         { "a card handed over", [](CZarvo &t) { t.RecebeuTicketTCP = true; }, false, std::nullopt },
@@ -457,7 +459,8 @@ protected:
             if (!z.BipCurto())
                 z.setEstadoAtual(estEnviaConfiguracao);
         });
-        colecao->DefinirPasso(estEsperaCartao, [this](CZarvo &z) { ordem.push_back(z.Numero); });
+        colecao->DefinirPasso(
+            estEsperaCartao, [this](CZarvo &z) { ordem.push_back(z.Configuracao().Numero); });
         ASSERT_TRUE(colecao->Create());
         colecao->IniciaPolling();
     }
@@ -525,7 +528,7 @@ TEST_P(CicloEventos, CardsReadDuringACollectionAreDecidedAfterIt)
     colecao->DefinirPasso(
         estEnviaHorariosSirene, [](CZarvo &z) { z.setEstadoAtual(estEsperaCartao); });
     colecao->DefinirPasso(estEsperaCartao, [&lidos](CZarvo &z) {
-        if (z.Numero != 1 || z.VerificaEstado() == CZarvo::EstadoNadaAProcessar)
+        if (z.Configuracao().Numero != 1 || z.VerificaEstado() == CZarvo::EstadoNadaAProcessar)
             return;
         lidos.push_back(z.Cartao().texto());
         if (z.VeioDaFila)

@@ -333,8 +333,8 @@ TEST_P(Alarme, AnUnreachableServerDelaysNoVisit)
     colecao->DefinirPasso(
         estEnviaConfiguracao, [](CZarvo &z) { z.setEstadoAtual(estEsperaCartao); });
     colecao->DefinirPasso(estEsperaCartao, [&](CZarvo &z) {
-        ++visitas[z.Numero];
-        if (z.Numero == 1 && !enviado) {
+        ++visitas[z.Configuracao().Numero];
+        if (z.Configuracao().Numero == 1 && !enviado) {
             enviado = true;
             colecao->Emitir(EventosZarvo::EnviarEmail, z);
         }

@@ -3,6 +3,7 @@
 // layout's terminal list, the file's code page, and the paths that cannot be
 // written, on databases of both engines.
 #include "../console/PessoaOnlineTeste.h"
+#include "../terminal/AjusteConfiguracao.h"
 #include "AmbienteMotor.h"
 
 #include <cCriptaDecripta.h>
@@ -27,7 +28,8 @@ protected:
         preparar(0, { 7, 12, 253 });
         ASSERT_TRUE(colecao->Create());
         for (quint8 n : { 7, 12, 253 })
-            zarvo(n).Leitor1Local = kLocalLeitor1;
+            ajustarConfiguracao(
+                zarvo(n), [&](ConfiguracaoZarvo &conf) { conf.Leitor1Local = kLocalLeitor1; });
         arquivo = pasta.filePath(QStringLiteral("bilhetes.txt"));
     }
 

@@ -138,7 +138,7 @@ protected:
         gravadora.aoEvento = [this](EventosZarvo evento, CZarvo &z) {
             if (evento != EventosZarvo::GravaBilhete)
                 return;
-            ++avisadas[z.Numero];
+            ++avisadas[z.Configuracao().Numero];
             if (aoAvisar)
                 aoAvisar();
         };

@@ -2,6 +2,7 @@
 // the access record: against the simulator's terminals in process (modes 0
 // and 1) and the simulator program over the event library (mode 2), with the
 // real identification and decision, on databases of both engines.
+#include "../terminal/AjusteConfiguracao.h"
 #include "../terminal/SimuladorEventos.h"
 #include "AmbienteAcesso.h"
 
@@ -234,7 +235,7 @@ TEST_P(Acesso, TheInterlockRefusesWhileAPartnerDoorIsBusy)
     } contagem;
     conexao().definirObservador(&contagem);
     zarvo(2).setEstadoAtual(estEsperaFecharPorta);
-    z.Leitor1Porta = 3;
+    ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.Leitor1Porta = 3; });
     z.setEstadoAtual(estPassouCartao);
     colecao->PassoDe(estPassouCartao)(z);
     conexao().definirObservador(nullptr);
@@ -248,7 +249,7 @@ TEST_P(Acesso, TheCustomerVariantRefusesACardFromTheTerminalsBlockedList)
     carregar(
         0, { { 1, { { QStringLiteral("AlNegadoL1"), 1 }, { QStringLiteral("AlNegadoL2"), 1 } } } });
     CZarvo &z = zarvo(1);
-    ASSERT_TRUE(z.VersaoSedmara);
+    ASSERT_TRUE(z.Configuracao().VersaoSedmara);
     ASSERT_TRUE(ambiente->motor.apresentarCartaoLista(1, QStringLiteral("1001"), 99));
     percorrer(z, estEnviaBipLongoAcessoNegado);
     EXPECT_EQ(gravadora.negados(1), (std::vector<qint32> { 11 }));
@@ -291,7 +292,7 @@ TEST_P(Acesso, ReaderTwoOfASharedDoorAsksToWaitAndVisitsAreMarkedAtDoorsOnly)
     };
     for (const bool catraca : { true, false }) {
         SCOPED_TRACE(catraca ? "turnstile" : "door");
-        z.Catraca = catraca;
+        ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.Catraca = catraca; });
         z.Leitor = 1;
         z.tipoEntrada = 2;
         z.SentidoCartao = 1;
@@ -308,7 +309,7 @@ TEST_P(Acesso, EachStepTakesOneQueuedEventOff)
 {
     carregar(0, { { 1, { { QStringLiteral("Sensor1"), 1 } } } });
     CZarvo &z = zarvo(1);
-    ASSERT_EQ(z.Porta1Sensor, 8);
+    ASSERT_EQ(z.Configuracao().Porta1Sensor, 8);
     const auto enfileirar = [&](qint32 tipo, qint32 sentido, const QString &cartao) {
         auto e = std::make_shared<CEvento>();
         e->TipoEvento = tipo;
@@ -319,7 +320,7 @@ TEST_P(Acesso, EachStepTakesOneQueuedEventOff)
         z.InserirNaFila(e);
     };
     // The door opens without a release: forced, reader 1 blocked.
-    enfileirar(8, z.NivelSensorAberto(), QStringLiteral("0"));
+    enfileirar(8, z.Configuracao().NivelSensorAberto(), QStringLiteral("0"));
     enfileirar(2, 1, QStringLiteral("1001"));
     colecao->PassoDe(estEsperaCartao)(z);
     EXPECT_EQ(gravadora.contar(EventosZarvo::Arrombamento), 1);
@@ -330,7 +331,7 @@ TEST_P(Acesso, EachStepTakesOneQueuedEventOff)
     // watch (beep off, marks reset, the entry configuration that gives the
     // terminal its reader back) before the card wait goes on.
     z.RemoverDaFila();
-    enfileirar(8, z.NivelSensorFechado(), QStringLiteral("0"));
+    enfileirar(8, z.Configuracao().NivelSensorFechado(), QStringLiteral("0"));
     enfileirar(2, 1, QStringLiteral("1001"));
     z.setEstadoAtual(estEsperaCartao);
     const size_t antes = ambiente->comandosRecebidos(1).size();
@@ -353,9 +354,9 @@ TEST_P(Acesso, EachStepTakesOneQueuedEventOff)
     EXPECT_EQ(z.ExisteElementoNaFila(), 0);
     // A housing report of a terminal that has no housing sensor, and a
     // sensor event at a turnstile, are dropped one at a time.
-    z.Catraca = true;
+    ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.Catraca = true; });
     enfileirar(10, 1, QStringLiteral("0"));
-    enfileirar(8, z.NivelSensorAberto(), QStringLiteral("0"));
+    enfileirar(8, z.Configuracao().NivelSensorAberto(), QStringLiteral("0"));
     z.setEstadoAtual(estEsperaCartao);
     colecao->PassoDe(estEsperaCartao)(z);
     EXPECT_EQ(z.ExisteElementoNaFila(), 1);

@@ -3,6 +3,7 @@
 // identification switches. Against the simulator's terminals in process
 // (modes 0 and 1) and the simulator program over the event library (mode 2),
 // on databases of both engines.
+#include "../terminal/AjusteConfiguracao.h"
 #include "AmbienteConfiguracao.h"
 
 #include "motor/PassosBiometria.h"
@@ -118,7 +119,7 @@ protected:
         for (qint32 modo : { 0, 1 }) {
             SCOPED_TRACE(modo);
             CZarvo &z = bioSozinho(modo);
-            corpo(z, z.Numero);
+            corpo(z, z.Configuracao().Numero);
         }
     }
     // The firmware generation and line of the terminal, its count of
@@ -178,7 +179,7 @@ TEST_P(Biometria, ModelEightyThreeOnFirmwareFourFitsEquipmentThreeOnly)
 
         // Equipment 1: warned once per configuration pass, then the
         // offline-record check.
-        z.EquipamentoBiometria = 1;
+        ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.EquipamentoBiometria = 1; });
         lerModelo(z);
         lerModelo(z);
         EXPECT_EQ(z.EstadoAtual(), estVerificaSeTemBilhetesOFF);
@@ -189,7 +190,7 @@ TEST_P(Biometria, ModelEightyThreeOnFirmwareFourFitsEquipmentThreeOnly)
 
         // Model 2: an unsupported module, never the settings.
         sim(n).perfil.modeloPlacaBio = 2;
-        z.EquipamentoBiometria = 3;
+        ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.EquipamentoBiometria = 3; });
         lerModelo(z);
         EXPECT_EQ(z.Informacoes->ModuloBiometrico, QStringLiteral("FIM10"));
         EXPECT_EQ(console.contar(EventosZarvo::ModeloBioInvalido), 1);
@@ -371,7 +372,7 @@ TEST_P(Biometria, AnswersWithoutDataToTheSettingsAndTheSwitches)
              Modelo { 5, false, false, estVerificaSeTemBilhetesOFF },
              Modelo { 4, false, true, EstEnviarIdentificacaoVerificacao } }) {
         firmware(z, m.versao, false);
-        z.IsTorniquete = m.torniquete;
+        ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.IsTorniquete = m.torniquete; });
         z.ZarvoAcesso2 = m.acesso2;
         z.setBufferRecebidoTCP(resposta(m.versao, 1));
         passo(z, EstTrataRespostaAjusteBio);

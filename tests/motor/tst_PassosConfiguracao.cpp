@@ -1,6 +1,7 @@
 // The configuration chain from state 1 to state 27: its steps against the
 // simulator's terminals in process (modes 0 and 1) and the simulator program
 // over the event library (mode 2), on databases of both engines.
+#include "../terminal/AjusteConfiguracao.h"
 #include "AmbienteConfiguracao.h"
 
 #include "motor/PassosConfiguracao.h"
@@ -114,8 +115,10 @@ TEST_P(Configuracao, TheFunctionKeysFollowTheSecondVersionCheck)
     for (const Caso &c : casos) {
         SCOPED_TRACE(std::to_string(c.maior) + "." + std::to_string(c.menor) + " v"
             + std::to_string(c.variacao) + " bio " + std::to_string(c.biometria));
-        z.UsaBiometria = c.biometria;
-        z.EquipamentoBiometria = c.equipamento;
+        ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) {
+            conf.UsaBiometria = c.biometria;
+            conf.EquipamentoBiometria = c.equipamento;
+        });
         versao(3, c.maior, c.menor, c.variacao);
         passo(z, estVerificaVersaoZarvo);
         EXPECT_EQ(z.EstadoAtual(), c.proximo);
@@ -215,8 +218,10 @@ TEST_P(Configuracao, TheEventLibrarysVersionAnswerSetsTheModelAndCapabilities)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         console = ConsoleGravada();
-        z.UsaBiometria = c.biometria;
-        z.EquipamentoBiometria = c.equipamento;
+        ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) {
+            conf.UsaBiometria = c.biometria;
+            conf.EquipamentoBiometria = c.equipamento;
+        });
         z.Informacoes->TecnologiaBio.clear();
         z.ZarvoAcesso2 = false;
         z.Minvalidabio = false;
@@ -263,7 +268,7 @@ TEST_P(Configuracao, ARetriedStepCountsItsFailuresAndThenStartsAgain)
     passo(z, estEnviaMsgPadrao);
     EXPECT_EQ(z.NumTimeOuts, 0);
     EXPECT_EQ(z.EstadoAtual(), estEnviaRelogio);
-    z.Zarvo2 = true;
+    ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.Zarvo2 = true; });
     passo(z, estEnviaMsgPadrao);
     EXPECT_EQ(z.EstadoAtual(), EstadoConfiguraZarvo2);
     passo(z, EstadoConfiguraZarvo2);
@@ -398,9 +403,11 @@ TEST_P(Configuracao, TheLumoNetworkByteAndTheSirenWithoutRelay)
     } casos[] = { { false, false, false, 0 }, { true, false, false, 4 }, { false, true, true, 24 },
         { true, true, true, 28 } };
     for (const auto &c : casos) {
-        z.LumoEnviaTemplates = c.envia;
-        z.LumoRecebeTemplates = c.recebe;
-        z.LumoTransmissaoDeCadastros = c.transmite;
+        ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) {
+            conf.LumoEnviaTemplates = c.envia;
+            conf.LumoRecebeTemplates = c.recebe;
+            conf.LumoTransmissaoDeCadastros = c.transmite;
+        });
         passo(z, estConfiguraRedeLumo);
         EXPECT_EQ(ambiente->bloco(2, 179), QByteArray(1, c.byte));
         EXPECT_EQ(z.EstadoAtual(), estConfiguracaoDesativaRele1);
@@ -409,7 +416,7 @@ TEST_P(Configuracao, TheLumoNetworkByteAndTheSirenWithoutRelay)
     passo(z, estEnviaHorariosSirene);
     EXPECT_EQ(comandos(2, ComandoZarvo::HorariosSirene), 1);
     EXPECT_EQ(z.EstadoAtual(), EstPedeInformacoes);
-    z.ReleSirene = 0;
+    ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.ReleSirene = 0; });
     passo(z, estEnviaHorariosSirene);
     EXPECT_EQ(comandos(2, ComandoZarvo::HorariosSirene), 1);
     EXPECT_EQ(z.EstadoAtual(), EstPedeInformacoes);
@@ -418,7 +425,7 @@ TEST_P(Configuracao, TheLumoNetworkByteAndTheSirenWithoutRelay)
 TEST_P(Configuracao, WithoutASirenRelayModeTwoDoesNotWaitInStateZero)
 {
     CZarvo &z = carregarEventos(5);
-    z.ReleSirene = 0;
+    ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.ReleSirene = 0; });
     passo(z, estEnviaHorariosSirene);
     EXPECT_EQ(z.EstadoAtual(), EstPedeInformacoes);
 }
@@ -598,7 +605,7 @@ TEST_P(Configuracao, TheEventLibrarysCollectionAndTheAccessLinesCount)
 TEST_P(Configuracao, OnlineAndEntryConfiguration)
 {
     CZarvo &z = carregar(0, 4);
-    z.Leitor2Habilitado = true;
+    ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.Leitor2Habilitado = true; });
     z.EstaSolicitandoSenhaOperador.at(2) = true;
     z.PortaAcionadaATM = 1;
     z.Bipando = true;
@@ -686,7 +693,7 @@ TEST_P(Configuracao, DoorsLeftOpenAreFoundBeforeTheOnlineConfiguration)
     CZarvo &z = carregar(0, 6, QStringLiteral("classico"),
         { { QStringLiteral("Sensor1"), 1 }, { QStringLiteral("Leitor2Habilitado"), true },
             { QStringLiteral("Leitor2Porta"), 1 } });
-    ASSERT_EQ(z.Porta1Sensor, 8);
+    ASSERT_EQ(z.Configuracao().Porta1Sensor, 8);
     sim(6).sensores = { 1, 0, 0 };
     passo(z, estAjustaEstadoPorta1);
     EXPECT_EQ(console.contar(EventosZarvo::PortaEsquecidaAberta), 1);
@@ -710,7 +717,7 @@ TEST_P(Configuracao, DoorsLeftOpenAreFoundBeforeTheOnlineConfiguration)
     EXPECT_EQ(z.PortaAcionadaATM, 0);
     sim(6).falhas.silencio = false;
 
-    z.Catraca = true;
+    ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.Catraca = true; });
     z.EstadoPorta.at(1) = 7;
     passo(z, estAjustaEstadoPorta1);
     EXPECT_EQ(z.EstadoAtual(), estEnviaConfiguracaoOnLine);
@@ -740,7 +747,7 @@ TEST_P(Configuracao, TheEventLibrarysDoorAnswers)
     EXPECT_EQ(console.contar(EventosZarvo::PortaEsquecidaAberta), 0)
         << "state 22 does not raise it";
     // Input 10 is never found open here.
-    z.Porta1Sensor = 10;
+    ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.Porta1Sensor = 10; });
     z.PortaAcionadaATM = 0;
     z.setBufferRecebidoTCP(QByteArray("\x01\x01\x01", 3));
     passo(z, estVerficaBufferAjustaEstadoPorta1);

@@ -119,8 +119,8 @@ protected:
             COLZarvo::Passo original = colecao->PassoDe(e);
             colecao->DefinirPasso(e, [this, e, original](CZarvo &z) {
                 original(z);
-                marcas.push_back(
-                    { z.Numero, e, z.EstadoAtual(), ambiente->contexto->Relogio().tick() });
+                marcas.push_back({ z.Configuracao().Numero, e, z.EstadoAtual(),
+                    ambiente->contexto->Relogio().tick() });
             });
         }
     }

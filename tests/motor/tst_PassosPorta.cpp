@@ -4,6 +4,7 @@
 // simulator's terminals in process (modes 0 and 1) on a controllable clock,
 // and the simulator program over the event library (mode 2), with the real
 // identification and decision, on databases of both engines.
+#include "../terminal/AjusteConfiguracao.h"
 #include "../terminal/SimuladorEventos.h"
 #include "AmbienteAcesso.h"
 
@@ -69,7 +70,7 @@ protected:
     // Card `cartao` at reader `leitor`, run up to state `ate`.
     void apresentar(CZarvo &z, const QString &cartao, qint32 ate, int leitor = 1)
     {
-        ASSERT_TRUE(ambiente->motor.apresentarCartao(z.Numero, leitor, cartao, 1));
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(z.Configuracao().Numero, leitor, cartao, 1));
         passos(z, ate);
         ASSERT_EQ(z.EstadoAtual(), ate) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
     }
@@ -124,7 +125,7 @@ TEST_P(Porta, ADoorOpeningWithinItsRelayTimeIsRecordedAtTheMomentItOpened)
             exec(QStringLiteral("DELETE FROM Bilhetes"));
             carregar(modo, { { n, portaComSensor(c.tempoRele, 20) } });
             CZarvo &z = zarvo(n);
-            ASSERT_EQ(z.Porta1Sensor, 8);
+            ASSERT_EQ(z.Configuracao().Porta1Sensor, 8);
             apresentar(z, QStringLiteral("1001"), estEsperaAbrirPorta);
             const qint64 inicio = z.UltimoEvento.at(1);
             ASSERT_EQ(z.PortaAcionadaATM, 1);
@@ -649,7 +650,7 @@ TEST_P(Porta, TheWatchEndsCleanlyWithoutADoorAndASilentTerminalIsConfiguredAgain
     for (const bool biometrico : { true, false }) {
         SCOPED_TRACE(biometrico ? "biometric" : "plain");
         gravadora.debug.clear();
-        z.UsaBiometria = biometrico;
+        ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.UsaBiometria = biometrico; });
         z.PortaAcionadaATM = 1;
         z.Bipando = false;
         z.setEstadoAtual(estEsperaFecharPortaBlq);
@@ -676,7 +677,7 @@ TEST_P(Porta, TheWatchEndsCleanlyWithoutADoorAndASilentTerminalIsConfiguredAgain
         z.UltimoEvento.at(1) = ambiente->relogio->agoraTick;
         z.setEstadoAtual(estado);
         for (const auto &[tipo, nivel] :
-            { std::pair { 6, 66 }, std::pair { 8, z.NivelSensorFechado() } }) {
+            { std::pair { 6, 66 }, std::pair { 8, z.Configuracao().NivelSensorFechado() } }) {
             auto e = std::make_shared<CEvento>();
             e->TipoEvento = tipo;
             e->SentidoCartao = nivel;
@@ -858,8 +859,9 @@ protected:
         z.Pessoa = {};
         const std::shared_ptr<IPessoaOnline> p = identificar(z, cartao);
         // Where the decision lets the person go.
-        p->setOrigem(leitor == 1 ? z.Leitor1Local : z.Leitor2Local);
-        p->setDestino(qint16(leitor == 1 ? z.Leitor1AcessoA : z.Leitor2AcessoA));
+        p->setOrigem(leitor == 1 ? z.Configuracao().Leitor1Local : z.Configuracao().Leitor2Local);
+        p->setDestino(qint16(
+            leitor == 1 ? z.Configuracao().Leitor1AcessoA : z.Configuracao().Leitor2AcessoA));
         z.Pessoa.at(leitor) = p;
         z.Leitor = leitor;
         z.TipoEntradaUrna = tipoEntrada;
@@ -880,7 +882,7 @@ TEST_P(Catraca, AVisitorsCardFallingIntoTheUrnIsFreedAndThePassageRecorded)
             { Eva, QStringLiteral("1005") });
         coletor(modo);
         CZarvo &z = zarvo(1);
-        ASSERT_TRUE(z.ColetorUrna);
+        ASSERT_TRUE(z.Configuracao().ColetorUrna);
         ASSERT_TRUE(simular(QStringLiteral("urn 1 fall 1900")));
         apresentar(z, QStringLiteral("1005"), estAguardaConfirmacaoUrna, 2);
         const qint64 rele = z.UltimoEvento.at(2);
@@ -1100,7 +1102,8 @@ TEST_P(Catraca, AVisitorsVisitIsMarkedByTheTurnDirectionAndTheMounting)
                          .arg(c.sentido)
                          .toStdString());
         exec(QStringLiteral("UPDATE Visitas SET PassouCartao = 0"));
-        z.CatracaInvertida = c.invertida;
+        ajustarConfiguracao(
+            z, [&](ConfiguracaoZarvo &conf) { conf.CatracaInvertida = c.invertida; });
         esperarGiro(z, QStringLiteral("1005"), 1, 1);
         ASSERT_TRUE(ambiente->motor.girar(1, true, c.sentido));
         passo(z);
@@ -1109,7 +1112,7 @@ TEST_P(Catraca, AVisitorsVisitIsMarkedByTheTurnDirectionAndTheMounting)
         EXPECT_EQ(visitaPassou(), c.passou);
         EXPECT_EQ(visitaAntiga(), 0);
     }
-    z.CatracaInvertida = false;
+    ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.CatracaInvertida = false; });
 
     // A finger is identified at reader 1's side, whatever reader took it.
     esperarGiro(z, QStringLiteral("1001"), 2, 3);
@@ -1161,8 +1164,8 @@ TEST_P(Catraca, TheTurnSetsOriginAndDestinationWhereTheDecisionLeftThemOpen)
         qint16 destino; // as the decision left it
         qint32 origemEsperada, destinoEsperado;
     };
-    const qint32 l1 = z.Leitor1Local, a1 = z.Leitor1AcessoA;
-    const qint32 l2 = z.Leitor2Local, a2 = z.Leitor2AcessoA;
+    const qint32 l1 = z.Configuracao().Leitor1Local, a1 = z.Configuracao().Leitor1AcessoA;
+    const qint32 l2 = z.Configuracao().Leitor2Local, a2 = z.Configuracao().Leitor2AcessoA;
     for (const Caso c : {
              Caso { "decided", false, false, false, 2, 66, qint16(l1), a2, l1 },
              Caso { "open, reader 2 in use, forward", false, false, false, 2, 66, -2, l1, a1 },
@@ -1174,9 +1177,11 @@ TEST_P(Catraca, TheTurnSetsOriginAndDestinationWhereTheDecisionLeftThemOpen)
                  l1, a1 },
          }) {
         SCOPED_TRACE(c.nome);
-        z.CatracaInvertida = c.invertida;
-        z.BalcaoBidirecional = c.balcao;
-        z.CatracaUrna = c.urna;
+        ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) {
+            conf.CatracaInvertida = c.invertida;
+            conf.BalcaoBidirecional = c.balcao;
+            conf.CatracaUrna = c.urna;
+        });
         z.TipoLeitor = c.urna ? 1 : 0;
         esperarGiro(z, QStringLiteral("1001"), c.leitor, c.leitor == 1 ? 2 : 3);
         const auto p = pessoaDoLeitorDe(z, c.leitor);
@@ -1251,9 +1256,11 @@ TEST_P(Catraca, TheGreenLedLeadsToTheDoorTheTurnOrTheMessageWait)
     for (const Caso c : { Caso { false, 20, 0, estEsperaAbrirPorta },
              Caso { true, 20, 0, estDefineEstadosValidaAcesso },
              Caso { false, 0, 0, estEsperaParaMsgLiberadoValidaAcesso } }) {
-        z.IsTorniquete = c.torniquete;
-        z.TempoPorta1Aberta = c.aberta1;
-        z.TempoPorta2Aberta = c.aberta2;
+        ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) {
+            conf.IsTorniquete = c.torniquete;
+            conf.TempoPorta1Aberta = c.aberta1;
+            conf.TempoPorta2Aberta = c.aberta2;
+        });
         z.setEstadoAtual(EstadoLigaLedVerdeZarvo2);
         passo(z);
         EXPECT_EQ(z.EstadoAtual(), c.seguinte);
@@ -1545,7 +1552,7 @@ TEST_P(PortaEventos, TheSecondDoorIsRecordedWhenItOpensAndReportedWhenNotOpenedO
         if (HasFatalFailure())
             return;
         CZarvo &z = zarvo(1);
-        ASSERT_EQ(z.Porta2Sensor, 9);
+        ASSERT_EQ(z.Configuracao().Porta2Sensor, 9);
         ASSERT_EQ(sim->controle(QStringLiteral("card 1 2 1001 1")), QStringLiteral("OK"));
         if (c.fecharAposAviso) {
             ASSERT_TRUE(esperar(

@@ -3,6 +3,7 @@
 // card collector's external button: against the simulator's terminals in
 // process (modes 0 and 1) and the simulator program over the event library
 // (mode 2), on databases of both engines.
+#include "../terminal/AjusteConfiguracao.h"
 #include "AmbienteConfiguracao.h"
 
 #include "motor/PassosSupervisao.h"
@@ -63,7 +64,7 @@ TEST_P(Supervisao, HousingReportsFollowTheirTableAndSoundTheAlarm)
     for (qint32 modo : { 0, 1 }) {
         recomecar();
         CZarvo &z = acesso2(modo, quint8(5 + modo));
-        const quint8 n = z.Numero;
+        const quint8 n = z.Configuracao().Numero;
         for (const Caso &c : casos) {
             SCOPED_TRACE("mode " + std::to_string(modo) + " open " + std::to_string(c.aberto)
                 + " changed " + std::to_string(c.alterado) + " status " + std::to_string(c.status));
@@ -154,7 +155,7 @@ TEST_P(Supervisao, TheSynchronousModesReadTheHousingsInTheChain)
         SCOPED_TRACE(modo);
         recomecar();
         CZarvo &z = acesso2(modo, quint8(5 + modo));
-        const quint8 n = z.Numero;
+        const quint8 n = z.Configuracao().Numero;
         sim(n).sensores = { 0, 0, 3 };
         const std::vector<qint32> caminho = semRepeticao(caminhar(z));
         ASSERT_EQ(z.EstadoAtual(), estEsperaCartao);
@@ -217,8 +218,10 @@ TEST_P(Supervisao, TheForcedDoorSignalBeepsOnlyWhenNoDoorDoes)
     for (const Caso &c : { Caso { false, false, 1 }, Caso { true, false, 0 },
              Caso { false, true, 0 }, Caso { true, true, 0 } }) {
         SCOPED_TRACE(std::to_string(c.bip1) + " " + std::to_string(c.bip2));
-        z.AcionaBipPorta1 = c.bip1;
-        z.AcionaBipPorta2 = c.bip2;
+        ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) {
+            conf.AcionaBipPorta1 = c.bip1;
+            conf.AcionaBipPorta2 = c.bip2;
+        });
         passo(z, EstSinalizaPortaArrombada);
         EXPECT_EQ(sinal(4), bytes({ 9, c.modo, 0 }));
         EXPECT_EQ(z.EstadoAtual(), estEsperaFecharPortaBlq);
@@ -257,12 +260,14 @@ TEST_P(Supervisao, TheCollectorsExternalButtonReleasesTheDoor)
         console.linhas.clear();
         sim(4).reles = { false, false };
         const int bips = sim(4).bipsCurtos;
-        z.BotaoExternoColetor = c.botao;
-        z.Porta1Rele = 1;
-        z.Porta2Rele = 2;
-        z.Porta1Sensor = c.sensor1;
-        z.Porta2Sensor = c.sensor2;
-        z.Leitor1Porta = c.leitor1Porta;
+        ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) {
+            conf.BotaoExternoColetor = c.botao;
+            conf.Porta1Rele = 1;
+            conf.Porta2Rele = 2;
+            conf.Porta1Sensor = c.sensor1;
+            conf.Porta2Sensor = c.sensor2;
+            conf.Leitor1Porta = c.leitor1Porta;
+        });
         z.UltimoEvento = { 0, 0, 0 };
         z.PortaAcionadaATM = 0;
         z.Leitor = 2;
@@ -287,7 +292,7 @@ TEST_P(Supervisao, TheCollectorsExternalButtonReleasesTheDoor)
         { std::pair { true, qint16(1) }, std::pair { false, qint16(0) } }) {
         console.linhas.clear();
         z.ZarvoBloqueado.at(1) = bloqueado;
-        z.BotaoExternoColetor = botao;
+        ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.BotaoExternoColetor = botao; });
         const quint64 quadros = sim(4).logTotal;
         passo(z, EstBotaoExternoRecolhedor);
         EXPECT_EQ(z.EstadoAtual(), estEnviaConfigEntrada);

@@ -207,7 +207,7 @@ protected:
         t += registro.leftJustified(22, char(0xFF));
         ZarvoBytes d(t.begin(), t.end());
         bool ack = !esperado;
-        colecao->Ticket(z.Numero, d, ack);
+        colecao->Ticket(z.Configuracao().Numero, d, ack);
         EXPECT_EQ(ack, esperado);
     }
     void visitarDepois(qint64 ms)

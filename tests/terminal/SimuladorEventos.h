@@ -108,6 +108,6 @@ inline ::testing::AssertionResult chegou(const CZarvo &z, qint32 estado)
 {
     if (esperar([&] { return z.EstadoAtual() == estado; }, 30000))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-        << "terminal " << int(z.Numero) << " in state " << z.EstadoAtual() << ", not " << estado;
+    return ::testing::AssertionFailure() << "terminal " << int(z.Configuracao().Numero)
+                                         << " in state " << z.EstadoAtual() << ", not " << estado;
 }

@@ -2,6 +2,7 @@
 // card written off, freed, its fingerprint user queued for removal in each
 // biometric family's own queue and unbound from the stored users; the same
 // from a stored record; the Lumo write-off frame and its bounded wait.
+#include "AjusteConfiguracao.h"
 #include "AmbienteTerminal.h"
 #include "PessoaAcessoTeste.h"
 #include "SimuladorEventos.h"
@@ -255,14 +256,17 @@ TEST_P(Baixa, AVisitorLeavingThroughAQualifyingReaderGivesTheCardBack)
             false },
     };
     auto z = criar(1);
-    EXPECT_TRUE(z->EfetuaBaixaAutomatica.at(2)) << "loaded from Leitor2BaixaAutomatica";
-    EXPECT_FALSE(z->EfetuaBaixaAutomatica.at(1));
+    EXPECT_TRUE(z->Configuracao().EfetuaBaixaAutomatica.at(2))
+        << "loaded from Leitor2BaixaAutomatica";
+    EXPECT_FALSE(z->Configuracao().EfetuaBaixaAutomatica.at(1));
     for (const Caso &c : casos) {
         limpar();
         const qint64 pessoa = c.visitante ? visitante : funcionario;
         cartaoComDigitais(pessoa);
-        z->EfetuaBaixaAutomatica = { false, c.leitor1, c.leitor2 };
-        z->BalcaoBidirecional = c.balcao;
+        ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) {
+            conf.EfetuaBaixaAutomatica = { false, c.leitor1, c.leitor2 };
+            conf.BalcaoBidirecional = c.balcao;
+        });
         z->ZarvoAcesso2 = c.acesso2;
         z->Pessoa = {};
         z->Leitor = c.leitor;

@@ -29,23 +29,23 @@ TEST_P(Carga, NullColumnsTakeTheirDefaults)
             { QStringLiteral("CartaoMaster"), nulo } });
     auto z = criar(3);
     EXPECT_EQ(z->TipoLeitor, 10);
-    EXPECT_EQ(z->NumDigitos(), 10);
-    EXPECT_EQ(z->TipoCriptografia(), 10);
-    EXPECT_EQ(z->LocalArquivo(), QStringLiteral("10"));
-    EXPECT_FALSE(z->HabilitaVerificacao());
-    EXPECT_FALSE(z->HabilitaIdentificacao());
-    EXPECT_FALSE(z->IsTorniquete);
-    EXPECT_EQ(z->ReleLeitor1Torniquete, 0);
-    EXPECT_EQ(z->ReleLeitor2Torniquete, 3) << "the column plus 1";
-    EXPECT_FALSE(z->TorniqueteZarvo2());
-    EXPECT_EQ(z->BotaoExternoColetor, 0);
-    EXPECT_EQ(z->DigitosVariaveis, 0);
-    EXPECT_EQ(z->TempoAvaliarAntiPassback, QTime(0, 0));
-    EXPECT_EQ(z->LogicaSensor(), 0);
-    EXPECT_FALSE(z->PossuiFuncaoHabilitada);
-    EXPECT_EQ(z->SensorViolacao, 0);
-    EXPECT_EQ(z->SinalizacaoSonora, 0);
-    EXPECT_EQ(z->CartaoMaster, QStringLiteral("0"));
+    EXPECT_EQ(z->Configuracao().NumDigitos, 10);
+    EXPECT_EQ(z->Configuracao().TipoCriptografia, 10);
+    EXPECT_EQ(z->Configuracao().LocalArquivo, QStringLiteral("10"));
+    EXPECT_FALSE(z->Configuracao().HabilitaVerificacao);
+    EXPECT_FALSE(z->Configuracao().HabilitaIdentificacao);
+    EXPECT_FALSE(z->Configuracao().IsTorniquete);
+    EXPECT_EQ(z->Configuracao().ReleLeitor1Torniquete, 0);
+    EXPECT_EQ(z->Configuracao().ReleLeitor2Torniquete, 3) << "the column plus 1";
+    EXPECT_FALSE(z->Configuracao().TorniqueteZarvo2);
+    EXPECT_EQ(z->Configuracao().BotaoExternoColetor, 0);
+    EXPECT_EQ(z->Configuracao().DigitosVariaveis, 0);
+    EXPECT_EQ(z->Configuracao().TempoAvaliarAntiPassback, QTime(0, 0));
+    EXPECT_EQ(z->Configuracao().LogicaSensor, 0);
+    EXPECT_FALSE(z->Configuracao().PossuiFuncaoHabilitada);
+    EXPECT_EQ(z->Configuracao().SensorViolacao, 0);
+    EXPECT_EQ(z->Configuracao().SinalizacaoSonora, 0);
+    EXPECT_EQ(z->Configuracao().CartaoMaster, QStringLiteral("0"));
     EXPECT_EQ(CZarvo::QtdeTemplatesBio, 2);
 }
 
@@ -57,7 +57,27 @@ TEST_P(Carga, ANullWithoutADefaultEndsTheLoadNamingTheColumn)
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.numero, CZarvo::ErroValorNulo);
     EXPECT_TRUE(r.descricao.contains(QStringLiteral("Leitor1Porta"))) << r.descricao.toStdString();
-    EXPECT_EQ(z->Numero, 4) << "what was read before the failure stays";
+    EXPECT_EQ(z->Configuracao().Numero, 4) << "what was read before the failure stays";
+}
+
+// A reload replaces the settings whole; one that fails keeps what it read up
+// to the failure and, past it, what the load before had read.
+TEST_P(Carga, AFailedReloadKeepsTheEarlierSettingsPastTheFailure)
+{
+    inserirZarvo(5,
+        { { QStringLiteral("Descricao"), QStringLiteral("Antes") },
+            { QStringLiteral("Catraca"), true } });
+    auto z = criar(5);
+    ASSERT_TRUE(z->Configuracao().Catraca);
+    exec(QStringLiteral(
+             "UPDATE Zarvos SET Descricao = ?, Catraca = ?, Leitor1Porta = NULL WHERE Numero = ?"),
+        { QStringLiteral("Depois"), false, 5 });
+    EXPECT_FALSE(z->GetDadosZarvo(5).ok);
+    EXPECT_EQ(z->Configuracao().Nome, QStringLiteral("Depois")) << "read before the failure";
+    EXPECT_TRUE(z->Configuracao().Catraca) << "past the failure: the load before";
+    exec(QStringLiteral("UPDATE Zarvos SET Leitor1Porta = 1 WHERE Numero = ?"), { 5 });
+    ASSERT_TRUE(z->GetDadosZarvo(5).ok);
+    EXPECT_FALSE(z->Configuracao().Catraca);
 }
 
 // A terminal without its row cannot run: the load fails, with no message box
@@ -71,7 +91,7 @@ TEST_P(Carga, AMissingTerminalFailsTheLoadWithoutAMessageBox)
     EXPECT_TRUE(r.descricao.startsWith(modInternacional::CarregarTexto(2608)))
         << r.descricao.toStdString();
     EXPECT_TRUE(ambiente->caixa->pedidos.empty());
-    EXPECT_EQ(z->Numero, 0);
+    EXPECT_EQ(z->Configuracao().Numero, 0);
     EXPECT_TRUE(debug().contains("Zarvo 9: settings not loaded"));
     EXPECT_FALSE(z->Create(9).ok);
 }
@@ -96,8 +116,8 @@ TEST_P(Carga, ANullSettingOfTheConfigurationReaderEndsTheLoad)
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.descricao.startsWith(QStringLiteral("Configuracoes")))
         << r.descricao.toStdString();
-    EXPECT_EQ(z->ListaOffline(), 0) << "loaded before the reader";
-    EXPECT_EQ(z->BufferSirene(), QByteArray()) << "not reached";
+    EXPECT_EQ(z->Configuracao().ListaOffline, 0) << "loaded before the reader";
+    EXPECT_EQ(z->Configuracao().BufferSirene, QByteArray()) << "not reached";
 }
 
 TEST_P(Carga, ReaderTwoLeadsByTheKindOfTerminal)
@@ -137,12 +157,12 @@ TEST_P(Carga, ReaderTwoLeadsByTheKindOfTerminal)
         SCOPED_TRACE(c.nome);
         inserirZarvo(numero, c.colunas);
         auto z = criar(numero++);
-        EXPECT_EQ(z->Leitor2Local, c.local2);
-        EXPECT_EQ(z->Leitor2AcessoA, c.acesso2);
-        EXPECT_EQ(z->Leitor2LocalSolicitarSenha, c.senhaLocal2);
-        EXPECT_EQ(z->Leitor2AcessoASolicitarSenha, c.senhaAcesso2);
-        EXPECT_EQ(z->Leitor1NomeLocal, QStringLiteral("Rua"));
-        EXPECT_TRUE(z->Leitor1AcessoASolicitarSenha);
+        EXPECT_EQ(z->Configuracao().Leitor2Local, c.local2);
+        EXPECT_EQ(z->Configuracao().Leitor2AcessoA, c.acesso2);
+        EXPECT_EQ(z->Configuracao().Leitor2LocalSolicitarSenha, c.senhaLocal2);
+        EXPECT_EQ(z->Configuracao().Leitor2AcessoASolicitarSenha, c.senhaAcesso2);
+        EXPECT_EQ(z->Configuracao().Leitor1NomeLocal, QStringLiteral("Rua"));
+        EXPECT_TRUE(z->Configuracao().Leitor1AcessoASolicitarSenha);
     }
 }
 
@@ -150,10 +170,10 @@ TEST_P(Carga, ANullLocationIsOutsideTheControlledArea)
 {
     inserirZarvo(2);
     auto z = criar(2);
-    EXPECT_EQ(z->Leitor1Local, -1);
-    EXPECT_EQ(z->Leitor2AcessoA, -1);
-    EXPECT_FALSE(z->Leitor1LocalSolicitarSenha);
-    EXPECT_EQ(z->Leitor1NomeLocal, modInternacional::CarregarTexto(2601));
+    EXPECT_EQ(z->Configuracao().Leitor1Local, -1);
+    EXPECT_EQ(z->Configuracao().Leitor2AcessoA, -1);
+    EXPECT_FALSE(z->Configuracao().Leitor1LocalSolicitarSenha);
+    EXPECT_EQ(z->Configuracao().Leitor1NomeLocal, modInternacional::CarregarTexto(2601));
     EXPECT_TRUE(z->AceitaLeitor(1));
     EXPECT_FALSE(z->AceitaLeitor(2));
 }
@@ -186,15 +206,15 @@ TEST_P(Carga, DoorsSensorsAndTheCustomerVariant)
         exec(QStringLiteral("UPDATE Configuracoes SET Variacao11 = ?"), { c.sedmara });
         inserirZarvo(numero, c.colunas);
         auto z = criar(numero++);
-        EXPECT_EQ(z->Porta1Rele, c.rele1);
-        EXPECT_EQ(z->Porta1TempoRele, c.tempo1);
-        EXPECT_EQ(z->Porta1Sensor, c.sensor1);
-        EXPECT_EQ(z->Porta2Rele, c.rele2);
-        EXPECT_EQ(z->Porta2TempoRele, c.tempo2);
-        EXPECT_EQ(z->Porta2Sensor, c.sensor2);
-        EXPECT_EQ(z->Leitor1Porta, c.leitor1Porta);
-        EXPECT_EQ(z->EstadoPorta.at(1), z->Leitor1Porta != 0 ? 0 : 2);
-        EXPECT_EQ(z->EstadoPorta.at(2), z->Leitor2Porta != 0 ? 0 : 2);
+        EXPECT_EQ(z->Configuracao().Porta1Rele, c.rele1);
+        EXPECT_EQ(z->Configuracao().Porta1TempoRele, c.tempo1);
+        EXPECT_EQ(z->Configuracao().Porta1Sensor, c.sensor1);
+        EXPECT_EQ(z->Configuracao().Porta2Rele, c.rele2);
+        EXPECT_EQ(z->Configuracao().Porta2TempoRele, c.tempo2);
+        EXPECT_EQ(z->Configuracao().Porta2Sensor, c.sensor2);
+        EXPECT_EQ(z->Configuracao().Leitor1Porta, c.leitor1Porta);
+        EXPECT_EQ(z->EstadoPorta.at(1), z->Configuracao().Leitor1Porta != 0 ? 0 : 2);
+        EXPECT_EQ(z->EstadoPorta.at(2), z->Configuracao().Leitor2Porta != 0 ? 0 : 2);
     }
 }
 
@@ -213,11 +233,11 @@ TEST_P(Carga, FunctionKeysAreBitsOneToTen)
         inserirZarvo(numero, { { QStringLiteral("FuncoesHabilitadas"), c.coluna } });
         auto z = criar(numero++);
         for (quint8 i = 0; i < 10; ++i)
-            EXPECT_EQ(z->FuncoesHabilitadas(i),
+            EXPECT_EQ(z->Configuracao().FuncoesHabilitadas.at(i),
                 std::find(c.teclas.begin(), c.teclas.end(), i) != c.teclas.end())
                 << int(i);
-        EXPECT_EQ(z->PossuiFuncaoHabilitada, !c.teclas.empty());
-        EXPECT_THROW(z->FuncoesHabilitadas(10), std::out_of_range);
+        EXPECT_EQ(z->Configuracao().PossuiFuncaoHabilitada, !c.teclas.empty());
+        EXPECT_THROW(z->Configuracao().FuncoesHabilitadas.at(10), std::out_of_range);
     }
 }
 
@@ -227,8 +247,8 @@ TEST_P(Carga, TheMasterCardOnlyWhenTheTerminalMayEnrol)
     inserirZarvo(41,
         { { QStringLiteral("CartaoMaster"), QStringLiteral("123") },
             { QStringLiteral("LumoPermiteCadastramento"), true } });
-    EXPECT_EQ(criar(40)->CartaoMaster, QStringLiteral("0"));
-    EXPECT_EQ(criar(41)->CartaoMaster, QStringLiteral("123"));
+    EXPECT_EQ(criar(40)->Configuracao().CartaoMaster, QStringLiteral("0"));
+    EXPECT_EQ(criar(41)->Configuracao().CartaoMaster, QStringLiteral("123"));
 }
 
 TEST_P(Carga, SirenTimesFillThreeHundredBytes)
@@ -244,10 +264,10 @@ TEST_P(Carga, SirenTimesFillThreeHundredBytes)
                             "Desativada) VALUES (?, ?, ?, ?)"),
             { 50, QDateTime(QDate(1899, 12, 30), QTime(i / 60 + 8, i % 60)), 1 + i % 64, false });
     auto z = criar(50);
-    ASSERT_EQ(z->BufferSirene().size(), 300);
-    EXPECT_EQ(z->BufferSirene().left(6), bytes({ 8, 0, 1, 8, 1, 2 }));
-    EXPECT_EQ(z->BufferSirene().right(3), bytes({ 9, 39, 36 })) << "the 100th time";
-    EXPECT_EQ(criar(51)->BufferSirene(), QByteArray(300, '\0'));
+    ASSERT_EQ(z->Configuracao().BufferSirene.size(), 300);
+    EXPECT_EQ(z->Configuracao().BufferSirene.left(6), bytes({ 8, 0, 1, 8, 1, 2 }));
+    EXPECT_EQ(z->Configuracao().BufferSirene.right(3), bytes({ 9, 39, 36 })) << "the 100th time";
+    EXPECT_EQ(criar(51)->Configuracao().BufferSirene, QByteArray(300, '\0'));
 }
 
 TEST_P(Carga, TheCardPrefixMustLeaveRoomForTheDigits)
@@ -275,7 +295,7 @@ TEST_P(Carga, TheCardPrefixMustLeaveRoomForTheDigits)
         inserirZarvo(numero, { { QStringLiteral("NumDigitos"), c.digitos } });
         ambiente->caixa->pedidos.clear();
         auto z = criar(numero);
-        EXPECT_EQ(z->PrefixoCartao().texto(), QString::fromLatin1(c.prefixo));
+        EXPECT_EQ(z->Configuracao().PrefixoCartao.texto(), QString::fromLatin1(c.prefixo));
         // The warning goes to the alert list and the debug file, never to a
         // message box that would stop the polling.
         EXPECT_TRUE(ambiente->caixa->pedidos.empty());
@@ -299,7 +319,7 @@ TEST_P(Carga, ReaderOneInBothDirectionsFromTheIni)
                           .arg(numero)
                           .arg(QString::fromLatin1(valor)));
         inserirZarvo(numero);
-        EXPECT_EQ(criar(numero++)->Leitor1DuploSentido, esperado);
+        EXPECT_EQ(criar(numero++)->Configuracao().Leitor1DuploSentido, esperado);
     }
 }
 

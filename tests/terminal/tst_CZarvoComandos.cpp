@@ -1,6 +1,7 @@
 // The terminal object without a database: exchange with retries, states,
 // properties, clock, display, LEDs, actuators, cipher table, event queue and
 // the exact card numbers.
+#include "AjusteConfiguracao.h"
 #include "AmbienteTerminal.h"
 
 #include "comum/modGlobal.h"
@@ -21,7 +22,7 @@ protected:
         ambiente->terminal(1);
         ambiente->simular(modo);
         zarvo = std::make_unique<CZarvo>(*ambiente->contexto);
-        zarvo->Numero = 1;
+        ajustarConfiguracao(*zarvo, [&](ConfiguracaoZarvo &conf) { conf.Numero = 1; });
     }
     int envios(int comando) const
     {
@@ -200,13 +201,13 @@ TEST_F(Comandos, DerivedProperties)
         zarvo->SentidoCartao = sentido;
         EXPECT_EQ(zarvo->SentidoGiro(), sentido == 1 ? 0 : 1) << sentido;
     }
-    zarvo->TempoAcionamentoCatraca = 9;
-    EXPECT_EQ(zarvo->TempoAcionamento(), 3);
-    zarvo->Catraca = true;
-    EXPECT_EQ(zarvo->TempoAcionamento(), 9);
+    ajustarConfiguracao(*zarvo, [&](ConfiguracaoZarvo &conf) { conf.TempoAcionamentoCatraca = 9; });
+    EXPECT_EQ(zarvo->Configuracao().TempoAcionamento(), 3);
+    ajustarConfiguracao(*zarvo, [&](ConfiguracaoZarvo &conf) { conf.Catraca = true; });
+    EXPECT_EQ(zarvo->Configuracao().TempoAcionamento(), 9);
     zarvo->setAceitaLeitor(1, true);
     EXPECT_FALSE(zarvo->AceitaLeitor(1)) << "reader 1 is disabled";
-    zarvo->Leitor1Habilitado = true;
+    ajustarConfiguracao(*zarvo, [&](ConfiguracaoZarvo &conf) { conf.Leitor1Habilitado = true; });
     EXPECT_TRUE(zarvo->AceitaLeitor(1));
     EXPECT_FALSE(zarvo->AceitaLeitor(0));
     EXPECT_THROW(zarvo->setAceitaLeitor(3, true), std::out_of_range);
@@ -215,8 +216,8 @@ TEST_F(Comandos, DerivedProperties)
     EXPECT_EQ(zarvo->MsgLinha1(), QStringLiteral("ABCDEFGHIJKLMNOP"));
     zarvo->setMsgLinha2(QStringLiteral("X"));
     EXPECT_EQ(zarvo->MsgLinha2(), QStringLiteral("X               "));
-    EXPECT_EQ(zarvo->NivelSensorFechado(), 0);
-    EXPECT_EQ(zarvo->NivelSensorAberto(), 1);
+    EXPECT_EQ(zarvo->Configuracao().NivelSensorFechado(), 0);
+    EXPECT_EQ(zarvo->Configuracao().NivelSensorAberto(), 1);
     EXPECT_EQ(zarvo->LiberarDireto(), QStringLiteral("False"));
     EXPECT_TRUE(zarvo->setLiberarDireto(QStringLiteral("-1")));
     EXPECT_EQ(zarvo->LiberarDireto(), QStringLiteral("True"));
@@ -338,7 +339,7 @@ TEST_F(Comandos, LedsAndActuators)
     EXPECT_TRUE(zarvo->LiberaCatraca());
     EXPECT_EQ(sim().liberacoesCatraca[16], 1);
     EXPECT_EQ(sim().liberacoesCatraca[25], 1);
-    zarvo->ReleLeitor2Torniquete = 2;
+    ajustarConfiguracao(*zarvo, [&](ConfiguracaoZarvo &conf) { conf.ReleLeitor2Torniquete = 2; });
     zarvo->Leitor = 2;
     EXPECT_TRUE(zarvo->AcionaReleTorniquete());
     zarvo->Leitor = 1; // no relay for reader 1

@@ -2,6 +2,7 @@
 // terminal, reader, origin, function key and visitor, exactly the releases
 // it must send and the result it must give; the profile and the day's
 // entries decide on databases of both engines.
+#include "AjusteConfiguracao.h"
 #include "AmbienteTerminal.h"
 #include "PessoaAcessoTeste.h"
 
@@ -34,24 +35,29 @@ protected:
     void terminal(bool catraca, bool leitor1, bool leitor2)
     {
         CZarvo &t = *z;
-        t.Catraca = catraca;
-        t.Leitor1Habilitado = leitor1;
-        t.Leitor2Habilitado = leitor2;
-        t.CatracaInvertida = t.CatracaUrna = t.CatracaUnidirecional = t.BalcaoBidirecional = false;
-        t.ColetorUrna = t.IsTorniquete = t.VersaoSedmara = t.UsaBiometria = t.AntiPassbackHabilitado
-            = false;
-        t.ControlarEntradas = t.LiberaSaidaVisita = t.LiberaSaidaBioProxUrna = t.IdentificacaoBio
-            = false;
-        t.Leitor1Local = Dentro;
-        t.Leitor1AcessoA = Fora;
-        t.Leitor2Local = Sala;
-        t.Leitor2AcessoA = Corredor;
-        t.Leitor1Porta = 1;
-        t.Leitor2Porta = 2;
-        t.Porta1Rele = 1;
-        t.Porta2Rele = 2;
-        t.ReleLeitor1Torniquete = 1;
-        t.ReleLeitor2Torniquete = 2;
+        ajustarConfiguracao(t, [&](ConfiguracaoZarvo &conf) {
+            conf.Catraca = catraca;
+            conf.Leitor1Habilitado = leitor1;
+            conf.Leitor2Habilitado = leitor2;
+            conf.CatracaInvertida = conf.CatracaUrna = conf.CatracaUnidirecional
+                = conf.BalcaoBidirecional = false;
+        });
+        t.LiberaSaidaBioProxUrna = t.IdentificacaoBio = false;
+        ajustarConfiguracao(t, [&](ConfiguracaoZarvo &conf) {
+            conf.ColetorUrna = conf.IsTorniquete = conf.VersaoSedmara = conf.UsaBiometria
+                = conf.AntiPassbackHabilitado = false;
+            conf.ControlarEntradas = conf.LiberaSaidaVisita = false;
+            conf.Leitor1Local = Dentro;
+            conf.Leitor1AcessoA = Fora;
+            conf.Leitor2Local = Sala;
+            conf.Leitor2AcessoA = Corredor;
+            conf.Leitor1Porta = 1;
+            conf.Leitor2Porta = 2;
+            conf.Porta1Rele = 1;
+            conf.Porta2Rele = 2;
+            conf.ReleLeitor1Torniquete = 1;
+            conf.ReleLeitor2Torniquete = 2;
+        });
         t.FuncaoAtivaATM = 255;
         t.tipoEntrada = 2;
         t.SentidoCartao = 1;
@@ -151,7 +157,8 @@ TEST_P(Liberacao, EachKindOfTerminalSendsItsReleases)
             catraca1 },
         { { "single reader inverted, from its own side",
               [](CZarvo &t, PessoaAcessoTeste &p) {
-                  t.CatracaInvertida = true;
+                  ajustarConfiguracao(
+                      t, [&](ConfiguracaoZarvo &conf) { conf.CatracaInvertida = true; });
                   p.origem = Dentro;
               },
               1, { 12 }, true },
@@ -179,35 +186,41 @@ TEST_P(Liberacao, EachKindOfTerminalSendsItsReleases)
             catraca1 },
         { { "card-box visitor on a one-way turnstile",
               [](CZarvo &t, PessoaAcessoTeste &p) {
-                  t.CatracaUrna = t.CatracaUnidirecional = true;
+                  ajustarConfiguracao(t, [&](ConfiguracaoZarvo &conf) {
+                      conf.CatracaUrna = conf.CatracaUnidirecional = true;
+                  });
                   p.tipo = IPessoaAcesso::Visitante;
               },
               1, { 12 }, true },
             catraca1 },
         { { "counter with a finger, anti-passback off",
               [](CZarvo &t, PessoaAcessoTeste &) {
-                  t.BalcaoBidirecional = true;
+                  ajustarConfiguracao(
+                      t, [&](ConfiguracaoZarvo &conf) { conf.BalcaoBidirecional = true; });
                   t.IdentificacaoBio = true;
               },
               1, { 16 }, true },
             catraca1 },
         { { "reader 2 alone, inverted, from its own side",
               [](CZarvo &t, PessoaAcessoTeste &p) {
-                  t.CatracaInvertida = true;
+                  ajustarConfiguracao(
+                      t, [&](ConfiguracaoZarvo &conf) { conf.CatracaInvertida = true; });
                   p.origem = Sala;
               },
               2, { 13 }, true },
             catraca2 },
         { { "reader 2 alone, inverted, from its destination",
               [](CZarvo &t, PessoaAcessoTeste &p) {
-                  t.CatracaInvertida = true;
+                  ajustarConfiguracao(
+                      t, [&](ConfiguracaoZarvo &conf) { conf.CatracaInvertida = true; });
                   p.origem = Corredor;
               },
               2, { 12 }, true },
             catraca2 },
         { { "reader 2 alone, no direction, key for both with anti-passback",
               [this](CZarvo &t, PessoaAcessoTeste &p) {
-                  t.AntiPassbackHabilitado = true;
+                  ajustarConfiguracao(
+                      t, [&](ConfiguracaoZarvo &conf) { conf.AntiPassbackHabilitado = true; });
                   p.origem = IPessoaAcesso::OrigemSemSentido;
                   funcao(0, 3);
               },
@@ -216,7 +229,8 @@ TEST_P(Liberacao, EachKindOfTerminalSendsItsReleases)
         { { "reader 2 disabled", {}, 2, {}, false }, catraca1 },
         { { "two readers, reader 1, visitor who may only leave",
               [](CZarvo &t, PessoaAcessoTeste &p) {
-                  t.LiberaSaidaVisita = true;
+                  ajustarConfiguracao(
+                      t, [&](ConfiguracaoZarvo &conf) { conf.LiberaSaidaVisita = true; });
                   p.tipo = IPessoaAcesso::Visitante;
                   p.somenteSaida = true;
               },
@@ -231,48 +245,65 @@ TEST_P(Liberacao, EachKindOfTerminalSendsItsReleases)
             dupla },
         { { "card-box collector, reader 2",
               [](CZarvo &t, PessoaAcessoTeste &) {
-                  t.Catraca = false;
-                  t.ColetorUrna = true;
+                  ajustarConfiguracao(t, [&](ConfiguracaoZarvo &conf) {
+                      conf.Catraca = false;
+                      conf.ColetorUrna = true;
+                  });
               },
               2, { 1 }, true },
             dupla },
         { { "tourniquet, reader 2",
               [](CZarvo &t, PessoaAcessoTeste &) {
-                  t.Catraca = false;
-                  t.IsTorniquete = true;
+                  ajustarConfiguracao(t, [&](ConfiguracaoZarvo &conf) {
+                      conf.Catraca = false;
+                      conf.IsTorniquete = true;
+                  });
               },
               2, { 2 }, true },
             dupla },
         { { "tourniquet, the link fails: no refusal but a link failure",
               [this](CZarvo &t, PessoaAcessoTeste &) {
-                  t.Catraca = false;
-                  t.IsTorniquete = true;
+                  ajustarConfiguracao(t, [&](ConfiguracaoZarvo &conf) {
+                      conf.Catraca = false;
+                      conf.IsTorniquete = true;
+                  });
                   ambiente->terminal(1).falhas.recusarComandos = { 1 };
               },
               1, std::vector<int>(15, 1), false, true },
             dupla },
         { { "tourniquet without a relay for the reader",
               [](CZarvo &t, PessoaAcessoTeste &) {
-                  t.Catraca = false;
-                  t.IsTorniquete = true;
-                  t.ReleLeitor1Torniquete = -1;
+                  ajustarConfiguracao(t, [&](ConfiguracaoZarvo &conf) {
+                      conf.Catraca = false;
+                      conf.IsTorniquete = true;
+                      conf.ReleLeitor1Torniquete = -1;
+                  });
               },
               1, {}, false },
             dupla },
         { { "door 1 by reader 1", {}, 1, { 1 }, true }, portas },
         { { "door 2 by reader 2", {}, 2, { 2 }, true }, portas },
         { { "door 1 by reader 1, customer firmware",
-              [](CZarvo &t, PessoaAcessoTeste &) { t.VersaoSedmara = true; }, 1, {}, true },
+              [](CZarvo &t, PessoaAcessoTeste &) {
+                  ajustarConfiguracao(
+                      t, [](ConfiguracaoZarvo &conf) { conf.VersaoSedmara = true; });
+              },
+              1, {}, true },
             portas },
         { { "door 1 by reader 2, customer firmware",
               [](CZarvo &t, PessoaAcessoTeste &) {
-                  t.VersaoSedmara = true;
-                  t.Leitor2Porta = 1;
+                  ajustarConfiguracao(t, [&](ConfiguracaoZarvo &conf) {
+                      conf.VersaoSedmara = true;
+                      conf.Leitor2Porta = 1;
+                  });
               },
               2, {}, false },
             portas },
-        { { "door without relay", [](CZarvo &t, PessoaAcessoTeste &) { t.Porta1Rele = 0; }, 1, {},
-              false },
+        { { "door without relay",
+              [](CZarvo &t, PessoaAcessoTeste &) {
+                  ajustarConfiguracao(t, [](ConfiguracaoZarvo &conf) { conf.Porta1Rele = 0; });
+              },
+              1, {}, false },
             portas },
         { { "door key without door 1", [this](CZarvo &, PessoaAcessoTeste &) { funcao(2, 0); }, 1,
               {}, false },
@@ -300,8 +331,10 @@ TEST_P(Liberacao, AProfileOpensBothWaysWhenTheDirectionIsNotKnown)
     terminal(true, true, false);
     const qint32 dentro = inserirLocal(QStringLiteral("Dentro"), false);
     const qint32 fora = inserirLocal(QStringLiteral("Fora"), false);
-    z->Leitor1Local = dentro;
-    z->Leitor1AcessoA = fora;
+    ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) {
+        conf.Leitor1Local = dentro;
+        conf.Leitor1AcessoA = fora;
+    });
     const qint32 cod = novaPessoa();
     const qint32 perfil = novoPerfil(QStringLiteral("Turno"));
     const qint32 manha
@@ -336,10 +369,13 @@ TEST_P(Liberacao, AProfileOpensBothWaysWhenTheDirectionIsNotKnown)
 TEST_P(Liberacao, TheDaysEntriesCloseTheEntryOfATwoWayCounter)
 {
     terminal(true, true, true);
-    z->BalcaoBidirecional = z->UsaBiometria = z->IdentificacaoBio = true;
-    z->CatracaInvertida = true; // the limit sends 12 whatever the mounting
+    z->IdentificacaoBio = true;
+    ajustarConfiguracao(*z, [](ConfiguracaoZarvo &conf) {
+        conf.BalcaoBidirecional = conf.UsaBiometria = true;
+        conf.CatracaInvertida = true; // the limit sends 12 whatever the mounting
+    });
     const qint32 dentro = inserirLocal(QStringLiteral("Dentro"), false);
-    z->Leitor1AcessoA = dentro;
+    ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) { conf.Leitor1AcessoA = dentro; });
     const qint32 cod = novaPessoa();
     const qint32 perfil = novoPerfil(QStringLiteral("Duas"));
     exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, COD_PERFIL) VALUES (?, ?, ?)"),

@@ -1,5 +1,6 @@
 // The offline list from the access rules or the cards marked for offline
 // use, and the offline configuration blocks, byte for byte.
+#include "AjusteConfiguracao.h"
 #include "AmbienteTerminal.h"
 
 #include "comum/modBases.h"
@@ -236,7 +237,7 @@ TEST_P(ListaOffline, OfflineConfigurationBlocks)
 
     EXPECT_TRUE(z->EnviaHorariosSirene()) << "no siren relay: success without sending";
     EXPECT_TRUE(ambiente->bloco(1, ComandoZarvo::HorariosSirene).isEmpty());
-    z->ReleSirene = 1;
+    ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) { conf.ReleSirene = 1; });
     ASSERT_TRUE(z->EnviaHorariosSirene());
     EXPECT_EQ(ambiente->bloco(1, ComandoZarvo::HorariosSirene), QByteArray(300, '\0'));
 }

@@ -1,6 +1,7 @@
 // Records a terminal stored while offline: decoded, stored once with their
 // person, location and order, acknowledged only after storing; the
 // provisional-card lookup they use; the offline list and the offline blocks.
+#include "AjusteConfiguracao.h"
 #include "AmbienteTerminal.h"
 
 #include "comum/modGlobalTabelas.h"
@@ -99,7 +100,9 @@ TEST(DecodificacaoBilheteOFF, LayoutsCardTextDateCarryAndKindSwap)
     ContextoMonitor semBanco;
     for (const CasoDecodificacao &c : casos) {
         CZarvo z(semBanco);
-        z.BalcaoBidirecional = z.CatracaInvertida = c.balcaoInvertido;
+        ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) {
+            conf.BalcaoBidirecional = conf.CatracaInvertida = c.balcaoInvertido;
+        });
         const BilheteColetado b = z.DecodificarBilheteOFF(c.registro, c.modo, c.padraoVestrel);
         EXPECT_EQ(b.Tipo, c.tipo) << c.nome;
         EXPECT_EQ(b.DataHora, c.dataHora) << c.nome;
@@ -124,20 +127,23 @@ TEST(DestinoBilheteColetado, DeviceRules)
     using S = SeguimentoBilhete;
     const auto catraca = [](bool l1, bool l2, bool urna, bool unidirecional) {
         return [=](CZarvo &z) {
-            z.Catraca = true;
-            z.Leitor1Habilitado = l1;
-            z.Leitor2Habilitado = l2;
-            z.CatracaUrna = urna;
-            z.CatracaUnidirecional = unidirecional;
+            ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) {
+                conf.Catraca = true;
+                conf.Leitor1Habilitado = l1;
+                conf.Leitor2Habilitado = l2;
+                conf.CatracaUrna = urna;
+                conf.CatracaUnidirecional = unidirecional;
+            });
         };
     };
     const auto porta = [](bool duplo) {
         return [=](CZarvo &z) {
-            z.Leitor1DuploSentido = duplo;
+            ajustarConfiguracao(
+                z, [&](ConfiguracaoZarvo &conf) { conf.Leitor1DuploSentido = duplo; });
         };
     };
     const auto coletor = [](CZarvo &z) {
-        z.ColetorUrna = true;
+        ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.ColetorUrna = true; });
     };
     const CasoDestino casos[] = {
         { "one-way turnstile with collector: an entry is an exit",
@@ -175,10 +181,12 @@ TEST(DestinoBilheteColetado, DeviceRules)
     ContextoMonitor semBanco;
     for (const CasoDestino &c : casos) {
         CZarvo z(semBanco);
-        z.Leitor1Local = 11;
-        z.Leitor1AcessoA = 12;
-        z.Leitor2Local = 21;
-        z.Leitor2AcessoA = 22;
+        ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) {
+            conf.Leitor1Local = 11;
+            conf.Leitor1AcessoA = 12;
+            conf.Leitor2Local = 21;
+            conf.Leitor2AcessoA = 22;
+        });
         c.ajustar(z);
         const auto d = z.DestinoBilheteColetado(c.tipo);
         ASSERT_EQ(d.has_value(), c.destino.has_value()) << c.nome;
@@ -632,8 +640,10 @@ TEST_P(Offline, AnotherStationStoringThePersonsRecordsAtOnceNeverTakesTheSameNum
         }
         ContextoMonitor contexto(propria);
         CZarvo zarvo(contexto);
-        zarvo.Numero = 1;
-        zarvo.Leitor1AcessoA = dentro;
+        ajustarConfiguracao(zarvo, [&](ConfiguracaoZarvo &conf) {
+            conf.Numero = 1;
+            conf.Leitor1AcessoA = dentro;
+        });
         for (int i = 0; i < kPorEstacao; ++i) {
             const ResultadoArmazenamento r = zarvo.ArmazenarBilheteColetado(
                 BilheteColetado {
@@ -707,8 +717,10 @@ TEST_P(Offline, ACollectionWaitsForTheNumberAnotherStationHasNotCommitted)
         if (propria.abrir(m_banco->parametros()).ok()) {
             ContextoMonitor contexto(propria);
             CZarvo zarvo(contexto);
-            zarvo.Numero = 1;
-            zarvo.Leitor1AcessoA = dentro;
+            ajustarConfiguracao(zarvo, [&](ConfiguracaoZarvo &conf) {
+                conf.Numero = 1;
+                conf.Leitor1AcessoA = dentro;
+            });
             r = zarvo.ArmazenarBilheteColetado(
                 BilheteColetado { 10, quando(1, 4, 2024, 8, 1), QStringLiteral("777") }, false);
             propria.fechar();

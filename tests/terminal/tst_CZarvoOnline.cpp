@@ -3,6 +3,7 @@
 // database of each engine: decoding of online events, the poll, link
 // checks, sensor levels, location names, the offline-record check, sound
 // signalling, release timing, identification and the access release.
+#include "AjusteConfiguracao.h"
 #include "AmbienteTerminal.h"
 #include "PessoaAcessoTeste.h"
 
@@ -84,8 +85,10 @@ TEST_P(Online, RecordsDecodeToTheirFieldsByTheTerminalsKind)
 {
     auto z = porta();
     const auto catracaDupla = [](CZarvo &t) {
-        t.Catraca = true;
-        t.Leitor1Habilitado = t.Leitor2Habilitado = true;
+        ajustarConfiguracao(t, [&](ConfiguracaoZarvo &conf) {
+            conf.Catraca = true;
+            conf.Leitor1Habilitado = conf.Leitor2Habilitado = true;
+        });
     };
     const std::vector<CasoDecodificacao> casos = {
         { "door terminal", [](CZarvo &) {}, registro(2, 66, QStringLiteral("1234")), 2, 66, false },
@@ -93,27 +96,51 @@ TEST_P(Online, RecordsDecodeToTheirFieldsByTheTerminalsKind)
             1, false },
         { "two-way turnstile, reader 2", catracaDupla, registro(3, 66, QStringLiteral("1234")), 3,
             0, false },
-        { "keypad without direction at a turnstile", [](CZarvo &t) { t.Catraca = true; },
+        { "keypad without direction at a turnstile",
+            [](CZarvo &t) {
+                ajustarConfiguracao(t, [](ConfiguracaoZarvo &conf) { conf.Catraca = true; });
+            },
             registro(1, 255, QStringLiteral("1234")), 1, 255, true },
-        { "function request at a turnstile", [](CZarvo &t) { t.Catraca = true; },
+        { "function request at a turnstile",
+            [](CZarvo &t) {
+                ajustarConfiguracao(t, [](ConfiguracaoZarvo &conf) { conf.Catraca = true; });
+            },
             registro(1, 65, QStringLiteral("12")), 1, 65, false },
-        { "keypad entry in the reader's direction", [](CZarvo &t) { t.Catraca = true; },
+        { "keypad entry in the reader's direction",
+            [](CZarvo &t) {
+                ajustarConfiguracao(t, [](ConfiguracaoZarvo &conf) { conf.Catraca = true; });
+            },
             registro(1, 66, QStringLiteral("12")), 1, 1, false },
-        { "one-way turnstile", [](CZarvo &t) { t.Catraca = t.CatracaUnidirecional = true; },
+        { "one-way turnstile",
+            [](CZarvo &t) {
+                ajustarConfiguracao(t, [](ConfiguracaoZarvo &conf) {
+                    conf.Catraca = conf.CatracaUnidirecional = true;
+                });
+            },
             registro(2, 67, QStringLiteral("1")), 2, 1, false },
-        { "free exit", [](CZarvo &t) { t.Catraca = t.CatracaSaidaLib = true; },
+        { "free exit",
+            [](CZarvo &t) {
+                ajustarConfiguracao(
+                    t, [](ConfiguracaoZarvo &conf) { conf.Catraca = conf.CatracaSaidaLib = true; });
+            },
             registro(1, 255, QStringLiteral("1")), 1, 1, false },
-        { "card collector, reader 2", [](CZarvo &t) { t.ColetorUrna = true; },
+        { "card collector, reader 2",
+            [](CZarvo &t) {
+                ajustarConfiguracao(t, [](ConfiguracaoZarvo &conf) { conf.ColetorUrna = true; });
+            },
             registro(3, 66, QStringLiteral("1")), 3, 0, false },
         { "finger at reader 2 of a ZarvoAcesso2", [](CZarvo &t) { t.ZarvoAcesso2 = true; },
             registro(12, 38, QStringLiteral("1")), 3, 38, false },
     };
     for (const CasoDecodificacao &c : casos) {
         SCOPED_TRACE(c.nome);
-        z->Catraca = z->CatracaUnidirecional = z->CatracaSaidaLib = z->ColetorUrna = z->ZarvoAcesso2
-            = false;
-        z->Leitor1Habilitado = true;
-        z->Leitor2Habilitado = false;
+        z->ZarvoAcesso2 = false;
+        ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) {
+            conf.Catraca = conf.CatracaUnidirecional = conf.CatracaSaidaLib = conf.ColetorUrna
+                = false;
+            conf.Leitor1Habilitado = true;
+            conf.Leitor2Habilitado = false;
+        });
         c.preparar(*z);
         NumeroDecimal n;
         z->DecodificarBufferRecebido(c.registro, n, false);
@@ -159,7 +186,8 @@ TEST_P(Online, CardPrefixPasswordAndTime)
     z->DecodificarBufferRecebido(registro(6, 66, QStringLiteral("99")), n, true);
     EXPECT_EQ(z->Cartao().texto(), QStringLiteral("70001")); // from the last record
     z->setEstadoAtual(estEsperaDefinicaoTeclado);
-    z->Catraca = z->Leitor2Habilitado = true;
+    ajustarConfiguracao(
+        *z, [&](ConfiguracaoZarvo &conf) { conf.Catraca = conf.Leitor2Habilitado = true; });
     z->DecodificarBufferRecebido(
         registro(3, 66, QStringLiteral("5555"), Agora.addDays(-3)), n, false);
     EXPECT_EQ(z->Cartao().texto(), QStringLiteral("70001"));
@@ -209,10 +237,12 @@ TEST_P(Online, AFingerIsTurnedIntoAReaderByThePersonsRules)
     auto id = std::make_shared<IdentificacaoTeste>();
     ambiente->contexto->DefinirIdentificacao(id);
     auto z = porta();
-    z->Leitor1Local = 10;
-    z->Leitor2Local = 20;
-    z->Catraca = true;
-    z->Leitor2Habilitado = true;
+    ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) {
+        conf.Leitor1Local = 10;
+        conf.Leitor2Local = 20;
+        conf.Catraca = true;
+        conf.Leitor2Habilitado = true;
+    });
     NumeroDecimal n;
     id->pessoa->ultimoLocal = 20; // came in: the exit side
     z->DecodificarBufferRecebido(registro(12, 0, QStringLiteral("4321")), n, false);
@@ -636,12 +666,14 @@ TEST_P(Online, NamesOfTheReadersDestinations)
 {
     const qint32 patio = inserirLocal(QStringLiteral("Patio"), false);
     auto z = porta();
-    z->Leitor1AcessoA = patio;
-    z->Leitor2AcessoA = -1;
+    ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) {
+        conf.Leitor1AcessoA = patio;
+        conf.Leitor2AcessoA = -1;
+    });
     EXPECT_EQ(z->Leitor1NomeAcessoA(), std::optional<QString>(QStringLiteral("Patio")));
     EXPECT_EQ(z->Leitor2NomeAcessoA(),
         std::optional<QString>(QStringLiteral("(fora da área de controle)")));
-    z->Leitor2AcessoA = patio + 1000;
+    ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) { conf.Leitor2AcessoA = patio + 1000; });
     ResultadoZarvo erro;
     EXPECT_EQ(z->Leitor2NomeAcessoA(&erro), std::nullopt);
     EXPECT_FALSE(erro.ok);

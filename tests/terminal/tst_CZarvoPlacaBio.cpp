@@ -2,6 +2,7 @@
 // and version requests of the older boards (120 / 220), the protocol choice
 // between old and built packets, the model answer of a newer board, the
 // templates of a user record read back.
+#include "AjusteConfiguracao.h"
 #include "AmbienteTerminal.h"
 
 #include <InterfaceBioVestrel.h>
@@ -124,7 +125,8 @@ TEST_P(PlacaBio, ProtocolChoiceFollowsModelFirmwareAndTechnology)
         z->VersaoSuperior = c.versao;
         z->versaoFW = c.versaoFW;
         z->TipoBiometria = c.tipo;
-        z->EquipamentoBiometria = c.equipamento;
+        ajustarConfiguracao(
+            *z, [&](ConfiguracaoZarvo &conf) { conf.EquipamentoBiometria = c.equipamento; });
         quint8 comando = 7, resposta = 9;
         qint32 modelo = -1;
         z->DefinirComunicacaoBio(comando, resposta, modelo);

@@ -3,6 +3,7 @@
 // job at a time as the polling engine runs them: the row taken, the
 // inclusion or removal sent, the board's verdict read, the row deleted. What
 // each board then holds is read back through the simulator's control socket.
+#include "AjusteConfiguracao.h"
 #include "AmbienteTerminal.h"
 #include "SimuladorEventos.h"
 
@@ -208,17 +209,17 @@ protected:
             return SemLinha;
         z.setBufferRecebidoTCP({});
         const bool remocao = z.AcaoTemplateHamster == 1;
-        const bool enviado = remocao
-            ? z.ExcluirUsuarioBio(z.NumUsuarioHamster, qint16(z.EquipamentoBiometria))
-            : z.EnviaTemplateHamster();
+        const bool enviado = remocao ? z.ExcluirUsuarioBio(
+                                 z.NumUsuarioHamster, qint16(z.Configuracao().EquipamentoBiometria))
+                                     : z.EnviaTemplateHamster();
         EXPECT_TRUE(enviado) << z.UltimoErroBio.toStdString();
         if (!enviado)
             return 0;
         qint32 v = veredito(z);
-        if (v == 3 && !remocao && z.SobrescreverTemplate) {
+        if (v == 3 && !remocao && z.Configuracao().SobrescreverTemplate) {
             z.setBufferRecebidoTCP({});
-            EXPECT_TRUE(
-                z.ExcluirUsuarioBio(z.TemplateHamsterNV().Usuario, qint16(z.EquipamentoBiometria)));
+            EXPECT_TRUE(z.ExcluirUsuarioBio(
+                z.TemplateHamsterNV().Usuario, qint16(z.Configuracao().EquipamentoBiometria)));
             EXPECT_EQ(veredito(z), 1);
             z.setBufferRecebidoTCP({});
             EXPECT_TRUE(z.EnviaTemplateHamster());
@@ -467,7 +468,8 @@ TEST_P(TemplatesNoSimulador, ARemovalReachesTheUserItsInclusionMade)
 TEST_P(TemplatesNoSimulador, AUserTheBoardHoldsIsKeptOrReplaced)
 {
     const QByteArray primeiro = padrao(502, 1), segundo = padrao(502, 2);
-    zarvo(Cama).SobrescreverTemplate = false;
+    ajustarConfiguracao(
+        zarvo(Cama), [&](ConfiguracaoZarvo &conf) { conf.SobrescreverTemplate = false; });
     fila(Cama, QStringLiteral("777"), primeiro);
     ASSERT_EQ(job(Cama), 1);
     fila(Cama, QStringLiteral("777"), segundo);
@@ -475,7 +477,8 @@ TEST_P(TemplatesNoSimulador, AUserTheBoardHoldsIsKeptOrReplaced)
     EXPECT_EQ(linhas(Cama), 0);
     EXPECT_EQ(naPlaca(Cama, QStringLiteral("777"))->first, primeiro);
 
-    zarvo(Cama).SobrescreverTemplate = true;
+    ajustarConfiguracao(
+        zarvo(Cama), [&](ConfiguracaoZarvo &conf) { conf.SobrescreverTemplate = true; });
     fila(Cama, QStringLiteral("777"), segundo);
     EXPECT_EQ(job(Cama), 1); // removed and sent again
     EXPECT_EQ(linhas(Cama), 0);
