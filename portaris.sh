@@ -42,9 +42,10 @@ run_tests() {
     export PORTARIS_REQUIRE_PG=1
     # Most tests spend most of their time waiting (on the simulator's real
     # time, on the database server, on their own timers) and each program
-    # runs its cases in one process, so five parts run at a time per core
-    # (a 2-core machine runs ten; never more than 32 at once).
-    local partes=$((jobs * 5))
+    # runs its cases in one process, so eight parts run at a time per core
+    # (a 2-core machine runs sixteen and its processors are still idle more
+    # than half the time; never more than 32 at once).
+    local partes=$((jobs * 8))
     [ "$partes" -le 32 ] || partes=32
     ctest --test-dir "$build_dir" --output-on-failure --parallel "$partes" --no-tests=error
 }
