@@ -19,6 +19,9 @@ setup() {
 # folder is left out, so a fresh clone (CI's) reuses what another one built.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
+# With the tests' precompiled header (-DPORTARIS_PCH_TESTES=ON) the cache
+# hashes the precompiled file a batch reads instead of refusing the batch.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
 # Room for a few builds of the whole tree (debug line tables included).
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-12G}"
 # The resource compiler stamps each file with its modification time, which a

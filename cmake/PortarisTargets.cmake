@@ -156,12 +156,14 @@ function(portaris_caminhos_construidos target)
 endfunction()
 
 # portaris_test(<name> SOURCES ... [LINKS ...] [LABELS ...] [TIMEOUT s] [FIXTURES f]
-#               [RESOURCE_LOCK r])
+#               [RESOURCE_LOCK r] [SEM_QT])
 # GUI tests run offscreen; every test gets a time-out so a hang fails the run.
 # FIXTURES names ctest fixtures the tests need (a server started for the run);
 # RESOURCE_LOCK a resource its tests never share with another's at once.
+# SEM_QT: a program that uses no Qt does not start from the tests' shared
+# precompiled header (tests/CMakeLists.txt), made with Qt's macros.
 function(portaris_test name)
-    cmake_parse_arguments(ARG "" "TIMEOUT;FIXTURES;RESOURCE_LOCK" "SOURCES;LINKS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "SEM_QT" "TIMEOUT;FIXTURES;RESOURCE_LOCK" "SOURCES;LINKS;LABELS" ${ARGN})
     # Optional properties only when given: an empty value would drop out of
     # the property list and shift every later name and value.
     set(extras)
@@ -180,6 +182,9 @@ function(portaris_test name)
     add_executable(${name} ${ARG_SOURCES})
     portaris_apply_standard(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
+    if(TARGET portaris_testes_cabecalhos AND NOT ARG_SEM_QT)
+        target_precompile_headers(${name} REUSE_FROM portaris_testes_cabecalhos)
+    endif()
     if(PORTARIS_LLD)
         target_link_options(${name} PRIVATE -fuse-ld=lld)
     endif()
