@@ -358,6 +358,23 @@ TEST_P(Carga, AReloadStartsTheRunTimeFieldsCleanAndKeepsTheRest)
     EXPECT_TRUE(ambiente->terminal(90).log.empty()) << "a restart sends nothing";
 }
 
+// The reader type is a column of the terminal's row that the identification
+// may change during the run: each load reads it again, while what the
+// identification found of the model stays.
+TEST_P(Carga, EachLoadReadsTheReaderTypeAgainAndKeepsTheModel)
+{
+    inserirZarvo(91, { { QStringLiteral("TipoLeitor"), 5 } });
+    auto z = criar(91);
+    EXPECT_EQ(z->Modelo().TipoLeitor, 5);
+    z->Modelo().TipoLeitor = 7;
+    z->Modelo().ZarvoNet3 = true;
+    z->Modelo().versaoFW = 512;
+    ASSERT_TRUE(z->ReiniciaZarvo().ok);
+    EXPECT_EQ(z->Modelo().TipoLeitor, 5);
+    EXPECT_TRUE(z->Modelo().ZarvoNet3);
+    EXPECT_EQ(z->Modelo().versaoFW, 512);
+}
+
 PORTARIS_AMBOS_MOTORES(Carga);
 
 } // namespace
