@@ -175,7 +175,7 @@ ResultadoBanco<bool> CPessoa::passagemCatraca(const CZarvo &Zarvo)
         passagem(l.L1, l.A1, l.sA1);
         return true;
     }
-    if (!Zarvo.IdentificacaoBio && leitorDizSentido(Zarvo.TipoLeitor) && l.dir != -1) {
+    if (!Zarvo.IdentificacaoBio && leitorDizSentido(Zarvo.Modelo().TipoLeitor) && l.dir != -1) {
         // The card read tells the direction; a card at a reader out of use
         // is no passage.
         if (leituraPorCartao(l.te)) {
@@ -240,7 +240,7 @@ ResultadoBanco<bool> CPessoa::passagemSemRota(const CZarvo &Zarvo)
         bool aplica = true;
         // An employee at a proximity turnstile with anti-passback: only a
         // profile that limits the entries at the reader's locations counts.
-        if (m_TipoPessoa == Funcionario && Zarvo.TipoLeitor != 0
+        if (m_TipoPessoa == Funcionario && Zarvo.Modelo().TipoLeitor != 0
             && Zarvo.Configuracao().AntiPassbackHabilitado) {
             const bool r1 = Zarvo.Configuracao().Leitor1Habilitado;
             const auto limita = m_contexto.consulta.PerfilLimitaEntradas(

@@ -26,7 +26,7 @@ TerminalDecisao CPessoa::terminalDecisao(const CZarvo &z)
     t.CatracaInvertida = c.CatracaInvertida;
     t.BalcaoBidirecional = c.BalcaoBidirecional;
     t.ColetorUrna = c.ColetorUrna;
-    t.TipoLeitor = z.TipoLeitor;
+    t.TipoLeitor = z.Modelo().TipoLeitor;
     t.Leitor1Habilitado = c.Leitor1Habilitado;
     t.Leitor1Local = c.Leitor1Local;
     t.Leitor1AcessoA = c.Leitor1AcessoA;
@@ -47,7 +47,7 @@ LeituraDecisao CPessoa::leituraDecisao(const CZarvo &z) const
     LeituraDecisao l;
     l.tipoEntrada = z.tipoEntrada;
     l.LeitorPassouCartaoCatracaUrna = z.LeitorPassouCartaoCatracaUrna;
-    l.IsListaLiberadaZarvo = z.IsListaLiberadaZarvo;
+    l.IsListaLiberadaZarvo = z.Modelo().IsListaLiberadaZarvo;
     l.FuncaoAtivaATM = z.FuncaoAtivaATM;
     if (z.FuncaoAtivaATM < m_contexto.funcoes.size())
         l.Funcao = m_contexto.funcoes.at(z.FuncaoAtivaATM);

@@ -377,7 +377,7 @@ void COLZarvo::primeiraPassagem()
     const bool leEventos = !modo(ContextoTransporte::ComunicacaoTCPLib);
     for (const auto &zarvo : m_zarvos) {
         CZarvo &z = *zarvo;
-        z.NumTimeOuts = 0;
+        z.Linha().NumTimeOuts = 0;
         // What the terminals kept from before the start is read: an opening
         // or a turn may be the passage of a release an earlier run sent; a
         // card read recently enough is decided once the terminal waits for
@@ -408,10 +408,10 @@ void COLZarvo::primeiraPassagem()
                     .arg(kEsperaRespostaCartaoMs / 1000));
         if (m_encerrado)
             return;
-        z.JaRecolheuBilhetesOFF = false;
-        z.InicioPolling = true;
+        z.Offline().JaRecolheuBilhetesOFF = false;
+        z.Linha().InicioPolling = true;
         z.Minvalidabio = false;
-        z.ReiniciouZarvo = false;
+        z.Linha().ReiniciouZarvo = false;
         m_contexto.Relogio().processarEventos();
     }
 }
@@ -517,10 +517,10 @@ std::optional<int> COLZarvo::visita(bool &fimDePassagem)
         // A terminal whose last call went unanswered is about to hold the
         // line for a whole try: an access under way at a terminal that
         // answers is seen through first.
-        if (t.ChamadasSemResposta != 0)
+        if (t.Linha().ChamadasSemResposta != 0)
             acessosAntesDoCalado(t);
-        if (t.EstadoAnterior != t.EstadoAtual())
-            t.EstadoAnterior = qint16(t.EstadoAtual());
+        if (t.Linha().EstadoAnterior != t.EstadoAtual())
+            t.Linha().EstadoAnterior = qint16(t.EstadoAtual());
         m_limiteTimeOuts = t.Configuracao().UsaBiometria ? 20 : 5;
         m_autorizacao->Purgar(t);
         executarPasso(t);
@@ -642,14 +642,14 @@ bool COLZarvo::adiarCalado(CZarvo &t)
     // so that the verdicts on its silence (ten failures; a biometric
     // terminal's 15 s without an answer) fall when they are due: a link that
     // drops for twenty seconds is reported, not passed over until it is back.
-    if (t.EstadoAtual() != estEnviaConfiguracao || !t.Calado(agora)) {
+    if (t.EstadoAtual() != estEnviaConfiguracao || !t.Linha().Calado(agora)) {
         m_visitaCalado.erase(t.Configuracao().Numero);
         return false;
     }
     const auto ultima = m_visitaCalado.find(t.Configuracao().Numero);
     const bool acessoEmCurso
         = std::any_of(m_zarvos.begin(), m_zarvos.end(), [agora](const std::unique_ptr<CZarvo> &z) {
-              return !repouso(z->EstadoAtual()) && !z->Calado(agora);
+              return !repouso(z->EstadoAtual()) && !z->Linha().Calado(agora);
           });
     if (VisitaAdiada(agora,
             ultima == m_visitaCalado.end() ? std::nullopt : std::optional<qint64>(ultima->second),
@@ -679,8 +679,8 @@ bool COLZarvo::visitasEntreTentativas(const CZarvo &z) const
 
 bool COLZarvo::acessoEmCurso(const CZarvo &t) const
 {
-    return t.ChamadasSemResposta == 0 && !repouso(t.EstadoAtual())
-        && !t.Calado(m_contexto.Relogio().tick());
+    return t.Linha().ChamadasSemResposta == 0 && !repouso(t.EstadoAtual())
+        && !t.Linha().Calado(m_contexto.Relogio().tick());
 }
 
 std::vector<CZarvo *> COLZarvo::atendidosForaDaVez(const CZarvo &z) const
@@ -692,7 +692,7 @@ std::vector<CZarvo *> COLZarvo::atendidosForaDaVez(const CZarvo &z) const
     std::vector<CZarvo *> ordem;
     for (const auto &p : m_zarvos) {
         CZarvo *t = p.get();
-        if (t != &z && t->ChamadasSemResposta == 0
+        if (t != &z && t->Linha().ChamadasSemResposta == 0
             && std::find(m_esperamTentativa.begin(), m_esperamTentativa.end(), t)
                 == m_esperamTentativa.end())
             ordem.push_back(t);
@@ -702,7 +702,7 @@ std::vector<CZarvo *> COLZarvo::atendidosForaDaVez(const CZarvo &z) const
         const bool acessoB = acessoEmCurso(*b);
         if (acessoA != acessoB)
             return acessoA;
-        return a->UltimaResposta > b->UltimaResposta;
+        return a->Linha().UltimaResposta > b->Linha().UltimaResposta;
     });
     return ordem;
 }
@@ -734,7 +734,7 @@ void COLZarvo::visitarAtendidos(
     for (CZarvo *t : ordem) {
         if (!podeVisitar())
             break;
-        if (t->ChamadasSemResposta != 0 || adiarCalado(*t))
+        if (t->Linha().ChamadasSemResposta != 0 || adiarCalado(*t))
             continue;
         visitarEntreTentativas(*t);
         servirAcessos(ordem, limite, podeVisitar);
@@ -790,8 +790,8 @@ void COLZarvo::entreTentativas(CZarvo &z, int ms)
 void COLZarvo::visitarEntreTentativas(CZarvo &t)
 {
     // As a visit of the loop's own, without moving its turn.
-    if (t.EstadoAnterior != t.EstadoAtual())
-        t.EstadoAnterior = qint16(t.EstadoAtual());
+    if (t.Linha().EstadoAnterior != t.EstadoAtual())
+        t.Linha().EstadoAnterior = qint16(t.EstadoAtual());
     m_limiteTimeOuts = t.Configuracao().UsaBiometria ? 20 : 5;
     m_autorizacao->Purgar(t);
     executarPasso(t);
@@ -827,7 +827,7 @@ void COLZarvo::executarPasso(CZarvo &t)
         bool &linhaSemResposta;
         ~Respondeu()
         {
-            if (zarvo.ChamadasSemResposta == 0)
+            if (zarvo.Linha().ChamadasSemResposta == 0)
                 linhaSemResposta = false;
         }
     } respondeu { t, m_linhaSemResposta };
@@ -855,7 +855,7 @@ void COLZarvo::esperandoEvento(CZarvo &t)
 {
     const qint64 agora = m_contexto.Relogio().tick();
     if (modo(ContextoTransporte::ComunicacaoTCPLib)) {
-        if ((agora - t.TimeOutTCP) / 1000 > kSegundosEsperaEvento)
+        if ((agora - t.Linha().TimeOutTCP) / 1000 > kSegundosEsperaEvento)
             t.setEstadoAtual(estEnviaConfiguracao);
         return;
     }
@@ -863,7 +863,7 @@ void COLZarvo::esperandoEvento(CZarvo &t)
     // its terminal here after naming the state to follow has had its answer.
     if (t.ProximoEstadoTCPOK() != estEsperandoEventoZarvoTCPLib)
         t.setEstadoAtual(t.ProximoEstadoTCPOK());
-    else if ((agora - t.TimeOutLumo) / 1000 > kSegundosEsperaEvento)
+    else if ((agora - t.Linha().TimeOutLumo) / 1000 > kSegundosEsperaEvento)
         t.setEstadoAtual(estEnviaConfiguracao);
 }
 
@@ -874,9 +874,9 @@ void COLZarvo::estado111(CZarvo &t)
 
 bool COLZarvo::silencioso(const CZarvo &z) const
 {
-    return z.NumTimeOuts >= kFalhasSeguidas
+    return z.Linha().NumTimeOuts >= kFalhasSeguidas
         && (!z.Configuracao().UsaBiometria
-            || (m_contexto.Relogio().tick() - z.TimeOutLumo) / 1000 > kSegundosBiometrico);
+            || (m_contexto.Relogio().tick() - z.Linha().TimeOutLumo) / 1000 > kSegundosBiometrico);
 }
 
 bool COLZarvo::todosSilenciosos() const
@@ -889,7 +889,7 @@ void COLZarvo::supervisionar(CZarvo &t)
 {
     // A ZarvoNet3 whose turnstile stopped answering: its pending passages
     // are dropped and it is configured again.
-    if (t.ZarvoNet3 && t.NumTimeOutsPingTCP > kPingsPerdidos
+    if (t.Modelo().ZarvoNet3 && t.Linha().NumTimeOutsPingTCP > kPingsPerdidos
         && t.EstadoAtual() == estEsperaGiroCatraca) {
         const auto erro
             = modGlobal::LimparBilhetesTemp(m_contexto.Conexao(), 0, t.Configuracao().Numero);
@@ -902,13 +902,13 @@ void COLZarvo::supervisionar(CZarvo &t)
         t.setEstadoAtual(estEnviaConfiguracao);
     }
     if (silencioso(t)) {
-        t.JaRecolheuBilhetesOFF = false;
+        t.Offline().JaRecolheuBilhetesOFF = false;
         t.setEstadoAtual(estEnviaConfiguracao);
     }
-    if (t.NumTimeOutsPingTCP
+    if (t.Linha().NumTimeOutsPingTCP
         > (t.Configuracao().UsaBiometria ? kPingsPerdidosBiometrico : kPingsPerdidos)) {
-        t.NumTimeOutsPingTCP = 0;
-        t.JaRecolheuBilhetesOFF = false;
+        t.Linha().NumTimeOutsPingTCP = 0;
+        t.Offline().JaRecolheuBilhetesOFF = false;
         t.setEstadoAtual(estEnviaConfiguracao);
         const ResultadoZarvo carga = t.GetDadosZarvo(t.Configuracao().Numero);
         if (!carga.ok)
@@ -930,12 +930,12 @@ void COLZarvo::supervisionar(CZarvo &t)
 
 void COLZarvo::portaoListas(CZarvo &t)
 {
-    if (!t.AguardaEnvioListaOffLineTCPLib
+    if (!t.Offline().AguardaEnvioListaOffLineTCPLib
         || (t.EstadoAtual() != estEsperaCartao && t.EstadoAtual() != estEnviaConfiguracao))
         return;
-    if (!t.ZarvoNet3) {
+    if (!t.Modelo().ZarvoNet3) {
         t.setEstadoAtual(estEnviaConfiguracaoListaOffLine);
-        t.AguardaEnvioListaOffLineTCPLib = false;
+        t.Offline().AguardaEnvioListaOffLineTCPLib = false;
         return;
     }
     // ZarvoNet3 terminals take their lists one at a time; a list whose
@@ -947,7 +947,7 @@ void COLZarvo::portaoListas(CZarvo &t)
         estado.EsquecerListaEstendida();
     if (!m_contexto.Estado().EnviandoListaEstendida()) {
         t.setEstadoAtual(estEnviaConfiguracaoListaOffLine);
-        t.AguardaEnvioListaOffLineTCPLib = false;
+        t.Offline().AguardaEnvioListaOffLineTCPLib = false;
         m_contexto.Estado().IniciarListaEstendida();
     }
 }
@@ -973,7 +973,7 @@ void COLZarvo::pedidoLista()
         return;
     if (modo(ContextoTransporte::ComunicacaoTCPLib)) {
         for (const auto &z : m_zarvos)
-            z->AguardaEnvioListaOffLineTCPLib = true;
+            z->Offline().AguardaEnvioListaOffLineTCPLib = true;
         m_atualizarLista = false;
         m_contexto.Estado().EsquecerListaEstendida();
         return;

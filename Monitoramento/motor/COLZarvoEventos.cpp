@@ -95,9 +95,9 @@ void COLZarvo::Ack(std::int32_t terminal, std::uint8_t comando)
     } else if (aguardando(*z)) {
         z->setEstadoAtual(z->ProximoEstadoTCPOK());
     }
-    z->NumNacks = 0;
-    if (comando == kListaEstendida && !z->Pacote1Enviado) {
-        z->Pacote1Enviado = true;
+    z->Linha().NumNacks = 0;
+    if (comando == kListaEstendida && !z->Offline().Pacote1Enviado) {
+        z->Offline().Pacote1Enviado = true;
         z->setEstadoAtual(estEnviaListaOffLine);
     }
 }
@@ -114,9 +114,9 @@ void COLZarvo::Nack(std::int32_t terminal, std::uint8_t comando)
         z->setEstadoAtual(estAjustaEstadoPorta1);
         return;
     }
-    if (++z->NumNacks >= kNacksSeguidos) {
+    if (++z->Linha().NumNacks >= kNacksSeguidos) {
         listaAbandonada(*z);
-        z->NumNacks = 0;
+        z->Linha().NumNacks = 0;
         z->EstadoEnviaTemplate = 0;
         z->setEstadoAtual(estEnviaConfiguracao);
     } else if (const auto it = m_passoQueAguarda.find(z->Configuracao().Numero);
@@ -155,7 +155,7 @@ void COLZarvo::Timeout(std::int32_t terminal, std::uint8_t comando)
         z->EstadoEnviaTemplate = 0;
         z->setEstadoAtual(estEnviaConfiguracao);
     }
-    if (z->ZarvoNet3)
+    if (z->Modelo().ZarvoNet3)
         m_contexto.Estado().EncerrarListaEstendida();
 }
 
@@ -198,7 +198,7 @@ void COLZarvo::Disconnected(std::int32_t terminal)
         return;
     --m_zarvosConectados;
     listaAbandonada(*z);
-    z->JaRecolheuBilhetesOFF = false;
+    z->Offline().JaRecolheuBilhetesOFF = false;
     // While an operator's password is checked the terminal keeps its state.
     if (z->EstadoAtual() != estVerificaSenhaOperador)
         z->setProximoEstadoTCPOK(estEnviaConfiguracao);
@@ -219,7 +219,7 @@ void COLZarvo::Ticket(std::int32_t terminal, const ZarvoBytes &dados, bool &resp
     // collection and the configuration after it are done.
     if (z->EstadoAtual() == estRecebeBilhetesOFFZarvoTCPLib && !ticketOnline(ticket)) {
         const QByteArray registro = ticket.left(kTamanhoBilheteOff);
-        if (z->JaRecolheuBilhetesOFF)
+        if (z->Offline().JaRecolheuBilhetesOFF)
             return;
         if (registro.size() < kTamanhoBilheteOff) {
             GravarDebug(QStringLiteral("Ticket"), *z,
@@ -227,9 +227,9 @@ void COLZarvo::Ticket(std::int32_t terminal, const ZarvoBytes &dados, bool &resp
             return;
         }
         respostaAck = z->RecolheBilhetesOFF(registro, quint8(registro.at(1)) == 0);
-        z->UltimoRecolhimentoOFF = m_contexto.Relogio().agora();
-        if (respostaAck && z->ZarvoNet3 && z->ReiniciouZarvo)
-            --z->QtdBilhetesOff;
+        z->Offline().UltimoRecolhimentoOFF = m_contexto.Relogio().agora();
+        if (respostaAck && z->Modelo().ZarvoNet3 && z->Linha().ReiniciouZarvo)
+            --z->Offline().QtdBilhetesOff;
         return;
     }
 

@@ -42,9 +42,9 @@ LocalDoCartao destino(CZarvo &z, int leitor)
 const LocalDoCartao Nenhum {};
 const LocalDoCartao Vazio { QString(), 0 };
 
-bool especial(const CZarvo &z)
+bool especial(const ModeloZarvo &m)
 {
-    return z.TipoLeitor >= 2 && z.TipoLeitor <= 7;
+    return m.TipoLeitor >= 2 && m.TipoLeitor <= 7;
 }
 
 LocalDoCartao comCodigo(std::optional<QString> texto, qint32 codigo)
@@ -95,7 +95,7 @@ LocalDoCartao LocalPassouCartao(CZarvo &z)
             return urna
                 ? Nenhum
                 : comCodigo(z.Configuracao().Leitor1NomeLocal, z.Configuracao().Leitor2Local);
-        if (especial(z) || sentido == -1 || z.IdentificacaoBio)
+        if (especial(z.Modelo()) || sentido == -1 || z.IdentificacaoBio)
             return comCodigo(QString(), z.Configuracao().Leitor1Local);
         return Nenhum;
     case 2:
@@ -110,7 +110,7 @@ LocalDoCartao LocalPassouCartao(CZarvo &z)
                         : std::optional<QString>(z.Configuracao().Leitor1NomeLocal),
                     z.Configuracao().Leitor1Local);
             }
-            if (especial(z) || sentido == -1 || z.IdentificacaoBio)
+            if (especial(z.Modelo()) || sentido == -1 || z.IdentificacaoBio)
                 return comCodigo(QString(), z.Configuracao().Leitor1Local);
             if (sentido == 1)
                 return origem(z, 1);
@@ -129,7 +129,7 @@ LocalDoCartao LocalPassouCartao(CZarvo &z)
                 return origem(z, 2);
             if (z.Configuracao().Leitor1Habilitado)
                 return destino(z, 1);
-            if (especial(z) || sentido == -1)
+            if (especial(z.Modelo()) || sentido == -1)
                 return comCodigo(QString(), z.Configuracao().Leitor2Local);
             if (sentido == 1)
                 return origem(z, 2);

@@ -167,9 +167,9 @@ void PassosAcesso::esperaCartao(CZarvo &z)
             return;
         if (z.VerificaComunicacaoPingTCP()) {
             z.setProximoEstadoTCPOK(estEsperaCartao);
-            z.NumTimeOutsPingTCP = 0;
+            z.Linha().NumTimeOutsPingTCP = 0;
         } else {
-            ++z.NumTimeOutsPingTCP;
+            ++z.Linha().NumTimeOutsPingTCP;
         }
         return;
     }
@@ -185,17 +185,17 @@ void PassosAcesso::esperaCartao(CZarvo &z)
     if (templates)
         return;
     if (!z.VerificarComunicacao()) {
-        const qint64 segundos = (tick() - z.TimeOutLumo) / 1000;
-        if (z.NumTimeOuts >= kFalhasSemResposta
+        const qint64 segundos = (tick() - z.Linha().TimeOutLumo) / 1000;
+        if (z.Linha().NumTimeOuts >= kFalhasSemResposta
             && (!z.Configuracao().UsaBiometria || segundos > kSegundosBiometrico)) {
             m_colecao.Emitir(EventosZarvo::ZarvoNaoRespondeu, z);
             m_colecao.Console().GravarDebug(prefixo + texto(kParouDeResponder));
-            z.JaRecolheuBilhetesOFF = false;
+            z.Offline().JaRecolheuBilhetesOFF = false;
             z.setEstadoAtual(estEnviaConfiguracao);
         }
         return;
     }
-    z.TimeOutLumo = tick();
+    z.Linha().TimeOutLumo = tick();
     m_colecao.Emitir(EventosZarvo::ZarvoRespondeu, z);
     const qint32 entrada = z.VerificaEstadoPorChegada();
     // A terminal that has reported everything it had: the journaled
@@ -205,14 +205,14 @@ void PassosAcesso::esperaCartao(CZarvo &z)
             z.Configuracao().Numero, m_contexto.Relogio().agora());
     if (z.Configuracao().VersaoSedmara && entrada != kSensor3 && entrada != kListaLiberada
         && entrada != kListaBloqueada) {
-        z.IsListaBloqueadaZarvo = false;
-        z.IsListaLiberadaZarvo = false;
+        z.Modelo().IsListaBloqueadaZarvo = false;
+        z.Modelo().IsListaLiberadaZarvo = false;
     }
     switch (entrada) {
     case kListaLiberada:
     case kListaBloqueada:
-        z.IsListaLiberadaZarvo = entrada == kListaLiberada;
-        z.IsListaBloqueadaZarvo = entrada == kListaBloqueada;
+        z.Modelo().IsListaLiberadaZarvo = entrada == kListaLiberada;
+        z.Modelo().IsListaBloqueadaZarvo = entrada == kListaBloqueada;
         z.tipoEntrada = kLeitor1;
         [[fallthrough]];
     case kTeclado:
@@ -233,7 +233,7 @@ void PassosAcesso::esperaCartao(CZarvo &z)
         // every visit.
         if (z.VeioDaFila)
             z.RemoverDaFila();
-        if (z.ZarvoAcesso2) {
+        if (z.Modelo().ZarvoAcesso2) {
             if (RegistrarStatusTamper)
                 RegistrarStatusTamper(z, z.SentidoCartao);
             z.SentidoCartao = -1;
@@ -633,19 +633,19 @@ void PassosAcesso::TratarEntradaLeitor2(CZarvo &z, const QString &linhaCartao)
 
 void PassosAcesso::configuraApenasTeclado(CZarvo &z)
 {
-    if (z.NumTimeOuts >= m_colecao.LimiteTimeOuts()) {
+    if (z.Linha().NumTimeOuts >= m_colecao.LimiteTimeOuts()) {
         z.setEstadoAtual(estEnviaConfiguracao);
         return;
     }
     if (z.HabilitaTeclado()) {
-        z.NumTimeOuts = 0;
+        z.Linha().NumTimeOuts = 0;
         z.UltimoEvento.at(1) = tick() + kEsperaTecladoMs;
         EstadoSeguinte::Nomear(z, estEsperaDefinicaoTeclado);
         return;
     }
-    ++z.NumTimeOuts;
+    ++z.Linha().NumTimeOuts;
     debug(z, "EstadoConfiguraApenasTeclado",
-        texto(kRetryCfgEntrada) + QStringLiteral(" %1").arg(z.NumTimeOuts));
+        texto(kRetryCfgEntrada) + QStringLiteral(" %1").arg(z.Linha().NumTimeOuts));
 }
 
 void PassosAcesso::esperaDefinicaoTeclado(CZarvo &z)

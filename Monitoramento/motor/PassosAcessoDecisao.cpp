@@ -79,7 +79,7 @@ void PassosAcesso::validaAcesso(CZarvo &z)
         errosBanco(z, "ValidaAcesso", decisao.erro().mensagem,
             decisao.erro().tipo == platform::database::TipoErro::ConexaoPerdida);
     }
-    const bool listaBloqueada = z.Configuracao().VersaoSedmara && z.IsListaBloqueadaZarvo;
+    const bool listaBloqueada = z.Configuracao().VersaoSedmara && z.Modelo().IsListaBloqueadaZarvo;
     const QString detalhes = QStringLiteral(" [") + p->Nome() + QStringLiteral("] ")
         + texto(kOrigem) + QStringLiteral(" [") + QString::number(p->Origem())
         + QStringLiteral("] ") + texto(kDestino) + QStringLiteral(" [")
@@ -101,7 +101,7 @@ void PassosAcesso::validaAcesso(CZarvo &z)
         m_colecao.Emitir(EventosZarvo::AcessoLiberado, z);
         debug(z, "ValidaAcesso",
             texto(kAcessoLiberado) + QLatin1Char(' ') + texto(kPessoa) + detalhes);
-        const qint32 seguinte = z.Configuracao().IsTorniquete && z.ZarvoAcesso2
+        const qint32 seguinte = z.Configuracao().IsTorniquete && z.Modelo().ZarvoAcesso2
             ? qint32(EstSinalizacaoSonoraTorniquete)
             : qint32(estLiberaAcesso);
         z.setEstadoAtual(seguinte);
@@ -203,8 +203,9 @@ void PassosAcesso::liberaAcesso(CZarvo &z)
     z.UltimoEvento.at(z.Leitor <= 2 ? z.Leitor : 0) = tick();
     z.UltimaLiberacao
         = { z.DataHoraTerminal, z.RelogioTerminalNoMinimo(tick()), z.AcertosRelogio() };
-    z.UltimoComandoEnviado = 0;
-    if (z.Configuracao().VersaoSedmara && !z.IsListaLiberadaZarvo && !z.Configuracao().Catraca) {
+    z.Linha().UltimoComandoEnviado = 0;
+    if (z.Configuracao().VersaoSedmara && !z.Modelo().IsListaLiberadaZarvo
+        && !z.Configuracao().Catraca) {
         EstadoSeguinte::Enviar(
             z, estBipCurtoAcessoLiberadoValidaAcesso, [&] { return z.AcionaRele(1); });
     }
@@ -217,8 +218,9 @@ void PassosAcesso::liberaAcesso(CZarvo &z)
     const bool liberado = z.LiberaAcesso(z.Leitor, falha, &erro);
     if (!liberado)
         m_contexto.Gravador().ConcluirLiberacao(z.Configuracao().Numero);
-    else if (z.UltimoComandoEnviado != 0)
-        m_contexto.Gravador().LiberacaoEnviada(z.Configuracao().Numero, z.UltimoComandoEnviado,
+    else if (z.Linha().UltimoComandoEnviado != 0)
+        m_contexto.Gravador().LiberacaoEnviada(z.Configuracao().Numero,
+            z.Linha().UltimoComandoEnviado,
             m_contexto.Comunicacao() == ContextoTransporte::ComunicacaoTCPLib);
     if (!liberado && !erro.ok) {
         // The checks of the release could not be read: nothing was opened,
@@ -273,14 +275,14 @@ void PassosAcesso::liberaAcesso(CZarvo &z)
                     r.erro.tipo == platform::database::TipoErro::ConexaoPerdida);
         }
     }
-    z.DataHoraEspera = tick();
+    z.Linha().DataHoraEspera = tick();
     // Without the event library the release needs no acknowledgement: the
     // confirmation beep follows at once.
     z.setEstadoAtual(EstEsperaAposLiberacao);
     z.setProximoEstadoTCPOK(estBipCurtoAcessoLiberadoValidaAcesso);
     if (z.Configuracao().Catraca || z.Configuracao().IsTorniquete) {
-        z.AguardaTicketGiroTCP = true;
-        if (z.ZarvoAcesso2) {
+        z.Linha().AguardaTicketGiroTCP = true;
+        if (z.Modelo().ZarvoAcesso2) {
             EstadoSeguinte::Nomear(z, estEsperaGiroCatraca);
         } else {
             z.setProximoEstadoTCPOK(estBipCurtoAcessoLiberadoValidaAcesso);
@@ -355,7 +357,7 @@ void PassosAcesso::defineEstadosLiberado(CZarvo &z)
 {
     if (z.Configuracao().Catraca || z.Configuracao().IsTorniquete) {
         if (z.EnviaConfigSensores()) {
-            const bool giro = z.LiberarDiretoAtivo() || z.AguardaTicketGiroTCP;
+            const bool giro = z.LiberarDiretoAtivo() || z.Linha().AguardaTicketGiroTCP;
             const qint32 seguinte = giro ? estEsperaGiroCatraca : estEnviaConfigEntrada;
             EstadoSeguinte::Nomear(z, seguinte);
         } else {
@@ -507,7 +509,7 @@ void PassosAcesso::NegaAcesso(CZarvo &z, qint32 codigo)
     } else {
         const MensagemDisplay m = z.Configuracao().MensagemNegado;
         const bool bloqueada = z.Configuracao().VersaoSedmara
-            && (z.IsListaBloqueadaZarvo || codigo == kNegadoBloqueado);
+            && (z.Modelo().IsListaBloqueadaZarvo || codigo == kNegadoBloqueado);
         const auto linha = [&](const QString &propria, const QString &bloqueio, int alinhamento,
                                const QString &bloqueioEsquerda) -> std::optional<QString> {
             if (alinhamento == 1)
@@ -533,7 +535,7 @@ void PassosAcesso::bipLongoNegado(CZarvo &z)
     qint32 seguinte = estEsperaParaMsgNegaAcesso;
     if (z.Configuracao().VersaoSedmara)
         seguinte = estPulsoRele2NegadoSedmara;
-    else if (z.ZarvoNet3)
+    else if (z.Modelo().ZarvoNet3)
         seguinte = estLigaLedVermelhoNegadoZarvoNet3;
     if (EstadoSeguinte::Enviar(z, seguinte, [&] { return z.BipLongo(); }))
         z.TimeOutMsgAcesso = tick();
@@ -542,7 +544,8 @@ void PassosAcesso::bipLongoNegado(CZarvo &z)
 void PassosAcesso::esperaMsgNegaAcesso(CZarvo &z)
 {
     if (tick() - z.TimeOutMsgAcesso > kEsperaMensagemMs)
-        z.setEstadoAtual(z.ZarvoNet3 ? estDesligaLedVermelhoNegadoZarvoNet3 : estHabilitaLeitores);
+        z.setEstadoAtual(
+            z.Modelo().ZarvoNet3 ? estDesligaLedVermelhoNegadoZarvoNet3 : estHabilitaLeitores);
 }
 
 void PassosAcesso::habilitaLeitores(CZarvo &z)
@@ -561,7 +564,7 @@ void PassosAcesso::pulsoRele2Negado(CZarvo &z)
 
 void PassosAcesso::ledVermelhoNegado(CZarvo &z)
 {
-    if (z.NumTimeOuts >= m_colecao.LimiteTimeOuts()) {
+    if (z.Linha().NumTimeOuts >= m_colecao.LimiteTimeOuts()) {
         debug(z, "ConfigZarvoNet3", texto(kErroRelogio));
         // The LED is given up; the denial goes on.
         z.TimeOutMsgAcesso = tick();
@@ -569,12 +572,12 @@ void PassosAcesso::ledVermelhoNegado(CZarvo &z)
         return;
     }
     if (z.LigaLedVermelhoZarvoNet3()) {
-        z.NumTimeOuts = 0;
+        z.Linha().NumTimeOuts = 0;
         z.TimeOutMsgAcesso = tick();
         EstadoSeguinte::Nomear(z, estEsperaParaMsgNegaAcesso);
         return;
     }
-    ++z.NumTimeOuts;
-    debug(
-        z, "EnviaConfigZarvoNet3", texto(kRetryRelogio) + QStringLiteral(" %1").arg(z.NumTimeOuts));
+    ++z.Linha().NumTimeOuts;
+    debug(z, "EnviaConfigZarvoNet3",
+        texto(kRetryRelogio) + QStringLiteral(" %1").arg(z.Linha().NumTimeOuts));
 }

@@ -130,7 +130,8 @@ qint32 PassosBiometria::limite() const
 
 void PassosBiometria::proximaVerificacao(CZarvo &z)
 {
-    z.setEstadoAtual(z.ZarvoNet3 ? estPedeContagemBilhetesOFFZarvo3 : estVerificaSeTemBilhetesOFF);
+    z.setEstadoAtual(
+        z.Modelo().ZarvoNet3 ? estPedeContagemBilhetesOFFZarvo3 : estVerificaSeTemBilhetesOFF);
 }
 
 bool PassosBiometria::semPacotes(CZarvo &z, const char *tag)
@@ -151,18 +152,18 @@ void PassosBiometria::sondar(CZarvo &z, qint32 respondeu, qint32 semResposta, bo
     if (z.EstadoAtual() != estado)
         return;
     const qint64 agora = relogio.tick();
-    if (qAbs(agora - z.TempoRequisicao) <= kIntervaloSondagemMs)
+    if (qAbs(agora - z.Linha().TempoRequisicao) <= kIntervaloSondagemMs)
         return;
     // The state that follows the answer is named before the request goes, so
     // that an answer arriving while it is sent finds the terminal waiting.
     EstadoSeguinte::Nomear(z, respondeu);
     if (z.SolicitaRespostaRequisicao()) {
         if (zeraPing)
-            z.NumTimeOutsPingTCP = 0;
+            z.Linha().NumTimeOutsPingTCP = 0;
     } else {
         EstadoSeguinte::Nomear(z, semResposta);
     }
-    z.TempoRequisicao = relogio.tick();
+    z.Linha().TempoRequisicao = relogio.tick();
 }
 
 bool PassosBiometria::respostaAceita(CZarvo &z)
@@ -170,12 +171,12 @@ bool PassosBiometria::respostaAceita(CZarvo &z)
     const QByteArray resposta = z.BufferRecebidoTCP();
     if (resposta.isEmpty())
         return false;
-    if (z.TentativasNenhumDado > kTentativasNenhumDado
+    if (z.Linha().TentativasNenhumDado > kTentativasNenhumDado
         || byteEm(resposta, posicaoStatus(z)) == kStatusFeito)
         return true;
     // The visits that bring the count to 10 and 11 judge the same answer
     // again; the one after them carries on as if the board had taken it.
-    if (++z.TentativasNenhumDado < kTentativasNenhumDado)
+    if (++z.Linha().TentativasNenhumDado < kTentativasNenhumDado)
         z.setEstadoAtual(EstAguardaRespostaAjusteBio);
     return false;
 }
@@ -184,11 +185,11 @@ bool PassosBiometria::respostaAceita(CZarvo &z)
 
 void PassosBiometria::pedeModelo(CZarvo &z)
 {
-    z.TentativasNenhumDado = 0;
+    z.Linha().TentativasNenhumDado = 0;
     qint32 modelo = 0;
-    if (z.NumTimeOuts < limite()) {
+    if (z.Linha().NumTimeOuts < limite()) {
         (void)z.VerificaModeloPlacaBio(modelo);
-        z.NumTimeOuts = 0;
+        z.Linha().NumTimeOuts = 0;
         EstadoSeguinte::Nomear(z, estRecebeModeloPlacaBio);
         return;
     }
@@ -218,7 +219,8 @@ void PassosBiometria::leModelo(CZarvo &z)
                 // An answer the parser cannot read keeps the model known.
                 (void)z.TratarModeloBio(resposta);
             }
-        } else if (status == kStatusNada && ++z.TentativasNenhumDado < kTentativasNenhumDado) {
+        } else if (status == kStatusNada
+            && ++z.Linha().TentativasNenhumDado < kTentativasNenhumDado) {
             z.setProximoEstadoTCPOK(estRecebeModeloPlacaBio);
             z.setEstadoAtual(estRecebeModeloPlacaBio);
             return;
@@ -236,8 +238,8 @@ void PassosBiometria::leModelo(CZarvo &z)
         proximaVerificacao(z);
         return;
     }
-    if (Compativel(
-            z.versaoFW, z.Configuracao().EquipamentoBiometria, modulo.familia, z.TipoBiometria)) {
+    if (Compativel(z.Modelo().versaoFW, z.Configuracao().EquipamentoBiometria, modulo.familia,
+            z.TipoBiometria)) {
         const bool comVersao
             = z.Configuracao().EquipamentoBiometria >= kPrimeiroEquipamentoComVersao
             && z.Configuracao().EquipamentoBiometria <= kUltimoEquipamentoComVersao;
@@ -246,7 +248,8 @@ void PassosBiometria::leModelo(CZarvo &z)
     }
     // Once per configuration pass; an unrecognised module on an access-line
     // terminal that reported none is also worth the warning.
-    const bool linhaSemModulo = z.Configuracao().UsaBiometria && z.ZarvoNet3 && !z.ZarvoNet3UsaBio;
+    const bool linhaSemModulo
+        = z.Configuracao().UsaBiometria && z.Modelo().ZarvoNet3 && !z.Modelo().ZarvoNet3UsaBio;
     if (!z.Minvalidabio && (modulo.familia != 0 || linhaSemModulo)) {
         m_colecao.Emitir(EventosZarvo::TipoBioInvalido, z);
         z.Minvalidabio = true;
@@ -258,8 +261,8 @@ void PassosBiometria::leModelo(CZarvo &z)
 
 void PassosBiometria::pedeVersao(CZarvo &z)
 {
-    z.TentativasNenhumDado = 0;
-    if (z.NumTimeOuts >= limite()) {
+    z.Linha().TentativasNenhumDado = 0;
+    if (z.Linha().NumTimeOuts >= limite()) {
         m_colecao.Console().GravarDebug(
             QStringLiteral("(EnviaConfigBiometrica) (Zarvo: %1)").arg(z.Configuracao().Numero));
         z.setEstadoAtual(estEnviaConfiguracao);
@@ -267,7 +270,7 @@ void PassosBiometria::pedeVersao(CZarvo &z)
     }
     (void)z.RequisitaVersaoPlacaBio();
     EstadoSeguinte::Nomear(z, EstAguardaVersaoPlacaBio);
-    z.NumTimeOuts = 0;
+    z.Linha().NumTimeOuts = 0;
 }
 
 void PassosBiometria::sondaVersao(CZarvo &z)
@@ -295,7 +298,7 @@ void PassosBiometria::leVersao(CZarvo &z)
         }
         return;
     }
-    if (status == kStatusNada && ++z.TentativasNenhumDado < kTentativasNenhumDado) {
+    if (status == kStatusNada && ++z.Linha().TentativasNenhumDado < kTentativasNenhumDado) {
         z.setProximoEstadoTCPOK(EstAguardaVersaoPlacaBio);
         z.setEstadoAtual(EstAguardaVersaoPlacaBio);
         return;
@@ -308,20 +311,20 @@ void PassosBiometria::leVersao(CZarvo &z)
 
 void PassosBiometria::enviaAjustes(CZarvo &z)
 {
-    if (z.NumTimeOuts >= limite()) {
+    if (z.Linha().NumTimeOuts >= limite()) {
         z.setEstadoAtual(estEnviaConfiguracao);
         return;
     }
     if (semPacotes(z, "EnviaConfigBiometrica"))
         return;
     if (z.EnviaConfigBiometrica()) {
-        z.NumTimeOuts = 0;
+        z.Linha().NumTimeOuts = 0;
         EstadoSeguinte::Nomear(z, EstAguardaRespostaAjusteBio);
         return;
     }
-    ++z.NumTimeOuts;
-    m_colecao.GravarDebug(
-        QStringLiteral("EnviaConfigBiometrica"), z, QStringLiteral(" %1").arg(z.NumTimeOuts));
+    ++z.Linha().NumTimeOuts;
+    m_colecao.GravarDebug(QStringLiteral("EnviaConfigBiometrica"), z,
+        QStringLiteral(" %1").arg(z.Linha().NumTimeOuts));
 }
 
 void PassosBiometria::sondaAjustes(CZarvo &z)
@@ -336,7 +339,7 @@ void PassosBiometria::leAjustes(CZarvo &z)
         return;
     // Tourniquets of firmware 5 on and two-housing terminals are also told
     // whether they identify or verify.
-    if ((z.VersaoSuperior > 4 && z.Configuracao().IsTorniquete) || z.ZarvoAcesso2)
+    if ((z.VersaoSuperior > 4 && z.Configuracao().IsTorniquete) || z.Modelo().ZarvoAcesso2)
         z.setEstadoAtual(EstEnviarIdentificacaoVerificacao);
     else
         proximaVerificacao(z);
@@ -344,8 +347,8 @@ void PassosBiometria::leAjustes(CZarvo &z)
 
 void PassosBiometria::enviaModos(CZarvo &z)
 {
-    z.TentativasNenhumDado = 0;
-    if (z.NumTimeOuts >= limite()) {
+    z.Linha().TentativasNenhumDado = 0;
+    if (z.Linha().NumTimeOuts >= limite()) {
         m_colecao.Console().GravarDebug(
             QStringLiteral("(ConfiguraIdentificacaoVerificacao) (Zarvo: %1)")
                 .arg(z.Configuracao().Numero));
@@ -355,14 +358,14 @@ void PassosBiometria::enviaModos(CZarvo &z)
     if (semPacotes(z, "ConfiguraIdentificacaoVerificacao"))
         return;
     if (z.ConfiguraIdentificacaoVerificacao()) {
-        z.NumTimeOuts = 0;
+        z.Linha().NumTimeOuts = 0;
         z.setProximoEstadoTCPOK(EstAguardaRespostaIdentVerificacao);
         z.setEstadoAtual(EstAguardaRespostaIdentVerificacao);
         return;
     }
-    ++z.NumTimeOuts;
-    m_colecao.GravarDebug(
-        QStringLiteral("EnviaConfigBiometrica"), z, QStringLiteral(" %1").arg(z.NumTimeOuts));
+    ++z.Linha().NumTimeOuts;
+    m_colecao.GravarDebug(QStringLiteral("EnviaConfigBiometrica"), z,
+        QStringLiteral(" %1").arg(z.Linha().NumTimeOuts));
 }
 
 void PassosBiometria::sondaModos(CZarvo &z)

@@ -169,20 +169,20 @@ void PassosConfiguracao::debug(const char *tag, const CZarvo &z, const QString &
 bool PassosConfiguracao::repetido(
     CZarvo &z, const Repeticao &r, const std::function<bool()> &enviar)
 {
-    if (z.NumTimeOuts >= limite()) {
+    if (z.Linha().NumTimeOuts >= limite()) {
         debug(r.tag, z, texto(r.textoErro));
         z.setEstadoAtual(estEnviaConfiguracao);
         return false;
     }
     if (enviar()) {
-        z.NumTimeOuts = 0;
+        z.Linha().NumTimeOuts = 0;
         return true;
     }
-    ++z.NumTimeOuts;
+    ++z.Linha().NumTimeOuts;
     debug(r.tag, z,
         texto(r.textoRetry)
             + (r.contagemEntreParenteses ? QStringLiteral(" (%1)") : QStringLiteral(" %1"))
-                  .arg(z.NumTimeOuts));
+                  .arg(z.Linha().NumTimeOuts));
     return false;
 }
 
@@ -196,17 +196,17 @@ void PassosConfiguracao::enviaConfiguracao(CZarvo &z)
         return;
     }
     if (z.Configuracao().NaoValidaSentidoCartao)
-        z.TipoLeitor = 0;
-    if (z.InicioPolling || z.ReiniciouZarvo) {
-        z.InicioPolling = false;
-        z.ReiniciouZarvo = false;
+        z.Modelo().TipoLeitor = 0;
+    if (z.Linha().InicioPolling || z.Linha().ReiniciouZarvo) {
+        z.Linha().InicioPolling = false;
+        z.Linha().ReiniciouZarvo = false;
     } else if (!z.HoraDeVerificarEnviaConfigTCP() && modoEventos()) {
         // A terminal of the event library that keeps failing is tried again
         // at most every 15 seconds.
         return;
     }
     m_contexto.Relogio().processarEventos();
-    z.NumTimeOuts = 0;
+    z.Linha().NumTimeOuts = 0;
     if (!EstadoSeguinte::Enviar(
             z, estRecebeVersaoFirmware, [&] { return z.ConfigurarRecepcaoOffLine(); })) {
         m_colecao.Emitir(EventosZarvo::ZarvoNaoRespondeu, z);
@@ -226,7 +226,7 @@ void PassosConfiguracao::enviaConfiguracao(CZarvo &z)
         if (!erro.ok())
             debug("EnviaConfiguracao", z, QStringLiteral("ERRO: ") + erro.mensagem);
     }
-    if (!z.JaRecolheuBilhetesOFF)
+    if (!z.Offline().JaRecolheuBilhetesOFF)
         debug("EnviaConfiguracao", z, texto(kZarvoConectado));
 }
 
@@ -234,15 +234,15 @@ void PassosConfiguracao::enviaConfiguracao(CZarvo &z)
 
 void PassosConfiguracao::registrarColetouBilhete(CZarvo &z)
 {
-    if (!z.JaRecolheuBilhetesOFF)
+    if (!z.Offline().JaRecolheuBilhetesOFF)
         m_colecao.Emitir(EventosZarvo::FimColetaBilhetesOFF, z);
-    z.JaRecolheuBilhetesOFF = true;
+    z.Offline().JaRecolheuBilhetesOFF = true;
     debug("RecolheBilhetesOFF", z, texto(kFimColeta));
 }
 
 void PassosConfiguracao::verificaSeTemBilhetesOFF(CZarvo &z)
 {
-    if (z.JaRecolheuBilhetesOFF) {
+    if (z.Offline().JaRecolheuBilhetesOFF) {
         z.setEstadoAtual(estEnviaHorariosSirene);
         return;
     }
@@ -252,7 +252,7 @@ void PassosConfiguracao::verificaSeTemBilhetesOFF(CZarvo &z)
         debug("EsperaCartao", z, texto(kInicioColetaSerial));
         m_colecao.Emitir(EventosZarvo::InicioColetaBilhetesOFF, z);
         z.setEstadoAtual(estRecebeBilhetesOFF);
-        z.UltimoRecolhimentoOFF = agora;
+        z.Offline().UltimoRecolhimentoOFF = agora;
         debug("EsperaCartao", z, texto(kFimColetaSerial));
         z.BaseCheia = false;
         break;
@@ -260,7 +260,7 @@ void PassosConfiguracao::verificaSeTemBilhetesOFF(CZarvo &z)
         debug("EsperaCartao", z, texto(kInicioColetaTCP));
         m_colecao.Emitir(EventosZarvo::InicioColetaBilhetesOFF, z);
         z.setEstadoAtual(estRecebeBilhetesOFF);
-        z.UltimoRecolhimentoOFF = agora;
+        z.Offline().UltimoRecolhimentoOFF = agora;
         z.BaseCheia = false;
         break;
     case ContextoTransporte::ComunicacaoTCPLib:
@@ -268,7 +268,7 @@ void PassosConfiguracao::verificaSeTemBilhetesOFF(CZarvo &z)
         m_colecao.Emitir(EventosZarvo::InicioColetaBilhetesOFF, z);
         z.BaseCheia = false;
         z.setEstadoAtual(estRecebeBilhetesOFFZarvoTCPLib);
-        z.UltimoRecolhimentoOFF = agora;
+        z.Offline().UltimoRecolhimentoOFF = agora;
         break;
     default:
         break;
@@ -288,14 +288,14 @@ bool silencioAcabou(IRelogioZarvo &relogio, const QDateTime &ultimo)
 
 void PassosConfiguracao::recebeBilhetesOFF(CZarvo &z)
 {
-    if (silencioAcabou(m_contexto.Relogio(), z.UltimoRecolhimentoOFF)) {
+    if (silencioAcabou(m_contexto.Relogio(), z.Offline().UltimoRecolhimentoOFF)) {
         // The configuration is sent again after the records were taken.
         z.setEstadoAtual(estEnviaConfiguracao);
         registrarColetouBilhete(z);
         return;
     }
     if (z.RecolheBilhetesOFF(QByteArray(), false)) {
-        z.UltimoRecolhimentoOFF = m_contexto.Relogio().agora();
+        z.Offline().UltimoRecolhimentoOFF = m_contexto.Relogio().agora();
     } else if (!z.ErroColetaOFF().ok) {
         // The record stays with the terminal, which offers it again.
         debug("RecolheBilhetesOFF", z, QStringLiteral("ERRO: ") + z.ErroColetaOFF().descricao);
@@ -304,17 +304,18 @@ void PassosConfiguracao::recebeBilhetesOFF(CZarvo &z)
 
 void PassosConfiguracao::recebeBilhetesOFFEventos(CZarvo &z)
 {
-    const bool podeTerminar = (z.ZarvoNet3 && z.QtdBilhetesOff == 0)
-        || silencioAcabou(m_contexto.Relogio(), z.UltimoRecolhimentoOFF);
+    const bool podeTerminar = (z.Modelo().ZarvoNet3 && z.Offline().QtdBilhetesOff == 0)
+        || silencioAcabou(m_contexto.Relogio(), z.Offline().UltimoRecolhimentoOFF);
     // A restarted access-line terminal that still counts records waits for
     // them.
-    if (!podeTerminar || (z.ZarvoNet3 && z.ReiniciouZarvo && z.QtdBilhetesOff > 0))
+    if (!podeTerminar
+        || (z.Modelo().ZarvoNet3 && z.Linha().ReiniciouZarvo && z.Offline().QtdBilhetesOff > 0))
         return;
-    z.JaRecolheuBilhetesOFF = true;
+    z.Offline().JaRecolheuBilhetesOFF = true;
     z.setEstadoAtual(estEnviaHorariosSirene);
     m_colecao.Emitir(EventosZarvo::FimColetaBilhetesOFF, z);
     debug("RecolheBilhetesOFF", z, texto(kFimColeta));
-    z.ReiniciouZarvo = true;
+    z.Linha().ReiniciouZarvo = true;
 }
 
 void PassosConfiguracao::pedeQuantidadeBilhetesOFF(CZarvo &z)
@@ -332,53 +333,54 @@ void PassosConfiguracao::recebeQuantidadeBilhetesOFF(CZarvo &z)
     }
     // Without the count the collection is skipped for this pass, not marked
     // done: the next pass asks again.
-    z.setEstadoAtual(z.ZarvoNet3 ? estEnviaHorariosSirene : estRecebeVersaoFirmware);
+    z.setEstadoAtual(z.Modelo().ZarvoNet3 ? estEnviaHorariosSirene : estRecebeVersaoFirmware);
 }
 
 void PassosConfiguracao::tomaQuantidadeBilhetesOFF(CZarvo &z)
 {
     // The terminal's two count bytes add up to its pending records.
     const QByteArray resposta = z.BufferRecebidoTCP();
-    z.QtdBilhetesOff = byteEm(resposta, 0) + byteEm(resposta, 1);
-    if (z.QtdBilhetesOff == 0)
-        z.JaRecolheuBilhetesOFF = true;
+    z.Offline().QtdBilhetesOff = byteEm(resposta, 0) + byteEm(resposta, 1);
+    if (z.Offline().QtdBilhetesOff == 0)
+        z.Offline().JaRecolheuBilhetesOFF = true;
     z.setProximoEstadoTCPOK(estVerificaSeTemBilhetesOFF);
     z.setEstadoAtual(estVerificaSeTemBilhetesOFF);
 }
 
 void PassosConfiguracao::desligaLedVermelho(CZarvo &z)
 {
-    if (z.NumTimeOuts >= limite()) {
+    if (z.Linha().NumTimeOuts >= limite()) {
         debug("ConfigZarvoNet3", z, texto(kErroRelogio));
         z.setEstadoAtual(estEnviaConfiguracao);
         return;
     }
     if (z.DesLigaLedVermelhoZarvoNet3()) {
-        z.NumTimeOuts = 0;
+        z.Linha().NumTimeOuts = 0;
         EstadoSeguinte::Nomear(z, estHabilitaLeitores);
         return;
     }
-    ++z.NumTimeOuts;
-    debug(
-        "EnviaConfigZarvoNet3", z, texto(kRetryRelogio) + QStringLiteral(" %1").arg(z.NumTimeOuts));
+    ++z.Linha().NumTimeOuts;
+    debug("EnviaConfigZarvoNet3", z,
+        texto(kRetryRelogio) + QStringLiteral(" %1").arg(z.Linha().NumTimeOuts));
 }
 
 // --- 6, 7, 18, 19: the firmware version ---------------------------------------
 
 void PassosConfiguracao::EstadoRecebeVersaoFirmware(CZarvo &z)
 {
-    if (z.NumTimeOuts >= limite()) {
+    if (z.Linha().NumTimeOuts >= limite()) {
         debug("RecebeVersaoFW", z, texto(kErroVersao));
         z.setEstadoAtual(estEnviaConfiguracao);
         return;
     }
     qint32 maior = 0, menor = 0, variacao = 0;
     if (!z.RecebeVersaoFirmware(maior, menor, variacao)) {
-        ++z.NumTimeOuts;
-        debug("RecebeVersaoFW", z, texto(kRetryVersao) + QStringLiteral(" %1").arg(z.NumTimeOuts));
+        ++z.Linha().NumTimeOuts;
+        debug("RecebeVersaoFW", z,
+            texto(kRetryVersao) + QStringLiteral(" %1").arg(z.Linha().NumTimeOuts));
         return;
     }
-    z.NumTimeOuts = 0;
+    z.Linha().NumTimeOuts = 0;
     if (modoEventos()) {
         z.setProximoEstadoTCPOK(estVerificaBufferVersaoFirmware);
         return;
@@ -398,13 +400,14 @@ void PassosConfiguracao::EstadoRecebeVersaoFirmware(CZarvo &z)
                                "go over the event library only (communication mode 2)")
                     .arg(maior));
         z.setEstadoAtual(z.PossuiConfigBiometrica && !pacotes ? estVerificaPlacaBio
-                : z.ZarvoNet3                                 ? estPedeContagemBilhetesOFFZarvo3
+                : z.Modelo().ZarvoNet3                        ? estPedeContagemBilhetesOFFZarvo3
                                                               : estVerificaSeTemBilhetesOFF);
         return;
     }
-    z.VersaoFwOKparaPingTCP = false;
-    z.VersaoFwOKparaCriptoQXB = RegrasFirmware::CriptografiaBarras(maior, menor);
-    z.setEstadoAtual(z.ZarvoNet3 ? estPedeContagemBilhetesOFFZarvo3 : estVerificaSeTemBilhetesOFF);
+    z.Modelo().VersaoFwOKparaPingTCP = false;
+    z.Modelo().VersaoFwOKparaCriptoQXB = RegrasFirmware::CriptografiaBarras(maior, menor);
+    z.setEstadoAtual(
+        z.Modelo().ZarvoNet3 ? estPedeContagemBilhetesOFFZarvo3 : estVerificaSeTemBilhetesOFF);
 }
 
 void PassosConfiguracao::verificaBufferVersaoFirmware(CZarvo &z)
@@ -412,7 +415,7 @@ void PassosConfiguracao::verificaBufferVersaoFirmware(CZarvo &z)
     const QByteArray resposta = z.BufferRecebidoTCP();
     z.LerVersaoFirmware(resposta);
     // ZarvoNet3PorNumero: the maintenance links read the line from here.
-    m_contexto.Conhecidos().DefinirLinhaAcesso(z.Configuracao().Numero, z.ZarvoNet3);
+    m_contexto.Conhecidos().DefinirLinhaAcesso(z.Configuracao().Numero, z.Modelo().ZarvoNet3);
     z.setEstadoAtual(RegrasFirmware::CapacidadesEventos(
         z, byteEm(resposta, 3), byteEm(resposta, 4), byteEm(resposta, 2)));
     if (RegrasFirmware::TipoBioInvalido(z)) {
@@ -454,7 +457,7 @@ void PassosConfiguracao::enviaConfiguracaoOnLine(CZarvo &z)
         z.setEstadoAtual(estEnviaConfiguracao);
         return;
     }
-    z.NumTimeOuts = 0;
+    z.Linha().NumTimeOuts = 0;
     z.PortaAcionadaATM = 0;
     // This configuration sends no beep command: a door still marked open
     // (the watch of a forced or left-open door hands its terminal over here
@@ -514,13 +517,13 @@ void PassosConfiguracao::enviaRelogio(CZarvo &z)
     if (!repetido(z, { "EnviaRelogio", kErroRelogio, kRetryRelogio, false },
             [&] { return z.EnviaRelogio(true); }))
         return;
-    if (z.RelogioAtrasado) {
+    if (z.Linha().RelogioAtrasado) {
         // The clock was set again after the chain: the terminal is done.
-        z.RelogioAtrasado = false;
+        z.Linha().RelogioAtrasado = false;
         EstadoSeguinte::Nomear(z, estEsperaCartao);
     } else {
         EstadoSeguinte::Nomear(
-            z, z.VersaoFwOKparaCriptoQXB ? estEnviaCriptografiaBarras : estEnviaFuncoes);
+            z, z.Modelo().VersaoFwOKparaCriptoQXB ? estEnviaCriptografiaBarras : estEnviaFuncoes);
     }
 }
 
@@ -529,17 +532,17 @@ void PassosConfiguracao::enviaConfiguracoesFuncoes(CZarvo &z)
     // A refused function-key configuration does not hold the chain up.
     if (!z.EnviaConfiguracoesFuncoes())
         debug("EnviaConfiguracoesFuncoes", z,
-            texto(kRetryRelogio) + QStringLiteral(" %1").arg(z.NumTimeOuts));
-    z.NumTimeOuts = 0;
+            texto(kRetryRelogio) + QStringLiteral(" %1").arg(z.Linha().NumTimeOuts));
+    z.Linha().NumTimeOuts = 0;
     EstadoSeguinte::Nomear(z,
-        z.Configuracao().SensorViolacao == 1 && z.ZarvoAcesso2 ? EstPedeSensoresViolacao
-                                                               : estAjustaEstadoPorta1);
+        z.Configuracao().SensorViolacao == 1 && z.Modelo().ZarvoAcesso2 ? EstPedeSensoresViolacao
+                                                                        : estAjustaEstadoPorta1);
 }
 
 void PassosConfiguracao::enviaConfigEntrada(CZarvo &z)
 {
     z.FuncaoAtivaATM = 255;
-    if (z.NumTimeOuts >= limite()) {
+    if (z.Linha().NumTimeOuts >= limite()) {
         debug("EnviaCfgEntrada", z, texto(kErroCfgEntrada));
         z.setEstadoAtual(estEnviaConfiguracao);
         return;
@@ -553,8 +556,9 @@ void PassosConfiguracao::enviaConfigEntrada(CZarvo &z)
         }
         m_contexto.Relogio().aguardar(kPausaCfgEntradaMs);
     }
-    ++z.NumTimeOuts;
-    debug("EnviaCfgEntrada", z, texto(kRetryCfgEntrada) + QStringLiteral(" %1").arg(z.NumTimeOuts));
+    ++z.Linha().NumTimeOuts;
+    debug("EnviaCfgEntrada", z,
+        texto(kRetryCfgEntrada) + QStringLiteral(" %1").arg(z.Linha().NumTimeOuts));
 }
 
 void PassosConfiguracao::enviaMensagemPadraoConfigEntrada(CZarvo &z)
@@ -563,44 +567,44 @@ void PassosConfiguracao::enviaMensagemPadraoConfigEntrada(CZarvo &z)
         if (!z.EnviaMensagem(0))
             continue;
         if (z.Configuracao().NaoValidaSentidoCartao)
-            z.TipoLeitor = 4;
+            z.Modelo().TipoLeitor = 4;
         m_colecao.Emitir(EventosZarvo::ZarvoRespondeu, z);
-        EstadoSeguinte::Nomear(z, z.RelogioAtrasado ? estEnviaRelogio : estEsperaCartao);
-        z.NumTimeOuts = 0;
+        EstadoSeguinte::Nomear(z, z.Linha().RelogioAtrasado ? estEnviaRelogio : estEsperaCartao);
+        z.Linha().NumTimeOuts = 0;
         return;
     }
-    ++z.NumTimeOuts;
+    ++z.Linha().NumTimeOuts;
     debug("EnviaMensagemPadraoCfg", z,
-        texto(kRetryCfgEntrada) + QStringLiteral(" %1").arg(z.NumTimeOuts));
-    if (z.NumTimeOuts >= limite())
+        texto(kRetryCfgEntrada) + QStringLiteral(" %1").arg(z.Linha().NumTimeOuts));
+    if (z.Linha().NumTimeOuts >= limite())
         z.setEstadoAtual(estEnviaConfiguracao);
 }
 
 void PassosConfiguracao::enviaCriptografiaBarras(CZarvo &z)
 {
-    if (z.NumTimeOuts >= limite()) {
+    if (z.Linha().NumTimeOuts >= limite()) {
         debug("EnviaCriptografiaBarras", z, texto(kErroCriptografia));
         z.setEstadoAtual(estEnviaConfiguracao);
         return;
     }
     if (!z.VerificaConfiguracaoCriptografiaBarras()) {
-        z.NumTimeOuts = 0;
+        z.Linha().NumTimeOuts = 0;
         z.setEstadoAtual(estEnviaFuncoes);
         return;
     }
     if (z.EnviaCriptografiaBarras()) {
-        z.NumTimeOuts = 0;
+        z.Linha().NumTimeOuts = 0;
         EstadoSeguinte::Nomear(z, estEnviaFuncoes);
         return;
     }
-    ++z.NumTimeOuts;
+    ++z.Linha().NumTimeOuts;
     debug("EnviaCriptografiaBarras", z,
-        texto(kRetryCriptografia) + QStringLiteral(" %1").arg(z.NumTimeOuts));
+        texto(kRetryCriptografia) + QStringLiteral(" %1").arg(z.Linha().NumTimeOuts));
 }
 
 void PassosConfiguracao::configuraZarvo2(CZarvo &z)
 {
-    if (z.NumTimeOuts >= limite()) {
+    if (z.Linha().NumTimeOuts >= limite()) {
         debug("ConfiguraZarvo2", z, texto(kErroRelogio));
         z.setEstadoAtual(estEnviaConfiguracao);
         return;
@@ -611,18 +615,18 @@ void PassosConfiguracao::configuraZarvo2(CZarvo &z)
     const qint64 inicio = relogio.tick();
     while (relogio.tick() < inicio + kJanelaZarvo2Ms) {
         if (z.EnviaConfigZarvo2()) {
-            z.NumTimeOuts = 0;
+            z.Linha().NumTimeOuts = 0;
             EstadoSeguinte::Nomear(z, estEnviaRelogio);
             break;
         }
-        if (z.NumTimeOuts >= kMaiorContagemZarvo2)
+        if (z.Linha().NumTimeOuts >= kMaiorContagemZarvo2)
             break;
-        ++z.NumTimeOuts;
+        ++z.Linha().NumTimeOuts;
         relogio.processarEventos();
     }
-    if (z.NumTimeOuts > 0)
+    if (z.Linha().NumTimeOuts > 0)
         debug("EnviaConfigZarvo2", z,
-            texto(kRetryRelogio) + QStringLiteral(" %1").arg(z.NumTimeOuts));
+            texto(kRetryRelogio) + QStringLiteral(" %1").arg(z.Linha().NumTimeOuts));
 }
 
 // --- 21 to 24: doors left open --------------------------------------------------
@@ -671,7 +675,7 @@ void PassosConfiguracao::ajustaEstadoPorta1(CZarvo &z)
 void PassosConfiguracao::verificaBufferPorta1(CZarvo &z)
 {
     // An access terminal's second door is not read here.
-    z.setEstadoAtual(z.ZarvoAcesso2 ? estEnviaConfiguracaoOnLine : estAjustaEstadoPorta2);
+    z.setEstadoAtual(z.Modelo().ZarvoAcesso2 ? estEnviaConfiguracaoOnLine : estAjustaEstadoPorta2);
     if (abertaPelaResposta(z, z.Configuracao().Porta1Sensor))
         portaEsquecidaAberta(z, 1, false);
 }
@@ -709,9 +713,9 @@ void PassosConfiguracao::EstadoRecebeInformacoes(CZarvo &z)
         z.setProximoEstadoTCPOK(EstTrataInformacoes);
         return;
     }
-    if (z.NumTimeOuts >= limite())
+    if (z.Linha().NumTimeOuts >= limite())
         z.setEstadoAtual(estEnviaConfiguracao);
-    ++z.NumTimeOuts;
+    ++z.Linha().NumTimeOuts;
 }
 
 void PassosConfiguracao::gravaInformacoes(CZarvo &z)
@@ -719,7 +723,7 @@ void PassosConfiguracao::gravaInformacoes(CZarvo &z)
     z.setEstadoAtual(estEnviaConfigONOFF);
     const QByteArray resposta = z.BufferRecebidoTCP();
     const qsizetype menor
-        = z.versaoFW >= kVersaoGateway ? kMenorInformacaoGateway : kMenorInformacao;
+        = z.Modelo().versaoFW >= kVersaoGateway ? kMenorInformacaoGateway : kMenorInformacao;
     if (resposta.size() < menor) {
         // A cut answer would publish made-up addresses: the row keeps what
         // the terminal reported before.
@@ -729,7 +733,7 @@ void PassosConfiguracao::gravaInformacoes(CZarvo &z)
     }
     const QString gateway = z.Informacoes->IPGateway;
     z.LerInformacoesZarvo(resposta);
-    if (z.versaoFW < kVersaoGateway)
+    if (z.Modelo().versaoFW < kVersaoGateway)
         z.Informacoes->IPGateway = gateway;
     const ResultadoZarvo gravado = z.GravarInformacoes();
     if (!gravado.ok)

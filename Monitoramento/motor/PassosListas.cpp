@@ -42,7 +42,7 @@ void PassosListas::falhaLista(CZarvo &z, const char *tag, const QString &motivo)
 
 void PassosListas::avisar(CZarvo &z, const char *tag, const QString &motivo)
 {
-    if (z.ZarvoNet3)
+    if (z.Modelo().ZarvoNet3)
         m_contexto.Estado().EncerrarListaEstendida();
     // The operator hears of it in the alert list: a message box would hold
     // the polling of every terminal until someone closed it.
@@ -65,7 +65,7 @@ void PassosListas::enviaConfiguracaoLista(CZarvo &z)
     // is sent in packets, but a terminal the access-line table marks need
     // not be a ZarvoNet3 by its model flag: a flag left from its last list
     // would send the second packet alone, which the terminal refuses.
-    z.Pacote1Enviado = false;
+    z.Offline().Pacote1Enviado = false;
     EstadoSeguinte::Nomear(z, estEnviaListaOffLine);
 }
 

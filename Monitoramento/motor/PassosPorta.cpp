@@ -158,13 +158,13 @@ bool PassosPorta::manterLigacao(CZarvo &z, qint32 estado)
     if (z.EstadoEnviaTemplate != 0 || !z.HoraDeVerificarComunicacaoPingTCP())
         return false;
     if (!z.VerificaComunicacaoPingTCP()) {
-        ++z.NumTimeOutsPingTCP;
+        ++z.Linha().NumTimeOutsPingTCP;
         return true;
     }
-    z.NumTimeOutsPingTCP = 0;
+    z.Linha().NumTimeOutsPingTCP = 0;
     if (estado != estEsperaFecharPortaBlq) {
         EstadoSeguinte::Nomear(z, estado);
-    } else if (z.ZarvoAcesso2) {
+    } else if (z.Modelo().ZarvoAcesso2) {
         z.setEstadoAtual(estEnviaConfigEntrada);
     } else {
         EstadoSeguinte::Nomear(z, estEnviaConfiguracaoOnLine);
@@ -367,7 +367,7 @@ void PassosPorta::esperaFecharPorta(CZarvo &z)
             z.Bipando = true;
             if (!z.LigaBipInfinito())
                 z.setEstadoAtual(estEnviaConfiguracao);
-        } else if (p.numero == 1 && z.ZarvoAcesso2) {
+        } else if (p.numero == 1 && z.Modelo().ZarvoAcesso2) {
             z.setEstadoAtual(EstSinalizaPortaArrombada);
         }
         return;
@@ -434,7 +434,7 @@ void PassosPorta::entradaDuranteEspera(
         reabilitarLeitores(z);
         return;
     case CZarvo::EstadoNadaAProcessar:
-        z.TimeOutLumo = tick();
+        z.Linha().TimeOutLumo = tick();
         return;
     default:
         // No answer, or a queued event that means nothing to a door (a turn,
@@ -457,7 +457,7 @@ void PassosPorta::mensagemArrombamento(CZarvo &z)
     qint32 seguinte = estEsperaFecharPortaBlq;
     if (z.Configuracao().AcionaBipPorta1 || z.Configuracao().AcionaBipPorta2)
         seguinte = estLigaBipInfinitoArrombamento;
-    else if (z.ZarvoAcesso2)
+    else if (z.Modelo().ZarvoAcesso2)
         seguinte = EstSinalizaPortaArrombada;
     EstadoSeguinte::Enviar(z, seguinte, [&] { return z.EnviaMensagem(0); });
 }
@@ -489,10 +489,10 @@ void PassosPorta::portaFechou(CZarvo &z)
         if (!z.ZarvoBloqueado.at(outro))
             z.setAceitaLeitor(outro, true);
     }
-    if (!z.ZarvoAcesso2) {
+    if (!z.Modelo().ZarvoAcesso2) {
         m_contexto.Relogio().aguardar(kPausaPortaFechadaMs);
         m_contexto.Relogio().processarEventos();
-    } else if (z.TamperAlterado > 0) {
+    } else if (z.Modelo().TamperAlterado > 0) {
         // A housing change reported while the door was watched.
         z.setEstadoAtual(EstDesativaSinalizacaoZarvoAberto);
     }
@@ -534,7 +534,7 @@ void PassosPorta::esperaFecharPortaBloqueada(CZarvo &z)
             z.RemoverDaFila();
         // A biometric terminal is given some silence: its board keeps it busy.
         if (!z.Configuracao().UsaBiometria
-            || qAbs(tick() - z.TimeOutLumo) / 1000 > kSegundosBiometrico) {
+            || qAbs(tick() - z.Linha().TimeOutLumo) / 1000 > kSegundosBiometrico) {
             debug(prefixo, kParouDeResponder);
             z.setEstadoAtual(estEnviaConfiguracao);
         }
@@ -560,7 +560,7 @@ void PassosPorta::aguardaUrna(CZarvo &z)
         m_colecao.Console().GravarDebug(prefixo + texto(kCartaoNaoCaiu) + QLatin1Char(' ')
             + texto(kTextoCartao) + QLatin1Char('[') + z.CartaoUrna().texto() + QLatin1Char(']'));
         m_colecao.Acesso().NegaAcesso(z, kNegadoUrna);
-        z.AguardaTicketGiroTCP = false;
+        z.Linha().AguardaTicketGiroTCP = false;
         return;
     }
     // The urn's report may wait in the queue behind tickets this wait does
@@ -598,7 +598,7 @@ void PassosPorta::aguardaUrna(CZarvo &z)
 
 void PassosPorta::cartaoCaiuNaUrna(CZarvo &z)
 {
-    z.AguardaTicketGiroTCP = true;
+    z.Linha().AguardaTicketGiroTCP = true;
     debug(PassosAcesso::Prefixo("AguardaConfirmacaoUrna", z), kCartaoCaiu);
     m_colecao.Emitir(EventosZarvo::AcessoLiberado, z);
     // The card is free for the next visitor; its fingerprint user leaves the
@@ -616,7 +616,7 @@ void PassosPorta::cartaoCaiuNaUrna(CZarvo &z)
                    .erro);
         exigir(transacao.confirmar());
     }
-    const qint32 seguinte = z.ZarvoNet3 && z.Configuracao().ColetorUrna
+    const qint32 seguinte = z.Modelo().ZarvoNet3 && z.Configuracao().ColetorUrna
         ? qint32(EstLedVerdeAntesBipUrna)
         : qint32(estBipCurtoUrna);
     EstadoSeguinte::Enviar(z, seguinte, [&] { return z.DesativaRele(2); });
@@ -680,7 +680,7 @@ void PassosPorta::fimDaEsperaDoGiro(CZarvo &z)
 {
     // Named before it is entered, so that every mode enters it at the next
     // visit.
-    const qint32 seguinte = z.ZarvoAcesso2 && z.Configuracao().IsTorniquete
+    const qint32 seguinte = z.Modelo().ZarvoAcesso2 && z.Configuracao().IsTorniquete
         ? qint32(EstDesativaSinalizacaoZarvoAberto)
         : qint32(estEnviaConfigEntrada);
     z.setProximoEstadoTCPOK(seguinte);
@@ -740,9 +740,9 @@ void PassosPorta::esperaGiroCatraca(CZarvo &z)
         if (z.EstadoEnviaTemplate == 0 && z.HoraDeVerificarComunicacaoPingTCP()) {
             if (z.VerificaComunicacaoPingTCP()) {
                 z.setProximoEstadoTCPOK(estEsperaGiroCatraca);
-                z.NumTimeOutsPingTCP = 0;
+                z.Linha().NumTimeOutsPingTCP = 0;
             } else {
-                ++z.NumTimeOutsPingTCP;
+                ++z.Linha().NumTimeOutsPingTCP;
             }
         }
         return;
@@ -864,9 +864,10 @@ void PassosPorta::origemEDestinoDoGiro(CZarvo &z, IPessoaOnline &p)
             definir(acessoA, local);
         }
     }
-    const bool funcionarioNaUrna = p.TipoPessoa() == IPessoaAcesso::Funcionario && z.TipoLeitor != 0
-        && p.IgnorarAntiPassback() && !p.IgnorarEntradas() && z.Configuracao().CatracaUrna
-        && !z.Configuracao().BalcaoBidirecional && !z.Configuracao().CatracaUnidirecional;
+    const bool funcionarioNaUrna = p.TipoPessoa() == IPessoaAcesso::Funcionario
+        && z.Modelo().TipoLeitor != 0 && p.IgnorarAntiPassback() && !p.IgnorarEntradas()
+        && z.Configuracao().CatracaUrna && !z.Configuracao().BalcaoBidirecional
+        && !z.Configuracao().CatracaUnidirecional;
     if (funcionarioNaUrna) {
         if ((giro == 1) != z.Configuracao().CatracaInvertida)
             definir(z.Configuracao().Leitor1Local, z.Configuracao().Leitor1AcessoA);
@@ -885,16 +886,16 @@ void PassosPorta::bipCurtoLiberaCatraca(CZarvo &z)
 void PassosPorta::ledVerdeLiberado(CZarvo &z)
 {
     if (!z.LigaLedVerdeZarvo2()) {
-        if (++z.TentativasNenhumDado > kTentativasLed) {
-            ++z.NumTimeOuts;
-            z.TentativasNenhumDado = 0;
+        if (++z.Linha().TentativasNenhumDado > kTentativasLed) {
+            ++z.Linha().NumTimeOuts;
+            z.Linha().TentativasNenhumDado = 0;
             m_colecao.Console().GravarDebug(PassosAcesso::Prefixo("EnviaConfigZarvo2", z)
-                + texto(kRetryRelogio) + QStringLiteral(" %1").arg(z.NumTimeOuts));
+                + texto(kRetryRelogio) + QStringLiteral(" %1").arg(z.Linha().NumTimeOuts));
         }
         return;
     }
-    z.NumTimeOuts = 0;
-    z.TentativasNenhumDado = 0;
+    z.Linha().NumTimeOuts = 0;
+    z.Linha().TentativasNenhumDado = 0;
     if (!z.Configuracao().IsTorniquete
         && (z.Configuracao().TempoPorta1Aberta > 0 || z.Configuracao().TempoPorta2Aberta != 0)) {
         // The door wait measures from now; the synchronous modes enter it at
@@ -913,8 +914,8 @@ void PassosPorta::ledVerdeUrna(CZarvo &z)
 {
     EstadoSeguinte::Nomear(z, estBipCurtoUrna);
     if (z.LigaLedVerdeZarvo2())
-        z.TentativasNenhumDado = 0;
-    else if (++z.TentativasNenhumDado > kTentativasLed)
+        z.Linha().TentativasNenhumDado = 0;
+    else if (++z.Linha().TentativasNenhumDado > kTentativasLed)
         z.setEstadoAtual(estEnviaConfiguracao);
 }
 
@@ -922,7 +923,7 @@ void PassosPorta::ledVerdeUrna(CZarvo &z)
 
 void PassosPorta::guardaLiberacao(CZarvo &z)
 {
-    if ((tick() - z.DataHoraEspera) / 1000 > kSegundosGuardaLiberacao) {
+    if ((tick() - z.Linha().DataHoraEspera) / 1000 > kSegundosGuardaLiberacao) {
         EstadoSeguinte::Nomear(z, estEnviaConfiguracao);
     }
 }
@@ -931,16 +932,16 @@ void PassosPorta::guardaLiberacao(CZarvo &z)
 
 bool PassosPorta::passoTorniquete(CZarvo &z, bool (*enviar)(CZarvo &))
 {
-    z.TentativasNenhumDado = 0;
-    if (z.NumTimeOuts >= m_colecao.LimiteTimeOuts()) {
+    z.Linha().TentativasNenhumDado = 0;
+    if (z.Linha().NumTimeOuts >= m_colecao.LimiteTimeOuts()) {
         z.setEstadoAtual(estEnviaConfiguracao);
         return false;
     }
     if (!enviar(z)) {
-        ++z.NumTimeOuts;
+        ++z.Linha().NumTimeOuts;
         return false;
     }
-    z.NumTimeOuts = 0;
+    z.Linha().NumTimeOuts = 0;
     return true;
 }
 
@@ -970,7 +971,7 @@ void PassosPorta::torniqueteLed(CZarvo &z)
 {
     if (!passoTorniquete(z, [](CZarvo &t) { return t.LigaLedVerdeZarvo2(); }))
         return;
-    z.AguardaTicketGiroTCP = true;
+    z.Linha().AguardaTicketGiroTCP = true;
     z.setProximoEstadoTCPOK(estEsperaGiroCatraca);
     z.setEstadoAtual(estEsperaGiroCatraca);
 }

@@ -83,22 +83,22 @@ void PassosSupervisao::relatar(CZarvo &z, qint32 texto)
 
 bool PassosSupervisao::registrarCaixaAberta(CZarvo &z, qint16 status)
 {
-    const bool haviaAlterado = z.TamperAlterado != 0;
+    const bool haviaAlterado = z.Modelo().TamperAlterado != 0;
     switch (status) {
     case 0:
-        z.TamperAlterado = 0;
+        z.Modelo().TamperAlterado = 0;
         relatar(z, kAmbosAbertos);
         z.setEstadoAtual(EstSinalizaZarvoAberto);
         return true;
     case 1:
         relatar(z, haviaAlterado ? kAuxiliarAberto : kPrincipalFechado);
-        z.TamperAlterado = haviaAlterado ? 2 : 1;
+        z.Modelo().TamperAlterado = haviaAlterado ? 2 : 1;
         z.setEstadoAtual(
             haviaAlterado ? EstSinalizaZarvoAberto : EstDesativaSinalizacaoZarvoAberto);
         return true;
     case 2:
         relatar(z, haviaAlterado ? kPrincipalAberto : kAuxiliarFechado);
-        z.TamperAlterado = haviaAlterado ? 1 : 2;
+        z.Modelo().TamperAlterado = haviaAlterado ? 1 : 2;
         z.setEstadoAtual(
             haviaAlterado ? EstSinalizaZarvoAberto : EstDesativaSinalizacaoZarvoAberto);
         return true;
@@ -113,7 +113,7 @@ bool PassosSupervisao::RegistrarStatusTamper(CZarvo &z, qint16 status)
     // keeps the other numbering, which the both-closed report reads below.
     static constexpr qint16 kAbertoPorStatus[] = { 0, 2, 1 };
     if (registrarCaixaAberta(z, status)) {
-        z.TamperAberto = kAbertoPorStatus[status];
+        z.Modelo().TamperAberto = kAbertoPorStatus[status];
         if (z.EstadoAtual() == EstDesativaSinalizacaoZarvoAberto) {
             // Naming the state that follows the acknowledgement parks the
             // terminal in event mode; the report itself goes on at once.
@@ -123,9 +123,9 @@ bool PassosSupervisao::RegistrarStatusTamper(CZarvo &z, qint16 status)
         return true;
     }
     // Both closed: what is reported depends on which housing was open.
-    switch (z.TamperAberto) {
+    switch (z.Modelo().TamperAberto) {
     case 0:
-        z.TamperAlterado = 0;
+        z.Modelo().TamperAlterado = 0;
         relatar(z, kAmbosFechados);
         break;
     case 2:
@@ -139,7 +139,7 @@ bool PassosSupervisao::RegistrarStatusTamper(CZarvo &z, qint16 status)
     }
     z.setProximoEstadoTCPOK(EstDesativaSinalizacaoZarvoAberto);
     z.setEstadoAtual(EstDesativaSinalizacaoZarvoAberto);
-    z.TamperAlterado = -1;
+    z.Modelo().TamperAlterado = -1;
     return false;
 }
 
@@ -163,15 +163,16 @@ qint32 PassosSupervisao::depoisDoAlarme(CZarvo &z, qint32 proximo)
 void PassosSupervisao::sinalizaViolacao(CZarvo &z)
 {
     const qint32 proximo = depoisDoAlarme(z, estEsperaCartao);
-    EstadoSeguinte::Enviar(
-        z, proximo, [&] { return z.EnviarSinalizacaoSonora(kSinalViolacao, 0, z.TamperAlterado); });
+    EstadoSeguinte::Enviar(z, proximo,
+        [&] { return z.EnviarSinalizacaoSonora(kSinalViolacao, 0, z.Modelo().TamperAlterado); });
 }
 
 void PassosSupervisao::desligaSinalizacao(CZarvo &z)
 {
     const qint32 proximo = depoisDoAlarme(z, estEnviaConfigEntrada);
     EstadoSeguinte::Enviar(z, proximo, [&] {
-        return z.EnviarSinalizacaoSonora(kSinalDesligado, 0, qMax<qint16>(z.TamperAlterado, 0));
+        return z.EnviarSinalizacaoSonora(
+            kSinalDesligado, 0, qMax<qint16>(z.Modelo().TamperAlterado, 0));
     });
 }
 

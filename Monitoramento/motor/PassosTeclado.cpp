@@ -128,7 +128,7 @@ std::optional<qint32> PassosTeclado::esperar(
     if (entrada == CZarvo::EstadoSemResposta) {
         tirarDaFila(z);
         if (!z.Configuracao().UsaBiometria
-            || (tick() - z.TimeOutLumo) / 1000 > kSegundosBiometrico) {
+            || (tick() - z.Linha().TimeOutLumo) / 1000 > kSegundosBiometrico) {
             debug(z, tag, texto(kFalhaComunicacaoTeclado));
             z.setEstadoAtual(estEnviaConfiguracao);
         }
@@ -207,17 +207,17 @@ void PassosTeclado::acessoNegadoSenhaInvalida(CZarvo &z)
 void PassosTeclado::enviarComRetry(CZarvo &z, const char *tag, bool enviado, qint32 proximo)
 {
     if (enviado) {
-        z.NumTimeOuts = 0;
+        z.Linha().NumTimeOuts = 0;
         EstadoSeguinte::Nomear(z, proximo);
         return;
     }
-    ++z.NumTimeOuts;
-    debug(z, tag, texto(kRetryFuncao) + QLatin1Char(' ') + QString::number(z.NumTimeOuts));
+    ++z.Linha().NumTimeOuts;
+    debug(z, tag, texto(kRetryFuncao) + QLatin1Char(' ') + QString::number(z.Linha().NumTimeOuts));
 }
 
 void PassosTeclado::preparaFuncao(CZarvo &z)
 {
-    if (z.NumTimeOuts >= m_colecao.LimiteTimeOuts()) {
+    if (z.Linha().NumTimeOuts >= m_colecao.LimiteTimeOuts()) {
         debug(z, "PreparaFuncao", texto(kFalhaFuncao));
         z.setEstadoAtual(estEnviaConfiguracao);
         return;
@@ -227,7 +227,7 @@ void PassosTeclado::preparaFuncao(CZarvo &z)
 
 void PassosTeclado::habilitaTecladoFuncao(CZarvo &z)
 {
-    if (z.NumTimeOuts >= m_colecao.LimiteTimeOuts()) {
+    if (z.Linha().NumTimeOuts >= m_colecao.LimiteTimeOuts()) {
         debug(z, "HabilitaTecladoFuncao", texto(kFalhaFuncao));
         z.setEstadoAtual(estEnviaConfiguracao);
         return;
@@ -315,7 +315,7 @@ void PassosTeclado::esperaCartaoFuncao(CZarvo &z)
     }
     const auto entrada = esperar(z, "EsperaCartaoFuncao", { kTeclado, kLeitor1, kLeitor2 });
     if (entrada == CZarvo::EstadoNadaAProcessar)
-        z.TimeOutLumo = tick();
+        z.Linha().TimeOutLumo = tick();
     else if (entrada == kTeclado || entrada == kLeitor1 || entrada == kLeitor2)
         cartaoFuncao(z);
 }

@@ -8,9 +8,9 @@ namespace RegrasFirmware {
 namespace {
 
 // Variations 1 and 5 are the older list-less firmwares of every line.
-bool variacaoComListas(const CZarvo &z, qint32 variacao)
+bool variacaoComListas(const ModeloZarvo &m, qint32 variacao)
 {
-    return (z.ZarvoNet3 || variacao != 0) && variacao != 1 && variacao != 5;
+    return (m.ZarvoNet3 || variacao != 0) && variacao != 1 && variacao != 5;
 }
 
 constexpr qint32 kLumo = 2;
@@ -29,17 +29,18 @@ bool CriptografiaBarras(qint32 maior, qint32 menor)
 
 void CapacidadesBiometricas(CZarvo &z, qint32 maior, qint32 menor, qint32 variacao)
 {
-    z.VersaoFwOKparaCriptoQXB = false;
+    z.Modelo().VersaoFwOKparaCriptoQXB = false;
     z.BioPossuiListaExtendidaSemDigital = false;
     z.BioPossuiListaExtendida1000SemDigital = false;
     z.BioPossuiListaExtendida8000SemDigital = false;
     z.PossuiConfigBiometrica = false;
-    z.VersaoFwOKparaPingTCP = false;
-    if (variacaoComListas(z, variacao)) {
+    z.Modelo().VersaoFwOKparaPingTCP = false;
+    if (variacaoComListas(z.Modelo(), variacao)) {
         z.BioPossuiListaSemDigital = true;
         if (variacao == 4 || variacao == 15)
             z.BioPossuiListaExtendidaSemDigital = true;
-        if (variacao == 17 || variacao == 18 || (z.versaoFW > kVersaoListas1000 && z.ZarvoNet3))
+        if (variacao == 17 || variacao == 18
+            || (z.Modelo().versaoFW > kVersaoListas1000 && z.Modelo().ZarvoNet3))
             z.BioPossuiListaExtendida1000SemDigital = true;
         z.PossuiConfigBiometrica = maior > 2 || (maior == 2 && menor > 8);
         return;
@@ -51,32 +52,34 @@ void CapacidadesBiometricas(CZarvo &z, qint32 maior, qint32 menor, qint32 variac
 qint32 CapacidadesEventos(CZarvo &z, qint32 maior, qint32 menor, qint32 variacao)
 {
     if (!z.Configuracao().UsaBiometria) {
-        z.VersaoFwOKparaPingTCP = maior >= 2 || (maior == 1 && menor >= 33);
-        z.VersaoFwOKparaCriptoQXB = maior >= 2 || (maior == 1 && menor >= 32);
-        return z.ZarvoNet3 ? estPedeContagemBilhetesOFFZarvo3 : estVerificaSeTemBilhetesOFF;
+        z.Modelo().VersaoFwOKparaPingTCP = maior >= 2 || (maior == 1 && menor >= 33);
+        z.Modelo().VersaoFwOKparaCriptoQXB = maior >= 2 || (maior == 1 && menor >= 32);
+        return z.Modelo().ZarvoNet3 ? estPedeContagemBilhetesOFFZarvo3
+                                    : estVerificaSeTemBilhetesOFF;
     }
-    const bool linhaAcesso = z.ZarvoNet3;
-    z.VersaoFwOKparaCriptoQXB = linhaAcesso;
+    const bool linhaAcesso = z.Modelo().ZarvoNet3;
+    z.Modelo().VersaoFwOKparaCriptoQXB = linhaAcesso;
     z.BioPossuiListaExtendidaSemDigital = false;
     z.BioPossuiListaExtendida1000SemDigital = false;
     z.PossuiConfigBiometrica = false;
-    if (variacaoComListas(z, variacao)) {
-        z.VersaoFwOKparaPingTCP = maior > 2 || (maior == 2 && menor >= 14);
+    if (variacaoComListas(z.Modelo(), variacao)) {
+        z.Modelo().VersaoFwOKparaPingTCP = maior > 2 || (maior == 2 && menor >= 14);
         z.BioPossuiListaSemDigital = true;
         if (variacao == 15 || variacao == 4 || linhaAcesso)
             z.BioPossuiListaExtendidaSemDigital = true;
-        if (variacao == 17 || variacao == 18 || (z.versaoFW < kVersaoListas8000 && linhaAcesso))
+        if (variacao == 17 || variacao == 18
+            || (z.Modelo().versaoFW < kVersaoListas8000 && linhaAcesso))
             z.BioPossuiListaExtendida1000SemDigital = true;
-        if (z.versaoFW >= kVersaoListas8000 && linhaAcesso)
+        if (z.Modelo().versaoFW >= kVersaoListas8000 && linhaAcesso)
             z.BioPossuiListaExtendida8000SemDigital = true;
         if ((maior == 2 && menor >= 9) || (maior > 2 && !linhaAcesso)) {
             z.PossuiConfigBiometrica = true;
             z.Informacoes->TecnologiaBio = QStringLiteral("LN");
         } else if (linhaAcesso) {
-            z.PossuiConfigBiometrica = z.ZarvoNet3UsaBio;
+            z.PossuiConfigBiometrica = z.Modelo().ZarvoNet3UsaBio;
         }
     } else {
-        z.VersaoFwOKparaPingTCP = false;
+        z.Modelo().VersaoFwOKparaPingTCP = false;
         z.BioPossuiListaSemDigital = maior >= 2 || (maior == 1 && menor >= 8) || variacao == 5;
         z.PossuiConfigBiometrica = maior > 2 || (maior == 2 && menor >= 17);
     }
@@ -87,11 +90,11 @@ qint32 CapacidadesEventos(CZarvo &z, qint32 maior, qint32 menor, qint32 variacao
 
 bool TipoBioInvalido(const CZarvo &z)
 {
-    if (z.ZarvoNet3 && z.Configuracao().UsaBiometria != z.ZarvoNet3UsaBio)
+    if (z.Modelo().ZarvoNet3 && z.Configuracao().UsaBiometria != z.Modelo().ZarvoNet3UsaBio)
         return true;
     if (z.Configuracao().UsaBiometria != z.PossuiConfigBiometrica)
         return true;
-    if (!z.ZarvoNet3UsaBio)
+    if (!z.Modelo().ZarvoNet3UsaBio)
         return false;
     const qint32 equipamento = z.Configuracao().EquipamentoBiometria;
     return (equipamento == kLeitorLC && z.TipoBiometria != 1)
@@ -106,7 +109,7 @@ bool ConfiguraFuncoes(const CZarvo &z, qint32 maior, qint32 menor, qint32 variac
     if (z.Configuracao().EquipamentoBiometria == kLumo)
         return false;
     if (variacao == 0)
-        return !z.ZarvoNet3 && (maior >= 3 || (maior == 2 && menor >= 10));
+        return !z.Modelo().ZarvoNet3 && (maior >= 3 || (maior == 2 && menor >= 10));
     return maior >= 2;
 }
 
@@ -117,7 +120,7 @@ bool ConfiguraFuncoesEventos(
         return ConfiguraFuncoes(z, maior, menor, variacao);
     z.VersaoSuperior = quint8(maior);
     z.TipoBiometria = tipoBiometria;
-    return z.ZarvoNet3
+    return z.Modelo().ZarvoNet3
         || (z.Configuracao().EquipamentoBiometria != kLumo && maior >= 2
             && (variacao != 0 || menor >= 10));
 }

@@ -27,34 +27,34 @@ std::optional<qint64> RepousoLaco::ProximoTrabalho(const CZarvo &z, bool templat
 {
     // Answers and reports the library has already handed over, a list to
     // send, a template job under way: work now.
-    if (z.RecebeuTicketTCP || z.ExisteElementoNaFila() > 0 || z.AguardaEnvioListaOffLineTCPLib
-        || z.EstadoEnviaTemplate != 0)
+    if (z.Linha().RecebeuTicketTCP || z.ExisteElementoNaFila() > 0
+        || z.Offline().AguardaEnvioListaOffLineTCPLib || z.EstadoEnviaTemplate != 0)
         return std::nullopt;
     switch (z.EstadoAtual()) {
     case estEsperandoEventoZarvoTCPLib:
         // A wait for the library's answer: only a biometric terminal's
         // silence verdict falls by time besides the wait's own limit, and
         // that one is looked at in every visit until it falls.
-        if (z.NumTimeOuts >= kFalhasAteSilencio)
+        if (z.Linha().NumTimeOuts >= kFalhasAteSilencio)
             return std::nullopt;
         // The wait is over only when more than 90 whole seconds have passed.
-        return z.TimeOutTCP + kEsperaEventoMs + 1000;
+        return z.Linha().TimeOutTCP + kEsperaEventoMs + 1000;
     case estEnviaConfiguracao:
         // A terminal that failed its configuration is tried again every 15
         // s; a first try is due at once.
-        if (z.InicioPolling || z.ReiniciouZarvo)
+        if (z.Linha().InicioPolling || z.Linha().ReiniciouZarvo)
             return std::nullopt;
-        return vencimento(z.dwTickEnviaConfigTCP, kIntervaloConfiguracaoMs);
+        return vencimento(z.Linha().dwTickEnviaConfigTCP, kIntervaloConfiguracaoMs);
     case estEsperaCartao: {
         // A continuous beep left on after its door closed is switched off
         // at the next visit.
         if (z.Bipando && z.Leitor <= 2 && z.EstadoPorta.at(z.Leitor) == 0)
             return std::nullopt;
-        if (z.NumTimeOuts != 0)
+        if (z.Linha().NumTimeOuts != 0)
             return std::nullopt;
         qint64 proximo = std::numeric_limits<qint64>::max();
-        if (z.VersaoFwOKparaPingTCP)
-            proximo = vencimento(z.dwTickPingTCP, kIntervaloManterConexaoMs);
+        if (z.Modelo().VersaoFwOKparaPingTCP)
+            proximo = vencimento(z.Linha().dwTickPingTCP, kIntervaloManterConexaoMs);
         if (templates)
             proximo = std::min(proximo,
                 z.UltimoEnvioTemplate + qint64(z.Configuracao().IntervaloTemplate) * 1000 + 1);

@@ -59,7 +59,7 @@ void CZarvo::setEstadoAtual(qint32 estado)
     if (estado == estEnviaConfiguracao)
         devolverCartaoSemDecisao();
     m_EstadoAtual = estado;
-    TimeOutLumo = m_contexto.Relogio().tick();
+    m_Linha.TimeOutLumo = m_contexto.Relogio().tick();
 }
 
 void CZarvo::setProximoEstadoTCPOK(qint32 estado)
@@ -68,7 +68,7 @@ void CZarvo::setProximoEstadoTCPOK(qint32 estado)
         devolverCartaoSemDecisao();
     m_ProximoEstadoTCPOK = estado;
     if (modoEventos()) {
-        TimeOutTCP = m_contexto.Relogio().tick();
+        m_Linha.TimeOutTCP = m_contexto.Relogio().tick();
         setEstadoAtual(estEsperandoEventoZarvoTCPLib);
     } else if (m_EstadoAtual != estado) {
         setEstadoAtual(estado);

@@ -6,10 +6,13 @@
 #include "terminal/CEvento.h"
 #include "terminal/CTemplateOnline.h"
 #include "terminal/ConfiguracaoZarvo.h"
+#include "terminal/EstadoLinhaZarvo.h"
 #include "terminal/EstadoZarvo.h"
 #include "terminal/IPessoaAcesso.h"
 #include "terminal/IPessoaZarvo.h"
+#include "terminal/ModeloZarvo.h"
 #include "terminal/NumeroDecimal.h"
+#include "terminal/TrabalhoOfflineZarvo.h"
 #include "terminal/cZarvoInformacao.h"
 
 #include <QByteArray>
@@ -304,18 +307,11 @@ public:
     // identification) and the biometric packet builder of the event library.
     std::shared_ptr<cZarvoInformacao> Informacoes = std::make_shared<cZarvoInformacao>();
     bool mvarProcessandoTemplatesOnline = false;
-    bool RecebeuTicketTCP = false;
-    bool AguardaTicketGiroTCP = false;
-    bool RelogioAtrasado = false;
-    qint32 NumNacks = 0;
-    qint64 dwTickPingTCP = 0;
-    qint64 dwTickEnviaConfigTCP = 0;
 
-    // --- 2. the reader type (the identification and the configuration steps
-    // set it) and the card lists the terminal holds ---
-    qint32 TipoLeitor = 0;
-    bool IsListaBloqueadaZarvo = false;
-    bool IsListaLiberadaZarvo = false;
+    // What the terminal told of itself (model, firmware, reader type, card
+    // lists, housing sensor): the identification and the steps write it.
+    const ModeloZarvo &Modelo() const { return m_Modelo; }
+    ModeloZarvo &Modelo() { return m_Modelo; }
 
     // --- 3. set by the decision: a biometric exit releases the card box ---
     bool LiberaSaidaBioProxUrna = false;
@@ -347,31 +343,7 @@ public:
     quint8 MsgTempo = 0;
 
     // --- 6. run-time state (times are ticks of the terminal clock) ---
-    qint16 EstadoAnterior = 0;
-    qint64 TimeOutLumo = 0;
-    qint64 TimeOutTCP = 0;
-    qint32 NumTimeOuts = 0;
-    qint32 NumTimeOutsPingTCP = 0;
-    // What the line saw of the terminal (modes 0 and 1): the exchanges in a
-    // row that got no answer at all (every try of a call without an
-    // acknowledgement or a reply; a refusal is an answer), and the tick of
-    // its last answer.
-    qint32 ChamadasSemResposta = 0;
-    qint64 UltimaResposta = 0;
-    // The command of the last send that went out (ZarvoEnvia,
-    // ZarvoEnviaBuffer): with the event library its answer comes later as
-    // an event naming it.
-    quint8 UltimoComandoEnviado = 0;
-    // The terminal has stopped answering: several exchanges in a row and
-    // several seconds without an answer. Its calls are tried once, and the
-    // polling loop visits it at a slower pace, until it answers again.
-    bool Calado(qint64 agora) const;
-    qint32 TentativasNenhumDado = 0;
-    qint64 DataHoraEspera = 0;
     qint64 TimeOutMsgAcesso = 0; // tick
-    qint64 TempoRequisicao = 0; // tick
-    bool InicioPolling = false;
-    bool ReiniciouZarvo = false;
     bool Bipando = false;
     std::array<qint32, 3> EstadoPorta {};
     std::array<bool, 3> ZarvoBloqueado {};
@@ -421,24 +393,15 @@ public:
     quint8 LeitorPassouCartaoCatracaUrna = 0;
     qint32 TipoEntradaUrna = 0;
 
-    // --- 8. event library mode and model flags ---
-    bool Pacote1Enviado = false;
-    bool TerminouEnvioPacote1 = false;
-    bool AguardaEnvioListaOffLineTCPLib = false;
-    bool VersaoFwOKparaPingTCP = false;
-    bool VersaoFwOKparaCriptoQXB = false;
-    bool ZarvoNet3 = false, ZarvoAcesso2 = false, isAcesso2Complementar = false,
-         ZarvoNet3UsaBio = false;
-    qint16 versaoFW = 0;
-    // The housing sensor's last reported status (0 to 3), -1 until the
-    // terminal reported one; and whether it stands open (0 closed).
-    qint16 TamperAlterado = -1;
-    qint16 TamperAberto = 0;
+    // The link's state (timers, retries, pending tickets, silence): the
+    // exchange and the polling engine write it.
+    const EstadoLinhaZarvo &Linha() const { return m_Linha; }
+    EstadoLinhaZarvo &Linha() { return m_Linha; }
 
-    // --- 9. offline records ---
-    bool JaRecolheuBilhetesOFF = false;
-    QDateTime UltimoRecolhimentoOFF;
-    qint32 QtdBilhetesOff = 0;
+    // The offline work's progress (the offline list's packets, the
+    // collection of stored records).
+    const TrabalhoOfflineZarvo &Offline() const { return m_Offline; }
+    TrabalhoOfflineZarvo &Offline() { return m_Offline; }
 
     // === online path: events, poll and link checks, identification, release ===
     // --- online event decoding (CZarvoEventos.cpp) ---
@@ -703,6 +666,9 @@ private:
     bool modoSerial() const;
 
     ContextoTerminal &m_contexto;
+    EstadoLinhaZarvo m_Linha;
+    ModeloZarvo m_Modelo;
+    TrabalhoOfflineZarvo m_Offline;
 
     qint32 m_EstadoAtual = 0;
     qint32 m_ProximoEstadoTCPOK = 0;

@@ -90,7 +90,7 @@ ResultadoZarvo CZarvo::ReiniciaZarvo()
         return resultado;
     m_EstadoAtual = estEnviaConfiguracao; // directly: no time stamp
     AtualizouListaSemDigital = false;
-    ReiniciouZarvo = true;
+    m_Linha.ReiniciouZarvo = true;
     return resultado;
 }
 

@@ -40,7 +40,7 @@ bool CZarvo::LeitorEfetuaBaixa(quint8 leitor) const
         return false;
     // A two-way terminal has one setting for both of its readers: reader 1's.
     return m_Configuracao.EfetuaBaixaAutomatica.at(leitor)
-        || ((ZarvoAcesso2 || m_Configuracao.BalcaoBidirecional)
+        || ((m_Modelo.ZarvoAcesso2 || m_Configuracao.BalcaoBidirecional)
             && m_Configuracao.EfetuaBaixaAutomatica.at(1));
 }
 

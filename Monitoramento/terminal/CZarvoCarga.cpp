@@ -352,7 +352,7 @@ void CZarvo::lerCatracaEMensagens(ConfiguracaoZarvo &c, const LinhaTabelaZarvo &
         ? 0
         : l.numero<qint32>("DigitosVariaveis");
     c.NumDigitos = l.numeroOu<quint8>("NumDigitos", 10);
-    TipoLeitor = l.numeroOu<qint32>("TipoLeitor", 10);
+    m_Modelo.TipoLeitor = l.numeroOu<qint32>("TipoLeitor", 10);
     c.TipoCriptografia = l.numeroOu<qint32>("TipoCriptografia", 10);
     c.LocalArquivo = l.nulo("LocalArquivo") ? QStringLiteral("10") : l.texto("LocalArquivo");
     c.NaoValidaSentidoCartao = l.simOu("NaoValidaSentidoCartao", false);
@@ -386,7 +386,7 @@ void CZarvo::reiniciarPrimeiroGrupo(ConfiguracaoZarvo &c)
     EstadoPorta[1] = c.Leitor1Porta != 0 ? 0 : 2;
     EstadoPorta[2] = c.Leitor2Porta != 0 ? 0 : 2;
     Bipando = false;
-    JaRecolheuBilhetesOFF = false;
+    m_Offline.JaRecolheuBilhetesOFF = false;
 }
 
 // The reader's getters fail without a settings row or on a Null: the load
@@ -446,7 +446,7 @@ void CZarvo::reiniciarSegundoGrupo(ConfiguracaoZarvo &c)
     m_AceitaLeitor[1] = c.Leitor1Habilitado;
     m_AceitaLeitor[2] = c.Leitor2Habilitado;
     VeioDaFila = false;
-    RecebeuTicketTCP = false;
+    m_Linha.RecebeuTicketTCP = false;
     m_Fila.clear();
     m_CartaoSemDecisao.reset();
 }

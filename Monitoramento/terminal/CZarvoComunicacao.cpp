@@ -30,11 +30,6 @@ bool tentativaUnica(qint16 comando)
         || comando == ComandoZarvo::RelogioComSegundos;
 }
 
-// A terminal is taken as silent after this many calls in a row without an
-// answer, the last answer this long ago.
-constexpr qint32 ChamadasAteCalado = 3;
-constexpr qint64 SilencioAteCaladoMs = 5000;
-
 // The results of a call that no answer of the terminal came with: no
 // acknowledgement, no reply, not connected, a broken line, a link not open.
 bool semResposta(qint32 status)
@@ -63,7 +58,7 @@ template<typename Operacao>
 bool tentar(ContextoTerminal &contexto, CZarvo &zarvo, qint32 esperado, bool pausar, bool unica,
     Operacao operacao)
 {
-    const bool calado = zarvo.Calado(contexto.Relogio().tick());
+    const bool calado = zarvo.Linha().Calado(contexto.Relogio().tick());
     int restantes = unica || calado || contexto.Estado().Encerrando() ? 1 : tentativas(contexto);
     qint32 status = modZarvo2K::StatusNadaFeito;
     bool respondeu = false;
@@ -85,31 +80,26 @@ bool tentar(ContextoTerminal &contexto, CZarvo &zarvo, qint32 esperado, bool pau
             break;
     }
     if (respondeu) {
-        zarvo.ChamadasSemResposta = 0;
-        zarvo.UltimaResposta = contexto.Relogio().tick();
+        zarvo.Linha().ChamadasSemResposta = 0;
+        zarvo.Linha().UltimaResposta = contexto.Relogio().tick();
     } else {
-        ++zarvo.ChamadasSemResposta;
+        ++zarvo.Linha().ChamadasSemResposta;
     }
     return status == esperado;
 }
 
 } // namespace
 
-bool CZarvo::Calado(qint64 agora) const
-{
-    return ChamadasSemResposta >= ChamadasAteCalado
-        && agora - UltimaResposta >= SilencioAteCaladoMs;
-}
-
 bool CZarvo::ZarvoEnvia(QByteArray &strBuffer, qint16 iComando, qint32 iNumBytes)
 {
     const bool enviado
         = tentar(m_contexto, *this, modZarvo2K::StatusEnviado, true, tentativaUnica(iComando), [&] {
               return modZarvo2K::EnviarDados(m_contexto, m_Configuracao.Numero, strBuffer, iComando,
-                  iNumBytes, ProtocoloPadrao, Pacote1Enviado, TerminouEnvioPacote1);
+                  iNumBytes, ProtocoloPadrao, m_Offline.Pacote1Enviado,
+                  m_Offline.TerminouEnvioPacote1);
           });
     if (enviado)
-        UltimoComandoEnviado = quint8(iComando);
+        m_Linha.UltimoComandoEnviado = quint8(iComando);
     return enviado;
 }
 
@@ -118,10 +108,10 @@ bool CZarvo::ZarvoEnviaBuffer(std::vector<std::uint8_t> &buffer, qint16 iComando
     const bool enviado
         = tentar(m_contexto, *this, modZarvo2K::StatusEnviado, true, tentativaUnica(iComando), [&] {
               return modZarvo2K::EnviarBuffer(m_contexto, m_Configuracao.Numero, buffer, iComando,
-                  iNumBytes, ProtocoloPadrao, Pacote1Enviado);
+                  iNumBytes, ProtocoloPadrao, m_Offline.Pacote1Enviado);
           });
     if (enviado)
-        UltimoComandoEnviado = quint8(iComando);
+        m_Linha.UltimoComandoEnviado = quint8(iComando);
     return enviado;
 }
 

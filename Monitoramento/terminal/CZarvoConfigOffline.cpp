@@ -122,7 +122,7 @@ void modosLeitores(const CZarvo &z, FuncoesOffline &f)
             f.m1 = condicaoRele3(z) ? 2 : 1;
         else if (z.Configuracao().Catraca)
             f.m1 = z.Configuracao().Leitor2Habilitado
-                ? (!inv ? 1 : (z.Configuracao().CatracaUrna || z.ZarvoNet3 ? 4 : 3))
+                ? (!inv ? 1 : (z.Configuracao().CatracaUrna || z.Modelo().ZarvoNet3 ? 4 : 3))
                 : (inv ? 4 : 3);
         else if (z.Configuracao().IsTorniquete)
             f.m1 = z.Configuracao().TorniqueteZarvo2
@@ -144,7 +144,7 @@ void modosLeitores(const CZarvo &z, FuncoesOffline &f)
                 ? 1
                 : (z.Configuracao().Leitor1Habilitado ? (inv ? 1 : 2) : (inv ? 4 : 3));
         else
-            f.m2 = z.isAcesso2Complementar || z.Configuracao().TorniqueteZarvo2 ? 1 : 2;
+            f.m2 = z.Modelo().isAcesso2Complementar || z.Configuracao().TorniqueteZarvo2 ? 1 : 2;
     }
 }
 
@@ -166,7 +166,7 @@ QByteArray CZarvo::BlocoRecepcaoOffLine() const
     poe(b, 4, r2);
     poe(b, 5, t1);
     poe(b, 6, t2);
-    poe(b, 7, CodigoLeitor::codigoNoBloco(TipoLeitor, m_Configuracao.NumDigitos));
+    poe(b, 7, CodigoLeitor::codigoNoBloco(m_Modelo.TipoLeitor, m_Configuracao.NumDigitos));
     poe(b, 8, m1);
     poe(b, 9, m2);
     poe(b, 10, 1);
@@ -178,7 +178,8 @@ QByteArray CZarvo::BlocoRecepcaoOffLine() const
             ? 1
             : (sensor9 ? (m_Configuracao.LogicaSensor == 1 ? 1 : 2) : 0));
     poe(b, 25,
-        m_Configuracao.Catraca ? (CodigoLeitor::leitorCodigoBarras(TipoLeitor) ? 12 : 0) : 10);
+        m_Configuracao.Catraca ? (CodigoLeitor::leitorCodigoBarras(m_Modelo.TipoLeitor) ? 12 : 0)
+                               : 10);
     if (m_Configuracao.LumoPermiteCadastramento) {
         QString digitos;
         for (const QChar c : m_Configuracao.CartaoMaster)
@@ -199,11 +200,12 @@ QByteArray CZarvo::BlocoRecepcaoOffLine() const
     poe(b, 43, mascara > 0 ? mascara / 256 : 0);
     poe(b, 44, mascara > 0 ? mascara % 256 : 0);
     poe(b, 45,
-        m_Configuracao.Leitor1Habilitado && m_Configuracao.Leitor2Habilitado && TipoLeitor == 4
+        m_Configuracao.Leitor1Habilitado && m_Configuracao.Leitor2Habilitado
+                && m_Modelo.TipoLeitor == 4
             ? 1
             : (m_Configuracao.BalcaoBidirecional ? 2 : 0));
     poe(b, 46,
-        m_Configuracao.Catraca && CodigoLeitor::leitorCodigoBarras(TipoLeitor)
+        m_Configuracao.Catraca && CodigoLeitor::leitorCodigoBarras(m_Modelo.TipoLeitor)
             ? (m_Configuracao.BalcaoBidirecional ? 0 : 12)
             : 10);
     poe(b, 47, m_Configuracao.BotaoExternoColetor != 0 ? 1 : 0);

@@ -46,8 +46,8 @@ QByteArray CZarvo::BlocoConfiguracao() const
     const bool sensor9 = m_Configuracao.Porta1Sensor == 9 || m_Configuracao.Porta2Sensor == 9;
     const quint16 mascara = mascaraDigitos();
     QByteArray b = bytesDe({ 1, m_Configuracao.TecladoHabilitado ? 1 : 0, rele1, rele2, tempo1,
-        tempo2, CodigoLeitor::codigoNoBloco(TipoLeitor, m_Configuracao.NumDigitos), funcaoLeitor1(),
-        funcaoLeitor2(), 1, 0, 0, 0 });
+        tempo2, CodigoLeitor::codigoNoBloco(m_Modelo.TipoLeitor, m_Configuracao.NumDigitos),
+        funcaoLeitor1(), funcaoLeitor2(), 1, 0, 0, 0 });
     b += bytesDe({ (m_Configuracao.ListaOffline == 1 || m_Configuracao.ListaOffline == 2)
                 && !(m_Configuracao.Catraca && m_Configuracao.VersaoSedmara)
             ? 1
@@ -58,7 +58,8 @@ QByteArray CZarvo::BlocoConfiguracao() const
             : (sensor9 ? (m_Configuracao.LogicaSensor == 1 ? 1 : 2) : 0),
         0, 0, 0, 0 });
     b += bytesDe(
-        { CodigoLeitor::leitorCodigoBarras(TipoLeitor) ? (m_Configuracao.Catraca ? 12 : 10) : 0 });
+        { CodigoLeitor::leitorCodigoBarras(m_Modelo.TipoLeitor) ? (m_Configuracao.Catraca ? 12 : 10)
+                                                                : 0 });
     if (m_Configuracao.LumoPermiteCadastramento) {
         QString digitos;
         for (const QChar c : m_Configuracao.CartaoMaster)
@@ -75,16 +76,16 @@ QByteArray CZarvo::BlocoConfiguracao() const
         m_Configuracao.SensorViolacao == 1 ? 3 : 0, 1, m_Configuracao.TempoPorta1Aberta, 1,
         m_Configuracao.LumoPermiteCadastramento ? 0 : 1, m_Configuracao.NumDigitos <= 14 ? 1 : 0,
         mascara >> 8, mascara & 0xFF });
-    b += bytesDe({ (m_Configuracao.Leitor1Habilitado && TipoLeitor == 4
+    b += bytesDe({ (m_Configuracao.Leitor1Habilitado && m_Modelo.TipoLeitor == 4
                                && m_Configuracao.Leitor2Habilitado
                            ? 1
                            : 0)
             + (m_Configuracao.HabMsgVerLeitor2 || m_Configuracao.BalcaoBidirecional ? 2 : 0),
-        m_Configuracao.Catraca
-            ? ((CodigoLeitor::leitorCodigoBarras(TipoLeitor) && m_Configuracao.BalcaoBidirecional)
-                    ? 12
-                    : (m_Configuracao.CatracaUnidirecional ? 10 : 12))
-            : 10,
+        m_Configuracao.Catraca ? ((CodigoLeitor::leitorCodigoBarras(m_Modelo.TipoLeitor)
+                                      && m_Configuracao.BalcaoBidirecional)
+                ? 12
+                : (m_Configuracao.CatracaUnidirecional ? 10 : 12))
+                               : 10,
         m_Configuracao.BotaoExternoColetor != 0 ? 1 : 0,
         m_Configuracao.TipoCriptografia == 0 ? 0 : (m_Configuracao.TipoCriptografia == 2 ? 2 : 1),
         0,
@@ -113,7 +114,7 @@ std::array<quint8, 2> CZarvo::funcoesReles() const
         else if (m_Configuracao.BalcaoBidirecional || !m_Configuracao.CatracaSaidaLib)
             r[0] = 1;
         else
-            r[0] = ZarvoNet3 ? 6 : (inv ? 7 : 6);
+            r[0] = m_Modelo.ZarvoNet3 ? 6 : (inv ? 7 : 6);
         if (m_Configuracao.CatracaUrna)
             r[1] = (m_Configuracao.CatracaUnidirecional || m_Configuracao.BalcaoBidirecional) && inv
                 ? 2
@@ -190,7 +191,7 @@ quint8 CZarvo::funcaoLeitor2() const
         return 0;
     const bool inv = m_Configuracao.CatracaInvertida;
     if (!m_Configuracao.Catraca)
-        return isAcesso2Complementar || m_Configuracao.TorniqueteZarvo2 ? 1 : 2;
+        return m_Modelo.isAcesso2Complementar || m_Configuracao.TorniqueteZarvo2 ? 1 : 2;
     if (m_Configuracao.CatracaUrna)
         return (m_Configuracao.CatracaUnidirecional || m_Configuracao.BalcaoBidirecional) && inv
             ? 1
@@ -204,7 +205,7 @@ quint8 CZarvo::funcaoLeitor2() const
 
 quint16 CZarvo::mascaraDigitos() const
 {
-    if (ZarvoNet3 && m_Configuracao.VersaoSedmara) {
+    if (m_Modelo.ZarvoNet3 && m_Configuracao.VersaoSedmara) {
         switch (m_Configuracao.NumDigitos) {
         case 6:
             return 40;
@@ -218,7 +219,7 @@ quint16 CZarvo::mascaraDigitos() const
             return 0;
         }
     }
-    if (ZarvoNet3 && m_Configuracao.TipoCriptografia == 2)
+    if (m_Modelo.ZarvoNet3 && m_Configuracao.TipoCriptografia == 2)
         return 43688;
     return m_Configuracao.DigitosVariaveis >= 1
         ? quint16(std::min(m_Configuracao.DigitosVariaveis, 0xFFFF))
@@ -229,7 +230,7 @@ QByteArray CZarvo::BlocoConfiguracaoOnOff() const
 {
     const bool modoEventos = m_contexto.Comunicacao() == ContextoTransporte::ComunicacaoTCPLib;
     const auto [a, b] = modosOnOff();
-    QByteArray bloco = bytesDe({ VersaoFwOKparaPingTCP && modoEventos ? 2 : 1, 20, a,
+    QByteArray bloco = bytesDe({ m_Modelo.VersaoFwOKparaPingTCP && modoEventos ? 2 : 1, 20, a,
         m_Configuracao.NumDigitos, 1, b, 5, 17 });
     const QByteArray padrao = BytesMensagemDisplay(m_Configuracao.MensagemPadrao);
     return bloco + padrao + padrao;
@@ -262,7 +263,7 @@ std::array<quint8, 2> CZarvo::modosOnOff() const
             m = 128 + (r1 ? (m_Configuracao.Leitor1DuploSentido ? 6 : 2) : 0) + (r2 ? 32 : 0);
         }
         m += m_Configuracao.TecladoHabilitado ? 1 : 0;
-        return { quint8(ZarvoAcesso2 || m_Configuracao.IsTorniquete ? 32 : m), quint8(m) };
+        return { quint8(m_Modelo.ZarvoAcesso2 || m_Configuracao.IsTorniquete ? 32 : m), quint8(m) };
     }
     const int base = (m_Configuracao.HabilitaIdentificacao ? 96 : 64)
         + (m_Configuracao.HabilitaVerificacao ? 16 : 0);
@@ -270,7 +271,7 @@ std::array<quint8, 2> CZarvo::modosOnOff() const
         if (r1 && !r2)
             m = base + (unidirecional ? (inv ? 6 : 4) : (inv ? 8 : 4));
         else if (r1 && r2)
-            m = base + (ZarvoNet3 && inv ? 12 : 6);
+            m = base + (m_Modelo.ZarvoNet3 && inv ? 12 : 6);
         else
             m = base + (r2 ? 2 : 0);
     } else {
@@ -281,7 +282,9 @@ std::array<quint8, 2> CZarvo::modosOnOff() const
         return { 15, quint8(m_Configuracao.TecladoHabilitado ? 14 : 13) };
     const bool urnaBalcaoInvertida
         = r2 && inv && m_Configuracao.CatracaUrna && m_Configuracao.BalcaoBidirecional;
-    return { quint8(m_Configuracao.IsTorniquete || ZarvoAcesso2 || urnaBalcaoInvertida ? 32 : m),
+    return { quint8(m_Configuracao.IsTorniquete || m_Modelo.ZarvoAcesso2 || urnaBalcaoInvertida
+                     ? 32
+                     : m),
         quint8(m) };
 }
 

@@ -89,7 +89,7 @@ void CZarvo::decodificarDigitos(
     const QByteArray &registro, qint32 tipo, NumeroDecimal &nCartao, bool inverter)
 {
     const int ultima = m_Configuracao.NumDigitos >= 15 ? 18 : 16;
-    if (TipoLeitor == 7 && tipo != EventoTeclado) {
+    if (m_Modelo.TipoLeitor == 7 && tipo != EventoTeclado) {
         QString texto;
         for (int p = 3; p <= 16; ++p)
             if (const auto b = byteLido(registro, p); b && *b != FimDigitos)
@@ -121,7 +121,8 @@ bool CZarvo::RelogioComSegundos() const
     if (!m_Configuracao.HabilitarRelogioSegundos)
         return false;
     return (VersaoSuperior == 1 && m_Configuracao.CatracaUrna) || VersaoSuperior == 2
-        || (VersaoSuperior == 3 && !ZarvoNet3) || (ZarvoNet3 && VersaoSuperior >= 4);
+        || (VersaoSuperior == 3 && !m_Modelo.ZarvoNet3)
+        || (m_Modelo.ZarvoNet3 && VersaoSuperior >= 4);
 }
 
 void CZarvo::verificarRelogio()
@@ -130,7 +131,7 @@ void CZarvo::verificarRelogio()
         return;
     const QDateTime agora = m_contexto.Relogio().agora();
     if (qAbs(DataHoraEvento.secsTo(agora)) > 2) {
-        RelogioAtrasado = true;
+        m_Linha.RelogioAtrasado = true;
         DataHoraEvento = agora;
     }
 }
@@ -143,7 +144,7 @@ void CZarvo::DecodificarBufferRecebido(
     SolicitaEntradaSaida = false;
     if (const auto t = byteLido(bufDados, 1))
         tipoEntrada = *t;
-    if (!(m_Configuracao.BalcaoBidirecional && EstadoAnterior == estAguardaSenha))
+    if (!(m_Configuracao.BalcaoBidirecional && m_Linha.EstadoAnterior == estAguardaSenha))
         if (const auto s = byteLido(bufDados, 2))
             SentidoCartao = *s;
     if (EstadoAtual() != estEsperaDefinicaoTeclado) {
@@ -191,7 +192,7 @@ void CZarvo::normalizarBiometria()
 {
     if (tipoEntrada != EventoBiometria)
         return;
-    if (ZarvoAcesso2) {
+    if (m_Modelo.ZarvoAcesso2) {
         if (SentidoCartao == SentidoBioLeitor1)
             tipoEntrada = EventoLeitor1;
         else if (SentidoCartao == SentidoBioLeitor2)
@@ -349,7 +350,7 @@ void CZarvo::DecodificarBufferRecebidoEvento(CEvento &Evento, const QByteArray &
 bool CZarvo::DigitosBemFormados(const QByteArray &registro) const
 {
     const quint8 tipo = quint8(registro.at(0));
-    if (!carregaCartao(tipo) || (TipoLeitor == 7 && tipo != EventoTeclado))
+    if (!carregaCartao(tipo) || (m_Modelo.TipoLeitor == 7 && tipo != EventoTeclado))
         return true;
     const int ultima = m_Configuracao.NumDigitos >= 15 ? 18 : 16;
     for (int p = 3; p <= ultima; ++p) {
@@ -435,20 +436,21 @@ bool CZarvo::ReceberTicketOnline(const QByteArray &ticket, bool transferenciaTem
     if (tipo == EventoBioResposta)
         return true;
     const bool giro = tipo == EventoCatracaNaoGirou || tipo == EventoCatracaGirou;
-    if (RecebeuTicketTCP || (!giro && (transferenciaTemplate || DecidindoAcesso()))) {
+    if (m_Linha.RecebeuTicketTCP || (!giro && (transferenciaTemplate || DecidindoAcesso()))) {
         auto evento = std::make_shared<CEvento>();
         DecodificarBufferRecebidoEvento(*evento, ticket);
         InserirNaFila(std::move(evento));
         return false;
     }
     NumeroDecimal cartao;
-    if (giro && (m_Configuracao.Catraca || m_Configuracao.IsTorniquete) && AguardaTicketGiroTCP) {
-        AguardaTicketGiroTCP = false;
+    if (giro && (m_Configuracao.Catraca || m_Configuracao.IsTorniquete)
+        && m_Linha.AguardaTicketGiroTCP) {
+        m_Linha.AguardaTicketGiroTCP = false;
         setEstadoAtual(estEsperaGiroCatraca);
         DecodificarBufferRecebido(*registro, cartao, true);
     } else {
         DecodificarBufferRecebido(*registro, cartao, false);
     }
-    RecebeuTicketTCP = true;
+    m_Linha.RecebeuTicketTCP = true;
     return true;
 }

@@ -76,7 +76,7 @@ bool CZarvo::RecebeInformacoesZarvo(qint32 comando, qint32 tamanho)
 
 std::pair<qint32, qint32> CZarvo::ComandoInformacoes() const
 {
-    if (versaoFW < VersaoInformacoesLongas)
+    if (m_Modelo.versaoFW < VersaoInformacoesLongas)
         return { ComandoZarvo::RespostaInformacoes, ComandoZarvo::TamanhoRespostaInformacoes };
     return { ComandoZarvo::RespostaInformacoes500, ComandoZarvo::TamanhoRespostaInformacoes500 };
 }
@@ -89,22 +89,22 @@ void CZarvo::LerVersaoFirmware(const QByteArray &resposta)
     Informacoes->LinhaProduto = linha;
     Informacoes->VersaoFirmware = versao(maior, menor);
     // The major version's digits followed by the minor one in two: 5.3 is 503.
-    versaoFW = qint16(
+    m_Modelo.versaoFW = qint16(
         QStringLiteral("%1%2").arg(maior).arg(menor, 2, 10, QLatin1Char('0')).left(5).toInt());
-    ZarvoNet3 = linhaAcesso(linha);
-    if (!ZarvoNet3)
+    m_Modelo.ZarvoNet3 = linhaAcesso(linha);
+    if (!m_Modelo.ZarvoNet3)
         return;
-    ZarvoAcesso2 = linha == 18;
-    ZarvoNet3UsaBio = byteDaResposta(resposta, 7) == 1;
+    m_Modelo.ZarvoAcesso2 = linha == 18;
+    m_Modelo.ZarvoNet3UsaBio = byteDaResposta(resposta, 7) == 1;
     TipoBiometria = byteDaResposta(resposta, 8);
-    if (ZarvoNet3UsaBio)
+    if (m_Modelo.ZarvoNet3UsaBio)
         Informacoes->TecnologiaBio = TipoBiometria == 0 ? QStringLiteral("LN")
             : TipoBiometria == 1                        ? QStringLiteral("LC")
                                                         : QStringLiteral("LM");
     const quint8 complMaior = byteDaResposta(resposta, 9),
                  complMenor = byteDaResposta(resposta, 10);
     Informacoes->VersaoFWComplementar = versao(complMaior, complMenor);
-    isAcesso2Complementar = complMaior != 0;
+    m_Modelo.isAcesso2Complementar = complMaior != 0;
     const quint8 leitores = byteDaResposta(resposta, 11);
     Informacoes->FWComplementarLeitorBio = modInternacional::CarregarTexto(
         leitores <= 2 ? TextoSemBiometria + leitores : TextoAmbosBio);

@@ -226,8 +226,8 @@ bool CZarvo::liberarCatracaLeitor1Simples(const IPessoaAcesso &p, bool &pFalhaCo
             return PodeLiberarEntrada(1) && liberarEntrada(pFalhaComunicacao);
         return PodeLiberarSaida(1) && liberarSaida(pFalhaComunicacao);
     }
-    if (TipoLeitor != 0 && !m_Configuracao.CatracaUnidirecional && m_Configuracao.CatracaUrna
-        && p.IgnorarAntiPassback() && !p.IgnorarEntradas()) {
+    if (m_Modelo.TipoLeitor != 0 && !m_Configuracao.CatracaUnidirecional
+        && m_Configuracao.CatracaUrna && p.IgnorarAntiPassback() && !p.IgnorarEntradas()) {
         if (LiberaSaidaBioProxUrna)
             return PodeLiberarSaida(1) && liberarSaida(pFalhaComunicacao);
         return PodeLiberarAmbosSentidos(1)

@@ -170,8 +170,9 @@ CZarvo::ListaOfflineMontada CZarvo::MontarListaOffline() const
     const QDateTime agora = m_contexto.Relogio().agora();
     const QDateTime aoMinuto(agora.date(), QTime(agora.time().hour(), agora.time().minute()));
     const bool digitosLongos = m_Configuracao.NumDigitos == 15 || m_Configuracao.NumDigitos == 16;
-    TabelaLista tabela(ZarvoNet3, digitosLongos ? UltimaPosicaoDigitosLongos : UltimaPosicao);
-    const bool invertePerfil = VersaoSuperior < 4 && TipoLeitor == 5;
+    TabelaLista tabela(
+        m_Modelo.ZarvoNet3, digitosLongos ? UltimaPosicaoDigitosLongos : UltimaPosicao);
+    const bool invertePerfil = VersaoSuperior < 4 && m_Modelo.TipoLeitor == 5;
 
     const Registros modo
         = conexao().consultar(QStringLiteral("SELECT ListaOffline FROM Configuracoes"));
@@ -223,11 +224,11 @@ CZarvo::ListaOfflineMontada CZarvo::MontarListaOffline() const
         v3 << parametrosBloqueio(agora) << agora;
         if (erro.ok())
             erro = ler(sqlProvisorios(), v3, QStringLiteral("NumeroCartao"),
-                digitosSemRepetir(TipoLeitor == 7));
+                digitosSemRepetir(m_Modelo.TipoLeitor == 7));
     } else {
         erro = ler(QStringLiteral("SELECT NUM_CARTAO FROM Cartoes WHERE Offline = ?"), { true },
             QStringLiteral("NUM_CARTAO"), [&](const QVariant &v) -> std::optional<QString> {
-                if (TipoLeitor == 7) {
+                if (m_Modelo.TipoLeitor == 7) {
                     const std::optional<QString> convertido = invertido(v.toString());
                     return !convertido || tabela.contem(*convertido) ? std::nullopt : convertido;
                 }
@@ -239,8 +240,8 @@ CZarvo::ListaOfflineMontada CZarvo::MontarListaOffline() const
     if (!erro.ok())
         return { {}, erro };
 
-    const int tamanho = ZarvoNet3 ? ComandoZarvo::TamanhoListaOfflineEstendida
-                                  : ComandoZarvo::TamanhoListaOffline;
+    const int tamanho = m_Modelo.ZarvoNet3 ? ComandoZarvo::TamanhoListaOfflineEstendida
+                                           : ComandoZarvo::TamanhoListaOffline;
     ListaOfflineMontada montada;
     montada.registro
         = registroDaLista(tabela.valores(), m_Configuracao.NumDigitos, tamanho, montada.deixadas);

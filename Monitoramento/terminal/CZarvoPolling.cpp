@@ -85,14 +85,14 @@ bool CZarvo::RecebeDados()
 qint32 CZarvo::VerificaEstado()
 {
     if (modoEventos()) {
-        if (!RecebeuTicketTCP) {
+        if (!m_Linha.RecebeuTicketTCP) {
             VeioDaFila = true;
             if (ExisteElementoNaFila() <= 0 || !tirarDaFila(true))
                 return EstadoNadaAProcessar;
             return tipoEntrada;
         }
         VeioDaFila = false;
-        RecebeuTicketTCP = false;
+        m_Linha.RecebeuTicketTCP = false;
     } else {
         if (modoSerial())
             VerificarTempoAcionamento(m_Configuracao.ColetorUrna
@@ -137,38 +137,39 @@ bool CZarvo::VerificarComunicacao()
     if (modoSerial()) {
         // A terminal that has stopped answering gets one ping, not the
         // series: the others on the line would wait for all of them.
-        const int tentativas = Calado(m_contexto.Relogio().tick()) ? 1 : TentativasPing;
+        const int tentativas = m_Linha.Calado(m_contexto.Relogio().tick()) ? 1 : TentativasPing;
         for (int i = 0; i < tentativas; ++i) {
             if (Ping()) {
-                NumTimeOuts = 0;
+                m_Linha.NumTimeOuts = 0;
                 return true;
             }
-            if (NumTimeOuts < LimiteTimeOuts) {
-                ++NumTimeOuts;
+            if (m_Linha.NumTimeOuts < LimiteTimeOuts) {
+                ++m_Linha.NumTimeOuts;
                 m_contexto.Relogio().aguardar(PausaPingMs);
             }
         }
         return false;
     }
     if (modZarvo2K::VerificarConexaoZarvo(m_contexto, m_Configuracao.Numero) == 1) {
-        NumTimeOuts = 0;
+        m_Linha.NumTimeOuts = 0;
         return true;
     }
-    if (NumTimeOuts < LimiteTimeOuts)
-        ++NumTimeOuts;
+    if (m_Linha.NumTimeOuts < LimiteTimeOuts)
+        ++m_Linha.NumTimeOuts;
     return false;
 }
 
 bool CZarvo::HoraDeVerificarComunicacaoPingTCP()
 {
-    return modoEventos() && VersaoFwOKparaPingTCP
-        && intervaloPassou(dwTickPingTCP, IntervaloPingTCPMs, m_contexto.Relogio().tick());
+    return modoEventos() && m_Modelo.VersaoFwOKparaPingTCP
+        && intervaloPassou(m_Linha.dwTickPingTCP, IntervaloPingTCPMs, m_contexto.Relogio().tick());
 }
 
 bool CZarvo::HoraDeVerificarEnviaConfigTCP()
 {
     return modoEventos()
-        && intervaloPassou(dwTickEnviaConfigTCP, IntervaloConfigTCPMs, m_contexto.Relogio().tick());
+        && intervaloPassou(
+            m_Linha.dwTickEnviaConfigTCP, IntervaloConfigTCPMs, m_contexto.Relogio().tick());
 }
 
 bool CZarvo::VerificaComunicacaoPingTCP()

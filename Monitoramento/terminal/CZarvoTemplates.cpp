@@ -71,11 +71,11 @@ void CZarvo::DefinirComunicacaoBio(quint8 &comando, quint8 &comandoResposta, qin
         }
         return;
     }
-    if (TipoBiometria == 0 && versaoFW > 500)
+    if (TipoBiometria == 0 && m_Modelo.versaoFW > 500)
         modelo = ModeloNitgen;
-    else if (versaoFW == 500)
+    else if (m_Modelo.versaoFW == 500)
         modelo = ModeloNaoEmulado;
-    else if (versaoFW < 500)
+    else if (m_Modelo.versaoFW < 500)
         modelo = ModeloEmulado;
     else
         modelo = m_Configuracao.EquipamentoBiometria == 7 ? ModeloCama
@@ -300,8 +300,9 @@ bool CZarvo::EnviarInclusaoTemplate()
         m_TemplateEnviadoB = templates->second;
         qint32 modelo = 0;
         DefinirComunicacaoBio(RequisicaoAtual, ComandoResposta, modelo);
-        const bool umTemplate
-            = VersaoSuperior < 5 ? versaoFW >= 500 && QtdeTemplatesBio != 2 : QtdeTemplatesBio != 2;
+        const bool umTemplate = VersaoSuperior < 5
+            ? m_Modelo.versaoFW >= 500 && QtdeTemplatesBio != 2
+            : QtdeTemplatesBio != 2;
         const QString &usuario = TemplateHamsterNV().Usuario;
         const QByteArray pacote = umTemplate
             ? InterfaceBio->MontarInclusao1Template(modelo, usuario, templates->first, ComandoBio)

@@ -96,7 +96,7 @@ void prepararPorta(CZarvo &z, qint32 dentro)
     z.SentidoCartao = 1;
     z.Leitor = 1;
     z.FuncaoAtivaATM = 255;
-    z.TipoLeitor = 1;
+    z.Modelo().TipoLeitor = 1;
     z.DataHoraEvento = QDateTime(QDate(2026, 6, 1), QTime(10, 0, 0));
 }
 

@@ -573,7 +573,7 @@ private:
             m_cpu0 = cpuMs();
             if (m_estadoMudo != 0) {
                 CZarvo &mudo = m_colecao->Item(COLZarvo::Chave(m_opcoes.mudo));
-                mudo.NumTimeOuts = 0; // its tries count from here
+                mudo.Linha().NumTimeOuts = 0; // its tries count from here
                 mudo.setEstadoAtual(m_estadoMudo);
             }
         } else if (m_medida && m_passagens == m_fimMedida) {
@@ -799,7 +799,7 @@ bool respostas(Banco &banco, const Opcoes &o, qint32 modo, int mudos, Respostas 
         for (int t = n - mudos + 1; t <= n; ++t) {
             const CZarvo &z = rodada.colecao().Item(COLZarvo::Chave(t));
             // Mode 2 gives up a terminal by its link's silence alone.
-            if ((serial && !z.Calado(agora)) || z.EstadoAtual() != estEnviaConfiguracao)
+            if ((serial && !z.Linha().Calado(agora)) || z.EstadoAtual() != estEnviaConfiguracao)
                 return false;
         }
         return true;

@@ -864,7 +864,7 @@ TEST_P(RegrasConsole, CardPassLocation)
         { "1 special reader", 1,
             [](CZarvo &z) {
                 z.SentidoCartao = 66;
-                z.TipoLeitor = 4;
+                z.Modelo().TipoLeitor = 4;
             },
             "", L1 },
         { "1 otherwise", 1, [](CZarvo &z) { z.SentidoCartao = 66; }, nullptr, 0 },

@@ -73,9 +73,9 @@ protected:
             conf.Leitor1LocalSolicitarSenha = conf.Leitor1AcessoASolicitarSenha
                 = conf.Leitor2LocalSolicitarSenha = conf.Leitor2AcessoASolicitarSenha = false;
         });
-        t.IdentificacaoBio = t.IsListaLiberadaZarvo = t.LiberaSaidaBioProxUrna = false;
+        t.IdentificacaoBio = t.Modelo().IsListaLiberadaZarvo = t.LiberaSaidaBioProxUrna = false;
         t.LeitorPassouCartaoCatracaUrna = 0;
-        t.TipoLeitor = 1;
+        t.Modelo().TipoLeitor = 1;
         t.tipoEntrada = 2;
         t.SentidoCartao = 1;
         t.Leitor = 1;

@@ -284,7 +284,7 @@ protected:
             conf.Leitor2Habilitado = c.r2;
         });
         t.IdentificacaoBio = c.bio;
-        t.TipoLeitor = c.tipoLeitor;
+        t.Modelo().TipoLeitor = c.tipoLeitor;
         ajustarConfiguracao(
             t, [&](ConfiguracaoZarvo &conf) { conf.Leitor1DuploSentido = c.duploSentido; });
         if (c.l1Fora)

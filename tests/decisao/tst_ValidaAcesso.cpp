@@ -478,7 +478,7 @@ TEST_P(Decisao, AtalhoDoFuncionarioNaCatracaComUrna)
         porta();
         ajustarConfiguracao(
             *z, [&](ConfiguracaoZarvo &conf) { conf.Catraca = conf.CatracaUrna = true; });
-        z->TipoLeitor = 5;
+        z->Modelo().TipoLeitor = 5;
         z->LiberaSaidaBioProxUrna = !c.saidaPelaUrna;
         z->DataHoraEvento = QDateTime(Segunda.date(), c.hora);
         const auto [p, r] = decidir(QStringLiteral("1001"));
@@ -557,7 +557,7 @@ TEST_P(Decisao, NoStatementScansATableThatGrowsWithTime)
     decidirCom("1001", [&] {
         ajustarConfiguracao(
             *z, [&](ConfiguracaoZarvo &conf) { conf.Catraca = conf.CatracaUrna = true; });
-        z->TipoLeitor = 5;
+        z->Modelo().TipoLeitor = 5;
         funcionario(QStringLiteral("IgnorarAntiPassback = ?"), { true });
     });
     decidirCom("1005", [] {});

@@ -77,9 +77,10 @@ protected:
         const qint32 estado = t5.EstadoAtual();
         if (estado != estEsperaCartao && estado != estEnviaConfiguracao)
             return false;
-        if (!programa || !t5.VersaoFwOKparaPingTCP || t5.dwTickPingTCP == 0)
+        if (!programa || !t5.Modelo().VersaoFwOKparaPingTCP || t5.Linha().dwTickPingTCP == 0)
             return true;
-        return ambiente->contexto->Relogio().tick() - t5.dwTickPingTCP <= kLogoAposManterLigacaoMs;
+        return ambiente->contexto->Relogio().tick() - t5.Linha().dwTickPingTCP
+            <= kLogoAposManterLigacaoMs;
     }
     // Waits until the condition holds and the terminal is at rest again,
     // waiting for a card.

@@ -37,7 +37,7 @@ protected:
             visitas.emplace_back(z.Configuracao().Numero, estEsperaCartao);
             if (z.VerificarComunicacao()) {
                 colecao->Emitir(EventosZarvo::ZarvoRespondeu, z);
-            } else if (z.NumTimeOuts >= 10) {
+            } else if (z.Linha().NumTimeOuts >= 10) {
                 colecao->Emitir(EventosZarvo::ZarvoNaoRespondeu, z);
                 z.setEstadoAtual(estEnviaConfiguracao);
             }
@@ -240,7 +240,7 @@ TEST_P(Polling, ATerminalThatStopsAnsweringIsVisitedAtASlowerPaceAndTriedOnce)
 
         ambiente->terminal(2).falhas.silencio = true;
         rodar(60);
-        ASSERT_TRUE(zarvo(2).Calado(ambiente->relogio->tick()));
+        ASSERT_TRUE(zarvo(2).Linha().Calado(ambiente->relogio->tick()));
         ambiente->gravada->chamadas.clear();
         std::map<qint32, int> vezes = rodar(240); // two minutes
         EXPECT_EQ(vezes[1], 120) << "the terminal that answers, at every turn";
@@ -252,7 +252,7 @@ TEST_P(Polling, ATerminalThatStopsAnsweringIsVisitedAtASlowerPaceAndTriedOnce)
         // ten failures report it and send it back to the start; from there
         // it is paced again.
         zarvo(2).setEstadoAtual(estEsperaCartao);
-        zarvo(2).NumTimeOuts = 0;
+        zarvo(2).Linha().NumTimeOuts = 0;
         ambiente->gravada->chamadas.clear();
         const int relatado = console.contar(EventosZarvo::ZarvoNaoRespondeu, 2);
         vezes = rodar(60); // 30 s
@@ -277,7 +277,7 @@ TEST_P(Polling, ATerminalThatStopsAnsweringIsVisitedAtASlowerPaceAndTriedOnce)
         ambiente->terminal(2).falhas.silencio = false;
         zarvo(2).setEstadoAtual(estEnviaConfiguracao);
         vezes = rodar(240);
-        EXPECT_FALSE(zarvo(2).Calado(ambiente->relogio->tick()));
+        EXPECT_FALSE(zarvo(2).Linha().Calado(ambiente->relogio->tick()));
         EXPECT_GE(vezes[2], 100) << "at every pass once it answers";
     }
 }
@@ -425,7 +425,7 @@ TEST_P(Polling, ACardReadIsAnsweredBeforeASilentTerminalHoldsTheLine)
         while (colecao->NumZarvoAtual() != 1)
             visitar(1);
         ambiente->terminal(3).falhas.silencio = true;
-        zarvo(3).ChamadasSemResposta = caso.chamadasSemResposta;
+        zarvo(3).Linha().ChamadasSemResposta = caso.chamadasSemResposta;
         ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("12345")));
         // The turns of 1, 2 and 3, the clock moving on between them (the
         // terminal answered last comes first among those that rest).
@@ -483,9 +483,9 @@ TEST_P(Polling, NoTwoUnansweredTriesFollowEachOtherWhileACardWaits)
     ambiente->terminal(2).falhas.silencio = true;
     ambiente->terminal(3).falhas.silencio = true;
     zarvo(2).setEstadoAtual(estEnviaConfiguracao);
-    zarvo(2).ChamadasSemResposta = 3;
-    ASSERT_TRUE(zarvo(2).Calado(ambiente->relogio->tick()));
-    zarvo(3).ChamadasSemResposta = 1;
+    zarvo(2).Linha().ChamadasSemResposta = 3;
+    ASSERT_TRUE(zarvo(2).Linha().Calado(ambiente->relogio->tick()));
+    zarvo(3).Linha().ChamadasSemResposta = 1;
     ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("12345")));
     visitar(2); // the turns of 2 and 3
 
@@ -532,18 +532,18 @@ TEST_P(Polling, TenFailuresSendATerminalBackToTheStart)
     ajustarConfiguracao(bio, [&](ConfiguracaoZarvo &conf) { conf.UsaBiometria = true; });
     // No step that answers: only the loop's supervision acts.
     colecao->DefinirPasso(estEsperaCartao, nullptr);
-    comum.NumTimeOuts = 9;
-    bio.NumTimeOuts = 10;
+    comum.Linha().NumTimeOuts = 9;
+    bio.Linha().NumTimeOuts = 10;
     bio.setEstadoAtual(estEsperaCartao); // stamps TimeOutLumo now
     visitar(2);
     EXPECT_EQ(comum.EstadoAtual(), estEsperaCartao);
     EXPECT_EQ(bio.EstadoAtual(), estEsperaCartao);
-    comum.NumTimeOuts = 10;
-    comum.JaRecolheuBilhetesOFF = true;
+    comum.Linha().NumTimeOuts = 10;
+    comum.Offline().JaRecolheuBilhetesOFF = true;
     ambiente->relogio->agoraTick += 15999; // 15 whole seconds: not more than 15
     visitar(2);
     EXPECT_EQ(comum.EstadoAtual(), estEnviaConfiguracao);
-    EXPECT_FALSE(comum.JaRecolheuBilhetesOFF);
+    EXPECT_FALSE(comum.Offline().JaRecolheuBilhetesOFF);
     EXPECT_EQ(bio.EstadoAtual(), estEsperaCartao);
     ambiente->relogio->agoraTick += 1;
     visitar(2);
@@ -561,17 +561,17 @@ TEST_P(Polling, LostPingsReloadTheTerminal)
     ajustarConfiguracao(bio, [&](ConfiguracaoZarvo &conf) { conf.UsaBiometria = true; });
     exec(QStringLiteral("UPDATE Zarvos SET Descricao = ? WHERE Numero = 1"),
         { QStringLiteral("Portaria nova") });
-    comum.NumTimeOutsPingTCP = 3;
-    bio.NumTimeOutsPingTCP = 6;
+    comum.Linha().NumTimeOutsPingTCP = 3;
+    bio.Linha().NumTimeOutsPingTCP = 6;
     visitar(2);
     EXPECT_EQ(comum.EstadoAtual(), estEsperaCartao);
     EXPECT_EQ(bio.EstadoAtual(), estEsperaCartao);
-    comum.NumTimeOutsPingTCP = 4;
-    bio.NumTimeOutsPingTCP = 7;
+    comum.Linha().NumTimeOutsPingTCP = 4;
+    bio.Linha().NumTimeOutsPingTCP = 7;
     visitar(2);
     for (CZarvo *z : { &comum, &bio }) {
         EXPECT_EQ(z->EstadoAtual(), estEnviaConfiguracao) << int(z->Configuracao().Numero);
-        EXPECT_EQ(z->NumTimeOutsPingTCP, 0);
+        EXPECT_EQ(z->Linha().NumTimeOutsPingTCP, 0);
     }
     EXPECT_EQ(comum.Configuracao().Nome, QStringLiteral("Portaria nova")) << "settings read again";
 }
@@ -587,13 +587,13 @@ TEST_P(Polling, AZarvoNet3StuckAtItsTurnstileDropsItsPendingPassages)
                  "INSERT INTO BilhetesTemp (COD_PESSOA, NumZarvo, DataHora) VALUES (?, ?, ?)"),
             { 10 + n, n, QDateTime(QDate(2026, 12, 1), QTime(8, 0)) });
         zarvo(n).setEstadoAtual(estEsperaGiroCatraca);
-        zarvo(n).NumTimeOutsPingTCP = 3;
+        zarvo(n).Linha().NumTimeOutsPingTCP = 3;
     }
-    zarvo(1).ZarvoNet3 = true;
+    zarvo(1).Modelo().ZarvoNet3 = true;
     visitar(2);
     EXPECT_EQ(zarvo(1).EstadoAtual(), estEsperaGiroCatraca) << "3 lost pings are not yet too many";
     for (quint8 n : { 1, 2 })
-        zarvo(n).NumTimeOutsPingTCP = 4;
+        zarvo(n).Linha().NumTimeOutsPingTCP = 4;
     // 4 lost pings keep a biometric terminal where it is
     ajustarConfiguracao(zarvo(2), [](ConfiguracaoZarvo &conf) { conf.UsaBiometria = true; });
     visitar(2);
@@ -616,11 +616,11 @@ TEST_P(Polling, OnlyTheSerialLineIsReopenedWhenEveryTerminalIsSilent)
         colecao->DefinirPasso(estEnviaConfiguracao, nullptr);
         colecao->DefinirPasso(estEsperaCartao, nullptr);
         for (quint8 n : { 1, 2 })
-            zarvo(n).NumTimeOuts = 10;
+            zarvo(n).Linha().NumTimeOuts = 10;
         ambiente->relogio->agoraTick = 5000;
         visitar(3);
         EXPECT_EQ(console.linhasDebug(texto(2805)), 0) << "terminal 3 still answers";
-        zarvo(3).NumTimeOuts = 10;
+        zarvo(3).Linha().NumTimeOuts = 10;
         ambiente->gravada->chamadas.clear();
         visitar(1);
         const int esperado = modo == 0 ? 1 : 0;
@@ -648,7 +648,7 @@ TEST_P(Polling, EncerraPollingEndsTheLoopAfterTheVisitUnderWay)
             colecao->EncerraPolling(); // as a menu would, inside a step's yield
             EXPECT_TRUE(colecao->PollingRodando());
             depois = true;
-            z.NumTimeOutsPingTCP = 4; // the visit's checks still run
+            z.Linha().NumTimeOutsPingTCP = 4; // the visit's checks still run
         }
     });
     const int bips = comandos(1, ComandoZarvo::DesligaBipInfinito);
@@ -700,9 +700,9 @@ TEST_P(Polling, ALostDatabaseConnectionEndsTheProgram)
     visitar(4);
     // A stuck ZarvoNet3 turnstile makes the loop delete from the database.
     colecao->DefinirPasso(estEsperaGiroCatraca, [](CZarvo &) {});
-    zarvo(1).ZarvoNet3 = true;
+    zarvo(1).Modelo().ZarvoNet3 = true;
     zarvo(1).setEstadoAtual(estEsperaGiroCatraca);
-    zarvo(1).NumTimeOutsPingTCP = 4;
+    zarvo(1).Linha().NumTimeOutsPingTCP = 4;
     conexao().fechar();
     visitar(1);
     ASSERT_EQ(ambiente->caixa->pedidos.size(), 1u);
@@ -840,8 +840,8 @@ TEST_P(Polling, ModeTwoSendsTheListsTerminalByTerminal)
     }
     for (qint32 estado : { estEsperaCartao, estEnviaConfiguracaoListaOffLine })
         colecao->DefinirPasso(estado, [](CZarvo &) {});
-    zarvo(2).ZarvoNet3 = true;
-    zarvo(3).ZarvoNet3 = true;
+    zarvo(2).Modelo().ZarvoNet3 = true;
+    zarvo(3).Modelo().ZarvoNet3 = true;
     colecao->IniciaPolling();
     colecao->setAtualizarLista(true);
     visitar(1);
@@ -851,7 +851,7 @@ TEST_P(Polling, ModeTwoSendsTheListsTerminalByTerminal)
     EXPECT_EQ(zarvo(1).EstadoAtual(), estEnviaConfiguracaoListaOffLine);
     EXPECT_EQ(zarvo(2).EstadoAtual(), estEnviaConfiguracaoListaOffLine);
     EXPECT_EQ(zarvo(3).EstadoAtual(), estEsperaCartao) << "one ZarvoNet3 at a time";
-    EXPECT_TRUE(zarvo(3).AguardaEnvioListaOffLineTCPLib);
+    EXPECT_TRUE(zarvo(3).Offline().AguardaEnvioListaOffLineTCPLib);
     // The second packet of terminal 2's list went out; 6 s later 3's turn.
     ambiente->contexto->Estado().MarcarUltimoPacoteLista(ambiente->relogio->dataHora);
     ambiente->relogio->dataHora = ambiente->relogio->dataHora.addSecs(5);
@@ -872,7 +872,7 @@ TEST_P(Polling, StateZeroWaitsNinetyWholeSeconds)
     colecao->Add(std::move(z), COLZarvo::Chave(5));
     CZarvo &t = zarvo(5);
     ASSERT_EQ(t.EstadoAtual(), 0);
-    ASSERT_EQ(t.TimeOutTCP, 10000);
+    ASSERT_EQ(t.Linha().TimeOutTCP, 10000);
     colecao->IniciaPolling();
     for (qint64 depois : { 90000, 90999 }) {
         ambiente->relogio->agoraTick = 10000 + depois;

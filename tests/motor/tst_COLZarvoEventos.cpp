@@ -43,15 +43,15 @@ TEST_P(EventosBiblioteca, AcksMoveAWaitingTerminalOn)
 {
     carregar();
     CZarvo &z = aguardando(1, estEnviaRelogio);
-    z.NumNacks = 2;
+    z.Linha().NumNacks = 2;
     for (std::uint8_t comando : { 204, 215, 235 }) {
         colecao->Ack(1, comando);
         EXPECT_EQ(z.EstadoAtual(), 0) << int(comando);
-        EXPECT_EQ(z.NumNacks, 2) << int(comando);
+        EXPECT_EQ(z.Linha().NumNacks, 2) << int(comando);
     }
     colecao->Ack(1, ComandoZarvo::RelogioSemSegundos);
     EXPECT_EQ(z.EstadoAtual(), estEnviaRelogio);
-    EXPECT_EQ(z.NumNacks, 0);
+    EXPECT_EQ(z.Linha().NumNacks, 0);
     // A late or repeated answer finds the terminal at work: it stays there.
     colecao->Ack(1, ComandoZarvo::RelogioSemSegundos);
     EXPECT_EQ(z.EstadoAtual(), estEnviaRelogio);
@@ -69,10 +69,10 @@ TEST_P(EventosBiblioteca, AcksMoveAWaitingTerminalOn)
     EXPECT_EQ(z.EstadoAtual(), estEsperaCartao);
 
     // The first packet of an extended list: the second goes next.
-    z.Pacote1Enviado = false;
+    z.Offline().Pacote1Enviado = false;
     aguardando(1, estEsperaCartao);
     colecao->Ack(1, 136);
-    EXPECT_TRUE(z.Pacote1Enviado);
+    EXPECT_TRUE(z.Offline().Pacote1Enviado);
     EXPECT_EQ(z.EstadoAtual(), estEnviaListaOffLine);
     colecao->Ack(9, ComandoZarvo::RelogioSemSegundos); // not in the collection: nothing
 }
@@ -104,12 +104,12 @@ TEST_P(EventosBiblioteca, TheThirdNackInARowStartsTheConfigurationAgain)
         colecao->Nack(2, 107);
     }
     EXPECT_EQ(z.EstadoAtual(), estEnviaConfigEntrada) << "Nack, Ack, Nack, Nack";
-    EXPECT_EQ(z.NumNacks, 2);
+    EXPECT_EQ(z.Linha().NumNacks, 2);
     enviar();
     colecao->Nack(2, 107);
     EXPECT_EQ(z.EstadoAtual(), estEnviaConfiguracao);
     EXPECT_EQ(z.EstadoEnviaTemplate, 0);
-    EXPECT_EQ(z.NumNacks, 0);
+    EXPECT_EQ(z.Linha().NumNacks, 0);
 }
 
 TEST_P(EventosBiblioteca, TheFunctionKeysAndFirmwareCommandsGoOnAtTheDoorCheck)
@@ -119,13 +119,13 @@ TEST_P(EventosBiblioteca, TheFunctionKeysAndFirmwareCommandsGoOnAtTheDoorCheck)
     for (std::uint8_t comando : { 128, 250 }) {
         for (bool nack : { true, false }) {
             aguardando(3, estEnviaConfiguracoesFuncoes);
-            z.NumNacks = 1;
+            z.Linha().NumNacks = 1;
             if (nack)
                 colecao->Nack(3, comando);
             else
                 colecao->Timeout(3, comando);
             EXPECT_EQ(z.EstadoAtual(), estAjustaEstadoPorta1) << int(comando) << nack;
-            EXPECT_EQ(z.NumNacks, 1) << int(comando) << nack;
+            EXPECT_EQ(z.Linha().NumNacks, 1) << int(comando) << nack;
         }
     }
 }
@@ -162,7 +162,7 @@ TEST_P(EventosBiblioteca, TimeoutsByKindOfTerminal)
     ambiente->contexto->Estado().IniciarListaEstendida();
     colecao->Timeout(1, 136);
     EXPECT_TRUE(ambiente->contexto->Estado().EnviandoListaEstendida());
-    z.ZarvoNet3 = true;
+    z.Modelo().ZarvoNet3 = true;
     colecao->Timeout(1, 136);
     EXPECT_FALSE(ambiente->contexto->Estado().EnviandoListaEstendida());
 }
@@ -180,21 +180,21 @@ TEST_P(EventosBiblioteca, ConnectionsAreCountedAndADisconnectionPreparesTheResta
     senha.setEstadoAtual(estVerificaSenhaOperador);
     senha.setProximoEstadoTCPOK(estVerificaSenhaOperador);
     senha.setEstadoAtual(estVerificaSenhaOperador);
-    senha.JaRecolheuBilhetesOFF = true;
+    senha.Offline().JaRecolheuBilhetesOFF = true;
     colecao->Disconnected(1);
     EXPECT_EQ(console.contar(EventosZarvo::ZarvoNaoRespondeu, 1), 1);
     EXPECT_EQ(senha.EstadoAtual(), estVerificaSenhaOperador);
     EXPECT_EQ(senha.ProximoEstadoTCPOK(), estVerificaSenhaOperador);
-    EXPECT_FALSE(senha.JaRecolheuBilhetesOFF);
+    EXPECT_FALSE(senha.Offline().JaRecolheuBilhetesOFF);
 
     CZarvo &outro = zarvo(2);
     outro.setEstadoAtual(estEsperaCartao);
-    outro.JaRecolheuBilhetesOFF = true;
+    outro.Offline().JaRecolheuBilhetesOFF = true;
     colecao->Disconnected(2);
     EXPECT_EQ(console.contar(EventosZarvo::ZarvoNaoRespondeu, 2), 1);
     EXPECT_EQ(outro.EstadoAtual(), 0);
     EXPECT_EQ(outro.ProximoEstadoTCPOK(), estEnviaConfiguracao);
-    EXPECT_FALSE(outro.JaRecolheuBilhetesOFF);
+    EXPECT_FALSE(outro.Offline().JaRecolheuBilhetesOFF);
     EXPECT_EQ(colecao->ZarvosConectados(), 1);
 
     colecao->Disconnected(3);
@@ -244,7 +244,7 @@ TEST_P(EventosBiblioteca, BiometricAnswersReachTheTemplateJob)
         EXPECT_EQ(z.EstadoEnviaTemplate, status == 2 ? 0 : 7) << int(status);
         EXPECT_EQ(z.TentativasHamster, status == 2 ? 0 : 3) << int(status);
     }
-    EXPECT_FALSE(z.RecebeuTicketTCP);
+    EXPECT_FALSE(z.Linha().RecebeuTicketTCP);
     EXPECT_EQ(z.ExisteElementoNaFila(), 0);
 }
 
@@ -253,11 +253,11 @@ TEST_P(EventosBiblioteca, AStoredRecordIsTakenOnlyWhileRecordsAreCollected)
     carregar();
     CZarvo &z = zarvo(1);
     z.setEstadoAtual(estRecebeBilhetesOFFZarvoTCPLib);
-    z.JaRecolheuBilhetesOFF = true;
+    z.Offline().JaRecolheuBilhetesOFF = true;
     bool ack = true;
     colecao->Ticket(1, ZarvoBytes(16, 0), ack);
     EXPECT_FALSE(ack) << "the collection has ended";
-    z.JaRecolheuBilhetesOFF = false;
+    z.Offline().JaRecolheuBilhetesOFF = false;
     colecao->Ticket(1, ZarvoBytes(10, 0), ack);
     EXPECT_FALSE(ack) << "a short record is refused";
     EXPECT_TRUE(console.linhasDebug(QStringLiteral("stored record of 10 bytes refused")));
@@ -280,11 +280,12 @@ TEST_P(EventosBiblioteca, WhatARestingTerminalWaitsFor)
         { "waiting for a card, no keep-alive", [](CZarvo &) {}, false, nunca },
         { "the keep-alive 5 s after the last",
             [](CZarvo &t) {
-                t.VersaoFwOKparaPingTCP = true;
-                t.dwTickPingTCP = 10000;
+                t.Modelo().VersaoFwOKparaPingTCP = true;
+                t.Linha().dwTickPingTCP = 10000;
             },
             false, 15001 },
-        { "a keep-alive never sent", [](CZarvo &t) { t.VersaoFwOKparaPingTCP = true; }, false, 0 },
+        { "a keep-alive never sent", [](CZarvo &t) { t.Modelo().VersaoFwOKparaPingTCP = true; },
+            false, 0 },
         { "the template turn",
             [](CZarvo &t) {
                 t.UltimoEnvioTemplate = 20000;
@@ -292,7 +293,8 @@ TEST_P(EventosBiblioteca, WhatARestingTerminalWaitsFor)
                     t, [&](ConfiguracaoZarvo &conf) { conf.IntervaloTemplate = 30; });
             },
             true, 50001 },
-        { "a card handed over", [](CZarvo &t) { t.RecebeuTicketTCP = true; }, false, std::nullopt },
+        { "a card handed over", [](CZarvo &t) { t.Linha().RecebeuTicketTCP = true; }, false,
+            std::nullopt },
         { "a report queued", [](CZarvo &t) { t.InserirNaFila(t.EventoAtual()); }, false,
             std::nullopt },
         { "a beep left on after its door closed",
@@ -308,33 +310,33 @@ TEST_P(EventosBiblioteca, WhatARestingTerminalWaitsFor)
                 t.EstadoPorta.at(1) = 1;
             },
             false, nunca },
-        { "a failed exchange", [](CZarvo &t) { t.NumTimeOuts = 1; }, false, std::nullopt },
-        { "a list to send", [](CZarvo &t) { t.AguardaEnvioListaOffLineTCPLib = true; }, false,
-            std::nullopt },
+        { "a failed exchange", [](CZarvo &t) { t.Linha().NumTimeOuts = 1; }, false, std::nullopt },
+        { "a list to send", [](CZarvo &t) { t.Offline().AguardaEnvioListaOffLineTCPLib = true; },
+            false, std::nullopt },
         { "a template job under way", [](CZarvo &t) { t.EstadoEnviaTemplate = 3; }, false,
             std::nullopt },
         { "the wait for an answer",
             [](CZarvo &t) {
                 t.setEstadoAtual(estEsperandoEventoZarvoTCPLib);
-                t.TimeOutTCP = 5000;
+                t.Linha().TimeOutTCP = 5000;
             },
             false, 96000 },
         { "the wait for an answer of a silent terminal",
             [](CZarvo &t) {
                 t.setEstadoAtual(estEsperandoEventoZarvoTCPLib);
-                t.NumTimeOuts = 10;
+                t.Linha().NumTimeOuts = 10;
             },
             false, std::nullopt },
         { "the configuration's first try",
             [](CZarvo &t) {
                 t.setEstadoAtual(estEnviaConfiguracao);
-                t.InicioPolling = true;
+                t.Linha().InicioPolling = true;
             },
             false, std::nullopt },
         { "the configuration tried again after 15 s",
             [](CZarvo &t) {
                 t.setEstadoAtual(estEnviaConfiguracao);
-                t.dwTickEnviaConfigTCP = 7000;
+                t.Linha().dwTickEnviaConfigTCP = 7000;
             },
             false, 22001 },
         { "an access under way", [](CZarvo &t) { t.setEstadoAtual(estEnviaRelogio); }, false,
@@ -344,7 +346,7 @@ TEST_P(EventosBiblioteca, WhatARestingTerminalWaitsFor)
         CZarvo z(*ambiente->contexto);
         ASSERT_TRUE(z.Create(1).ok);
         z.setEstadoAtual(estEsperaCartao);
-        z.VersaoFwOKparaPingTCP = false;
+        z.Modelo().VersaoFwOKparaPingTCP = false;
         c.preparar(z);
         EXPECT_EQ(RepousoLaco::ProximoTrabalho(z, c.templates), c.esperado) << c.nome;
     }
@@ -367,8 +369,8 @@ TEST_P(EventosBiblioteca, ARestingLoopSleepsUntilSomethingGivesWork)
     const auto passagem = [&](std::function<void()> mudar = {}) {
         for (const auto &z : *colecao) {
             z->setEstadoAtual(estEsperaCartao);
-            z->AguardaEnvioListaOffLineTCPLib = false;
-            z->VersaoFwOKparaPingTCP = false;
+            z->Offline().AguardaEnvioListaOffLineTCPLib = false;
+            z->Modelo().VersaoFwOKparaPingTCP = false;
         }
         if (mudar)
             mudar();
@@ -512,8 +514,8 @@ TEST_P(CicloEventos, RefusalsAreCountedUpToTheThird)
     // The stand-in chain's state 1 sends its beep again after each refusal.
     z.setEstadoAtual(estEnviaConfiguracao);
     ASSERT_TRUE(esperar([&] { return z.EstadoAtual() == estEsperaCartao; }))
-        << z.EstadoAtual() << " " << z.NumNacks;
-    EXPECT_EQ(z.NumNacks, 0);
+        << z.EstadoAtual() << " " << z.Linha().NumNacks;
+    EXPECT_EQ(z.Linha().NumNacks, 0);
     const QString log = sim.controle(QStringLiteral("log 3"));
     EXPECT_GE(log.count(QStringLiteral(":8:")), 4) << "three refused, the fourth taken";
 }
@@ -535,7 +537,7 @@ TEST_P(CicloEventos, CardsReadDuringACollectionAreDecidedAfterIt)
             z.RemoverDaFila();
     });
     CZarvo &z = zarvo(1);
-    z.JaRecolheuBilhetesOFF = false;
+    z.Offline().JaRecolheuBilhetesOFF = false;
     z.setEstadoAtual(estVerificaSeTemBilhetesOFF);
     ASSERT_TRUE(esperar([&] { return z.EstadoAtual() == estRecebeBilhetesOFFZarvoTCPLib; }));
     // Stored records and card reads interleaved: the terminal sends what it

@@ -127,8 +127,8 @@ protected:
     static void firmware(CZarvo &z, quint8 versao, bool zarvoNet3)
     {
         z.VersaoSuperior = versao;
-        z.ZarvoNet3 = zarvoNet3;
-        z.TentativasNenhumDado = 0;
+        z.Modelo().ZarvoNet3 = zarvoNet3;
+        z.Linha().TentativasNenhumDado = 0;
     }
     // One visit more than 100 ms after the last.
     void visitarDepois()
@@ -218,7 +218,7 @@ TEST_P(Biometria, ABoardWithoutDataIsAskedAgainTenTimes)
         visitarDepois();
     }
     EXPECT_EQ(caminho, (std::vector<qint32> { 79, 80, 79, 80, 79, 80, 79, 80 }));
-    EXPECT_EQ(z.TentativasNenhumDado, 3);
+    EXPECT_EQ(z.Linha().TentativasNenhumDado, 3);
     EXPECT_EQ(console.contar(EventosZarvo::ModeloBioSemResposta), 0);
 
     // A board that never has data: one warning after ten, and the chain goes
@@ -226,7 +226,7 @@ TEST_P(Biometria, ABoardWithoutDataIsAskedAgainTenTimes)
     sim(4).falhas.bioOcupado = 1000;
     lerModelo(z);
     EXPECT_EQ(console.contar(EventosZarvo::ModeloBioSemResposta), 1);
-    EXPECT_EQ(z.TentativasNenhumDado, 10);
+    EXPECT_EQ(z.Linha().TentativasNenhumDado, 10);
     EXPECT_EQ(z.ModeloBio, QStringLiteral("83"));
     EXPECT_EQ(z.EstadoAtual(), estEnviaConfigBiometrica);
 
@@ -235,7 +235,7 @@ TEST_P(Biometria, ABoardWithoutDataIsAskedAgainTenTimes)
     sim(4).falhas.statusBio = 2;
     lerModelo(z);
     EXPECT_EQ(console.contar(EventosZarvo::ModeloBioSemResposta), 2);
-    EXPECT_EQ(z.TentativasNenhumDado, 0);
+    EXPECT_EQ(z.Linha().TentativasNenhumDado, 0);
 }
 
 TEST_P(Biometria, PollsAreAtLeastAHundredMillisecondsApart)
@@ -246,7 +246,7 @@ TEST_P(Biometria, PollsAreAtLeastAHundredMillisecondsApart)
     for (qint32 estado : { estRecebeModeloPlacaBio, EstAguardaVersaoPlacaBio,
              EstAguardaRespostaAjusteBio, EstAguardaRespostaIdentVerificacao }) {
         SCOPED_TRACE(estado);
-        z.TempoRequisicao = ambiente->relogio->tick();
+        z.Linha().TempoRequisicao = ambiente->relogio->tick();
         const quint64 quadros = sim(4).logTotal;
         ambiente->relogio->agoraTick += 100;
         passo(z, estado);
@@ -256,7 +256,7 @@ TEST_P(Biometria, PollsAreAtLeastAHundredMillisecondsApart)
         colecao->Visitar();
         EXPECT_NE(z.EstadoAtual(), estado);
         EXPECT_GT(sim(4).logTotal, quadros);
-        EXPECT_EQ(z.TempoRequisicao, ambiente->relogio->tick());
+        EXPECT_EQ(z.Linha().TempoRequisicao, ambiente->relogio->tick());
     }
 }
 
@@ -350,7 +350,7 @@ TEST_P(Biometria, AnswersWithoutDataToTheSettingsAndTheSwitches)
         EXPECT_EQ(depois, esperado);
 
         // An empty buffer never moves the terminal; "done" moves it at once.
-        z.TentativasNenhumDado = 0;
+        z.Linha().TentativasNenhumDado = 0;
         z.setBufferRecebidoTCP(QByteArray());
         passo(z, c.estado);
         EXPECT_EQ(z.EstadoAtual(), c.estado);
@@ -373,7 +373,7 @@ TEST_P(Biometria, AnswersWithoutDataToTheSettingsAndTheSwitches)
              Modelo { 4, false, true, EstEnviarIdentificacaoVerificacao } }) {
         firmware(z, m.versao, false);
         ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.IsTorniquete = m.torniquete; });
-        z.ZarvoAcesso2 = m.acesso2;
+        z.Modelo().ZarvoAcesso2 = m.acesso2;
         z.setBufferRecebidoTCP(resposta(m.versao, 1));
         passo(z, EstTrataRespostaAjusteBio);
         EXPECT_EQ(z.EstadoAtual(), m.depois) << int(m.versao) << m.torniquete << m.acesso2;
@@ -400,7 +400,7 @@ TEST_P(Biometria, TheSynchronousModesSkipBuiltPacketsAndReachState27)
         // The identification switches are skipped alike.
         passo(z, EstEnviarIdentificacaoVerificacao);
         EXPECT_EQ(z.EstadoAtual(), estVerificaSeTemBilhetesOFF);
-        EXPECT_EQ(z.NumTimeOuts, 0);
+        EXPECT_EQ(z.Linha().NumTimeOuts, 0);
         EXPECT_EQ(
             console.debug.filter(QStringLiteral("(ConfiguraIdentificacaoVerificacao)")).size(), 1);
 

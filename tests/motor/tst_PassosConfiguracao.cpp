@@ -81,12 +81,12 @@ TEST_P(Configuracao, TheCipherFlagFollowsTheVersionInTheSynchronousModes)
     for (const Caso &c : casos) {
         SCOPED_TRACE(std::to_string(c.maior) + "." + std::to_string(c.menor));
         versao(3, c.maior, c.menor);
-        z.VersaoFwOKparaPingTCP = true;
+        z.Modelo().VersaoFwOKparaPingTCP = true;
         passo(z, estRecebeVersaoFirmware);
-        EXPECT_EQ(z.VersaoFwOKparaCriptoQXB, c.cifra);
-        EXPECT_FALSE(z.VersaoFwOKparaPingTCP);
+        EXPECT_EQ(z.Modelo().VersaoFwOKparaCriptoQXB, c.cifra);
+        EXPECT_FALSE(z.Modelo().VersaoFwOKparaPingTCP);
         EXPECT_EQ(z.EstadoAtual(), estVerificaSeTemBilhetesOFF);
-        EXPECT_EQ(z.versaoFW, 0) << "the model values are the event library's";
+        EXPECT_EQ(z.Modelo().versaoFW, 0) << "the model values are the event library's";
     }
 }
 
@@ -153,13 +153,13 @@ TEST_P(Configuracao, ABiometricModelOneOrThreeIsJudgedByItsVariation)
         SCOPED_TRACE(std::to_string(c.maior) + "." + std::to_string(c.menor) + " v"
             + std::to_string(c.variacao));
         versao(4, c.maior, c.menor, c.variacao);
-        z.VersaoFwOKparaCriptoQXB = true;
+        z.Modelo().VersaoFwOKparaCriptoQXB = true;
         z.BioPossuiListaExtendida8000SemDigital = true;
         passo(z, estRecebeVersaoFirmware);
         EXPECT_EQ(z.BioPossuiListaSemDigital, c.lista);
         EXPECT_EQ(z.BioPossuiListaExtendidaSemDigital, c.estendida);
         EXPECT_EQ(z.PossuiConfigBiometrica, c.config);
-        EXPECT_FALSE(z.VersaoFwOKparaCriptoQXB);
+        EXPECT_FALSE(z.Modelo().VersaoFwOKparaCriptoQXB);
         EXPECT_FALSE(z.BioPossuiListaExtendida8000SemDigital);
         EXPECT_EQ(z.EstadoAtual(), c.proximo);
     }
@@ -223,19 +223,19 @@ TEST_P(Configuracao, TheEventLibrarysVersionAnswerSetsTheModelAndCapabilities)
             conf.EquipamentoBiometria = c.equipamento;
         });
         z.Informacoes->TecnologiaBio.clear();
-        z.ZarvoAcesso2 = false;
+        z.Modelo().ZarvoAcesso2 = false;
         z.Minvalidabio = false;
         z.setBufferRecebidoTCP(c.resposta);
         passo(z, estVerificaBufferVersaoFirmware);
         EXPECT_EQ(z.EstadoAtual(), c.proximo);
-        EXPECT_EQ(z.ZarvoNet3, c.linha);
+        EXPECT_EQ(z.Modelo().ZarvoNet3, c.linha);
         EXPECT_EQ(ambiente->contexto->Conhecidos().LinhaAcesso(9), c.linha);
         if (c.linha) {
-            EXPECT_EQ(z.ZarvoAcesso2, c.acesso2);
+            EXPECT_EQ(z.Modelo().ZarvoAcesso2, c.acesso2);
         }
-        EXPECT_EQ(z.VersaoFwOKparaCriptoQXB, c.cifra);
+        EXPECT_EQ(z.Modelo().VersaoFwOKparaCriptoQXB, c.cifra);
         EXPECT_EQ(z.PossuiConfigBiometrica, c.config);
-        EXPECT_EQ(z.versaoFW, c.versaoFW);
+        EXPECT_EQ(z.Modelo().versaoFW, c.versaoFW);
         EXPECT_EQ(z.Informacoes->TecnologiaBio, QLatin1String(c.tecnologia));
         EXPECT_EQ(console.contar(EventosZarvo::TipoBioInvalido, 9), c.aviso ? 1 : 0);
         EXPECT_EQ(z.Minvalidabio, c.aviso);
@@ -246,7 +246,7 @@ TEST_P(Configuracao, ARetriedStepCountsItsFailuresAndThenStartsAgain)
 {
     CZarvo &z = carregar(0, 7);
     sim(7).falhas.recusarComandos.insert(ComandoZarvo::ConfiguracaoOnOff);
-    z.NumTimeOuts = 0;
+    z.Linha().NumTimeOuts = 0;
     const QString prefixo = QStringLiteral("(ConfiguracaoOnOff) (Zarvo: 7) ");
     for (int visita = 1; visita <= 5; ++visita) {
         passo(z, estEnviaConfigONOFF);
@@ -260,13 +260,13 @@ TEST_P(Configuracao, ARetriedStepCountsItsFailuresAndThenStartsAgain)
 
     // Style B writes the count after a blank; a success clears it.
     sim(7).falhas.recusarComandos = { ComandoZarvo::Mensagem };
-    z.NumTimeOuts = 2;
+    z.Linha().NumTimeOuts = 2;
     passo(z, estEnviaMsgPadrao);
     EXPECT_EQ(console.debug.last(),
         QStringLiteral("(EnviaMsgPadrao) (Zarvo: 7) ") + texto(2818) + QStringLiteral(" 3"));
     sim(7).falhas.recusarComandos.clear();
     passo(z, estEnviaMsgPadrao);
-    EXPECT_EQ(z.NumTimeOuts, 0);
+    EXPECT_EQ(z.Linha().NumTimeOuts, 0);
     EXPECT_EQ(z.EstadoAtual(), estEnviaRelogio);
     ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.Zarvo2 = true; });
     passo(z, estEnviaMsgPadrao);
@@ -285,21 +285,21 @@ TEST_P(Configuracao, TheZarvo2ConfigurationAndTheCipherTableGiveUpAtTheLimit)
     // times. (So many failures then make the loop's own supervision start
     // the chain again.)
     sim(7).falhas.recusarComandos = { ComandoZarvo::ConfigZarvo2 };
-    z.NumTimeOuts = 0;
+    z.Linha().NumTimeOuts = 0;
     passo(z, EstadoConfiguraZarvo2);
-    ASSERT_GT(z.NumTimeOuts, 0);
-    EXPECT_LE(z.NumTimeOuts, 250);
+    ASSERT_GT(z.Linha().NumTimeOuts, 0);
+    EXPECT_LE(z.Linha().NumTimeOuts, 250);
     EXPECT_EQ(console.linhasDebug(QStringLiteral("(EnviaConfigZarvo2) (Zarvo: 7) %1 %2")
                                       .arg(texto(2816))
-                                      .arg(z.NumTimeOuts)),
+                                      .arg(z.Linha().NumTimeOuts)),
         1);
-    z.NumTimeOuts = 5;
+    z.Linha().NumTimeOuts = 5;
     passo(z, EstadoConfiguraZarvo2);
     EXPECT_EQ(console.debug.last(), QStringLiteral("(ConfiguraZarvo2) (Zarvo: 7) ") + texto(2815));
     EXPECT_EQ(z.EstadoAtual(), estEnviaConfiguracao);
 
     // A cipher table that cannot be read is retried, then the chain restarts.
-    z.NumTimeOuts = 0;
+    z.Linha().NumTimeOuts = 0;
     for (int visita = 1; visita <= 5; ++visita) {
         passo(z, estEnviaCriptografiaBarras);
         EXPECT_EQ(z.EstadoAtual(), estEnviaCriptografiaBarras);
@@ -352,32 +352,32 @@ TEST_P(Configuracao, StateOneTestsTheLinkAndDropsTheTerminalsPendingPassages)
 TEST_P(Configuracao, ModeTwoRetriesStateOneEveryFifteenSecondsOnly)
 {
     CZarvo &z = carregarEventos(4);
-    z.InicioPolling = false;
-    z.ReiniciouZarvo = false;
-    z.dwTickEnviaConfigTCP = ambiente->relogio->agoraTick;
+    z.Linha().InicioPolling = false;
+    z.Linha().ReiniciouZarvo = false;
+    z.Linha().dwTickEnviaConfigTCP = ambiente->relogio->agoraTick;
     // The step's work starts by clearing the failure count.
-    z.NumTimeOuts = 3;
+    z.Linha().NumTimeOuts = 3;
     passo(z, estEnviaConfiguracao);
-    EXPECT_EQ(z.NumTimeOuts, 3) << "nothing done before 15 s";
+    EXPECT_EQ(z.Linha().NumTimeOuts, 3) << "nothing done before 15 s";
     EXPECT_EQ(z.EstadoAtual(), estEnviaConfiguracao);
     ambiente->relogio->agoraTick += 15001;
     passo(z, estEnviaConfiguracao);
-    EXPECT_EQ(z.NumTimeOuts, 0);
+    EXPECT_EQ(z.Linha().NumTimeOuts, 0);
     // A restarted terminal goes on at once and the flag is cleared.
-    z.NumTimeOuts = 3;
-    z.ReiniciouZarvo = true;
+    z.Linha().NumTimeOuts = 3;
+    z.Linha().ReiniciouZarvo = true;
     passo(z, estEnviaConfiguracao);
-    EXPECT_FALSE(z.ReiniciouZarvo);
-    EXPECT_EQ(z.NumTimeOuts, 0);
+    EXPECT_FALSE(z.Linha().ReiniciouZarvo);
+    EXPECT_EQ(z.Linha().NumTimeOuts, 0);
 }
 
 TEST_P(Configuracao, TheRedIndicatorGoesOffAfterADenial)
 {
     CZarvo &z = carregar(0, 8, QStringLiteral("zarvonet3"));
-    z.NumTimeOuts = 2;
+    z.Linha().NumTimeOuts = 2;
     passo(z, estDesligaLedVermelhoNegadoZarvoNet3);
     EXPECT_EQ(z.EstadoAtual(), estHabilitaLeitores);
-    EXPECT_EQ(z.NumTimeOuts, 0);
+    EXPECT_EQ(z.Linha().NumTimeOuts, 0);
     EXPECT_EQ(comandos(8, ComandoZarvo::DesligaLedVermelho), 1);
 
     sim(8).falhas.recusarComandos = { ComandoZarvo::DesligaLedVermelho };
@@ -385,7 +385,7 @@ TEST_P(Configuracao, TheRedIndicatorGoesOffAfterADenial)
     EXPECT_EQ(z.EstadoAtual(), estDesligaLedVermelhoNegadoZarvoNet3);
     EXPECT_EQ(console.debug.last(),
         QStringLiteral("(EnviaConfigZarvoNet3) (Zarvo: 8) ") + texto(2816) + QStringLiteral(" 1"));
-    z.NumTimeOuts = 5;
+    z.Linha().NumTimeOuts = 5;
     passo(z, estDesligaLedVermelhoNegadoZarvoNet3);
     EXPECT_EQ(console.debug.last(), QStringLiteral("(ConfigZarvoNet3) (Zarvo: 8) ") + texto(2815));
     EXPECT_EQ(z.EstadoAtual(), estEnviaConfiguracao);
@@ -447,7 +447,7 @@ TEST_P(Configuracao, TheInformationAnswerIsStoredForTheAdministration)
     r[20] = char(242);
     for (qint16 fw : { 499, 500 }) {
         SCOPED_TRACE(fw);
-        z.versaoFW = fw;
+        z.Modelo().versaoFW = fw;
         z.Informacoes->IPGateway = QStringLiteral("antes");
         z.setBufferRecebidoTCP(fw >= 500 ? r : r.left(23));
         passo(z, EstTrataInformacoes);
@@ -480,7 +480,7 @@ TEST_P(Configuracao, TheInformationRequestFollowsTheFirmware)
     CZarvo &z = carregar(1, 6);
     for (const auto &[fw, pedido] : { std::pair<qint16, quint8> { 499, 216 }, { 500, 218 } }) {
         SCOPED_TRACE(fw);
-        z.versaoFW = fw;
+        z.Modelo().versaoFW = fw;
         passo(z, EstPedeInformacoes);
         EXPECT_EQ(ambiente->comandosRecebidos(6).back(), pedido);
         // The synchronous modes decode the answer they kept at once.
@@ -492,7 +492,7 @@ TEST_P(Configuracao, TheInformationRequestFollowsTheFirmware)
     }
     // A request that does not go through is repeated, then the chain restarts.
     sim(6).falhas.silencio = true;
-    z.NumTimeOuts = 0;
+    z.Linha().NumTimeOuts = 0;
     for (int i = 0; i < 5; ++i) {
         passo(z, EstPedeInformacoes);
         EXPECT_EQ(z.EstadoAtual(), EstPedeInformacoes);
@@ -559,39 +559,39 @@ TEST_P(Configuracao, StoredRecordsRestartTheSilenceWindow)
 TEST_P(Configuracao, TheEventLibrarysCollectionAndTheAccessLinesCount)
 {
     CZarvo &z = carregarEventos(8);
-    z.ZarvoNet3 = true;
+    z.Modelo().ZarvoNet3 = true;
     // The count: two bytes adding up to it.
     z.setBufferRecebidoTCP(QByteArray("\x00\x00", 2));
     passo(z, estTrataContagemBilhetesOFFZarvo3);
     EXPECT_EQ(z.EstadoAtual(), estVerificaSeTemBilhetesOFF);
-    EXPECT_TRUE(z.JaRecolheuBilhetesOFF);
+    EXPECT_TRUE(z.Offline().JaRecolheuBilhetesOFF);
     colecao->Visitar();
     EXPECT_EQ(z.EstadoAtual(), estEnviaHorariosSirene);
     EXPECT_EQ(console.contar(EventosZarvo::InicioColetaBilhetesOFF), 0);
 
-    z.JaRecolheuBilhetesOFF = false;
+    z.Offline().JaRecolheuBilhetesOFF = false;
     z.setBufferRecebidoTCP(QByteArray("\x02\x01", 2));
     passo(z, estTrataContagemBilhetesOFFZarvo3);
-    EXPECT_EQ(z.QtdBilhetesOff, 3);
-    EXPECT_FALSE(z.JaRecolheuBilhetesOFF);
+    EXPECT_EQ(z.Offline().QtdBilhetesOff, 3);
+    EXPECT_FALSE(z.Offline().JaRecolheuBilhetesOFF);
     colecao->Visitar();
     EXPECT_EQ(z.EstadoAtual(), estRecebeBilhetesOFFZarvoTCPLib);
     EXPECT_EQ(console.contar(EventosZarvo::InicioColetaBilhetesOFF), 1);
     // Restarted with records counted: it waits for them past the silence.
-    z.ReiniciouZarvo = true;
+    z.Linha().ReiniciouZarvo = true;
     ambiente->relogio->dataHora = ambiente->relogio->dataHora.addSecs(10);
     colecao->Visitar();
     EXPECT_EQ(z.EstadoAtual(), estRecebeBilhetesOFFZarvoTCPLib);
-    z.QtdBilhetesOff = 0;
+    z.Offline().QtdBilhetesOff = 0;
     colecao->Visitar();
     EXPECT_EQ(z.EstadoAtual(), estEnviaHorariosSirene);
-    EXPECT_TRUE(z.JaRecolheuBilhetesOFF);
-    EXPECT_TRUE(z.ReiniciouZarvo);
+    EXPECT_TRUE(z.Offline().JaRecolheuBilhetesOFF);
+    EXPECT_TRUE(z.Linha().ReiniciouZarvo);
     EXPECT_EQ(console.contar(EventosZarvo::FimColetaBilhetesOFF), 1);
 
     // Any other terminal ends after more than 4 silent seconds.
-    z.ZarvoNet3 = false;
-    z.JaRecolheuBilhetesOFF = false;
+    z.Modelo().ZarvoNet3 = false;
+    z.Offline().JaRecolheuBilhetesOFF = false;
     passo(z, estVerificaSeTemBilhetesOFF);
     ambiente->relogio->dataHora = ambiente->relogio->dataHora.addSecs(4);
     colecao->Visitar();
@@ -641,14 +641,14 @@ TEST_P(Configuracao, OnlineAndEntryConfiguration)
     // Four tries a visit, 30 ms apart; the count grows once a visit.
     sim(4).falhas.recusarComandos = { ComandoZarvo::ConfigEntrada };
     const int antes = comandos(4, ComandoZarvo::ConfigEntrada);
-    z.NumTimeOuts = 0;
+    z.Linha().NumTimeOuts = 0;
     passo(z, estEnviaConfigEntrada);
     EXPECT_EQ(z.EstadoAtual(), estEnviaConfigEntrada);
-    EXPECT_EQ(z.NumTimeOuts, 1);
+    EXPECT_EQ(z.Linha().NumTimeOuts, 1);
     EXPECT_GE(comandos(4, ComandoZarvo::ConfigEntrada) - antes, 4);
     EXPECT_EQ(console.debug.last(),
         QStringLiteral("(EnviaCfgEntrada) (Zarvo: 4) ") + texto(2822) + QStringLiteral(" 1"));
-    z.NumTimeOuts = 5;
+    z.Linha().NumTimeOuts = 5;
     passo(z, estEnviaConfigEntrada);
     EXPECT_EQ(console.debug.last(), QStringLiteral("(EnviaCfgEntrada) (Zarvo: 4) ") + texto(2821));
     EXPECT_EQ(z.EstadoAtual(), estEnviaConfiguracao);
@@ -659,25 +659,25 @@ TEST_P(Configuracao, TheLastMessageEndsTheChainOrSetsALaggingClock)
     CZarvo &z = carregar(
         0, 5, QStringLiteral("classico"), { { QStringLiteral("NaoValidaSentidoCartao"), true } });
     passo(z, estEnviaConfiguracao);
-    EXPECT_EQ(z.TipoLeitor, 0);
+    EXPECT_EQ(z.Modelo().TipoLeitor, 0);
     passo(z, estEnviaMensagemPadraoConfigEntrada);
-    EXPECT_EQ(z.TipoLeitor, 4);
+    EXPECT_EQ(z.Modelo().TipoLeitor, 4);
     EXPECT_EQ(z.EstadoAtual(), estEsperaCartao);
     EXPECT_EQ(console.contar(EventosZarvo::ZarvoRespondeu), 1);
 
     // A clock found lagging: 26, 16, 27, without 72 or 17 again.
-    z.RelogioAtrasado = true;
-    z.VersaoFwOKparaCriptoQXB = true;
+    z.Linha().RelogioAtrasado = true;
+    z.Modelo().VersaoFwOKparaCriptoQXB = true;
     passo(z, estEnviaMensagemPadraoConfigEntrada);
     EXPECT_EQ(z.EstadoAtual(), estEnviaRelogio);
     colecao->Visitar();
     EXPECT_EQ(z.EstadoAtual(), estEsperaCartao);
-    EXPECT_FALSE(z.RelogioAtrasado);
+    EXPECT_FALSE(z.Linha().RelogioAtrasado);
     EXPECT_EQ(console.contar(EventosZarvo::ZarvoRespondeu), 2);
 
     // Three tries a visit; the limit restarts the chain.
     sim(5).falhas.recusarComandos = { ComandoZarvo::Mensagem };
-    z.NumTimeOuts = 3;
+    z.Linha().NumTimeOuts = 3;
     passo(z, estEnviaMensagemPadraoConfigEntrada);
     EXPECT_EQ(z.EstadoAtual(), estEnviaMensagemPadraoConfigEntrada);
     EXPECT_EQ(console.debug.last(),
@@ -737,7 +737,7 @@ TEST_P(Configuracao, TheEventLibrarysDoorAnswers)
     for (const Caso &c :
         { Caso { false, 1, estAjustaEstadoPorta2, 1 }, Caso { false, 0, estAjustaEstadoPorta2, 0 },
             Caso { true, 1, estEnviaConfiguracaoOnLine, 1 } }) {
-        z.ZarvoAcesso2 = c.acesso2;
+        z.Modelo().ZarvoAcesso2 = c.acesso2;
         z.PortaAcionadaATM = 0;
         z.setBufferRecebidoTCP(QByteArray() + c.nivel + char(0) + char(0));
         passo(z, estVerficaBufferAjustaEstadoPorta1);

@@ -59,7 +59,7 @@ TEST_P(Listas, AListThatCannotBeSentIsAnAlertAndReleasesTheGate)
     for (const Caso &c : casos) {
         SCOPED_TRACE(testing::Message() << c.estado << " ZarvoNet3 " << c.zarvoNet3);
         console = ConsoleGravada();
-        z.ZarvoNet3 = c.zarvoNet3;
+        z.Modelo().ZarvoNet3 = c.zarvoNet3;
         ambiente->contexto->Estado().IniciarListaEstendida();
         passo(z, c.estado);
         EXPECT_EQ(z.EstadoAtual(), estEnviaConfiguracao);
@@ -114,7 +114,7 @@ protected:
         };
         ASSERT_TRUE(esperar(prontos, 30000))
             << zarvo(1).EstadoAtual() << " " << zarvo(2).EstadoAtual();
-        ASSERT_TRUE(zarvo(1).ZarvoNet3 && zarvo(2).ZarvoNet3);
+        ASSERT_TRUE(zarvo(1).Modelo().ZarvoNet3 && zarvo(2).Modelo().ZarvoNet3);
         for (qint32 e : { estEnviaConfiguracaoListaOffLine, estEnviaListaOffLine }) {
             COLZarvo::Passo original = colecao->PassoDe(e);
             colecao->DefinirPasso(e, [this, e, original](CZarvo &z) {
@@ -182,10 +182,10 @@ TEST_P(ListasEventos, ATerminalThatRefusesItsListReleasesTheGateAtOnce)
     doisZarvosNet3();
     ASSERT_TRUE(sim.controle(QStringLiteral("refuse 1 136 on")).startsWith(QStringLiteral("OK")));
     ambiente->contexto->Estado().EncerrarListaEstendida();
-    zarvo(1).AguardaEnvioListaOffLineTCPLib = true;
+    zarvo(1).Offline().AguardaEnvioListaOffLineTCPLib = true;
     ASSERT_TRUE(esperar([&] { return !marcasDe(1).empty(); }, 10000));
     // The second one waits at the gate while the first one's list is refused.
-    zarvo(2).AguardaEnvioListaOffLineTCPLib = true;
+    zarvo(2).Offline().AguardaEnvioListaOffLineTCPLib = true;
     ASSERT_TRUE(esperar([&] { return voltou(2, 3); }, 30000))
         << marcas.size() << " " << zarvo(2).EstadoAtual();
     const QString aviso = QStringLiteral("Erro comunicando com o Zarvo 1!");

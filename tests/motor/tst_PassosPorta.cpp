@@ -426,7 +426,7 @@ TEST_P(Porta, ADoorLeftOpenIsReportedAndWatchedBlockedUntilItCloses)
                     { QStringLiteral("TempoPorta%1Aberta").arg(d), 0 },
                     { QStringLiteral("AcionaBipPorta") + d, c.bip } } } });
         CZarvo &z = zarvo(1);
-        z.ZarvoAcesso2 = c.acesso2;
+        z.Modelo().ZarvoAcesso2 = c.acesso2;
         apresentar(z, QStringLiteral("1001"), estEsperaAbrirPorta);
         ASSERT_TRUE(ambiente->motor.porta(1, c.porta, true));
         passo(z);
@@ -696,8 +696,8 @@ TEST_P(Porta, TheWatchEndsCleanlyWithoutADoorAndASilentTerminalIsConfiguredAgain
     // The closed door's reset: a two-housing terminal with a housing change
     // goes to the housing alarm's end, the others pause.
     for (const bool acesso2 : { false, true }) {
-        z.ZarvoAcesso2 = acesso2;
-        z.TamperAlterado = 1;
+        z.Modelo().ZarvoAcesso2 = acesso2;
+        z.Modelo().TamperAlterado = 1;
         z.Leitor = 1;
         z.setEstadoAtual(estDefineEstadosFechouAPorta);
         ambiente->relogio->pausas.clear();
@@ -865,7 +865,7 @@ protected:
         z.Pessoa.at(leitor) = p;
         z.Leitor = leitor;
         z.TipoEntradaUrna = tipoEntrada;
-        z.AguardaTicketGiroTCP = true;
+        z.Linha().AguardaTicketGiroTCP = true;
         z.setEstadoAtual(estEsperaGiroCatraca);
         gravadora.eventos.clear();
     }
@@ -1182,7 +1182,7 @@ TEST_P(Catraca, TheTurnSetsOriginAndDestinationWhereTheDecisionLeftThemOpen)
             conf.BalcaoBidirecional = c.balcao;
             conf.CatracaUrna = c.urna;
         });
-        z.TipoLeitor = c.urna ? 1 : 0;
+        z.Modelo().TipoLeitor = c.urna ? 1 : 0;
         esperarGiro(z, QStringLiteral("1001"), c.leitor, c.leitor == 1 ? 2 : 3);
         const auto p = pessoaDoLeitorDe(z, c.leitor);
         p->setOrigem(c.leitor == 1 ? l1 : l2);
@@ -1233,7 +1233,7 @@ TEST_P(Catraca, TheManualTourniquetReleaseDrivesBothRelaysTheBeepAndTheLedThenWa
         passos(z, estEsperaGiroCatraca);
         EXPECT_EQ(z.EstadoAtual(), estEsperaGiroCatraca);
         EXPECT_EQ(comandosDesde(1, antes), (std::vector<quint8> { 1, 2, 8, 14 }));
-        EXPECT_TRUE(z.AguardaTicketGiroTCP);
+        EXPECT_TRUE(z.Linha().AguardaTicketGiroTCP);
         // A command that does not go out is repeated until the limit.
         ambiente->terminal(1).falhas.recusarComandos.insert(2);
         z.setEstadoAtual(EstLiberaTorniqueteManualRele2);
@@ -1269,18 +1269,18 @@ TEST_P(Catraca, TheGreenLedLeadsToTheDoorTheTurnOrTheMessageWait)
 
     // Eleven LED commands refused: one time-out counted, the retry line.
     ambiente->terminal(1).falhas.recusarComandos.insert(14);
-    z.NumTimeOuts = 0;
+    z.Linha().NumTimeOuts = 0;
     z.setEstadoAtual(EstadoLigaLedVerdeZarvo2);
     for (int i = 0; i < 11; ++i)
         passo(z);
     EXPECT_EQ(z.EstadoAtual(), EstadoLigaLedVerdeZarvo2);
-    EXPECT_EQ(z.NumTimeOuts, 1);
-    EXPECT_EQ(z.TentativasNenhumDado, 0);
+    EXPECT_EQ(z.Linha().NumTimeOuts, 1);
+    EXPECT_EQ(z.Linha().TentativasNenhumDado, 0);
     EXPECT_EQ(gravadora.linhasDebug(QStringLiteral("(EnviaConfigZarvo2) (Zarvo: 1) RETRY: Não "
                                                    "conseguiu enviar o relógio. Timeout: 1")),
         1);
     // The collector's LED before the urn's beep gives up after eleven.
-    z.TentativasNenhumDado = 0;
+    z.Linha().TentativasNenhumDado = 0;
     for (int i = 0; i < 11; ++i) {
         z.setEstadoAtual(EstLedVerdeAntesBipUrna);
         passo(z);
@@ -1292,7 +1292,7 @@ TEST_P(Catraca, TheGreenLedLeadsToTheDoorTheTurnOrTheMessageWait)
     EXPECT_EQ(z.EstadoAtual(), estBipCurtoUrna);
 
     // The time guard after a release: two seconds alone, then a restart.
-    z.DataHoraEspera = ambiente->relogio->agoraTick;
+    z.Linha().DataHoraEspera = ambiente->relogio->agoraTick;
     z.setEstadoAtual(EstEsperaAposLiberacao);
     avancar(2999);
     passo(z);
@@ -1391,15 +1391,15 @@ TEST_P(PortaEventos, TheLinkIsKeptAliveWhileAnOpenDoorIsWatched)
         { { QStringLiteral("Sensor1"), 1 }, { QStringLiteral("TempoPorta1"), 3 },
             { QStringLiteral("TempoPorta1Aberta"), 60 } });
     CZarvo &z = zarvo(1);
-    ASSERT_TRUE(z.VersaoFwOKparaPingTCP);
+    ASSERT_TRUE(z.Modelo().VersaoFwOKparaPingTCP);
     ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
     ASSERT_TRUE(chegou(z, estEsperaFecharPorta));
     // The next keep-alive ping goes out from the watch, which goes on after
     // the terminal took it.
-    const qint64 ping = z.dwTickPingTCP;
-    ASSERT_TRUE(esperar([&] { return z.dwTickPingTCP != ping; }, 30000));
+    const qint64 ping = z.Linha().dwTickPingTCP;
+    ASSERT_TRUE(esperar([&] { return z.Linha().dwTickPingTCP != ping; }, 30000));
     ASSERT_TRUE(chegou(z, estEsperaFecharPorta));
-    EXPECT_EQ(z.NumTimeOutsPingTCP, 0);
+    EXPECT_EQ(z.Linha().NumTimeOutsPingTCP, 0);
     EXPECT_EQ(gravadora.contar(EventosZarvo::PortaEsquecidaAberta), 0);
     EXPECT_EQ(bilhetes(1, 10), 1);
 }
@@ -1682,7 +1682,7 @@ TEST_P(PortaEventos, AnUrnOrTurnReportQueuedBehindOtherEventsIsSeenAndRecorded)
                 EXPECT_EQ(sim->controle(QString::fromLatin1(evento)), QStringLiteral("OK"));
             EXPECT_TRUE(esperar([&] { return z.ExisteElementoNaFila() == 1; }, 10000));
         });
-        ASSERT_TRUE(esperar([&] { return !z.RecebeuTicketTCP && c.segundoLido(z); }, 10000))
+        ASSERT_TRUE(esperar([&] { return !z.Linha().RecebeuTicketTCP && c.segundoLido(z); }, 10000))
             << z.EstadoAtual();
         colecao->EntreVisitas([&] {
             for (const char *evento : { c.antes[2], c.relato })
@@ -1891,7 +1891,7 @@ TEST_P(PortaEventos, ABlockedDoorClosingWhenItsWatchHandedItsTerminalToTheCardWa
                 EXPECT_EQ(sim->controle(QStringLiteral("door 1 1 close")), QStringLiteral("OK"));
             }
             if (fechou && !chegou) {
-                if (!t.RecebeuTicketTCP && t.ExisteElementoNaFila() == 0)
+                if (!t.Linha().RecebeuTicketTCP && t.ExisteElementoNaFila() == 0)
                     return;
                 chegou = true;
             }
@@ -1952,11 +1952,11 @@ TEST_P(PortaEventos, ADoorLeftOpenIsReportedOnceWhileTheKeepAliveHandsItsTermina
     ASSERT_TRUE(esperar([&] { return entregue() > antes; }, 30000)) << rastro();
     ASSERT_TRUE(esperar([&] { return z.EstadoAtual() == estEsperaFecharPorta; }, 30000))
         << z.EstadoAtual() << rastro();
-    const qint64 ping = z.dwTickPingTCP;
+    const qint64 ping = z.Linha().dwTickPingTCP;
     ASSERT_TRUE(esperar(
         [&] {
             return gravadora.contar(EventosZarvo::PortaEsquecidaAberta) > 1
-                || (z.dwTickPingTCP != ping && z.EstadoAtual() == estEsperaFecharPorta);
+                || (z.Linha().dwTickPingTCP != ping && z.EstadoAtual() == estEsperaFecharPorta);
         },
         30000))
         << z.EstadoAtual() << rastro();

@@ -21,7 +21,7 @@ protected:
     {
         CZarvo &z = carregar(modo, numero, QStringLiteral("acesso2"),
             { { QStringLiteral("HabSensorViolacao"), true } });
-        z.ZarvoAcesso2 = true;
+        z.Modelo().ZarvoAcesso2 = true;
         versao(numero, 8, 79); // a firmware that takes the function keys (state 20)
         return z;
     }
@@ -70,12 +70,12 @@ TEST_P(Supervisao, HousingReportsFollowTheirTableAndSoundTheAlarm)
                 + " changed " + std::to_string(c.alterado) + " status " + std::to_string(c.status));
             console.eventos.clear();
             console.debug.clear();
-            z.TamperAberto = c.aberto;
-            z.TamperAlterado = c.alterado;
+            z.Modelo().TamperAberto = c.aberto;
+            z.Modelo().TamperAlterado = c.alterado;
             z.setEstadoAtual(estEsperaCartao);
             EXPECT_EQ(colecao->Supervisao().RegistrarStatusTamper(z, c.status), c.resultado);
-            EXPECT_EQ(z.TamperAberto, c.abertoDepois);
-            EXPECT_EQ(z.TamperAlterado, c.alteradoDepois);
+            EXPECT_EQ(z.Modelo().TamperAberto, c.abertoDepois);
+            EXPECT_EQ(z.Modelo().TamperAlterado, c.alteradoDepois);
             EXPECT_EQ(z.EstadoAtual(), c.estado);
             if (c.texto == 0) {
                 EXPECT_TRUE(console.eventos.empty());
@@ -106,8 +106,8 @@ TEST_P(Supervisao, HousingReportsFollowTheirTableAndSoundTheAlarm)
 TEST_P(Supervisao, ModeTwoTakesTheAlarmStateAtOnce)
 {
     CZarvo &z = carregarEventos(3);
-    z.ZarvoAcesso2 = true;
-    z.TamperAlterado = 0;
+    z.Modelo().ZarvoAcesso2 = true;
+    z.Modelo().TamperAlterado = 0;
     z.setEstadoAtual(estEsperaCartao);
     EXPECT_TRUE(colecao->Supervisao().RegistrarStatusTamper(z, 1));
     EXPECT_EQ(z.EstadoAtual(), EstDesativaSinalizacaoZarvoAberto) << "not parked in state 0";
@@ -138,14 +138,14 @@ TEST_P(Supervisao, TheHousingAnswerOfTheConfigurationChain)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.resposta.toHex().toStdString() + " changed " + std::to_string(c.alterado));
         console.eventos.clear();
-        z.TamperAberto = 1;
-        z.TamperAlterado = c.alterado;
+        z.Modelo().TamperAberto = 1;
+        z.Modelo().TamperAlterado = c.alterado;
         z.setBufferRecebidoTCP(c.resposta);
         passo(z, EstLeRespostaSensoresViolacao);
         EXPECT_EQ(z.EstadoAtual(), c.estado);
         EXPECT_EQ(int(console.eventos.size()), c.eventos);
-        EXPECT_EQ(z.TamperAlterado, c.alteradoDepois);
-        EXPECT_EQ(z.TamperAberto, 1) << "the configuration check leaves it";
+        EXPECT_EQ(z.Modelo().TamperAlterado, c.alteradoDepois);
+        EXPECT_EQ(z.Modelo().TamperAberto, 1) << "the configuration check leaves it";
     }
 }
 
@@ -185,13 +185,13 @@ TEST_P(Supervisao, TheSynchronousModesReadTheHousingsInTheChain)
 
         // The same alarm from a report while waiting for a card goes back
         // to waiting, whatever the chain's check found before.
-        z.TamperAlterado = -1;
+        z.Modelo().TamperAlterado = -1;
         EXPECT_TRUE(colecao->Supervisao().RegistrarStatusTamper(z, 1));
         visitar(1);
         EXPECT_EQ(z.EstadoAtual(), estEsperaCartao);
         // A closing found by the chain's check silences the alarm and goes
         // on with the door check too.
-        z.TamperAlterado = 0;
+        z.Modelo().TamperAlterado = 0;
         sim(n).sensores = { 0, 0, 2 };
         passo(z, EstPedeSensoresViolacao);
         visitar(2);

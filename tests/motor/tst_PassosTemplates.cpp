@@ -285,11 +285,11 @@ TEST_P(TemplatesVereditos, ACardReadDuringAJobIsQueuedAndTakenAfterIt)
     // A card at reader 1 (type 2, direction 66, card 4711).
     ticket(z, bytes({ 2, 66, 4, 7, 1, 1, 255 }), false);
     EXPECT_EQ(z.ExisteElementoNaFila(), 1);
-    EXPECT_FALSE(z.RecebeuTicketTCP);
+    EXPECT_FALSE(z.Linha().RecebeuTicketTCP);
     // A turnstile's report still goes through.
     ticket(z, bytes({ 6, 66, 255 }), true);
-    EXPECT_TRUE(z.RecebeuTicketTCP);
-    z.RecebeuTicketTCP = false;
+    EXPECT_TRUE(z.Linha().RecebeuTicketTCP);
+    z.Linha().RecebeuTicketTCP = false;
 
     ticket(z, bytes({ 13, 22, 1 }), true);
     visitarDepois(1501);
@@ -428,7 +428,7 @@ protected:
             { { QStringLiteral("UsaBiometria"), true },
                 { QStringLiteral("EquipamentoBiometria"), 3 } });
         z.VersaoSuperior = 5;
-        z.versaoFW = 503;
+        z.Modelo().versaoFW = 503;
         z.ModeloBio = QStringLiteral("83");
         ambiente->contexto->Conhecidos().DefinirModeloBio(numero, QStringLiteral("83"));
         z.BioPossuiListaSemDigital = false;

@@ -267,7 +267,7 @@ TEST_P(Baixa, AVisitorLeavingThroughAQualifyingReaderGivesTheCardBack)
             conf.EfetuaBaixaAutomatica = { false, c.leitor1, c.leitor2 };
             conf.BalcaoBidirecional = c.balcao;
         });
-        z->ZarvoAcesso2 = c.acesso2;
+        z->Modelo().ZarvoAcesso2 = c.acesso2;
         z->Pessoa = {};
         z->Leitor = c.leitor;
         if (c.comPessoa) {

@@ -184,7 +184,7 @@ TEST_P(Blocos, FirmwareAndModelFlagsSetByTheEngineChangeBlock100)
             { QStringLiteral("EquipamentoBiometria"), 6 } });
     inserirZarvo(6, { { QStringLiteral("NumDigitos"), 7 } });
     auto z = criar(5);
-    z->ZarvoNet3 = true;
+    z->Modelo().ZarvoNet3 = true;
     z->VersaoSuperior = 5;
     ASSERT_TRUE(z->EnviaConfiguracao());
     const QByteArray b = ambiente->bloco(5, 100);
@@ -192,7 +192,7 @@ TEST_P(Blocos, FirmwareAndModelFlagsSetByTheEngineChangeBlock100)
     EXPECT_EQ(quint8(b[43]), 168);
     EXPECT_EQ(quint8(b[49]), 1);
     auto y = criar(6);
-    y->ZarvoNet3 = true;
+    y->Modelo().ZarvoNet3 = true;
     ASSERT_TRUE(y->EnviaConfiguracao());
     EXPECT_EQ(ambiente->bloco(6, 100).mid(42, 2), bytes({ 0, 0 }));
 }

@@ -28,7 +28,7 @@ TEST_P(Carga, NullColumnsTakeTheirDefaults)
             { QStringLiteral("HabSinalizacaoSonora"), nulo },
             { QStringLiteral("CartaoMaster"), nulo } });
     auto z = criar(3);
-    EXPECT_EQ(z->TipoLeitor, 10);
+    EXPECT_EQ(z->Modelo().TipoLeitor, 10);
     EXPECT_EQ(z->Configuracao().NumDigitos, 10);
     EXPECT_EQ(z->Configuracao().TipoCriptografia, 10);
     EXPECT_EQ(z->Configuracao().LocalArquivo, QStringLiteral("10"));
@@ -339,21 +339,40 @@ TEST_P(Carga, AReloadStartsTheRunTimeFieldsCleanAndKeepsTheRest)
     inserirZarvo(90);
     auto z = criar(90);
     z->InserirNaFila(std::make_shared<CEvento>());
-    z->RecebeuTicketTCP = z->VeioDaFila = z->Bipando = z->JaRecolheuBilhetesOFF = true;
+    z->Linha().RecebeuTicketTCP = z->VeioDaFila = z->Bipando = z->Offline().JaRecolheuBilhetesOFF
+        = true;
     z->ZarvoBloqueado.at(1) = true;
-    z->NumTimeOuts = 7;
+    z->Linha().NumTimeOuts = 7;
     z->setEstadoAtual(estEsperaCartao);
     ambiente->relogio->agoraTick = 5000;
     const ResultadoZarvo r = z->ReiniciaZarvo();
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(z->ExisteElementoNaFila(), 0);
-    EXPECT_FALSE(z->RecebeuTicketTCP || z->VeioDaFila || z->Bipando || z->JaRecolheuBilhetesOFF);
+    EXPECT_FALSE(z->Linha().RecebeuTicketTCP || z->VeioDaFila || z->Bipando
+        || z->Offline().JaRecolheuBilhetesOFF);
     EXPECT_FALSE(z->ZarvoBloqueado.at(1));
     EXPECT_EQ(z->UltimoEnvioTemplate, 5000);
-    EXPECT_EQ(z->NumTimeOuts, 7) << "not a field of the load";
+    EXPECT_EQ(z->Linha().NumTimeOuts, 7) << "not a field of the load";
     EXPECT_EQ(z->EstadoAtual(), estEnviaConfiguracao);
-    EXPECT_TRUE(z->ReiniciouZarvo);
+    EXPECT_TRUE(z->Linha().ReiniciouZarvo);
     EXPECT_TRUE(ambiente->terminal(90).log.empty()) << "a restart sends nothing";
+}
+
+// The reader type is a column of the terminal's row that the identification
+// may change during the run: each load reads it again, while what the
+// identification found of the model stays.
+TEST_P(Carga, EachLoadReadsTheReaderTypeAgainAndKeepsTheModel)
+{
+    inserirZarvo(91, { { QStringLiteral("TipoLeitor"), 5 } });
+    auto z = criar(91);
+    EXPECT_EQ(z->Modelo().TipoLeitor, 5);
+    z->Modelo().TipoLeitor = 7;
+    z->Modelo().ZarvoNet3 = true;
+    z->Modelo().versaoFW = 512;
+    ASSERT_TRUE(z->ReiniciaZarvo().ok);
+    EXPECT_EQ(z->Modelo().TipoLeitor, 5);
+    EXPECT_TRUE(z->Modelo().ZarvoNet3);
+    EXPECT_EQ(z->Modelo().versaoFW, 512);
 }
 
 PORTARIS_AMBOS_MOTORES(Carga);

@@ -170,12 +170,12 @@ TEST_F(Comandos, ANewTerminalStartsByTheCommunicationMode)
         EXPECT_EQ(z.ProximoEstadoTCPOK(), 1);
         if (modo == 2) {
             EXPECT_EQ(z.EstadoAtual(), 0);
-            EXPECT_EQ(z.TimeOutLumo, 4002);
-            EXPECT_EQ(z.TimeOutTCP, 4002);
+            EXPECT_EQ(z.Linha().TimeOutLumo, 4002);
+            EXPECT_EQ(z.Linha().TimeOutTCP, 4002);
         } else {
             EXPECT_EQ(z.EstadoAtual(), 1);
-            EXPECT_EQ(z.TimeOutLumo, 0) << "no stamp";
-            EXPECT_EQ(z.TimeOutTCP, 0);
+            EXPECT_EQ(z.Linha().TimeOutLumo, 0) << "no stamp";
+            EXPECT_EQ(z.Linha().TimeOutTCP, 0);
         }
     }
 }
@@ -183,13 +183,13 @@ TEST_F(Comandos, ANewTerminalStartsByTheCommunicationMode)
 TEST_F(Comandos, StatePropertiesStampAndParkInModeTwo)
 {
     zarvo->setEstadoAtual(estEsperaCartao);
-    EXPECT_EQ(zarvo->TimeOutLumo, 1000);
+    EXPECT_EQ(zarvo->Linha().TimeOutLumo, 1000);
     ambiente->contexto->DefinirLinha({ .Comunicacao = ContextoMonitor::ComunicacaoTCPLib });
     ambiente->relogio->agoraTick = 2000;
     zarvo->setProximoEstadoTCPOK(estEnviaMsgPadrao);
     EXPECT_EQ(zarvo->EstadoAtual(), 0);
     EXPECT_EQ(zarvo->ProximoEstadoTCPOK(), estEnviaMsgPadrao);
-    EXPECT_EQ(zarvo->TimeOutTCP, 2000);
+    EXPECT_EQ(zarvo->Linha().TimeOutTCP, 2000);
     zarvo->setProximoEstadoEnviaTemplateTCPOK(3);
     EXPECT_EQ(zarvo->EstadoEnviaTemplate, 5);
     EXPECT_EQ(zarvo->TimeOutBioTCP, 2000);

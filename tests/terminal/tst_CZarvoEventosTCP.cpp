@@ -73,7 +73,8 @@ TEST_P(EventosTCP, ASecondCardReadIsQueuedAndDecodedAlike)
     EXPECT_EQ(z->VerificaEstado(), CZarvo::EstadoNadaAProcessar);
     ASSERT_EQ(sim.controle(QStringLiteral("card 3 1 12345")).left(2), QStringLiteral("OK"));
     ASSERT_EQ(sim.controle(QStringLiteral("card 3 2 0000777")).left(2), QStringLiteral("OK"));
-    ASSERT_TRUE(esperar([&] { return z->RecebeuTicketTCP && z->ExisteElementoNaFila() == 1; }));
+    ASSERT_TRUE(
+        esperar([&] { return z->Linha().RecebeuTicketTCP && z->ExisteElementoNaFila() == 1; }));
 
     EXPECT_EQ(z->VerificaEstado(), 2);
     EXPECT_FALSE(z->VeioDaFila);
@@ -102,7 +103,7 @@ TEST_P(EventosTCP, TicketsArrivingWhileAnAccessIsDecidedWaitTheirTurn)
         SCOPED_TRACE(estado);
         z->setEstadoAtual(estEsperaCartao);
         ASSERT_EQ(sim.controle(QStringLiteral("card 3 1 1001")).left(2), QStringLiteral("OK"));
-        ASSERT_TRUE(esperar([&] { return z->RecebeuTicketTCP; }));
+        ASSERT_TRUE(esperar([&] { return z->Linha().RecebeuTicketTCP; }));
         ASSERT_EQ(z->VerificaEstado(), 2);
         ASSERT_EQ(z->Cartao().texto(), QStringLiteral("1001"));
         if (estado == estEsperandoEventoZarvoTCPLib)
@@ -112,7 +113,7 @@ TEST_P(EventosTCP, TicketsArrivingWhileAnAccessIsDecidedWaitTheirTurn)
 
         ASSERT_EQ(sim.controle(QStringLiteral("card 3 2 1003 67")).left(2), QStringLiteral("OK"));
         ASSERT_TRUE(esperar([&] { return z->ExisteElementoNaFila() == 1; }));
-        EXPECT_FALSE(z->RecebeuTicketTCP);
+        EXPECT_FALSE(z->Linha().RecebeuTicketTCP);
         EXPECT_EQ(z->Cartao().texto(), QStringLiteral("1001"));
         EXPECT_EQ(z->tipoEntrada, 2);
         EXPECT_EQ(z->SentidoCartao, 66);
@@ -135,7 +136,7 @@ TEST_P(EventosTCP, AStoredRecordOutsideTheCollectionStaysAtTheTerminal)
     ASSERT_TRUE(esperar([&] { return !eventos.respostas.empty(); }));
     EXPECT_FALSE(eventos.respostas.front());
     EXPECT_TRUE(sim.controle(QStringLiteral("state 3")).contains(QStringLiteral("offline=1")));
-    EXPECT_FALSE(z->RecebeuTicketTCP);
+    EXPECT_FALSE(z->Linha().RecebeuTicketTCP);
     EXPECT_EQ(z->ExisteElementoNaFila(), 0);
 }
 
@@ -145,7 +146,7 @@ TEST_P(EventosTCP, TheTerminalIdentifiesItselfThroughDataEvents)
     ASSERT_TRUE(z->RecebeVersaoFirmware(alta, baixa, variacao));
     ASSERT_TRUE(esperar([&] { return eventos.dados.count(250) != 0; }));
     z->LerVersaoFirmware(z->BufferRecebidoTCP());
-    EXPECT_TRUE(z->ZarvoNet3);
+    EXPECT_TRUE(z->Modelo().ZarvoNet3);
     const auto [comando, tamanho] = z->ComandoInformacoes();
     ASSERT_TRUE(z->RecebeInformacoesZarvo(comando, tamanho));
     ASSERT_TRUE(esperar([&, c = comando] { return eventos.dados.count(c) != 0; }));

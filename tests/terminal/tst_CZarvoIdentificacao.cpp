@@ -65,10 +65,10 @@ TEST_P(Identificacao, TheInformationRecordOfEachFirmwareProfile)
         inserirZarvo(c.numero);
         auto z = criar(c.numero, QString::fromLatin1(c.perfil));
         identificar(*z);
-        EXPECT_EQ(z->ZarvoNet3, c.linhaAcesso);
+        EXPECT_EQ(z->Modelo().ZarvoNet3, c.linhaAcesso);
         EXPECT_EQ(z->VersaoSuperior, p.versaoMaior);
-        EXPECT_EQ(z->versaoFW, p.versaoMaior * 100 + p.versaoMenor);
-        EXPECT_EQ(z->ZarvoAcesso2, p.linhaProduto == 18);
+        EXPECT_EQ(z->Modelo().versaoFW, p.versaoMaior * 100 + p.versaoMenor);
+        EXPECT_EQ(z->Modelo().ZarvoAcesso2, p.linhaProduto == 18);
         const QVariantMap l = linha(c.numero);
         EXPECT_EQ(l[QStringLiteral("CodigoLinha")].toInt(), p.linhaProduto);
         EXPECT_EQ(l[QStringLiteral("VersaoFirmware")].toString(),
@@ -131,18 +131,19 @@ TEST_P(Identificacao, AnswerFieldsByTheirRules)
     versao[9] = 3;
     versao[10] = 7;
     z->LerVersaoFirmware(versao);
-    EXPECT_EQ(z->versaoFW, 512);
+    EXPECT_EQ(z->Modelo().versaoFW, 512);
     EXPECT_EQ(z->Informacoes->TecnologiaBio, QStringLiteral("LM"));
     EXPECT_EQ(z->Informacoes->FWComplementarLeitorBio, QStringLiteral("Ambos bio"));
-    EXPECT_TRUE(z->ZarvoAcesso2 && z->ZarvoNet3UsaBio && z->isAcesso2Complementar);
+    EXPECT_TRUE(z->Modelo().ZarvoAcesso2 && z->Modelo().ZarvoNet3UsaBio
+        && z->Modelo().isAcesso2Complementar);
     EXPECT_EQ(z->ComandoInformacoes(), std::make_pair(218, 27));
     // Another line clears ZarvoNet3 only.
     versao[0] = 1;
     versao[3] = 4;
     versao[4] = 3;
     z->LerVersaoFirmware(versao);
-    EXPECT_FALSE(z->ZarvoNet3);
-    EXPECT_TRUE(z->ZarvoAcesso2);
+    EXPECT_FALSE(z->Modelo().ZarvoNet3);
+    EXPECT_TRUE(z->Modelo().ZarvoAcesso2);
     EXPECT_EQ(z->Informacoes->TecnologiaBio, QStringLiteral("LM"));
     EXPECT_EQ(z->ComandoInformacoes(), std::make_pair(216, 23));
 

@@ -61,7 +61,7 @@ protected:
         t.FuncaoAtivaATM = 255;
         t.tipoEntrada = 2;
         t.SentidoCartao = 1;
-        t.TipoLeitor = 1;
+        t.Modelo().TipoLeitor = 1;
         t.PortaAcionadaATM = 0;
         *pessoa = PessoaAcessoTeste();
         ambiente->contexto->Funcoes = {};

@@ -128,7 +128,7 @@ TEST_P(ListaOffline, CardsMarkedOfflineFillAndCutTheRecord)
     auto z = criar(1);
     const CZarvo::ListaOfflineMontada vazia = z->MontarListaOffline();
     EXPECT_EQ(vazia.registro, QByteArray(45000, char(0xFF))) << "no card: fill only";
-    z->ZarvoNet3 = true;
+    z->Modelo().ZarvoNet3 = true;
     EXPECT_EQ(z->MontarListaOffline().registro, QByteArray(131072, char(0xFF)));
 
     // 14,600 cards of 16 digits: the row limit keeps 14,564, which need
@@ -152,7 +152,7 @@ TEST_P(ListaOffline, CardsMarkedOfflineFillAndCutTheRecord)
     ASSERT_TRUE(z->EnviaLista());
     EXPECT_EQ(ambiente->bloco(1, ComandoZarvo::ListaOfflineEstendida), cheia.registro);
 
-    z->ZarvoNet3 = false;
+    z->Modelo().ZarvoNet3 = false;
     ambiente->contexto->Conhecidos().DefinirLinhaAcesso(1, false);
     const CZarvo::ListaOfflineMontada normal = z->MontarListaOffline();
     EXPECT_EQ(normal.registro.size(), 45000) << "5,000 entries of 9 bytes fill it exactly";

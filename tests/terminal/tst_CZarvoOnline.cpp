@@ -129,12 +129,12 @@ TEST_P(Online, RecordsDecodeToTheirFieldsByTheTerminalsKind)
                 ajustarConfiguracao(t, [](ConfiguracaoZarvo &conf) { conf.ColetorUrna = true; });
             },
             registro(3, 66, QStringLiteral("1")), 3, 0, false },
-        { "finger at reader 2 of a ZarvoAcesso2", [](CZarvo &t) { t.ZarvoAcesso2 = true; },
+        { "finger at reader 2 of a ZarvoAcesso2", [](CZarvo &t) { t.Modelo().ZarvoAcesso2 = true; },
             registro(12, 38, QStringLiteral("1")), 3, 38, false },
     };
     for (const CasoDecodificacao &c : casos) {
         SCOPED_TRACE(c.nome);
-        z->ZarvoAcesso2 = false;
+        z->Modelo().ZarvoAcesso2 = false;
         ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) {
             conf.Catraca = conf.CatracaUnidirecional = conf.CatracaSaidaLib = conf.ColetorUrna
                 = false;
@@ -221,15 +221,15 @@ TEST_P(Online, TheClockIsCheckedOnlyForFirmwareThatKeepsSeconds)
     z->VersaoSuperior = 2;
     NumeroDecimal n;
     z->DecodificarBufferRecebido(registro(2, 66, QStringLiteral("1"), Agora.addSecs(-2)), n, false);
-    EXPECT_FALSE(z->RelogioAtrasado);
+    EXPECT_FALSE(z->Linha().RelogioAtrasado);
     EXPECT_EQ(z->DataHoraEvento, Agora.addSecs(-2));
     z->DecodificarBufferRecebido(registro(2, 66, QStringLiteral("1"), Agora.addSecs(-5)), n, false);
-    EXPECT_TRUE(z->RelogioAtrasado);
+    EXPECT_TRUE(z->Linha().RelogioAtrasado);
     EXPECT_EQ(z->DataHoraEvento, Agora);
-    z->RelogioAtrasado = false;
+    z->Linha().RelogioAtrasado = false;
     z->VersaoSuperior = 0;
     z->DecodificarBufferRecebido(registro(2, 66, QStringLiteral("1"), Agora.addSecs(-5)), n, false);
-    EXPECT_FALSE(z->RelogioAtrasado);
+    EXPECT_FALSE(z->Linha().RelogioAtrasado);
 }
 
 TEST_P(Online, AFingerIsTurnedIntoAReaderByThePersonsRules)
@@ -284,13 +284,13 @@ TEST_P(Online, TicketsOfTheEventLibraryGoToTheObjectThenToTheQueue)
     const QByteArray primeiro = QByteArray("\x01\x00", 2) + registro(2, 66, QStringLiteral("1111"));
     const QByteArray segundo = QByteArray("\x01\x00", 2) + registro(3, 66, QStringLiteral("2222"));
     EXPECT_TRUE(z->ReceberTicketOnline(primeiro, false));
-    EXPECT_TRUE(z->RecebeuTicketTCP);
+    EXPECT_TRUE(z->Linha().RecebeuTicketTCP);
     EXPECT_FALSE(z->ReceberTicketOnline(segundo, false)) << "queued, not taken: refused";
     EXPECT_EQ(z->ExisteElementoNaFila(), 1);
 
     EXPECT_EQ(z->VerificaEstado(), 2);
     EXPECT_EQ(z->Cartao().texto(), QStringLiteral("71111"));
-    EXPECT_FALSE(z->RecebeuTicketTCP);
+    EXPECT_FALSE(z->Linha().RecebeuTicketTCP);
     EXPECT_FALSE(z->VeioDaFila);
 
     EXPECT_EQ(z->VerificaEstado(), 3);
@@ -310,17 +310,17 @@ TEST_P(Online, TicketsOfTheEventLibraryGoToTheObjectThenToTheQueue)
     // it twice), a turn goes through.
     EXPECT_TRUE(
         z->ReceberTicketOnline(QByteArray("\x01\x00", 2) + registro(13, 21, QString()), false));
-    EXPECT_FALSE(z->RecebeuTicketTCP);
+    EXPECT_FALSE(z->Linha().RecebeuTicketTCP);
     EXPECT_EQ(z->ExisteElementoNaFila(), 0);
     EXPECT_FALSE(z->ReceberTicketOnline(segundo, true));
-    EXPECT_FALSE(z->RecebeuTicketTCP);
+    EXPECT_FALSE(z->Linha().RecebeuTicketTCP);
     ASSERT_EQ(z->ExisteElementoNaFila(), 1);
     EXPECT_EQ(z->VerificaEstado(), 3);
     EXPECT_EQ(z->Cartao().texto(), QStringLiteral("72222"));
     z->RemoverDaFila();
     EXPECT_TRUE(
         z->ReceberTicketOnline(QByteArray("\x01\x00", 2) + registro(6, 66, QString()), true));
-    EXPECT_TRUE(z->RecebeuTicketTCP);
+    EXPECT_TRUE(z->Linha().RecebeuTicketTCP);
 }
 
 // A card put back in the queue (a wait that does not take it) is handed over
@@ -349,7 +349,7 @@ TEST_P(Online, ACardPutBackIsHandedOverBeforeLaterEvents)
         EXPECT_EQ(z->Cartao().texto(), QString::fromLatin1(cartao));
         z->RemoverDaFila();
     }
-    EXPECT_FALSE(z->RecebeuTicketTCP);
+    EXPECT_FALSE(z->Linha().RecebeuTicketTCP);
     EXPECT_EQ(z->ExisteElementoNaFila(), 0);
     // Alone, a ticket is handed over as it is.
     ASSERT_TRUE(z->ReceberTicketOnline(ticket(2, "4444"), false));
@@ -412,7 +412,7 @@ TEST_P(Online, TicketsThatAreNotWholeWellFormedRecordsAreRefused)
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nome);
         EXPECT_FALSE(z->ReceberTicketOnline(c.ticket, false));
-        EXPECT_FALSE(z->RecebeuTicketTCP);
+        EXPECT_FALSE(z->Linha().RecebeuTicketTCP);
         EXPECT_EQ(z->ExisteElementoNaFila(), 0);
     }
     EXPECT_TRUE(debug().contains("Zarvo 1: ticket refused (3 bytes, a record needs 24)"));
@@ -422,13 +422,13 @@ TEST_P(Online, TicketsThatAreNotWholeWellFormedRecordsAreRefused)
     ASSERT_TRUE(z->ReceberTicketOnline(bom, false));
     EXPECT_FALSE(z->ReceberTicketOnline(offline, false));
     EXPECT_FALSE(z->ReceberTicketOnline(digito12, false));
-    EXPECT_TRUE(z->RecebeuTicketTCP);
+    EXPECT_TRUE(z->Linha().RecebeuTicketTCP);
     EXPECT_EQ(z->ExisteElementoNaFila(), 0);
     EXPECT_EQ(z->VerificaEstado(), 2);
     EXPECT_EQ(z->Cartao().texto(), QStringLiteral("71234"));
 
     // A reader of type 7 joins whole bytes: any value is a card there.
-    z->TipoLeitor = 7;
+    z->Modelo().TipoLeitor = 7;
     EXPECT_TRUE(z->ReceberTicketOnline(digito12, false));
 }
 
@@ -480,9 +480,9 @@ TEST_P(Online, FuzzedTicketsAreTakenOnlyWhenWholeAndWellFormed)
         const bool esperado = inteiro && (tipo == 13 || !cartao || digitos);
         SCOPED_TRACE(t.toHex(' ').toStdString());
         ASSERT_EQ(z->ReceberTicketOnline(t, false), esperado);
-        EXPECT_EQ(z->RecebeuTicketTCP, esperado && tipo != 13);
+        EXPECT_EQ(z->Linha().RecebeuTicketTCP, esperado && tipo != 13);
         EXPECT_EQ(z->ExisteElementoNaFila(), 0);
-        if (z->RecebeuTicketTCP)
+        if (z->Linha().RecebeuTicketTCP)
             z->VerificaEstado();
     }
 }
@@ -573,16 +573,16 @@ TEST_P(Online, LinkLossAndRecovery)
 {
     auto z = porta();
     sim().falhas.silencio = true;
-    z->NumTimeOuts = 9;
+    z->Linha().NumTimeOuts = 9;
     ambiente->relogio->pausas.clear();
     EXPECT_FALSE(z->VerificarComunicacao());
-    EXPECT_EQ(z->NumTimeOuts, 10);
+    EXPECT_EQ(z->Linha().NumTimeOuts, 10);
     EXPECT_EQ(ambiente->relogio->pausas, std::vector<int> { 200 });
     EXPECT_FALSE(z->ZarvoConectado());
     EXPECT_FALSE(z->ManterOnline());
     sim().falhas.silencio = false;
     EXPECT_TRUE(z->VerificarComunicacao());
-    EXPECT_EQ(z->NumTimeOuts, 0);
+    EXPECT_EQ(z->Linha().NumTimeOuts, 0);
     sim().log.clear();
     EXPECT_TRUE(z->ZarvoConectado());
     EXPECT_TRUE(z->ZarvoConectado());
@@ -609,7 +609,7 @@ TEST_P(Online, KeepAliveTimersOfTheEventLibrary)
     EXPECT_FALSE(z->HoraDeVerificarEnviaConfigTCP()); // not in mode 0
     ambiente->contexto->DefinirLinha({ .Comunicacao = ContextoMonitor::ComunicacaoTCPLib });
     EXPECT_FALSE(z->HoraDeVerificarComunicacaoPingTCP()); // firmware without keep-alive
-    z->VersaoFwOKparaPingTCP = true;
+    z->Modelo().VersaoFwOKparaPingTCP = true;
     EXPECT_TRUE(z->HoraDeVerificarComunicacaoPingTCP());
     EXPECT_FALSE(z->HoraDeVerificarComunicacaoPingTCP());
     ambiente->relogio->agoraTick += 5000;

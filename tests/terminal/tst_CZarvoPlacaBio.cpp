@@ -123,7 +123,7 @@ TEST_P(PlacaBio, ProtocolChoiceFollowsModelFirmwareAndTechnology)
             + std::to_string(c.versaoFW) + " e" + std::to_string(c.equipamento));
         ambiente->contexto->Conhecidos().DefinirModeloBio(4, QString::fromLatin1(c.modelo));
         z->VersaoSuperior = c.versao;
-        z->versaoFW = c.versaoFW;
+        z->Modelo().versaoFW = c.versaoFW;
         z->TipoBiometria = c.tipo;
         ajustarConfiguracao(
             *z, [&](ConfiguracaoZarvo &conf) { conf.EquipamentoBiometria = c.equipamento; });

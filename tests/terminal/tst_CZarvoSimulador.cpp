@@ -115,8 +115,8 @@ public:
         if (command != 136 || zarvo == nullptr)
             return;
         ++acks136;
-        if (!zarvo->Pacote1Enviado) {
-            zarvo->Pacote1Enviado = true;
+        if (!zarvo->Offline().Pacote1Enviado) {
+            zarvo->Offline().Pacote1Enviado = true;
             EXPECT_TRUE(zarvo->EnviaLista());
         }
     }
@@ -160,7 +160,7 @@ TEST_P(NoSimulador, EventLibraryRecordsAreStoredOnceAndAnExtendedListGoesInTwoPa
     ASSERT_TRUE(esperar([&] { return motor.conectado; }));
     CZarvo z(*ambiente->contexto);
     ASSERT_TRUE(z.Create(3).ok);
-    z.ZarvoNet3 = true;
+    z.Modelo().ZarvoNet3 = true;
     ambiente->contexto->Conhecidos().DefinirLinhaAcesso(3, true);
 
     // The table is away: the first ticket is refused and offered again.
@@ -184,7 +184,7 @@ TEST_P(NoSimulador, EventLibraryRecordsAreStoredOnceAndAnExtendedListGoesInTwoPa
 
     const CZarvo::ListaOfflineMontada lista = z.MontarListaOffline();
     ASSERT_EQ(lista.registro.size(), 131072);
-    z.Pacote1Enviado = false;
+    z.Offline().Pacote1Enviado = false;
     ASSERT_TRUE(z.EnviaLista());
     ASSERT_TRUE(esperar([&] { return motor.acks136 == 2; }));
     EXPECT_EQ(sim.controle(QStringLiteral("block 3 136")),

@@ -544,7 +544,7 @@ TEST_P(TemplatesNoSimulador, OlderBoardsGetTheFormTheirModelTakes)
         const QString u = QString::number(++usuario);
         z.ModeloBio = c.modelo;
         ambiente->contexto->Conhecidos().DefinirModeloBio(Classica.numero, c.modelo);
-        z.versaoFW = c.versaoFW;
+        z.Modelo().versaoFW = c.versaoFW;
         CZarvo::QtdeTemplatesBio = c.templatesPorUsuario;
         ambiente->caixa->pedidos.clear();
         fila(Classica, u, c.template1, c.template2);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QDateTime>
+
+// What the offline work keeps between the visits of the polling loop: how far
+// the sending of the offline card list has got (the extended list goes in two
+// packets; with the event library a list waits for its turn), and the
+// collection of the records the terminal stored while offline.
+struct TrabalhoOfflineZarvo
+{
+    bool Pacote1Enviado = false;
+    bool TerminouEnvioPacote1 = false;
+    bool AguardaEnvioListaOffLineTCPLib = false;
+
+    bool JaRecolheuBilhetesOFF = false;
+    QDateTime UltimoRecolhimentoOFF;
+    qint32 QtdBilhetesOff = 0;
+};
