@@ -80,9 +80,10 @@ Conta LerConta()
 ResultadoBanco<std::optional<Mensagem>> MontaEmailAlarme(
     platform::database::Conexao &conexao, CZarvo &zarvo, const QString &remetente)
 {
-    if (zarvo.Leitor >= zarvo.Pessoa.size())
+    if (zarvo.Leitura().Leitor >= zarvo.Leitura().Pessoa.size())
         return std::optional<Mensagem>();
-    const auto pessoa = std::dynamic_pointer_cast<IPessoaOnline>(zarvo.Pessoa[zarvo.Leitor]);
+    const auto pessoa
+        = std::dynamic_pointer_cast<IPessoaOnline>(zarvo.Leitura().Pessoa[zarvo.Leitura().Leitor]);
     if (!pessoa)
         return std::optional<Mensagem>();
 
@@ -102,7 +103,7 @@ ResultadoBanco<std::optional<Mensagem>> MontaEmailAlarme(
     if (!local.ok())
         return local.erro();
     const QString quando
-        = FormatarDataHoraVB(zarvo.DataHoraEvento, QStringLiteral("dd/mm/yyyy Hh:Nn:Ss"));
+        = FormatarDataHoraVB(zarvo.Leitura().DataHoraEvento, QStringLiteral("dd/mm/yyyy Hh:Nn:Ss"));
 
     Mensagem m;
     m.Para = para.join(QLatin1Char(';'));

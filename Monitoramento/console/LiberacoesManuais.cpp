@@ -153,7 +153,7 @@ bool LiberacoesManuais::liberarPorta(qint32 posicao, quint8 rele, quint8 porta)
         return false;
     // The relay command went out: a blocked door stays shut, but the
     // release was asked of the terminal and the trail says so.
-    if (!z.ZarvoBloqueado.at(porta)) {
+    if (!z.Portas().ZarvoBloqueado.at(porta)) {
         IRelogioZarvo &relogio = m_contexto.transporte.Relogio();
         if (porta == 1)
             relogio.aguardar(kPausaPortaMs);
@@ -162,16 +162,16 @@ bool LiberacoesManuais::liberarPorta(qint32 posicao, quint8 rele, quint8 porta)
             relogio.aguardar(kPausaPortaMs);
             (void)z.LigaLedVerdeZarvo2();
         }
-        z.UltimoEvento.at(leitor) = relogio.tick();
+        z.Portas().UltimoEvento.at(leitor) = relogio.tick();
         (void)z.EnviaConfigBloqueio(0);
-        z.Leitor = porta == 1 ? 0 : leitor;
+        z.Leitura().Leitor = porta == 1 ? 0 : leitor;
         const quint8 sensor
             = porta == 1 ? z.Configuracao().Porta1Sensor : z.Configuracao().Porta2Sensor;
         qint32 estado = estEnviaConfigEntrada;
         if (sensor != 0) {
             relogio.aguardar(kPausaMs);
             marcar(z);
-            z.PortaAcionadaATM = porta;
+            z.Portas().PortaAcionadaATM = porta;
             estado = estEsperaAbrirPorta;
         }
         definirEstado(z, estado);
@@ -195,7 +195,7 @@ void LiberacoesManuais::marcar(CZarvo &z)
     (void)z.setLiberarDireto(QStringLiteral("True"));
     modGlobal::AlinharMensagemLiberadoLinha2(z);
     (void)z.EnviaMensagem(kMensagemLiberadoManual);
-    z.TempoLiberarDireto = m_contexto.transporte.Relogio().tick();
+    z.Portas().TempoLiberarDireto = m_contexto.transporte.Relogio().tick();
     m_contexto.transporte.Relogio().aguardar(kPausaMs);
 }
 

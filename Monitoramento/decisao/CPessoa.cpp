@@ -41,7 +41,7 @@ ResultadoBanco<std::optional<ConsultaPessoa::LinhaPessoa>> CPessoa::identificar(
 
 ResultadoBanco<bool> CPessoa::Create(const NumeroDecimal &Cartao, CZarvo &Zarvo)
 {
-    const QDateTime T = Zarvo.DataHoraEvento;
+    const QDateTime T = Zarvo.Leitura().DataHoraEvento;
     const auto linha = identificar(Cartao.texto(), T);
     if (!linha.ok())
         return linha.erro();
@@ -68,7 +68,7 @@ ResultadoBanco<bool> CPessoa::Create(const NumeroDecimal &Cartao, CZarvo &Zarvo)
 
 void CPessoa::lerPessoa(const LinhaPessoa &linha, const CZarvo &Zarvo)
 {
-    const QDateTime &T = Zarvo.DataHoraEvento;
+    const QDateTime &T = Zarvo.Leitura().DataHoraEvento;
     m_TipoPessoa = linha.Funcionario ? Funcionario : Visitante;
     m_CodPessoa = linha.CodPessoa;
     m_Nome = linha.Nome;
@@ -81,11 +81,13 @@ void CPessoa::lerPessoa(const LinhaPessoa &linha, const CZarvo &Zarvo)
     m_DataHoraBilhete = T;
     if (m_TipoPessoa == Visitante) {
         // A visitor's function key counts at reader 1 only.
-        m_FuncaoAtiva = Zarvo.Leitor == 1 ? Zarvo.FuncaoAtivaATM : kSemFuncao;
+        m_FuncaoAtiva = Zarvo.Leitura().Leitor == 1 ? Zarvo.Portas().FuncaoAtivaATM : kSemFuncao;
         m_ExisteMsg = false;
         return;
     }
-    m_FuncaoAtiva = Zarvo.Leitor == 1 || Zarvo.Leitor == 2 ? Zarvo.FuncaoAtivaATM : kSemFuncao;
+    m_FuncaoAtiva = Zarvo.Leitura().Leitor == 1 || Zarvo.Leitura().Leitor == 2
+        ? Zarvo.Portas().FuncaoAtivaATM
+        : kSemFuncao;
     // A period turns the block around outside it: a blocked employee is
     // blocked only inside the period, one who is not blocked may pass only
     // inside it. Both ends belong to the period.
@@ -130,8 +132,9 @@ ResultadoBanco<FiltroBilhetes> CPessoa::lerVisita(const CZarvo &Zarvo)
     if (!visita.ok())
         return visita.erro();
     if (Zarvo.Configuracao().LiberaSaidaVisita) {
-        const bool sentidoInverso = Zarvo.SentidoCartao != 66 && Zarvo.SentidoCartao != 1;
-        const bool saindo = Zarvo.Configuracao().Catraca || Zarvo.tipoEntrada == 3
+        const bool sentidoInverso
+            = Zarvo.Leitura().SentidoCartao != 66 && Zarvo.Leitura().SentidoCartao != 1;
+        const bool saindo = Zarvo.Configuracao().Catraca || Zarvo.Leitura().tipoEntrada == 3
             ? sentidoInverso
             : Zarvo.Configuracao().Leitor1AcessoA == -1;
         // A visitor leaving with no current visit is let out, and the last

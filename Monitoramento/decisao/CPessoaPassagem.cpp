@@ -60,7 +60,7 @@ struct Leitores
 
 Leitores leitores(const CZarvo &z)
 {
-    return { z.tipoEntrada, z.SentidoCartao, z.Configuracao().Leitor1Local,
+    return { z.Leitura().tipoEntrada, z.Leitura().SentidoCartao, z.Configuracao().Leitor1Local,
         z.Configuracao().Leitor1AcessoA, z.Configuracao().Leitor2Local,
         z.Configuracao().Leitor2AcessoA, z.Configuracao().Leitor1LocalSolicitarSenha,
         z.Configuracao().Leitor1AcessoASolicitarSenha, z.Configuracao().Leitor2LocalSolicitarSenha,

@@ -45,12 +45,12 @@ TerminalDecisao CPessoa::terminalDecisao(const CZarvo &z)
 LeituraDecisao CPessoa::leituraDecisao(const CZarvo &z) const
 {
     LeituraDecisao l;
-    l.tipoEntrada = z.tipoEntrada;
-    l.LeitorPassouCartaoCatracaUrna = z.LeitorPassouCartaoCatracaUrna;
+    l.tipoEntrada = z.Leitura().tipoEntrada;
+    l.LeitorPassouCartaoCatracaUrna = z.Leitura().LeitorPassouCartaoCatracaUrna;
     l.IsListaLiberadaZarvo = z.Modelo().IsListaLiberadaZarvo;
-    l.FuncaoAtivaATM = z.FuncaoAtivaATM;
-    if (z.FuncaoAtivaATM < m_contexto.funcoes.size())
-        l.Funcao = m_contexto.funcoes.at(z.FuncaoAtivaATM);
+    l.FuncaoAtivaATM = z.Portas().FuncaoAtivaATM;
+    if (z.Portas().FuncaoAtivaATM < m_contexto.funcoes.size())
+        l.Funcao = m_contexto.funcoes.at(z.Portas().FuncaoAtivaATM);
     return l;
 }
 
@@ -79,9 +79,9 @@ PessoaDecisao CPessoa::pessoaDecisao() const
 // the caller broke the precondition.
 const IPessoaOnline &CPessoa::pessoaDoLeitor(const CZarvo &Zarvo) const
 {
-    if (Zarvo.Leitor <= 2)
-        if (const auto *p
-            = dynamic_cast<const IPessoaOnline *>(Zarvo.Pessoa.at(Zarvo.Leitor).get()))
+    if (Zarvo.Leitura().Leitor <= 2)
+        if (const auto *p = dynamic_cast<const IPessoaOnline *>(
+                Zarvo.Leitura().Pessoa.at(Zarvo.Leitura().Leitor).get()))
             return *p;
     return *this;
 }
@@ -128,7 +128,7 @@ void CPessoa::cumprir(CZarvo &Zarvo, const DecisaoAcesso::Veredito &v)
             pessoaDoLeitor(Zarvo).Nome(), qint16(Zarvo.Configuracao().Numero));
     }
     if (v.LiberaSaidaBioProxUrna)
-        Zarvo.LiberaSaidaBioProxUrna = *v.LiberaSaidaBioProxUrna;
+        Zarvo.Portas().LiberaSaidaBioProxUrna = *v.LiberaSaidaBioProxUrna;
     if (v.RevogaSomenteSaidaVisitante)
         m_LiberarSomenteSaidaVisitante = false;
     if (v.NegadoPorPeriodo)

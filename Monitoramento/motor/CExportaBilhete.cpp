@@ -35,10 +35,10 @@ CExportaBilhete::CExportaBilhete(platform::database::Conexao &conexao, IConsoleZ
 
 ErroBanco CExportaBilhete::ExportaBilhete(bool isCripto)
 {
-    if (!objZarvo || objZarvo->Leitor >= objZarvo->Pessoa.size())
+    if (!objZarvo || objZarvo->Leitura().Leitor >= objZarvo->Leitura().Pessoa.size())
         return {};
-    const auto pessoa
-        = std::dynamic_pointer_cast<IPessoaOnline>(objZarvo->Pessoa[objZarvo->Leitor]);
+    const auto pessoa = std::dynamic_pointer_cast<IPessoaOnline>(
+        objZarvo->Leitura().Pessoa[objZarvo->Leitura().Leitor]);
     if (!pessoa)
         return {};
     return ExportaPassagem(

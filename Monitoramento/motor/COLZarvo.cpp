@@ -389,7 +389,7 @@ void COLZarvo::primeiraPassagem()
             const bool ok = PassoProtegido::Executar(
                 z.Configuracao().Numero, QStringLiteral("IniciaPolling"), [&] {
                     estado = z.VerificaEstado();
-                    if (z.VeioDaFila)
+                    if (z.Leitura().VeioDaFila)
                         z.RemoverDaFila();
                     lerGuardado(z, estado, cartoes, antigos);
                 });
@@ -426,16 +426,16 @@ void COLZarvo::lerGuardado(
     case kLeitor2:
         // The person waited at the terminal for an answer that never came;
         // long after, a late one would open a door nobody stands at.
-        if (z.DataHoraEvento.isValid()
-            && qAbs(z.DataHoraEvento.msecsTo(m_contexto.Relogio().agora()))
+        if (z.Leitura().DataHoraEvento.isValid()
+            && qAbs(z.Leitura().DataHoraEvento.msecsTo(m_contexto.Relogio().agora()))
                 <= kEsperaRespostaCartaoMs)
             cartoes.push_back(z.EventoAtual());
         else
             ++antigos;
         return;
     case kGiroCatraca:
-        if (const auto l = m_contexto.Gravador().PassagemDaLiberacao(
-                z.Configuracao().Numero, Tipo::Catraca, 0, z.DataHoraEvento, z.DataHoraTerminal))
+        if (const auto l = m_contexto.Gravador().PassagemDaLiberacao(z.Configuracao().Numero,
+                Tipo::Catraca, 0, z.Leitura().DataHoraEvento, z.Leitura().DataHoraTerminal))
             GravarDebug(QStringLiteral("IniciaPolling"), z,
                 QStringLiteral("the turn is the passage of card %1 released at %2")
                     .arg(l->cartao, l->momento.toString(Qt::ISODateWithMs)));
@@ -443,7 +443,7 @@ void COLZarvo::lerGuardado(
     default:
         break;
     }
-    if (z.SentidoCartao != z.Configuracao().NivelSensorAberto())
+    if (z.Leitura().SentidoCartao != z.Configuracao().NivelSensorAberto())
         return;
     const quint8 porta
         = z.Configuracao().Porta1Sensor != 0 && estado == z.Configuracao().Porta1Sensor ? 1
@@ -451,8 +451,8 @@ void COLZarvo::lerGuardado(
                                                                                         : 0;
     if (porta == 0)
         return;
-    if (const auto l = m_contexto.Gravador().PassagemDaLiberacao(
-            z.Configuracao().Numero, Tipo::Porta, porta, z.DataHoraEvento, z.DataHoraTerminal))
+    if (const auto l = m_contexto.Gravador().PassagemDaLiberacao(z.Configuracao().Numero,
+            Tipo::Porta, porta, z.Leitura().DataHoraEvento, z.Leitura().DataHoraTerminal))
         GravarDebug(QStringLiteral("IniciaPolling"), z,
             QStringLiteral("the opening of door %1 is the passage of card %2 released at %3")
                 .arg(porta)

@@ -249,7 +249,8 @@ void COLZarvo::Ticket(std::int32_t terminal, const ZarvoBytes &dados, bool &resp
     // step has still to read), read by a step later: the release it answers
     // notes it on the journal meanwhile.
     if (respostaAck)
-        notarAbertura(*z, z->tipoEntrada, z->SentidoCartao, z->DataHoraEvento, z->DataHoraTerminal);
+        notarAbertura(*z, z->Leitura().tipoEntrada, z->Leitura().SentidoCartao,
+            z->Leitura().DataHoraEvento, z->Leitura().DataHoraTerminal);
     else if (z->Fila().size() > naFila)
         notarAbertura(*z, z->Fila().back()->TipoEvento, z->Fila().back()->SentidoCartao,
             z->Fila().back()->DataHoraEvento, z->Fila().back()->DataHoraEvento);

@@ -42,7 +42,8 @@ void ConsoleComRegistro::Evento(EventosZarvo evento, CZarvo &zarvo)
 {
     // A card put back undecided when its terminal went back to its
     // configuration has its reading stored from the first time.
-    const bool leituraGravada = evento == EventosZarvo::PassouCartao && zarvo.LeituraGravada;
+    const bool leituraGravada
+        = evento == EventosZarvo::PassouCartao && zarvo.Leitura().LeituraGravada;
     if (evento == EventosZarvo::AcessoLiberado)
         zarvo.CartaoDecidido();
     if (evento == EventosZarvo::GravaBilhete)

@@ -275,10 +275,10 @@ void GravadorRegistros::RegistrarLiberacao(
     Liberacao l;
     l.tipo = tipo;
     l.numZarvo = zarvo.Configuracao().Numero;
-    l.leitor = zarvo.Leitor;
+    l.leitor = zarvo.Leitura().Leitor;
     l.porta = porta;
-    l.cartao = zarvo.Cartao().texto();
-    l.sentido = zarvo.SentidoCartao;
+    l.cartao = zarvo.Leitura().Cartao().texto();
+    l.sentido = zarvo.Leitura().SentidoCartao;
     l.momento = m_contexto.Relogio().agora();
     l.janelaMs = janelaMs;
     l.atrasoRelogioMs = zarvo.RelogioComSegundos() ? DiarioLiberacoes::AtrasoRelogioSegundosMs
@@ -633,9 +633,10 @@ void GravadorRegistros::GuardarReabertura(const CZarvo &zarvo)
     const auto aberta = liberacoes().abertas().find(emCurso->second);
     if (aberta == liberacoes().abertas().end() || aberta->second.tipo != Liberacao::Tipo::Porta)
         return;
-    m_reaberturas.Guardar(aberta->second, zarvo.DataHoraTerminal, zarvo.AcertosRelogio(),
-        zarvo.UltimaLiberacao.acertos == zarvo.AcertosRelogio() ? zarvo.UltimaLiberacao.liberacao
-                                                                : QDateTime());
+    m_reaberturas.Guardar(aberta->second, zarvo.Leitura().DataHoraTerminal, zarvo.AcertosRelogio(),
+        zarvo.Portas().UltimaLiberacao.acertos == zarvo.AcertosRelogio()
+            ? zarvo.Portas().UltimaLiberacao.liberacao
+            : QDateTime());
 }
 
 bool GravadorRegistros::AberturaExplicada(quint8 numZarvo, quint8 porta, const QDateTime &momento)

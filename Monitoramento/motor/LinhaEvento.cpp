@@ -56,9 +56,9 @@ LocalDoCartao comCodigo(std::optional<QString> texto, qint32 codigo)
 // reader 1, Local 2 otherwise (reader 2, no reader, no door).
 LocalDoCartao localDaPorta(const CZarvo &z)
 {
-    const qint32 porta = qint32(z.Configuracao().Porta1Sensor) == z.tipoEntrada ? 1
-        : qint32(z.Configuracao().Porta2Sensor) == z.tipoEntrada                ? 2
-                                                                                : 0;
+    const qint32 porta = qint32(z.Configuracao().Porta1Sensor) == z.Leitura().tipoEntrada ? 1
+        : qint32(z.Configuracao().Porta2Sensor) == z.Leitura().tipoEntrada                ? 2
+                                                                                          : 0;
     return origem(z, porta != 0 && z.Configuracao().Leitor1Porta == porta ? 1 : 2);
 }
 
@@ -82,8 +82,8 @@ QString nomeOuVazio(const platform::database::ResultadoBanco<QString> &r)
 LocalDoCartao LocalPassouCartao(CZarvo &z)
 {
     const bool urna = z.Configuracao().CatracaUrna && !z.Configuracao().BalcaoBidirecional;
-    const qint32 sentido = z.SentidoCartao;
-    switch (z.tipoEntrada) {
+    const qint32 sentido = z.Leitura().SentidoCartao;
+    switch (z.Leitura().tipoEntrada) {
     case 1:
         if (z.Configuracao().CatracaUnidirecional)
             return origem(z, 1);
@@ -173,7 +173,7 @@ LinhaEvento Montar(qint32 tipo, CZarvo &z, const modGlobal::TipoEvento &definica
     const std::shared_ptr<IPessoaOnline> pessoa = modBilhetes::PessoaDoLeitor(z);
     const bool logado = !operador.Login.isEmpty() || !operador.Nome.isEmpty();
     const QString textoOperador = texto(kOperador) + operador.Nome;
-    const QString cartao = z.Cartao().texto();
+    const QString cartao = z.Leitura().Cartao().texto();
     const auto sufixo = [&](quint8 funcao) {
         if (funcao != kSemFuncao)
             l.textoTipo += QStringLiteral(" - ") + texto(kFuncao) + QString::number(funcao);
@@ -216,8 +216,9 @@ LinhaEvento Montar(qint32 tipo, CZarvo &z, const modGlobal::TipoEvento &definica
         l.observacao = definicao.Descricao;
         break;
     case 3:
-        if ((z.tipoEntrada == 1 || z.tipoEntrada == 2) && z.FuncaoAtivaATM != kSemFuncao)
-            sufixo(z.FuncaoAtivaATM);
+        if ((z.Leitura().tipoEntrada == 1 || z.Leitura().tipoEntrada == 2)
+            && z.Portas().FuncaoAtivaATM != kSemFuncao)
+            sufixo(z.Portas().FuncaoAtivaATM);
         l.usuario = cartao;
         local(LocalPassouCartao(z));
         l.observacao = texto(kCartao) + cartao;
@@ -234,15 +235,15 @@ LinhaEvento Montar(qint32 tipo, CZarvo &z, const modGlobal::TipoEvento &definica
         break;
     case 7:
     case 22:
-        if (z.Leitor == 1 && z.FuncaoAtivaATM != kSemFuncao)
-            sufixo(z.FuncaoAtivaATM);
+        if (z.Leitura().Leitor == 1 && z.Portas().FuncaoAtivaATM != kSemFuncao)
+            sufixo(z.Portas().FuncaoAtivaATM);
         l.usuario = cartao;
-        if (z.tipoEntrada == 1 || z.tipoEntrada == 2)
-            local(z.Configuracao().Leitor1DuploSentido && z.SentidoCartao != 66
-                        && z.SentidoCartao != 1
+        if (z.Leitura().tipoEntrada == 1 || z.Leitura().tipoEntrada == 2)
+            local(z.Configuracao().Leitor1DuploSentido && z.Leitura().SentidoCartao != 66
+                        && z.Leitura().SentidoCartao != 1
                     ? destino(z, 1)
                     : origem(z, 1));
-        else if (z.tipoEntrada == 3)
+        else if (z.Leitura().tipoEntrada == 3)
             local(origem(z, 2));
         l.observacao = texto(kCartao) + cartao;
         break;

@@ -105,8 +105,8 @@ QString PassosAcesso::Prefixo(const char *tag, const CZarvo &z)
 QString PassosAcesso::LinhaCartao(const QString &prefixo, const CZarvo &z, qint32 id)
 {
     return prefixo + texto(id) + QLatin1Char(' ') + texto(kTextoCartao) + QLatin1Char('[')
-        + z.Cartao().texto() + QStringLiteral("] ") + texto(kTextoSentido) + QLatin1Char('[')
-        + QString::number(z.SentidoCartao) + QLatin1Char(']');
+        + z.Leitura().Cartao().texto() + QStringLiteral("] ") + texto(kTextoSentido)
+        + QLatin1Char('[') + QString::number(z.Leitura().SentidoCartao) + QLatin1Char(']');
 }
 
 void PassosAcesso::debug(const CZarvo &z, const char *tag, const QString &linha)
@@ -121,9 +121,9 @@ qint64 PassosAcesso::tick() const
 
 std::shared_ptr<IPessoaOnline> PassosAcesso::pessoa(const CZarvo &z) const
 {
-    if (z.Leitor > 2)
+    if (z.Leitura().Leitor > 2)
         return nullptr;
-    return std::dynamic_pointer_cast<IPessoaOnline>(z.Pessoa.at(z.Leitor));
+    return std::dynamic_pointer_cast<IPessoaOnline>(z.Leitura().Pessoa.at(z.Leitura().Leitor));
 }
 
 void PassosAcesso::aceitarHabilitados(CZarvo &z)
@@ -136,8 +136,8 @@ void PassosAcesso::aceitarHabilitados(CZarvo &z)
 
 quint8 PassosAcesso::aceitarQualificados(CZarvo &z)
 {
-    const bool q1 = z.Configuracao().Leitor1Habilitado && !z.ZarvoBloqueado.at(1);
-    const bool q2 = z.Configuracao().Leitor2Habilitado && !z.ZarvoBloqueado.at(2);
+    const bool q1 = z.Configuracao().Leitor1Habilitado && !z.Portas().ZarvoBloqueado.at(1);
+    const bool q2 = z.Configuracao().Leitor2Habilitado && !z.Portas().ZarvoBloqueado.at(2);
     if (q1)
         z.setAceitaLeitor(1, true);
     if (q2)
@@ -174,10 +174,11 @@ void PassosAcesso::esperaCartao(CZarvo &z)
         return;
     }
     // A continuous beep left on after its door closed.
-    if (z.Leitor <= 2 && z.EstadoPorta.at(z.Leitor) == 0 && z.Bipando) {
-        z.Bipando = false;
+    if (z.Leitura().Leitor <= 2 && z.Portas().EstadoPorta.at(z.Leitura().Leitor) == 0
+        && z.Portas().Bipando) {
+        z.Portas().Bipando = false;
         if (!EstadoSeguinte::Enviar(z, estEsperaCartao, [&] { return z.DesligaBipInfinito(); }))
-            z.Bipando = true;
+            z.Portas().Bipando = true;
         return;
     }
     const bool templates = PassoTemplates && PassoTemplates(z);
@@ -213,7 +214,7 @@ void PassosAcesso::esperaCartao(CZarvo &z)
     case kListaBloqueada:
         z.Modelo().IsListaLiberadaZarvo = entrada == kListaLiberada;
         z.Modelo().IsListaBloqueadaZarvo = entrada == kListaBloqueada;
-        z.tipoEntrada = kLeitor1;
+        z.Leitura().tipoEntrada = kLeitor1;
         [[fallthrough]];
     case kTeclado:
     case kLeitor1:
@@ -231,12 +232,12 @@ void PassosAcesso::esperaCartao(CZarvo &z)
         // Only the housing sensor of a ZarvoAcesso2 is input 10 here; on
         // other terminals the report is dropped, or it would come back at
         // every visit.
-        if (z.VeioDaFila)
+        if (z.Leitura().VeioDaFila)
             z.RemoverDaFila();
         if (z.Modelo().ZarvoAcesso2) {
             if (RegistrarStatusTamper)
-                RegistrarStatusTamper(z, z.SentidoCartao);
-            z.SentidoCartao = -1;
+                RegistrarStatusTamper(z, z.Leitura().SentidoCartao);
+            z.Leitura().SentidoCartao = -1;
         }
         return;
     case CZarvo::EstadoSemResposta:
@@ -246,7 +247,7 @@ void PassosAcesso::esperaCartao(CZarvo &z)
             return;
         [[fallthrough]];
     default:
-        if (z.VeioDaFila)
+        if (z.Leitura().VeioDaFila)
             z.RemoverDaFila();
         if (!z.Configuracao().Catraca && !z.Configuracao().IsTorniquete)
             tratarPortaAberta(z);
@@ -256,10 +257,10 @@ void PassosAcesso::esperaCartao(CZarvo &z)
 
 void PassosAcesso::eventoSensor(CZarvo &z, const QString &prefixo)
 {
-    if (z.tipoEntrada == kSensor1 && z.Configuracao().BotaoExternoColetor != 0) {
+    if (z.Leitura().tipoEntrada == kSensor1 && z.Configuracao().BotaoExternoColetor != 0) {
         // The collector's external button: a live press releases, a queued
         // one is stale.
-        if (z.VeioDaFila)
+        if (z.Leitura().VeioDaFila)
             z.RemoverDaFila();
         else
             z.setEstadoAtual(EstBotaoExternoRecolhedor);
@@ -268,13 +269,13 @@ void PassosAcesso::eventoSensor(CZarvo &z, const QString &prefixo)
     if (AbriuPelaLiberacao(z, prefixo))
         return;
     if (VerificarArrombamento(z)) {
-        m_colecao.Console().GravarDebug(
-            prefixo + texto(z.PortaAcionadaATM == 1 ? kArrombadaPorta1 : kArrombadaPorta2));
+        m_colecao.Console().GravarDebug(prefixo
+            + texto(z.Portas().PortaAcionadaATM == 1 ? kArrombadaPorta1 : kArrombadaPorta2));
         return;
     }
     if (VerificarPortaFechada(z))
         return;
-    if (z.VeioDaFila)
+    if (z.Leitura().VeioDaFila)
         z.RemoverDaFila();
     z.setEstadoAtual(estEnviaConfigEntrada);
     aceitarHabilitados(z);
@@ -285,9 +286,11 @@ void PassosAcesso::eventoSensor(CZarvo &z, const QString &prefixo)
 std::optional<PassosAcesso::PortaSensor> PassosAcesso::portaDoSensor(const CZarvo &z) const
 {
     PortaSensor p;
-    if (z.Configuracao().Porta1Sensor != 0 && z.Configuracao().Porta1Sensor == z.tipoEntrada)
+    if (z.Configuracao().Porta1Sensor != 0
+        && z.Configuracao().Porta1Sensor == z.Leitura().tipoEntrada)
         p.porta = 1;
-    else if (z.Configuracao().Porta2Sensor != 0 && z.Configuracao().Porta2Sensor == z.tipoEntrada)
+    else if (z.Configuracao().Porta2Sensor != 0
+        && z.Configuracao().Porta2Sensor == z.Leitura().tipoEntrada)
         p.porta = 2;
     else
         return std::nullopt;
@@ -320,31 +323,32 @@ bool PassosAcesso::VerificarArrombamento(CZarvo &z)
     if (!p)
         return false;
     const quint8 r = p->leitor;
-    const bool jaAberta
-        = r != 0 ? z.EstadoPorta.at(r) == 1 : z.EstadoPorta.at(1) == 1 && z.EstadoPorta.at(2) == 1;
+    const bool jaAberta = r != 0
+        ? z.Portas().EstadoPorta.at(r) == 1
+        : z.Portas().EstadoPorta.at(1) == 1 && z.Portas().EstadoPorta.at(2) == 1;
     if (jaAberta)
         return false;
-    const qint32 estado = z.EstadoPorta.at(r != 0 ? r : 1);
-    if (!portaHabilitada(z, r) || z.SentidoCartao != z.Configuracao().NivelSensorAberto()
+    const qint32 estado = z.Portas().EstadoPorta.at(r != 0 ? r : 1);
+    if (!portaHabilitada(z, r) || z.Leitura().SentidoCartao != z.Configuracao().NivelSensorAberto()
         || estado != 0 || z.Configuracao().Catraca)
         return false;
-    if (z.VeioDaFila)
+    if (z.Leitura().VeioDaFila)
         z.RemoverDaFila();
     quint8 bloquear = 0;
-    z.PortaAcionadaATM = p->porta;
+    z.Portas().PortaAcionadaATM = p->porta;
     if (r != 0) {
-        z.Leitor = r;
+        z.Leitura().Leitor = r;
         z.setAceitaLeitor(r, false);
-        z.ZarvoBloqueado.at(r) = true;
-        z.EstadoPorta.at(r) = 1;
+        z.Portas().ZarvoBloqueado.at(r) = true;
+        z.Portas().EstadoPorta.at(r) = 1;
         const quint8 outro = COLZarvo::OutroLeitor(r);
-        bloquear = z.ZarvoBloqueado.at(outro) ? 0 : r;
+        bloquear = z.Portas().ZarvoBloqueado.at(outro) ? 0 : r;
     } else {
-        z.Leitor = 1;
+        z.Leitura().Leitor = 1;
         for (quint8 i : { 1, 2 }) {
             z.setAceitaLeitor(i, false);
-            z.ZarvoBloqueado.at(i) = true;
-            z.EstadoPorta.at(i) = 1;
+            z.Portas().ZarvoBloqueado.at(i) = true;
+            z.Portas().EstadoPorta.at(i) = 1;
         }
     }
     m_colecao.Emitir(EventosZarvo::Arrombamento, z);
@@ -356,33 +360,36 @@ bool PassosAcesso::VerificarArrombamento(CZarvo &z)
 bool PassosAcesso::AbriuPelaLiberacao(CZarvo &z, const QString &prefixo)
 {
     const auto p = portaDoSensor(z);
-    if (!p || z.Configuracao().Catraca || z.SentidoCartao != z.Configuracao().NivelSensorAberto()
-        || !portaHabilitada(z, p->leitor) || z.EstadoPorta.at(p->leitor != 0 ? p->leitor : 1) != 0)
+    if (!p || z.Configuracao().Catraca
+        || z.Leitura().SentidoCartao != z.Configuracao().NivelSensorAberto()
+        || !portaHabilitada(z, p->leitor)
+        || z.Portas().EstadoPorta.at(p->leitor != 0 ? p->leitor : 1) != 0)
         return false;
     const quint8 tempoRele
         = p->porta == 1 ? z.Configuracao().Porta1TempoRele : z.Configuracao().Porta2TempoRele;
     const qint64 agora = tick();
-    const bool pendente = p->porta == z.LiberacaoPendente.porta && agora >= z.LiberacaoPendente.tick
-        && agora - z.LiberacaoPendente.tick <= LimiteAberturaMs(tempoRele);
+    const bool pendente = p->porta == z.Portas().LiberacaoPendente.porta
+        && agora >= z.Portas().LiberacaoPendente.tick
+        && agora - z.Portas().LiberacaoPendente.tick <= LimiteAberturaMs(tempoRele);
     // Read in time for the pending release, but surely before it went out:
     // an earlier release's door opening again, when one such waits for it;
     // the pending release then still waits for its own.
-    const auto &l = z.UltimaLiberacao;
+    const auto &l = z.Portas().UltimaLiberacao;
     const bool anterior = pendente
         && ReaberturasPorta::AntesDaLiberacao(
-            z.DataHoraTerminal, z.AcertosRelogio(), l.cartao, l.liberacao, l.acertos);
+            z.Leitura().DataHoraTerminal, z.AcertosRelogio(), l.cartao, l.liberacao, l.acertos);
     if (anterior && reabriuPelaLiberacao(z, p->porta, prefixo)) {
         abrirPelaLiberacao(z, *p, prefixo, false);
         return true;
     }
     if (!pendente
         && !m_contexto.Gravador().AberturaExplicada(
-            z.Configuracao().Numero, p->porta, z.DataHoraEvento)) {
+            z.Configuracao().Numero, p->porta, z.Leitura().DataHoraEvento)) {
         // A release that an earlier run sent, or this one before the
         // terminal's link dropped, explains the opening: its passage.
         const auto liberacao = m_contexto.Gravador().PassagemDaLiberacao(z.Configuracao().Numero,
-            GravadorRegistros::Liberacao::Tipo::Porta, p->porta, z.DataHoraEvento,
-            z.DataHoraTerminal);
+            GravadorRegistros::Liberacao::Tipo::Porta, p->porta, z.Leitura().DataHoraEvento,
+            z.Leitura().DataHoraTerminal);
         if (liberacao) {
             m_colecao.Console().GravarDebug(prefixo
                 + QStringLiteral("the opening is the passage of card %1 released at %2")
@@ -403,7 +410,7 @@ bool PassosAcesso::AbriuPelaLiberacao(CZarvo &z, const QString &prefixo)
 bool PassosAcesso::reabriuPelaLiberacao(CZarvo &z, quint8 porta, const QString &prefixo)
 {
     const auto reaberta = m_contexto.Gravador().Reaberturas().Tomar(
-        z.Configuracao().Numero, porta, z.DataHoraTerminal, z.AcertosRelogio());
+        z.Configuracao().Numero, porta, z.Leitura().DataHoraTerminal, z.AcertosRelogio());
     if (!reaberta)
         return false;
     // Released while taken for open, read after its closing: the door
@@ -411,7 +418,7 @@ bool PassosAcesso::reabriuPelaLiberacao(CZarvo &z, quint8 porta, const QString &
     m_colecao.Console().GravarDebug(prefixo
         + QStringLiteral("the opening, stamped %1, is the door opening again for card %2 "
                          "released at %3, its passage stored at the release")
-              .arg(z.DataHoraTerminal.toString(Qt::ISODate), reaberta->cartao,
+              .arg(z.Leitura().DataHoraTerminal.toString(Qt::ISODate), reaberta->cartao,
                   reaberta->momento.toString(Qt::ISODateWithMs)));
     return true;
 }
@@ -421,25 +428,25 @@ void PassosAcesso::abrirPelaLiberacao(
 {
     const auto p = &porta;
     const qint64 agora = tick();
-    if (z.VeioDaFila)
+    if (z.Leitura().VeioDaFila)
         z.RemoverDaFila();
     // One release lets the door open once more; a further opening is forced.
     if (gastaPendente)
-        z.LiberacaoPendente = {};
+        z.Portas().LiberacaoPendente = {};
     for (quint8 i : { 1, 2 }) {
         if (p->leitor != 0 && i != p->leitor)
             continue;
-        z.EstadoPorta.at(i) = 1;
-        z.ZarvoBloqueado.at(i) = false;
+        z.Portas().EstadoPorta.at(i) = 1;
+        z.Portas().ZarvoBloqueado.at(i) = false;
     }
     // The door wait measures the open time at reader 1 of a shared door.
     const quint8 leitor = p->leitor != 0 ? p->leitor : 1;
-    z.Leitor = leitor;
-    z.PortaAcionadaATM = p->porta;
+    z.Leitura().Leitor = leitor;
+    z.Portas().PortaAcionadaATM = p->porta;
     m_colecao.Console().GravarDebug(prefixo + texto(p->porta == 1 ? kPorta1Aberta : kPorta2Aberta));
     m_colecao.Emitir(EventosZarvo::PortaAberta, z);
     const quint8 codigo = aceitarQualificados(z);
-    z.UltimoEvento.at(leitor) = agora;
+    z.Portas().UltimoEvento.at(leitor) = agora;
     if (!EstadoSeguinte::Enviar(z, estEsperaFecharPorta, [&] { return z.EnviaCfgEntrada(codigo); }))
         m_colecao.Console().GravarDebug(prefixo + texto(kErroCfgEntradaPorta));
 }
@@ -450,10 +457,11 @@ bool PassosAcesso::girouPelaLiberacao(CZarvo &z, const QString &prefixo)
         && !z.Configuracao().ColetorUrna)
         return false;
     const auto liberacao = m_contexto.Gravador().PassagemDaLiberacao(z.Configuracao().Numero,
-        GravadorRegistros::Liberacao::Tipo::Catraca, 0, z.DataHoraEvento, z.DataHoraTerminal);
+        GravadorRegistros::Liberacao::Tipo::Catraca, 0, z.Leitura().DataHoraEvento,
+        z.Leitura().DataHoraTerminal);
     if (!liberacao)
         return false;
-    if (z.VeioDaFila)
+    if (z.Leitura().VeioDaFila)
         z.RemoverDaFila();
     m_colecao.Console().GravarDebug(prefixo
         + QStringLiteral("the turn is the passage of card %1 released at %2")
@@ -471,38 +479,40 @@ bool PassosAcesso::VerificarPortaFechada(CZarvo &z)
     const quint8 releConfigurado
         = p->porta == 1 ? z.Configuracao().Porta1Rele : z.Configuracao().Porta2Rele;
     const quint8 rele = releConfigurado == 1 || releConfigurado == 2 ? releConfigurado : 0;
-    const bool jaFechada
-        = r != 0 ? z.EstadoPorta.at(r) == 0 : z.EstadoPorta.at(1) == 0 && z.EstadoPorta.at(2) == 0;
+    const bool jaFechada = r != 0
+        ? z.Portas().EstadoPorta.at(r) == 0
+        : z.Portas().EstadoPorta.at(1) == 0 && z.Portas().EstadoPorta.at(2) == 0;
     if (jaFechada)
         return false;
-    const qint32 estado = z.EstadoPorta.at(r != 0 ? r : 1);
-    if (!portaHabilitada(z, r) || z.SentidoCartao != z.Configuracao().NivelSensorFechado()
+    const qint32 estado = z.Portas().EstadoPorta.at(r != 0 ? r : 1);
+    if (!portaHabilitada(z, r) || z.Leitura().SentidoCartao != z.Configuracao().NivelSensorFechado()
         || estado != 1 || z.Configuracao().Catraca)
         return false;
-    if (z.VeioDaFila)
+    if (z.Leitura().VeioDaFila)
         z.RemoverDaFila();
     m_contexto.Gravador().Reaberturas().NotarFechamento(
-        z.Configuracao().Numero, p->porta, z.DataHoraTerminal);
+        z.Configuracao().Numero, p->porta, z.Leitura().DataHoraTerminal);
     // A door watched blocked or beeping (forced, left open) whose watch
     // handed the terminal back to the card wait (the keep-alive's online
     // configuration, a sensor the watch did not know) still has its reader
     // off and its beep on at the terminal: the card wait ends it as the watch
     // would have, beep off (45), marks reset (49), entry configuration (25).
-    const bool bloqueada
-        = r != 0 ? z.ZarvoBloqueado.at(r) : z.ZarvoBloqueado.at(1) || z.ZarvoBloqueado.at(2);
-    const bool fimDaVigia = z.EstadoAtual() == estEsperaCartao && (bloqueada || z.Bipando);
+    const bool bloqueada = r != 0
+        ? z.Portas().ZarvoBloqueado.at(r)
+        : z.Portas().ZarvoBloqueado.at(1) || z.Portas().ZarvoBloqueado.at(2);
+    const bool fimDaVigia = z.EstadoAtual() == estEsperaCartao && (bloqueada || z.Portas().Bipando);
     m_colecao.Emitir(EventosZarvo::PortaFechada, z);
-    z.PortaAcionadaATM = 0;
+    z.Portas().PortaAcionadaATM = 0;
     for (quint8 i : { 1, 2 }) {
         if (r != 0 && i != r)
             continue;
-        z.EstadoPorta.at(i) = 0;
-        z.ZarvoBloqueado.at(i) = false;
+        z.Portas().EstadoPorta.at(i) = 0;
+        z.Portas().ZarvoBloqueado.at(i) = false;
         z.setAceitaLeitor(i, true);
     }
     if (fimDaVigia) {
         // The reset of 49 is the closed door's reader's.
-        z.Leitor = r != 0 ? r : 1;
+        z.Leitura().Leitor = r != 0 ? r : 1;
         if (rele == 0)
             z.setEstadoAtual(estDesativaBipInfinitoEsperaFecharPorta);
         else
@@ -521,50 +531,50 @@ bool PassosAcesso::VerificarPortaFechada(CZarvo &z)
 void PassosAcesso::tratarPortaAberta(CZarvo &z)
 {
     quint8 r = 0;
-    if (z.EstadoPorta.at(1) == 1)
+    if (z.Portas().EstadoPorta.at(1) == 1)
         r = 1;
-    else if (z.EstadoPorta.at(2) == 1)
+    else if (z.Portas().EstadoPorta.at(2) == 1)
         r = 2;
     else
         return;
     const qint32 porta = r == 1 ? z.Configuracao().Leitor1Porta : z.Configuracao().Leitor2Porta;
     const bool mesmaPorta = z.Configuracao().Leitor1Porta == z.Configuracao().Leitor2Porta;
     bool enviado = false;
-    if (z.ZarvoBloqueado.at(r)) {
+    if (z.Portas().ZarvoBloqueado.at(r)) {
         EstadoSeguinte::Nomear(z, estEsperaFecharPortaBlq);
-        z.Bipando = false;
+        z.Portas().Bipando = false;
         quint8 bloquear = 0;
         if (mesmaPorta) {
             for (quint8 i : { 1, 2 }) {
                 z.setAceitaLeitor(i, false);
-                z.ZarvoBloqueado.at(i) = true;
-                z.EstadoPorta.at(i) = 1;
+                z.Portas().ZarvoBloqueado.at(i) = true;
+                z.Portas().EstadoPorta.at(i) = 1;
             }
-            z.Leitor = 1;
+            z.Leitura().Leitor = 1;
         } else {
             z.setAceitaLeitor(r, false);
-            z.ZarvoBloqueado.at(r) = true;
-            z.EstadoPorta.at(r) = 1;
-            z.Leitor = r;
-            bloquear = z.ZarvoBloqueado.at(COLZarvo::OutroLeitor(r)) ? 0 : r;
+            z.Portas().ZarvoBloqueado.at(r) = true;
+            z.Portas().EstadoPorta.at(r) = 1;
+            z.Leitura().Leitor = r;
+            bloquear = z.Portas().ZarvoBloqueado.at(COLZarvo::OutroLeitor(r)) ? 0 : r;
         }
-        z.PortaAcionadaATM = quint8(porta);
+        z.Portas().PortaAcionadaATM = quint8(porta);
         enviado = z.EnviaConfigBloqueio(bloquear);
     } else {
         EstadoSeguinte::Nomear(z, estEsperaFecharPorta);
         for (quint8 i : { 1, 2 })
-            z.setAceitaLeitor(i, portaHabilitada(z, i) && !z.ZarvoBloqueado.at(i));
+            z.setAceitaLeitor(i, portaHabilitada(z, i) && !z.Portas().ZarvoBloqueado.at(i));
         const quint8 leitor = mesmaPorta ? 1 : r;
         if (mesmaPorta)
-            z.ZarvoBloqueado.at(1) = z.ZarvoBloqueado.at(2) = false;
+            z.Portas().ZarvoBloqueado.at(1) = z.Portas().ZarvoBloqueado.at(2) = false;
         else
-            z.ZarvoBloqueado.at(r) = false;
-        z.EstadoPorta.at(leitor) = 1;
+            z.Portas().ZarvoBloqueado.at(r) = false;
+        z.Portas().EstadoPorta.at(leitor) = 1;
         if (mesmaPorta)
-            z.EstadoPorta.at(2) = 1;
-        z.Leitor = leitor;
-        z.PortaAcionadaATM = quint8(porta);
-        z.UltimoEvento.at(leitor) = tick();
+            z.Portas().EstadoPorta.at(2) = 1;
+        z.Leitura().Leitor = leitor;
+        z.Portas().PortaAcionadaATM = quint8(porta);
+        z.Portas().UltimoEvento.at(leitor) = tick();
         enviado = z.EnviaCfgEntrada(2);
     }
     if (!enviado)
@@ -576,10 +586,10 @@ void PassosAcesso::tratarPortaAberta(CZarvo &z)
 void PassosAcesso::TratarEntradaLeitor1(CZarvo &z, const QString &linhaFuncao,
     const QString &linhaFalhaPadrao, const QString &linhaCartao)
 {
-    if (z.VeioDaFila)
+    if (z.Leitura().VeioDaFila)
         z.RemoverDaFila();
-    z.Leitor = 1;
-    if (z.SentidoCartao == kSentidoFuncao) {
+    z.Leitura().Leitor = 1;
+    if (z.Leitura().SentidoCartao == kSentidoFuncao) {
         if (!z.Configuracao().PossuiFuncaoHabilitada) {
             aceitarHabilitados(z);
             z.setEstadoAtual(estEnviaConfigEntrada);
@@ -590,9 +600,9 @@ void PassosAcesso::TratarEntradaLeitor1(CZarvo &z, const QString &linhaFuncao,
         z.setAceitaLeitor(2, false);
         return;
     }
-    z.FuncaoAtivaATM = kSemFuncao;
-    if (z.tipoEntrada != kTeclado || z.Configuracao().TecladoHabilitado) {
-        if (z.SolicitaEntradaSaida) {
+    z.Portas().FuncaoAtivaATM = kSemFuncao;
+    if (z.Leitura().tipoEntrada != kTeclado || z.Configuracao().TecladoHabilitado) {
+        if (z.Leitura().SolicitaEntradaSaida) {
             EstadoSeguinte::Enviar(
                 z, estConfiguraApenasTeclado, [&] { return z.EnviaMensagem(7); });
             return;
@@ -617,16 +627,16 @@ void PassosAcesso::TratarEntradaLeitor1(CZarvo &z, const QString &linhaFuncao,
 
 void PassosAcesso::TratarEntradaLeitor2(CZarvo &z, const QString &linhaCartao)
 {
-    if (z.VeioDaFila)
+    if (z.Leitura().VeioDaFila)
         z.RemoverDaFila();
     m_colecao.Console().GravarDebug(linhaCartao);
     m_colecao.Emitir(EventosZarvo::PassouCartao, z);
-    z.Leitor = 2;
+    z.Leitura().Leitor = 2;
     z.CartaoLido();
     z.setEstadoAtual(estPassouCartao);
     z.setAceitaLeitor(1, false);
     z.setAceitaLeitor(2, false);
-    z.FuncaoAtivaATM = kSemFuncao;
+    z.Portas().FuncaoAtivaATM = kSemFuncao;
 }
 
 // --- 30, 31: the entry-or-exit question at the keypad -------------------------
@@ -639,7 +649,7 @@ void PassosAcesso::configuraApenasTeclado(CZarvo &z)
     }
     if (z.HabilitaTeclado()) {
         z.Linha().NumTimeOuts = 0;
-        z.UltimoEvento.at(1) = tick() + kEsperaTecladoMs;
+        z.Portas().UltimoEvento.at(1) = tick() + kEsperaTecladoMs;
         EstadoSeguinte::Nomear(z, estEsperaDefinicaoTeclado);
         return;
     }
@@ -650,29 +660,29 @@ void PassosAcesso::configuraApenasTeclado(CZarvo &z)
 
 void PassosAcesso::esperaDefinicaoTeclado(CZarvo &z)
 {
-    if (tick() > z.UltimoEvento.at(1)) {
+    if (tick() > z.Portas().UltimoEvento.at(1)) {
         z.setEstadoAtual(estEnviaConfigEntrada);
         return;
     }
     const qint32 entrada = z.VerificaEstado();
     if (entrada == CZarvo::EstadoNadaAProcessar)
         return;
-    const bool sentidoValido = z.SentidoCartao == 0 || z.SentidoCartao == 1
-        || z.SentidoCartao == kSentidoB || z.SentidoCartao == kSentidoC;
+    const bool sentidoValido = z.Leitura().SentidoCartao == 0 || z.Leitura().SentidoCartao == 1
+        || z.Leitura().SentidoCartao == kSentidoB || z.Leitura().SentidoCartao == kSentidoC;
     if (entrada < kTeclado || entrada > kLeitor2 || !sentidoValido) {
         // The answer is no direction: the question ends, the event with it.
-        if (z.VeioDaFila)
+        if (z.Leitura().VeioDaFila)
             z.RemoverDaFila();
         z.setEstadoAtual(estEnviaConfigEntrada);
         return;
     }
-    if (z.FuncaoAtivaATM == kSemFuncao) {
+    if (z.Portas().FuncaoAtivaATM == kSemFuncao) {
         const QString prefixo = Prefixo("EsperaDefinicaoTeclado", z);
         TratarEntradaLeitor1(z, prefixo + texto(kPedidoFuncao),
             prefixo + texto(kFalhaMensagemPadrao), LinhaCartao(prefixo, z, kCartaoLeitor1));
         return;
     }
-    if (z.VeioDaFila)
+    if (z.Leitura().VeioDaFila)
         z.RemoverDaFila();
     m_colecao.Emitir(EventosZarvo::PassouCartao, z);
     m_colecao.Console().GravarDebug(
@@ -691,9 +701,9 @@ void PassosAcesso::esperaDefinicaoTeclado(CZarvo &z)
 
 bool PassosAcesso::VerificarIntertravamento(CZarvo &z)
 {
-    const qint32 porta = z.Leitor == 1 ? z.Configuracao().Leitor1Porta
-        : z.Leitor == 2                ? z.Configuracao().Leitor2Porta
-                                       : 0;
+    const qint32 porta = z.Leitura().Leitor == 1 ? z.Configuracao().Leitor1Porta
+        : z.Leitura().Leitor == 2                ? z.Configuracao().Leitor2Porta
+                                                 : 0;
     if (porta != 1 && porta != 2)
         return true;
     CIntertravamento intertravamento;
@@ -722,19 +732,19 @@ void PassosAcesso::recusar(CZarvo &z, qint32 tipo, qint32 id)
     const bool comCartao = tipo == kNegadoCartaoInvalido || tipo == kNegadoIntertravamento;
     QString linha = Prefixo("PassouCartao", z) + texto(id);
     if (comCartao)
-        linha += QLatin1Char(' ') + texto(kTextoCartao) + QLatin1Char('[') + z.Cartao().texto()
-            + QLatin1Char(']');
+        linha += QLatin1Char(' ') + texto(kTextoCartao) + QLatin1Char('[')
+            + z.Leitura().Cartao().texto() + QLatin1Char(']');
     m_colecao.Console().GravarDebug(linha);
-    if (comCartao && z.Leitor <= 2)
-        z.Pessoa.at(z.Leitor).reset();
+    if (comCartao && z.Leitura().Leitor <= 2)
+        z.Leitura().Pessoa.at(z.Leitura().Leitor).reset();
     NegaAcesso(z, tipo);
 }
 
 void PassosAcesso::passouCartao(CZarvo &z)
 {
-    z.setCartaoUrna(z.Cartao());
-    z.TipoEntradaUrna = z.tipoEntrada;
-    z.LeitorPassouCartaoCatracaUrna = quint8(z.tipoEntrada);
+    z.Leitura().setCartaoUrna(z.Leitura().Cartao());
+    z.Leitura().TipoEntradaUrna = z.Leitura().tipoEntrada;
+    z.Leitura().LeitorPassouCartaoCatracaUrna = quint8(z.Leitura().tipoEntrada);
     if (!VerificarIntertravamento(z)) {
         recusar(z, kNegadoIntertravamento, kIntertravamento);
         return;
@@ -743,28 +753,28 @@ void PassosAcesso::passouCartao(CZarvo &z)
     if (fabrica == nullptr)
         throw std::logic_error("the monitor has no identification of persons");
     std::shared_ptr<IPessoaOnline> p = fabrica->Nova();
-    const auto identificada = p->Create(z.Cartao(), z);
+    const auto identificada = p->Create(z.Leitura().Cartao(), z);
     if (!identificada.ok())
         throw ErroBancoPasso(identificada.erro());
     if (!*identificada) {
         recusar(z, kNegadoCartaoInvalido, kNaoIdentificada);
         return;
     }
-    if (z.Leitor > 2)
+    if (z.Leitura().Leitor > 2)
         throw std::logic_error("a card passed at no reader");
-    z.Pessoa.at(z.Leitor) = p;
+    z.Leitura().Pessoa.at(z.Leitura().Leitor) = p;
     m_colecao.Console().GravarDebug(Prefixo("PassouCartao", z) + texto(kPessoaIdentificada)
         + QLatin1Char('[') + p->Nome() + QLatin1Char(']'));
     marcarVisita(z, *p);
     const qint32 negado = p->Bloqueado() ? kNegadoBloqueado : kNegado;
     const bool visitante = p->TipoPessoa() == IPessoaAcesso::Visitante;
-    if (z.FuncaoAtivaATM != kSemFuncao && visitante
-        && (z.FuncaoAtivaATM >= m_contexto.Funcoes.size()
-            || !m_contexto.Funcoes.at(z.FuncaoAtivaATM).PermitirVisitantes)) {
+    if (z.Portas().FuncaoAtivaATM != kSemFuncao && visitante
+        && (z.Portas().FuncaoAtivaATM >= m_contexto.Funcoes.size()
+            || !m_contexto.Funcoes.at(z.Portas().FuncaoAtivaATM).PermitirVisitantes)) {
         recusar(z, negado, kFuncaoSemVisitantes);
         return;
     }
-    if ((z.tipoEntrada == kTeclado || z.tipoEntrada == kLeitor1)
+    if ((z.Leitura().tipoEntrada == kTeclado || z.Leitura().tipoEntrada == kLeitor1)
         && z.Configuracao().SolicitarSenha) {
         if (p->TemSenhaAcesso()) {
             z.setAceitaLeitor(2, false);
@@ -786,9 +796,10 @@ void PassosAcesso::marcarVisita(CZarvo &z, const IPessoaOnline &p)
         return;
     const bool mesmoPercurso = z.Configuracao().Leitor1AcessoA == z.Configuracao().Leitor2AcessoA
         && z.Configuracao().Leitor1Local == z.Configuracao().Leitor2Local
-        && z.tipoEntrada == kLeitor2 && !p.IgnorarRota() && p.Destino() != -1;
-    const bool marca = mesmoPercurso || (z.tipoEntrada == kTeclado && z.SentidoCartao == kSentidoB)
-        || z.tipoEntrada == kLeitor1 || p.IgnorarRota();
+        && z.Leitura().tipoEntrada == kLeitor2 && !p.IgnorarRota() && p.Destino() != -1;
+    const bool marca = mesmoPercurso
+        || (z.Leitura().tipoEntrada == kTeclado && z.Leitura().SentidoCartao == kSentidoB)
+        || z.Leitura().tipoEntrada == kLeitor1 || p.IgnorarRota();
     if (!marca)
         return;
     // The program's one connection stays open: what a reopening would give
@@ -809,8 +820,9 @@ void PassosAcesso::desligaBipPassouCartao(CZarvo &z)
     const auto p = pessoa(z);
     if (!p || !p->ExisteMsg())
         return;
-    const bool leitorMostra = z.tipoEntrada == kTeclado || z.tipoEntrada == kLeitor1
-        || (!z.Configuracao().Leitor1Habilitado && z.tipoEntrada == kLeitor2);
+    const bool leitorMostra = z.Leitura().tipoEntrada == kTeclado
+        || z.Leitura().tipoEntrada == kLeitor1
+        || (!z.Configuracao().Leitor1Habilitado && z.Leitura().tipoEntrada == kLeitor2);
     if (!leitorMostra) {
         p->setExisteMsg(false);
         return;
@@ -863,6 +875,6 @@ void PassosAcesso::verificaSeSolicitaSenhaOperador(CZarvo &z)
         return;
     }
     z.setEstadoAtual(estSolicitandoSenhaOperador);
-    if (z.Leitor == 1 || (z.Leitor == 2 && !z.Configuracao().Leitor1Habilitado))
+    if (z.Leitura().Leitor == 1 || (z.Leitura().Leitor == 2 && !z.Configuracao().Leitor1Habilitado))
         EstadoSeguinte::Enviar(z, estSolicitandoSenhaOperador, [&] { return z.EnviaMensagem(6); });
 }

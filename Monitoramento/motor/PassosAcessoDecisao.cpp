@@ -86,7 +86,7 @@ void PassosAcesso::validaAcesso(CZarvo &z)
         + QString::number(p->Destino()) + QLatin1Char(']');
     if (decisao.ok() && *decisao && !listaBloqueada) {
         const bool visitanteNaUrna = p->TipoPessoa() == IPessoaAcesso::Visitante
-            && z.tipoEntrada == kLeitor2
+            && z.Leitura().tipoEntrada == kLeitor2
             && (z.Configuracao().CatracaUrna || z.Configuracao().ColetorUrna);
         if (visitanteNaUrna) {
             if (!z.AcionaRele(2)) {
@@ -94,7 +94,7 @@ void PassosAcesso::validaAcesso(CZarvo &z)
                 z.setEstadoAtual(estEnviaConfiguracao);
                 return;
             }
-            z.UltimoEvento.at(z.Leitor) = tick();
+            z.Portas().UltimoEvento.at(z.Leitura().Leitor) = tick();
             EstadoSeguinte::Nomear(z, estAguardaConfirmacaoUrna);
             return;
         }
@@ -108,9 +108,9 @@ void PassosAcesso::validaAcesso(CZarvo &z)
         qint32 aposMensagem = seguinte;
         const bool portaComum = z.Configuracao().Leitor1Porta == z.Configuracao().Leitor2Porta
             && z.Configuracao().Leitor1Porta != 0;
-        const bool mostra = z.Leitor == 1 || z.Configuracao().Catraca
+        const bool mostra = z.Leitura().Leitor == 1 || z.Configuracao().Catraca
             || z.Configuracao().ColetorUrna
-            || (z.Leitor == 2 && (z.Configuracao().VersaoSedmara || !portaComum));
+            || (z.Leitura().Leitor == 2 && (z.Configuracao().VersaoSedmara || !portaComum));
         if (mostra) {
             const MensagemDisplay m = z.Configuracao().MensagemLiberado;
             if (m.Linha1 == marcaDataHora())
@@ -121,7 +121,7 @@ void PassosAcesso::validaAcesso(CZarvo &z)
                 z.setMsgLinha2(*l2);
             z.MsgTempo = kTempoIndefinido;
         } else if (z.Configuracao().Leitor1Porta == z.Configuracao().Leitor2Porta
-            && z.Leitor == 2) {
+            && z.Leitura().Leitor == 2) {
             z.setMsgLinha1(QString(16, QLatin1Char(' ')));
             z.setMsgLinha2(QStringLiteral("Aguarde..."));
             z.MsgTempo = kTempoIndefinido;
@@ -158,8 +158,9 @@ void PassosAcesso::validaAcesso(CZarvo &z)
         const auto linhaD4 = [&](qint32 id) {
             debug(z, "ValidaAcesso",
                 texto(id) + QLatin1Char(' ') + texto(kTipoEntrada) + QLatin1Char('[')
-                    + QString::number(z.TipoEntradaUrna) + QStringLiteral("] ") + texto(kTipoPessoa)
-                    + QLatin1Char('[') + QString::number(p->TipoPessoa()) + QLatin1Char(']'));
+                    + QString::number(z.Leitura().TipoEntradaUrna) + QStringLiteral("] ")
+                    + texto(kTipoPessoa) + QLatin1Char('[') + QString::number(p->TipoPessoa())
+                    + QLatin1Char(']'));
         };
         if (funcionario && p->isAcessoNegadoPeriodo())
             linhaD4(kBloqueadoPeriodo);
@@ -188,7 +189,7 @@ void PassosAcesso::registrarLiberacao(CZarvo &z)
         return;
     }
     const qint32 porta
-        = z.Leitor == 1 ? z.Configuracao().Leitor1Porta : z.Configuracao().Leitor2Porta;
+        = z.Leitura().Leitor == 1 ? z.Configuracao().Leitor1Porta : z.Configuracao().Leitor2Porta;
     const quint8 tempoRele
         = porta == 2 ? z.Configuracao().Porta2TempoRele : z.Configuracao().Porta1TempoRele;
     m_contexto.Gravador().RegistrarLiberacao(z, Tipo::Porta,
@@ -197,12 +198,12 @@ void PassosAcesso::registrarLiberacao(CZarvo &z)
 
 void PassosAcesso::liberaAcesso(CZarvo &z)
 {
-    z.Bipando = false;
+    z.Portas().Bipando = false;
     // A release before this one no longer lets its door open again.
-    z.LiberacaoPendente = {};
-    z.UltimoEvento.at(z.Leitor <= 2 ? z.Leitor : 0) = tick();
-    z.UltimaLiberacao
-        = { z.DataHoraTerminal, z.RelogioTerminalNoMinimo(tick()), z.AcertosRelogio() };
+    z.Portas().LiberacaoPendente = {};
+    z.Portas().UltimoEvento.at(z.Leitura().Leitor <= 2 ? z.Leitura().Leitor : 0) = tick();
+    z.Portas().UltimaLiberacao
+        = { z.Leitura().DataHoraTerminal, z.RelogioTerminalNoMinimo(tick()), z.AcertosRelogio() };
     z.Linha().UltimoComandoEnviado = 0;
     if (z.Configuracao().VersaoSedmara && !z.Modelo().IsListaLiberadaZarvo
         && !z.Configuracao().Catraca) {
@@ -215,7 +216,7 @@ void PassosAcesso::liberaAcesso(CZarvo &z)
     registrarLiberacao(z);
     bool falha = false;
     ResultadoZarvo erro;
-    const bool liberado = z.LiberaAcesso(z.Leitor, falha, &erro);
+    const bool liberado = z.LiberaAcesso(z.Leitura().Leitor, falha, &erro);
     if (!liberado)
         m_contexto.Gravador().ConcluirLiberacao(z.Configuracao().Numero);
     else if (z.Linha().UltimoComandoEnviado != 0)
@@ -234,7 +235,7 @@ void PassosAcesso::liberaAcesso(CZarvo &z)
             aceitarHabilitados(z);
             z.setEstadoAtual(estEnviaConfiguracao);
         } else {
-            z.Bipando = false;
+            z.Portas().Bipando = false;
             z.setEstadoAtual(estBipCurtoNegadoValidaAcesso);
         }
         return;
@@ -242,9 +243,9 @@ void PassosAcesso::liberaAcesso(CZarvo &z)
     const std::shared_ptr<IPessoaOnline> p = pessoa(z);
     if (p && z.Configuracao().ColetorUrna && p->TipoPessoa() == IPessoaAcesso::Visitante) {
         std::optional<int> passou;
-        if (z.TipoEntradaUrna == 2)
+        if (z.Leitura().TipoEntradaUrna == 2)
             passou = 1;
-        else if (z.TipoEntradaUrna == kLeitor2 && p->Destino() == -1)
+        else if (z.Leitura().TipoEntradaUrna == kLeitor2 && p->Destino() == -1)
             passou = 0;
         if (passou) {
             // The door already opened: a failed mark is reported, the
@@ -303,13 +304,13 @@ void PassosAcesso::bipCurtoLiberado(CZarvo &z)
         seguinte = EstadoLigaLedVerdeZarvo2;
     EstadoSeguinte::Nomear(z, seguinte);
     if (z.Configuracao().VersaoSedmara && !z.Configuracao().Catraca) {
-        z.TimeOutMsgAcesso = tick();
+        z.Portas().TimeOutMsgAcesso = tick();
         return;
     }
     const qint64 inicio = tick();
     while (tick() - inicio < kJanelaBipMs) {
         if (z.BipCurto()) {
-            z.TimeOutMsgAcesso = tick();
+            z.Portas().TimeOutMsgAcesso = tick();
             return;
         }
         m_contexto.Relogio().aguardar(kPausaBipMs);
@@ -324,7 +325,7 @@ void PassosAcesso::esperaMsgLiberado(CZarvo &z)
         z.setEstadoAtual(estDefineEstadosValidaAcesso);
         return;
     }
-    if (tick() - z.TimeOutMsgAcesso > kEsperaMensagemMs)
+    if (tick() - z.Portas().TimeOutMsgAcesso > kEsperaMensagemMs)
         z.setEstadoAtual(estDefineEstadosValidaAcesso);
 }
 
@@ -333,10 +334,10 @@ namespace {
 // The used reader's door has no sensor.
 bool portaSemSensor(const CZarvo &z)
 {
-    if (z.Leitor != 1 && z.Leitor != 2)
+    if (z.Leitura().Leitor != 1 && z.Leitura().Leitor != 2)
         return false;
     const qint32 porta
-        = z.Leitor == 1 ? z.Configuracao().Leitor1Porta : z.Configuracao().Leitor2Porta;
+        = z.Leitura().Leitor == 1 ? z.Configuracao().Leitor1Porta : z.Configuracao().Leitor2Porta;
     return (porta == 1 && z.Configuracao().Porta1Sensor == 0)
         || (porta == 2 && z.Configuracao().Porta2Sensor == 0);
 }
@@ -347,8 +348,8 @@ void marcarEsperaPorta(CZarvo &z, qint64 agora)
 {
     const quint8 i = z.Configuracao().Leitor1Porta == z.Configuracao().Leitor2Porta
         ? 1
-        : (z.Leitor <= 2 ? z.Leitor : 0);
-    z.UltimoEvento.at(i) = agora;
+        : (z.Leitura().Leitor <= 2 ? z.Leitura().Leitor : 0);
+    z.Portas().UltimoEvento.at(i) = agora;
 }
 
 } // namespace
@@ -370,37 +371,37 @@ void PassosAcesso::defineEstadosLiberado(CZarvo &z)
     if (portaSemSensor(z)) {
         gravarBilhete(z, true);
         aceitarHabilitados(z);
-        z.PortaAcionadaATM = 0;
+        z.Portas().PortaAcionadaATM = 0;
         z.setEstadoAtual(estEnviaConfigEntrada);
         return;
     }
-    const quint8 leitor = z.Leitor <= 2 ? z.Leitor : 0;
-    if (z.EstadoPorta.at(leitor) == 0) {
+    const quint8 leitor = z.Leitura().Leitor <= 2 ? z.Leitura().Leitor : 0;
+    if (z.Portas().EstadoPorta.at(leitor) == 0) {
         z.setAceitaLeitor(1, false);
         z.setAceitaLeitor(2, false);
         z.setEstadoAtual(estEsperaAbrirPorta);
-        const qint32 porta
-            = z.Leitor == 1 ? z.Configuracao().Leitor1Porta : z.Configuracao().Leitor2Porta;
+        const qint32 porta = z.Leitura().Leitor == 1 ? z.Configuracao().Leitor1Porta
+                                                     : z.Configuracao().Leitor2Porta;
         if (porta == 1 || porta == 2)
-            z.PortaAcionadaATM = quint8(porta);
+            z.Portas().PortaAcionadaATM = quint8(porta);
         marcarEsperaPorta(z, tick());
         return;
     }
     // The door is open already: the passage is on record at once.
     m_contexto.Gravador().GuardarReabertura(z);
     gravarBilhete(z, true);
-    z.Bipando = false;
+    z.Portas().Bipando = false;
     const quint8 codigo = aceitarQualificados(z);
-    if (z.EstadoPorta.at(leitor) == 2) {
+    if (z.Portas().EstadoPorta.at(leitor) == 2) {
         z.setEstadoAtual(estEnviaConfigEntrada);
         return;
     }
     // The door may close before this card's holder is through and open
     // again for the release: state 38 stamped when it went out.
     const qint32 porta
-        = z.Leitor == 1 ? z.Configuracao().Leitor1Porta : z.Configuracao().Leitor2Porta;
+        = z.Leitura().Leitor == 1 ? z.Configuracao().Leitor1Porta : z.Configuracao().Leitor2Porta;
     if (porta == 1 || porta == 2)
-        z.LiberacaoPendente = { quint8(porta), z.UltimoEvento.at(leitor) };
+        z.Portas().LiberacaoPendente = { quint8(porta), z.Portas().UltimoEvento.at(leitor) };
     EstadoSeguinte::Enviar(z, estEsperaFecharPorta, [&] { return z.EnviaCfgEntrada(codigo); });
 }
 
@@ -416,14 +417,14 @@ void PassosAcesso::bipCurtoNegado(CZarvo &z)
     if (z.Configuracao().VersaoSedmara)
         m_contexto.Relogio().aguardar(kPausaSedmaraMs);
     if (z.BipCurto())
-        z.TimeOutMsgAcesso = tick();
+        z.Portas().TimeOutMsgAcesso = tick();
     else
         z.setEstadoAtual(estEnviaConfiguracao);
 }
 
 void PassosAcesso::esperaMsgNegado(CZarvo &z)
 {
-    if (tick() - z.TimeOutMsgAcesso > kEsperaMensagemMs)
+    if (tick() - z.Portas().TimeOutMsgAcesso > kEsperaMensagemMs)
         z.setEstadoAtual(estDefineEstadosNegadoValidaAcesso);
 }
 
@@ -435,7 +436,7 @@ void PassosAcesso::defineEstadosNegado(CZarvo &z)
         z.setEstadoAtual(estEnviaConfigEntrada);
     };
     if (z.Configuracao().Catraca) {
-        if (z.FuncaoAtivaATM != kSemFuncao) {
+        if (z.Portas().FuncaoAtivaATM != kSemFuncao) {
             gravarEAceitar();
             return;
         }
@@ -449,21 +450,21 @@ void PassosAcesso::defineEstadosNegado(CZarvo &z)
         NegaAcesso(z, kNegado);
         return;
     }
-    const quint8 leitor = z.Leitor <= 2 ? z.Leitor : 0;
-    if (!z.PodeAcionarPorta1(z.Leitor) || z.EstadoPorta.at(leitor) == 2) {
+    const quint8 leitor = z.Leitura().Leitor <= 2 ? z.Leitura().Leitor : 0;
+    if (!z.PodeAcionarPorta1(z.Leitura().Leitor) || z.Portas().EstadoPorta.at(leitor) == 2) {
         gravarEAceitar();
         return;
     }
     const qint32 porta
-        = z.Leitor == 1 ? z.Configuracao().Leitor1Porta : z.Configuracao().Leitor2Porta;
+        = z.Leitura().Leitor == 1 ? z.Configuracao().Leitor1Porta : z.Configuracao().Leitor2Porta;
     if (porta == 1 || porta == 2)
-        z.PortaAcionadaATM = quint8(porta);
-    z.Bipando = false;
+        z.Portas().PortaAcionadaATM = quint8(porta);
+    z.Portas().Bipando = false;
     const quint8 codigo = aceitarQualificados(z);
     marcarEsperaPorta(z, tick());
-    if (z.PortaAcionadaATM == 0) {
+    if (z.Portas().PortaAcionadaATM == 0) {
         z.setEstadoAtual(estEnviaConfigEntrada);
-    } else if (z.EstadoPorta.at(z.PortaAcionadaATM) == 1) {
+    } else if (z.Portas().EstadoPorta.at(z.Portas().PortaAcionadaATM) == 1) {
         EstadoSeguinte::Enviar(z, estEsperaFecharPorta, [&] { return z.EnviaCfgEntrada(codigo); });
     } else {
         z.setEstadoAtual(estEsperaAbrirPorta);
@@ -497,9 +498,10 @@ void PassosAcesso::baixaAutomatica(CZarvo &z)
 void PassosAcesso::NegaAcesso(CZarvo &z, qint32 codigo)
 {
     z.setEstadoAtual(estEnviaBipLongoAcessoNegado);
-    z.MotivoNegado = z.Configuracao().VersaoSedmara && codigo == kNegadoBloqueado ? 0 : 1;
-    const bool mostra = z.Leitor == 1 || z.Configuracao().Catraca || z.Configuracao().ColetorUrna
-        || (z.Leitor == 2
+    z.Portas().MotivoNegado = z.Configuracao().VersaoSedmara && codigo == kNegadoBloqueado ? 0 : 1;
+    const bool mostra = z.Leitura().Leitor == 1 || z.Configuracao().Catraca
+        || z.Configuracao().ColetorUrna
+        || (z.Leitura().Leitor == 2
             && (z.Configuracao().VersaoSedmara || !z.Configuracao().Leitor1Habilitado));
     if (!mostra)
         return;
@@ -538,12 +540,12 @@ void PassosAcesso::bipLongoNegado(CZarvo &z)
     else if (z.Modelo().ZarvoNet3)
         seguinte = estLigaLedVermelhoNegadoZarvoNet3;
     if (EstadoSeguinte::Enviar(z, seguinte, [&] { return z.BipLongo(); }))
-        z.TimeOutMsgAcesso = tick();
+        z.Portas().TimeOutMsgAcesso = tick();
 }
 
 void PassosAcesso::esperaMsgNegaAcesso(CZarvo &z)
 {
-    if (tick() - z.TimeOutMsgAcesso > kEsperaMensagemMs)
+    if (tick() - z.Portas().TimeOutMsgAcesso > kEsperaMensagemMs)
         z.setEstadoAtual(
             z.Modelo().ZarvoNet3 ? estDesligaLedVermelhoNegadoZarvoNet3 : estHabilitaLeitores);
 }
@@ -557,7 +559,7 @@ void PassosAcesso::habilitaLeitores(CZarvo &z)
 void PassosAcesso::pulsoRele2Negado(CZarvo &z)
 {
     z.setEstadoAtual(estEsperaParaMsgNegaAcesso);
-    if (z.Configuracao().Catraca || z.MotivoNegado != 0)
+    if (z.Configuracao().Catraca || z.Portas().MotivoNegado != 0)
         return;
     EstadoSeguinte::Enviar(z, estEsperaParaMsgNegaAcesso, [&] { return z.AcionaRele(2); });
 }
@@ -567,13 +569,13 @@ void PassosAcesso::ledVermelhoNegado(CZarvo &z)
     if (z.Linha().NumTimeOuts >= m_colecao.LimiteTimeOuts()) {
         debug(z, "ConfigZarvoNet3", texto(kErroRelogio));
         // The LED is given up; the denial goes on.
-        z.TimeOutMsgAcesso = tick();
+        z.Portas().TimeOutMsgAcesso = tick();
         z.setEstadoAtual(estEsperaParaMsgNegaAcesso);
         return;
     }
     if (z.LigaLedVermelhoZarvoNet3()) {
         z.Linha().NumTimeOuts = 0;
-        z.TimeOutMsgAcesso = tick();
+        z.Portas().TimeOutMsgAcesso = tick();
         EstadoSeguinte::Nomear(z, estEsperaParaMsgNegaAcesso);
         return;
     }

@@ -12,9 +12,9 @@ namespace {
 
 std::shared_ptr<IPessoaOnline> pessoa(const CZarvo &z)
 {
-    if (z.Leitor < 1 || z.Leitor > 2)
+    if (z.Leitura().Leitor < 1 || z.Leitura().Leitor > 2)
         return nullptr;
-    return std::dynamic_pointer_cast<IPessoaOnline>(z.Pessoa.at(z.Leitor));
+    return std::dynamic_pointer_cast<IPessoaOnline>(z.Leitura().Pessoa.at(z.Leitura().Leitor));
 }
 
 } // namespace
@@ -30,13 +30,13 @@ PassosAutorizacao::PassosAutorizacao(COLZarvo &colecao)
 
 void PassosAutorizacao::Purgar(CZarvo &z)
 {
-    const bool esperando
-        = z.EstaSolicitandoSenhaOperador.at(1) || z.EstaSolicitandoSenhaOperador.at(2);
+    const bool esperando = z.Portas().EstaSolicitandoSenhaOperador.at(1)
+        || z.Portas().EstaSolicitandoSenhaOperador.at(2);
     if (!esperando || z.EstadoAtual() == estVerificaSenhaOperador)
         return;
     m_colecao.Autorizacoes().RemoverTodos(z.Configuracao().Numero);
-    z.EstaSolicitandoSenhaOperador.at(1) = false;
-    z.EstaSolicitandoSenhaOperador.at(2) = false;
+    z.Portas().EstaSolicitandoSenhaOperador.at(1) = false;
+    z.Portas().EstaSolicitandoSenhaOperador.at(2) = false;
 }
 
 void PassosAutorizacao::solicitandoSenhaOperador(CZarvo &z)
@@ -55,8 +55,8 @@ void PassosAutorizacao::solicitandoSenhaOperador(CZarvo &z)
     if (!destino.ok())
         throw ErroBancoPasso(destino.erro());
     (void)m_colecao.Autorizacoes().SolicitarAutorizacao(
-        p->Nome(), *destino, quint8(z.Configuracao().Numero), z.Leitor);
-    z.EstaSolicitandoSenhaOperador.at(z.Leitor) = true;
+        p->Nome(), *destino, quint8(z.Configuracao().Numero), z.Leitura().Leitor);
+    z.Portas().EstaSolicitandoSenhaOperador.at(z.Leitura().Leitor) = true;
     z.setEstadoAtual(estVerificaSenhaOperador);
 }
 
@@ -65,15 +65,15 @@ void PassosAutorizacao::verificaSenhaOperador(CZarvo &z)
     COLAutorizacoes &fila = m_colecao.Autorizacoes();
     fila.SolicitarSenha();
     const quint8 numero = quint8(z.Configuracao().Numero);
-    switch (fila.SituacaoDaAutorizacao(numero, z.Leitor)) {
+    switch (fila.SituacaoDaAutorizacao(numero, z.Leitura().Leitor)) {
     case COLAutorizacoes::Pendente:
         return;
     case COLAutorizacoes::Liberada:
         z.setEstadoAtual(estEnviaMensagemPadraoValidaAcesso);
-        fila.RemoverAutorizacaoLiberada(numero, z.Leitor);
+        fila.RemoverAutorizacaoLiberada(numero, z.Leitura().Leitor);
         break;
     case COLAutorizacoes::Negada: {
-        fila.RemoverAutorizacaoNegada(numero, z.Leitor);
+        fila.RemoverAutorizacaoNegada(numero, z.Leitura().Leitor);
         const auto p = pessoa(z);
         const qint32 codigo = p && p->Bloqueado() ? kNegadoBloqueado : kNegado;
         m_colecao.Console().AcessoNegado(codigo, z);
@@ -81,6 +81,6 @@ void PassosAutorizacao::verificaSenhaOperador(CZarvo &z)
         break;
     }
     }
-    if (z.Leitor >= 1 && z.Leitor <= 2)
-        z.EstaSolicitandoSenhaOperador.at(z.Leitor) = false;
+    if (z.Leitura().Leitor >= 1 && z.Leitura().Leitor <= 2)
+        z.Portas().EstaSolicitandoSenhaOperador.at(z.Leitura().Leitor) = false;
 }

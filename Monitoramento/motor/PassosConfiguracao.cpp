@@ -105,7 +105,7 @@ PassosConfiguracao::PassosConfiguracao(COLZarvo &colecao)
         [](CZarvo &z) {
             if (!z.DesligaBipInfinito())
                 return false;
-            z.Bipando = false;
+            z.Portas().Bipando = false;
             return true;
         },
         [](const CZarvo &) { return estEnviaMsgPadrao; });
@@ -458,18 +458,19 @@ void PassosConfiguracao::enviaConfiguracaoOnLine(CZarvo &z)
         return;
     }
     z.Linha().NumTimeOuts = 0;
-    z.PortaAcionadaATM = 0;
+    z.Portas().PortaAcionadaATM = 0;
     // This configuration sends no beep command: a door still marked open
     // (the watch of a forced or left-open door hands its terminal over here
     // on the keep-alive) still beeps as it did, and the card wait that
     // follows switches the beep off if that door closes there. Otherwise the
     // beep went off with state 14 or with the door's closing.
-    if (z.EstadoPorta.at(1) != 1 && z.EstadoPorta.at(2) != 1)
-        z.Bipando = false;
-    if (z.EstaSolicitandoSenhaOperador.at(1) || z.EstaSolicitandoSenhaOperador.at(2))
+    if (z.Portas().EstadoPorta.at(1) != 1 && z.Portas().EstadoPorta.at(2) != 1)
+        z.Portas().Bipando = false;
+    if (z.Portas().EstaSolicitandoSenhaOperador.at(1)
+        || z.Portas().EstaSolicitandoSenhaOperador.at(2))
         m_colecao.Autorizacoes().RemoverTodos(z.Configuracao().Numero);
-    z.EstaSolicitandoSenhaOperador.at(1) = false;
-    z.EstaSolicitandoSenhaOperador.at(2) = false;
+    z.Portas().EstaSolicitandoSenhaOperador.at(1) = false;
+    z.Portas().EstaSolicitandoSenhaOperador.at(2) = false;
     z.setAceitaLeitor(1, z.Configuracao().Leitor1Habilitado);
     z.setAceitaLeitor(2, z.Configuracao().Leitor2Habilitado);
     debug("EnviaConfiguracaoOnLine", z,
@@ -541,7 +542,7 @@ void PassosConfiguracao::enviaConfiguracoesFuncoes(CZarvo &z)
 
 void PassosConfiguracao::enviaConfigEntrada(CZarvo &z)
 {
-    z.FuncaoAtivaATM = 255;
+    z.Portas().FuncaoAtivaATM = 255;
     if (z.Linha().NumTimeOuts >= limite()) {
         debug("EnviaCfgEntrada", z, texto(kErroCfgEntrada));
         z.setEstadoAtual(estEnviaConfiguracao);
@@ -635,18 +636,18 @@ void PassosConfiguracao::portaEsquecidaAberta(CZarvo &z, quint8 porta, bool avis
 {
     if (avisar)
         m_colecao.Emitir(EventosZarvo::PortaEsquecidaAberta, z);
-    z.PortaAcionadaATM = porta;
-    z.EstadoPorta.at(porta) = 1;
-    z.Pessoa.at(porta).reset();
-    z.Bipando = false;
+    z.Portas().PortaAcionadaATM = porta;
+    z.Portas().EstadoPorta.at(porta) = 1;
+    z.Leitura().Pessoa.at(porta).reset();
+    z.Portas().Bipando = false;
     if (z.Configuracao().Leitor1Porta == z.Configuracao().Leitor2Porta)
-        z.EstadoPorta.at(COLZarvo::OutroLeitor(porta)) = 1;
+        z.Portas().EstadoPorta.at(COLZarvo::OutroLeitor(porta)) = 1;
 }
 
 void PassosConfiguracao::aposPortas(CZarvo &z)
 {
     z.setEstadoAtual(
-        z.PortaAcionadaATM != 0 ? estEsperaFecharPortaBlq : estEnviaConfiguracaoOnLine);
+        z.Portas().PortaAcionadaATM != 0 ? estEsperaFecharPortaBlq : estEnviaConfiguracaoOnLine);
 }
 
 void PassosConfiguracao::ajustaEstadoPorta1(CZarvo &z)
@@ -655,11 +656,11 @@ void PassosConfiguracao::ajustaEstadoPorta1(CZarvo &z)
         z.setEstadoAtual(estEnviaConfiguracaoOnLine);
         return;
     }
-    z.PortaAcionadaATM = 0;
+    z.Portas().PortaAcionadaATM = 0;
     z.setEstadoAtual(estAjustaEstadoPorta2);
     if (z.Configuracao().Leitor1Porta != 1 && z.Configuracao().Leitor2Porta != 1)
         return;
-    z.EstadoPorta.at(1) = 0;
+    z.Portas().EstadoPorta.at(1) = 0;
     if (z.Configuracao().Porta1Sensor == 0)
         return;
     const std::optional<quint8> nivel = z.NivelSensor(z.Configuracao().Porta1Sensor);
@@ -683,7 +684,7 @@ void PassosConfiguracao::verificaBufferPorta1(CZarvo &z)
 void PassosConfiguracao::ajustaEstadoPorta2(CZarvo &z)
 {
     if (z.Configuracao().Leitor1Porta == 2 || z.Configuracao().Leitor2Porta == 2) {
-        z.EstadoPorta.at(2) = 0;
+        z.Portas().EstadoPorta.at(2) = 0;
         if (z.Configuracao().Porta2Sensor != 0) {
             const std::optional<quint8> nivel = z.NivelSensor(z.Configuracao().Porta2Sensor);
             if (modoEventos()) {

@@ -62,7 +62,7 @@ std::shared_ptr<IPessoaOnline> pessoaDoLeitor(const CZarvo &z, quint8 leitor)
 {
     if (leitor > 2)
         return nullptr;
-    return std::dynamic_pointer_cast<IPessoaOnline>(z.Pessoa.at(leitor));
+    return std::dynamic_pointer_cast<IPessoaOnline>(z.Leitura().Pessoa.at(leitor));
 }
 
 // A database error of a step goes to the loop, which acts on it.
@@ -135,7 +135,9 @@ void PassosPorta::reabilitarLeitores(CZarvo &z)
 PassosPorta::Porta PassosPorta::portaAcionada(const CZarvo &z)
 {
     Porta p;
-    p.numero = z.PortaAcionadaATM == 1 || z.PortaAcionadaATM == 2 ? z.PortaAcionadaATM : 0;
+    p.numero = z.Portas().PortaAcionadaATM == 1 || z.Portas().PortaAcionadaATM == 2
+        ? z.Portas().PortaAcionadaATM
+        : 0;
     if (p.numero == 0)
         return p;
     const bool um = p.numero == 1;
@@ -212,20 +214,20 @@ void PassosPorta::esperaAbrirPorta(CZarvo &z)
         const quint8 tempo = z.Configuracao().ColetorUrna
             ? z.Configuracao().TempoAcionamentoColetorUrna
             : z.Configuracao().TempoAcionamento();
-        if (z.VerificarTempoAcionamento(tempo) == z.tipoEntrada)
+        if (z.VerificarTempoAcionamento(tempo) == z.Leitura().tipoEntrada)
             z.setEstadoAtual(estEnviaConfigEntrada);
         return;
     }
     const QString prefixo = PassosAcesso::Prefixo("EsperaAbrirPorta", z);
-    if (qAbs(tick() - z.UltimoEvento.at(p.leitor)) > LimiteAberturaMs(p.tempoRele)) {
+    if (qAbs(tick() - z.Portas().UltimoEvento.at(p.leitor)) > LimiteAberturaMs(p.tempoRele)) {
         debug(prefixo, p.numero == 1 ? kPorta1NaoAberta : kPorta2NaoAberta);
         // Not settled: a terminal whose link dropped meanwhile reports the
         // opening once it is back.
         m_contexto.Gravador().DeixarLiberacao(z.Configuracao().Numero);
         m_colecao.Emitir(EventosZarvo::PortaNaoFoiAberta, z);
-        if (!z.LiberarDiretoAtivo() && z.Leitor != 0) {
+        if (!z.LiberarDiretoAtivo() && z.Leitura().Leitor != 0) {
             // A visitor who did not pass has not used the card.
-            if (const auto pessoa = pessoaDoLeitor(z, z.Leitor))
+            if (const auto pessoa = pessoaDoLeitor(z, z.Leitura().Leitor))
                 marcarVisita(*pessoa, 0);
         }
         reabilitarLeitores(z);
@@ -235,13 +237,14 @@ void PassosPorta::esperaAbrirPorta(CZarvo &z)
     }
     // Reading a queued event sets the reader of that event; the access under
     // way keeps its own.
-    const quint8 leitorAcesso = z.Leitor;
-    z.VeioDaFila = false;
+    const quint8 leitorAcesso = z.Leitura().Leitor;
+    z.Leitura().VeioDaFila = false;
     const qint32 entrada = z.VerificaEstado();
     if (p.sensor != 0 && entrada == p.sensor) {
-        if (z.VeioDaFila)
+        if (z.Leitura().VeioDaFila)
             z.RemoverDaFila();
-        if (z.SentidoCartao == z.Configuracao().NivelSensorAberto() && !reabriuAntes(z, p, prefixo))
+        if (z.Leitura().SentidoCartao == z.Configuracao().NivelSensorAberto()
+            && !reabriuAntes(z, p, prefixo))
             portaAbriu(z, p, prefixo);
         return;
     }
@@ -264,7 +267,7 @@ void PassosPorta::esperaAbrirPorta(CZarvo &z)
     default:
         // No answer, or a queued event that means nothing to a door (a turn,
         // an urn): taken off, or it would hide every event behind it.
-        if (z.VeioDaFila)
+        if (z.Leitura().VeioDaFila)
             z.RemoverDaFila();
         return;
     }
@@ -278,18 +281,18 @@ bool PassosPorta::reabriuAntes(CZarvo &z, const Porta &p, const QString &prefixo
     // waits for it, it is that one's, and the door still waits for its own
     // opening (the closing that follows means nothing here). Else it is
     // taken as before: no release explains it any better.
-    const auto &l = z.UltimaLiberacao;
+    const auto &l = z.Portas().UltimaLiberacao;
     if (!ReaberturasPorta::AntesDaLiberacao(
-            z.DataHoraTerminal, z.AcertosRelogio(), l.cartao, l.liberacao, l.acertos))
+            z.Leitura().DataHoraTerminal, z.AcertosRelogio(), l.cartao, l.liberacao, l.acertos))
         return false;
     const auto reaberta = m_contexto.Gravador().Reaberturas().Tomar(
-        z.Configuracao().Numero, p.numero, z.DataHoraTerminal, z.AcertosRelogio());
+        z.Configuracao().Numero, p.numero, z.Leitura().DataHoraTerminal, z.AcertosRelogio());
     if (!reaberta)
         return false;
     m_colecao.Console().GravarDebug(prefixo
         + QStringLiteral("the opening, stamped %1, before this release, is the door opening "
                          "again for card %2 released at %3, its passage stored at the release")
-              .arg(z.DataHoraTerminal.toString(Qt::ISODate), reaberta->cartao,
+              .arg(z.Leitura().DataHoraTerminal.toString(Qt::ISODate), reaberta->cartao,
                   reaberta->momento.toString(Qt::ISODateWithMs)));
     return true;
 }
@@ -298,26 +301,26 @@ void PassosPorta::portaAbriu(CZarvo &z, const Porta &p, const QString &prefixo)
 {
     debug(prefixo, p.numero == 1 ? kPorta1Aberta : kPorta2Aberta);
     // The record takes the time the door opened.
-    if (const auto pessoa = pessoaDoLeitor(z, z.Leitor))
-        pessoa->setDataHoraBilhete(z.DataHoraEvento);
+    if (const auto pessoa = pessoaDoLeitor(z, z.Leitura().Leitor))
+        pessoa->setDataHoraBilhete(z.Leitura().DataHoraEvento);
     m_colecao.Emitir(EventosZarvo::PortaAberta, z);
-    if (!z.LiberarDiretoAtivo() && z.Leitor != 0)
+    if (!z.LiberarDiretoAtivo() && z.Leitura().Leitor != 0)
         gravarBilhete(z);
     else
         (void)z.setLiberarDireto(QStringLiteral("False"));
     m_colecao.Emitir(EventosZarvo::EnviarEmail, z);
     baixaAutomatica(z);
     for (quint8 i : { 1, 2 })
-        if (!z.ZarvoBloqueado.at(i)
+        if (!z.Portas().ZarvoBloqueado.at(i)
             && (i == 1 ? z.Configuracao().Leitor1Habilitado : z.Configuracao().Leitor2Habilitado))
             z.setAceitaLeitor(i, true);
-    const quint8 leitor = z.Leitor <= 2 ? z.Leitor : 0;
+    const quint8 leitor = z.Leitura().Leitor <= 2 ? z.Leitura().Leitor : 0;
     if (p.compartilhada) {
-        z.EstadoPorta.at(1) = z.EstadoPorta.at(2) = 1;
-        z.ZarvoBloqueado.at(1) = z.ZarvoBloqueado.at(2) = false;
+        z.Portas().EstadoPorta.at(1) = z.Portas().EstadoPorta.at(2) = 1;
+        z.Portas().ZarvoBloqueado.at(1) = z.Portas().ZarvoBloqueado.at(2) = false;
     } else {
-        z.EstadoPorta.at(leitor) = 1;
-        z.ZarvoBloqueado.at(leitor) = false;
+        z.Portas().EstadoPorta.at(leitor) = 1;
+        z.Portas().ZarvoBloqueado.at(leitor) = false;
     }
     if (!EstadoSeguinte::Enviar(
             z, estEsperaFecharPorta, [&] { return z.EnviaCfgEntrada(codigoEntrada(z)); }))
@@ -325,18 +328,18 @@ void PassosPorta::portaAbriu(CZarvo &z, const Porta &p, const QString &prefixo)
     // The open time of state 44 runs from here; that state measures it at
     // the door's own reader, which a direct release or reader 2 of a shared
     // door does not stamp otherwise.
-    z.UltimoEvento.at(leitor) = tick();
-    z.UltimoEvento.at(p.leitor) = z.UltimoEvento.at(leitor);
+    z.Portas().UltimoEvento.at(leitor) = tick();
+    z.Portas().UltimoEvento.at(p.leitor) = z.Portas().UltimoEvento.at(leitor);
 }
 
 void PassosPorta::adiarEvento(CZarvo &z, quint8 leitorAcesso)
 {
     // An event read from the queue keeps its place there; one read from the
     // terminal goes back to its place by arrival, before later tickets.
-    z.Leitor = leitorAcesso;
-    if (!z.VeioDaFila)
+    z.Leitura().Leitor = leitorAcesso;
+    if (!z.Leitura().VeioDaFila)
         z.InserirNaFila(z.EventoAtual());
-    z.tipoEntrada = CZarvo::EstadoNadaAProcessar;
+    z.Leitura().tipoEntrada = CZarvo::EstadoNadaAProcessar;
 }
 
 // --- 44: waiting for the open door to close -------------------------------------
@@ -354,17 +357,17 @@ void PassosPorta::esperaFecharPorta(CZarvo &z)
         return;
     }
     if (p.leitor != 0)
-        z.Leitor = p.leitor;
-    const quint8 leitor = z.Leitor <= 2 ? z.Leitor : 0;
+        z.Leitura().Leitor = p.leitor;
+    const quint8 leitor = z.Leitura().Leitor <= 2 ? z.Leitura().Leitor : 0;
     // An open time of 0 makes any wait too long.
     const bool aberta = p.tempoAberta == 0
-        || qAbs(tick() - z.UltimoEvento.at(leitor)) > qint64(p.tempoAberta) * 1000;
-    if (aberta && !z.Bipando) {
+        || qAbs(tick() - z.Portas().UltimoEvento.at(leitor)) > qint64(p.tempoAberta) * 1000;
+    if (aberta && !z.Portas().Bipando) {
         m_colecao.Emitir(EventosZarvo::PortaEsquecidaAberta, z);
         z.setEstadoAtual(estEsperaFecharPortaBlq);
-        z.PortaAcionadaATM = p.numero;
+        z.Portas().PortaAcionadaATM = p.numero;
         if (p.bip) {
-            z.Bipando = true;
+            z.Portas().Bipando = true;
             if (!z.LigaBipInfinito())
                 z.setEstadoAtual(estEnviaConfiguracao);
         } else if (p.numero == 1 && z.Modelo().ZarvoAcesso2) {
@@ -372,7 +375,7 @@ void PassosPorta::esperaFecharPorta(CZarvo &z)
         }
         return;
     }
-    z.VeioDaFila = false;
+    z.Leitura().VeioDaFila = false;
     const qint32 entrada = z.VerificaEstadoPorChegada();
     if (p.sensor != 0 && entrada == p.sensor) {
         if (!sensorFechou(z, p, prefixo))
@@ -389,12 +392,12 @@ void PassosPorta::esperaFecharPorta(CZarvo &z)
 
 bool PassosPorta::sensorFechou(CZarvo &z, const Porta &p, const QString &prefixo)
 {
-    if (z.VeioDaFila)
+    if (z.Leitura().VeioDaFila)
         z.RemoverDaFila();
-    if (z.SentidoCartao != z.Configuracao().NivelSensorFechado())
+    if (z.Leitura().SentidoCartao != z.Configuracao().NivelSensorFechado())
         return false;
     m_contexto.Gravador().Reaberturas().NotarFechamento(
-        z.Configuracao().Numero, p.numero, z.DataHoraTerminal);
+        z.Configuracao().Numero, p.numero, z.Leitura().DataHoraTerminal);
     m_colecao.Emitir(EventosZarvo::PortaFechada, z);
     debug(prefixo, p.numero == 1 ? kPorta1Fechada : kPorta2Fechada);
     return true;
@@ -420,12 +423,12 @@ void PassosPorta::entradaDuranteEspera(
         if (acesso.AbriuPelaLiberacao(z, prefixo))
             return;
         if (acesso.VerificarArrombamento(z)) {
-            debug(prefixo, z.PortaAcionadaATM == 1 ? kPorta1Arrombada : kPorta2Arrombada);
+            debug(prefixo, z.Portas().PortaAcionadaATM == 1 ? kPorta1Arrombada : kPorta2Arrombada);
             return;
         }
         if (acesso.VerificarPortaFechada(z))
             return;
-        if (z.VeioDaFila)
+        if (z.Leitura().VeioDaFila)
             z.RemoverDaFila();
         // Input 1 of a collector carries its external button, not a door.
         if (botao && entrada == kSensor1 && z.Configuracao().BotaoExternoColetor != 0)
@@ -439,7 +442,7 @@ void PassosPorta::entradaDuranteEspera(
     default:
         // No answer, or a queued event that means nothing to a door (a turn,
         // an urn): taken off, or it would hide every event behind it.
-        if (z.VeioDaFila)
+        if (z.Leitura().VeioDaFila)
             z.RemoverDaFila();
         return;
     }
@@ -464,29 +467,29 @@ void PassosPorta::mensagemArrombamento(CZarvo &z)
 
 void PassosPorta::ligaBipArrombamento(CZarvo &z)
 {
-    z.Bipando = true;
+    z.Portas().Bipando = true;
     if (!EstadoSeguinte::Enviar(z, estEsperaFecharPortaBlq, [&] { return z.LigaBipInfinito(); }))
-        z.Bipando = false;
+        z.Portas().Bipando = false;
 }
 
 void PassosPorta::portaFechou(CZarvo &z)
 {
     z.setEstadoAtual(estEnviaConfigEntrada);
-    z.Bipando = false;
-    z.PortaAcionadaATM = 0;
+    z.Portas().Bipando = false;
+    z.Portas().PortaAcionadaATM = 0;
     if (z.Configuracao().Leitor1Porta == z.Configuracao().Leitor2Porta) {
         for (quint8 i : { 1, 2 }) {
             z.setAceitaLeitor(i, true);
-            z.EstadoPorta.at(i) = 0;
-            z.ZarvoBloqueado.at(i) = false;
+            z.Portas().EstadoPorta.at(i) = 0;
+            z.Portas().ZarvoBloqueado.at(i) = false;
         }
     } else {
-        const quint8 leitor = z.Leitor <= 2 ? z.Leitor : 0;
+        const quint8 leitor = z.Leitura().Leitor <= 2 ? z.Leitura().Leitor : 0;
         z.setAceitaLeitor(leitor, true);
-        z.EstadoPorta.at(leitor) = 0;
-        z.ZarvoBloqueado.at(leitor) = false;
+        z.Portas().EstadoPorta.at(leitor) = 0;
+        z.Portas().ZarvoBloqueado.at(leitor) = false;
         const quint8 outro = COLZarvo::OutroLeitor(leitor);
-        if (!z.ZarvoBloqueado.at(outro))
+        if (!z.Portas().ZarvoBloqueado.at(outro))
             z.setAceitaLeitor(outro, true);
     }
     if (!z.Modelo().ZarvoAcesso2) {
@@ -513,14 +516,14 @@ void PassosPorta::esperaFecharPortaBloqueada(CZarvo &z)
         return;
     }
     if (p.leitor != 0)
-        z.Leitor = p.leitor;
-    if (!z.Bipando && p.bip && z.LigaBipInfinito()) {
-        z.Bipando = true;
+        z.Leitura().Leitor = p.leitor;
+    if (!z.Portas().Bipando && p.bip && z.LigaBipInfinito()) {
+        z.Portas().Bipando = true;
         EstadoSeguinte::Nomear(z, estEsperaFecharPortaBlq);
         return;
     }
     const QString prefixo = PassosAcesso::Prefixo("EsperaFecharPortaBlq", z);
-    z.VeioDaFila = false;
+    z.Leitura().VeioDaFila = false;
     const qint32 entrada = z.VerificaEstadoPorChegada();
     if (p.sensor != 0 && entrada == p.sensor) {
         if (!sensorFechou(z, p, prefixo))
@@ -530,7 +533,7 @@ void PassosPorta::esperaFecharPortaBloqueada(CZarvo &z)
         return;
     }
     if (entrada == CZarvo::EstadoSemResposta) {
-        if (z.VeioDaFila)
+        if (z.Leitura().VeioDaFila)
             z.RemoverDaFila();
         // A biometric terminal is given some silence: its board keeps it busy.
         if (!z.Configuracao().UsaBiometria
@@ -548,17 +551,18 @@ void PassosPorta::esperaFecharPortaBloqueada(CZarvo &z)
 void PassosPorta::aguardaUrna(CZarvo &z)
 {
     const QString prefixo = PassosAcesso::Prefixo("AguardaConfirmacaoUrna", z);
-    const quint8 leitor = z.Leitor <= 2 ? z.Leitor : 0;
+    const quint8 leitor = z.Leitura().Leitor <= 2 ? z.Leitura().Leitor : 0;
     const qint64 agora = tick();
-    if (qAbs(agora - z.UltimoEvento.at(leitor)) > kEsperaUrnaMs) {
-        if (agora < z.UltimoEvento.at(leitor)) {
+    if (qAbs(agora - z.Portas().UltimoEvento.at(leitor)) > kEsperaUrnaMs) {
+        if (agora < z.Portas().UltimoEvento.at(leitor)) {
             // The clock went back: the wait starts again.
-            z.UltimoEvento.at(leitor) = agora;
+            z.Portas().UltimoEvento.at(leitor) = agora;
             return;
         }
         m_colecao.Console().AcessoNegado(kNegadoUrna, z);
         m_colecao.Console().GravarDebug(prefixo + texto(kCartaoNaoCaiu) + QLatin1Char(' ')
-            + texto(kTextoCartao) + QLatin1Char('[') + z.CartaoUrna().texto() + QLatin1Char(']'));
+            + texto(kTextoCartao) + QLatin1Char('[') + z.Leitura().CartaoUrna().texto()
+            + QLatin1Char(']'));
         m_colecao.Acesso().NegaAcesso(z, kNegadoUrna);
         z.Linha().AguardaTicketGiroTCP = false;
         return;
@@ -567,16 +571,16 @@ void PassosPorta::aguardaUrna(CZarvo &z)
     // not take; it goes first, the others keep their order for the card
     // wait. Those stay queued and leave the access's reader as it was.
     (void)z.AdiantarNaFila({ kCaiuNaUrna, kUrnaCheiaEvento });
-    const quint8 leitorAcesso = z.Leitor;
-    z.VeioDaFila = false;
+    const quint8 leitorAcesso = z.Leitura().Leitor;
+    z.Leitura().VeioDaFila = false;
     switch (z.VerificaEstado()) {
     case kCaiuNaUrna:
-        if (z.VeioDaFila)
+        if (z.Leitura().VeioDaFila)
             z.RemoverDaFila();
         cartaoCaiuNaUrna(z);
         return;
     case kUrnaCheiaEvento:
-        if (z.VeioDaFila)
+        if (z.Leitura().VeioDaFila)
             z.RemoverDaFila();
         debug(prefixo, kUrnaCheia);
         m_colecao.Emitir(EventosZarvo::UrnaCheia, z);
@@ -584,14 +588,14 @@ void PassosPorta::aguardaUrna(CZarvo &z)
         // with the readers enabled again, whatever became of the message.
         (void)z.EnviaMensagem(kMensagemUrnaCheia);
         z.setEstadoAtual(estHabilitaLeitores);
-        z.UltimoEvento.at(leitor) = tick();
+        z.Portas().UltimoEvento.at(leitor) = tick();
         return;
     case CZarvo::EstadoSemResposta:
-        if (z.VeioDaFila)
+        if (z.Leitura().VeioDaFila)
             z.RemoverDaFila();
         return;
     default:
-        z.Leitor = leitorAcesso;
+        z.Leitura().Leitor = leitorAcesso;
         return;
     }
 }
@@ -605,7 +609,7 @@ void PassosPorta::cartaoCaiuNaUrna(CZarvo &z)
     // terminals. Both or neither.
     {
         platform::database::Conexao &conexao = m_contexto.Conexao();
-        const QString codigo = z.CartaoUrna().texto();
+        const QString codigo = z.Leitura().CartaoUrna().texto();
         platform::database::Transacao transacao(conexao);
         exigir(transacao.erro());
         exigir(modGlobal::EnfileirarExclusaoCodigoDeBarras(conexao, codigo).erro);
@@ -633,7 +637,7 @@ void PassosPorta::liberaAcessoUrna(CZarvo &z)
     ResultadoZarvo erro;
     m_contexto.Gravador().RegistrarLiberacao(z, GravadorRegistros::Liberacao::Tipo::Urna, 0,
         LimiteAberturaMs(z.Configuracao().TempoAcionamentoColetorUrna));
-    if (z.LiberaAcesso(z.Leitor, falha, &erro)) {
+    if (z.LiberaAcesso(z.Leitura().Leitor, falha, &erro)) {
         EstadoSeguinte::Nomear(z, estConfiguraSensoresUrna);
         return;
     }
@@ -663,11 +667,11 @@ void PassosPorta::configuraSensoresUrna(CZarvo &z)
         return;
     }
     // The urn's event was taken off the queue when it was read.
-    if (const auto p = pessoaDoLeitor(z, z.Leitor);
+    if (const auto p = pessoaDoLeitor(z, z.Leitura().Leitor);
         p && p->TipoPessoa() == IPessoaAcesso::Visitante) {
-        if (z.TipoEntradaUrna == kLeitor1)
+        if (z.Leitura().TipoEntradaUrna == kLeitor1)
             marcarVisita(*p, 1);
-        else if (z.TipoEntradaUrna == kLeitor2 && p->Destino() == kForaDaArea)
+        else if (z.Leitura().TipoEntradaUrna == kLeitor2 && p->Destino() == kForaDaArea)
             marcarVisita(*p, 0);
     }
     EstadoSeguinte::Nomear(z, estEnviaMensagemPadraoConfigEntrada);
@@ -693,15 +697,15 @@ void PassosPorta::esperaGiroCatraca(CZarvo &z)
     // The turnstile's report may wait in the queue behind tickets this wait
     // does not take; it goes first, as for the urn.
     (void)z.AdiantarNaFila({ kSemGiroCatraca, kGirouCatraca });
-    const quint8 leitorAcesso = z.Leitor;
-    z.VeioDaFila = false;
+    const quint8 leitorAcesso = z.Leitura().Leitor;
+    z.Leitura().VeioDaFila = false;
     switch (z.VerificaEstado()) {
     case kSemGiroCatraca: {
-        if (z.VeioDaFila)
+        if (z.Leitura().VeioDaFila)
             z.RemoverDaFila();
         m_contexto.Gravador().ConcluirLiberacao(z.Configuracao().Numero);
-        const auto p = pessoaDoLeitor(z, z.Leitor);
-        if (p && z.Leitor != 0) {
+        const auto p = pessoaDoLeitor(z, z.Leitura().Leitor);
+        if (p && z.Leitura().Leitor != 0) {
             CSecurityPolicy &politica = m_contexto.Politica();
             const std::optional<bool> monitora = politica.MonitoraGiroCatraca();
             if (!monitora)
@@ -723,7 +727,7 @@ void PassosPorta::esperaGiroCatraca(CZarvo &z)
         catracaGirou(z);
         return;
     case CZarvo::EstadoSemResposta:
-        if (z.VeioDaFila)
+        if (z.Leitura().VeioDaFila)
             z.RemoverDaFila();
         debug(prefixo, kParouDeResponder);
         reabilitarLeitores(z);
@@ -731,7 +735,7 @@ void PassosPorta::esperaGiroCatraca(CZarvo &z)
         return;
     case CZarvo::EstadoLiberacaoDireta:
         // The event of a release the operator ordered: nothing to record.
-        if (z.VeioDaFila)
+        if (z.Leitura().VeioDaFila)
             z.RemoverDaFila();
         fimDaEsperaDoGiro(z);
         (void)z.setLiberarDireto(QStringLiteral("False"));
@@ -753,7 +757,7 @@ void PassosPorta::esperaGiroCatraca(CZarvo &z)
         adiarEvento(z, leitorAcesso);
         return;
     default:
-        z.Leitor = leitorAcesso;
+        z.Leitura().Leitor = leitorAcesso;
         return;
     }
 }
@@ -761,7 +765,7 @@ void PassosPorta::esperaGiroCatraca(CZarvo &z)
 void PassosPorta::catracaGirou(CZarvo &z)
 {
     if (z.LiberarDiretoAtivo()) {
-        if (z.VeioDaFila)
+        if (z.Leitura().VeioDaFila)
             z.RemoverDaFila();
         (void)z.setLiberarDireto(QStringLiteral("False"));
         fimDaEsperaDoGiro(z);
@@ -770,25 +774,25 @@ void PassosPorta::catracaGirou(CZarvo &z)
     // The person of the turn: the one identified at the reader of the access,
     // else at either reader; only when neither has one is the card read
     // identified again.
-    if (!pessoaDoLeitor(z, z.Leitor)) {
+    if (!pessoaDoLeitor(z, z.Leitura().Leitor)) {
         if (pessoaDoLeitor(z, 1))
-            z.Leitor = 1;
+            z.Leitura().Leitor = 1;
         else if (pessoaDoLeitor(z, 2))
-            z.Leitor = 2;
+            z.Leitura().Leitor = 2;
     }
-    if (z.VeioDaFila)
+    if (z.Leitura().VeioDaFila)
         z.RemoverDaFila();
-    if (z.Leitor == 0 || z.Leitor > 2)
-        z.Leitor = z.TipoEntradaUrna == kLeitor1 ? 1 : 2;
-    std::shared_ptr<IPessoaOnline> p = pessoaDoLeitor(z, z.Leitor);
+    if (z.Leitura().Leitor == 0 || z.Leitura().Leitor > 2)
+        z.Leitura().Leitor = z.Leitura().TipoEntradaUrna == kLeitor1 ? 1 : 2;
+    std::shared_ptr<IPessoaOnline> p = pessoaDoLeitor(z, z.Leitura().Leitor);
     if (!p) {
         auto *fabrica = dynamic_cast<IFabricaPessoaOnline *>(m_contexto.Identificacao());
         if (fabrica != nullptr) {
             std::shared_ptr<IPessoaOnline> nova = fabrica->Nova();
-            const auto identificada = nova->Create(z.Cartao(), z);
+            const auto identificada = nova->Create(z.Leitura().Cartao(), z);
             exigir(identificada.ok() ? platform::database::ErroBanco() : identificada.erro());
             if (*identificada) {
-                z.Pessoa.at(z.Leitor) = nova;
+                z.Leitura().Pessoa.at(z.Leitura().Leitor) = nova;
                 p = nova;
             }
         }
@@ -799,26 +803,28 @@ void PassosPorta::catracaGirou(CZarvo &z)
         // card that is nobody's): reported, not recorded.
         m_colecao.Emitir(EventosZarvo::GirouCatraca, z);
         m_colecao.Console().GravarDebug(prefixo + texto(kGiro) + texto(kTextoSentido)
-            + QLatin1Char('[') + QString::number(z.SentidoGiro()) + QLatin1Char(']'));
+            + QLatin1Char('[') + QString::number(z.Leitura().SentidoGiro()) + QLatin1Char(']'));
         fimDaEsperaDoGiro(z);
         reabilitarLeitores(z);
         return;
     }
     origemEDestinoDoGiro(z, *p);
-    p->setDataHoraBilhete(z.DataHoraEvento);
+    p->setDataHoraBilhete(z.Leitura().DataHoraEvento);
     m_colecao.Emitir(EventosZarvo::GirouCatraca, z);
     m_colecao.Emitir(EventosZarvo::GravaBilhete, z);
     m_colecao.Emitir(EventosZarvo::EnviarEmail, z);
     exigir(m_colecao.ExportarBilhete(z));
     baixaAutomatica(z);
-    const qint32 giro = z.SentidoGiro();
+    const qint32 giro = z.Leitura().SentidoGiro();
     if (p->TipoPessoa() == IPessoaAcesso::Visitante) {
-        const bool passou = z.TipoEntradaUrna == kLeitor1
-            || (z.TipoEntradaUrna == kTeclado && giro == 1 && !z.Configuracao().CatracaInvertida)
-            || (z.TipoEntradaUrna == kTeclado && giro == 0 && z.Configuracao().CatracaInvertida);
+        const bool passou = z.Leitura().TipoEntradaUrna == kLeitor1
+            || (z.Leitura().TipoEntradaUrna == kTeclado && giro == 1
+                && !z.Configuracao().CatracaInvertida)
+            || (z.Leitura().TipoEntradaUrna == kTeclado && giro == 0
+                && z.Configuracao().CatracaInvertida);
         if (passou)
             marcarVisita(*p, 1);
-        else if (z.TipoEntradaUrna == kLeitor2 && p->Destino() == kForaDaArea)
+        else if (z.Leitura().TipoEntradaUrna == kLeitor2 && p->Destino() == kForaDaArea)
             marcarVisita(*p, 0);
     }
     m_colecao.Console().GravarDebug(prefixo + texto(kGiro) + texto(kTextoSentido) + QLatin1Char('[')
@@ -831,12 +837,12 @@ void PassosPorta::catracaGirou(CZarvo &z)
 
 void PassosPorta::origemEDestinoDoGiro(CZarvo &z, IPessoaOnline &p)
 {
-    const qint32 giro = z.SentidoGiro();
+    const qint32 giro = z.Leitura().SentidoGiro();
     const auto definir = [&p](qint32 origem, qint32 destino) {
         p.setOrigem(origem);
         p.setDestino(qint16(destino));
     };
-    const bool leitor1 = z.Leitor == 1;
+    const bool leitor1 = z.Leitura().Leitor == 1;
     const qint32 local = leitor1 ? z.Configuracao().Leitor1Local : z.Configuracao().Leitor2Local;
     const qint32 acessoA
         = leitor1 ? z.Configuracao().Leitor1AcessoA : z.Configuracao().Leitor2AcessoA;
@@ -900,7 +906,7 @@ void PassosPorta::ledVerdeLiberado(CZarvo &z)
         && (z.Configuracao().TempoPorta1Aberta > 0 || z.Configuracao().TempoPorta2Aberta != 0)) {
         // The door wait measures from now; the synchronous modes enter it at
         // once.
-        z.UltimoEvento.at(1) = tick();
+        z.Portas().UltimoEvento.at(1) = tick();
         z.setProximoEstadoTCPOK(estEsperaAbrirPorta);
     } else {
         const qint32 seguinte = z.Configuracao().IsTorniquete

@@ -223,7 +223,7 @@ void PassosSupervisao::sinalizaArrombamento(CZarvo &z)
 void PassosSupervisao::botaoExterno(CZarvo &z)
 {
     const qint16 botao = z.Configuracao().BotaoExternoColetor;
-    if (z.ZarvoBloqueado.at(1) || botao == 0) {
+    if (z.Portas().ZarvoBloqueado.at(1) || botao == 0) {
         EstadoSeguinte::Nomear(z, estEnviaConfigEntrada);
         return;
     }
@@ -254,9 +254,9 @@ void PassosSupervisao::botaoExterno(CZarvo &z)
         relogio.aguardar(kPausaLedMs);
         (void)z.LigaLedVerdeZarvo2();
     }
-    z.UltimoEvento.at(leitor) = relogio.tick();
+    z.Portas().UltimoEvento.at(leitor) = relogio.tick();
     (void)z.EnviaConfigBloqueio(0);
-    z.Leitor = 0;
+    z.Leitura().Leitor = 0;
     qint32 proximo = estEnviaConfigEntrada;
     const bool comSensor = botao == 3 || (botao == 1 && z.Configuracao().Porta1Sensor != 0)
         || (botao == 2 && z.Configuracao().Porta2Sensor != 0);
@@ -265,9 +265,9 @@ void PassosSupervisao::botaoExterno(CZarvo &z)
         (void)z.setLiberarDireto(QStringLiteral("True"));
         modGlobal::AlinharMensagemLiberadoLinha2(z);
         (void)z.EnviaMensagem(kMensagemLiberado);
-        z.TempoLiberarDireto = relogio.tick();
+        z.Portas().TempoLiberarDireto = relogio.tick();
         relogio.aguardar(kPausaMensagemMs);
-        z.PortaAcionadaATM = quint8(botao);
+        z.Portas().PortaAcionadaATM = quint8(botao);
         proximo = estEsperaAbrirPorta;
     }
     EstadoSeguinte::Nomear(z, proximo);

@@ -57,7 +57,7 @@ void aceitarHabilitados(CZarvo &z)
 
 void tirarDaFila(CZarvo &z)
 {
-    if (z.VeioDaFila)
+    if (z.Leitura().VeioDaFila)
         z.RemoverDaFila();
 }
 
@@ -107,7 +107,7 @@ std::optional<qint32> PassosTeclado::esperar(
     CZarvo &z, const char *tag, std::initializer_list<qint32> toma)
 {
     (void)z.AdiantarNaFila(toma);
-    const quint8 leitorAcesso = z.Leitor;
+    const quint8 leitorAcesso = z.Leitura().Leitor;
     const qint32 entrada = z.VerificaEstado();
     if (entrada >= kSensor1 && entrada <= kSensor3) {
         PassosAcesso &acesso = m_colecao.Acesso();
@@ -135,7 +135,7 @@ std::optional<qint32> PassosTeclado::esperar(
         return std::nullopt;
     }
     if (std::find(toma.begin(), toma.end(), entrada) == toma.end())
-        z.Leitor = leitorAcesso;
+        z.Leitura().Leitor = leitorAcesso;
     return entrada;
 }
 
@@ -150,7 +150,7 @@ void PassosTeclado::enviaMensagemSenhaAcesso(CZarvo &z)
 
 void PassosTeclado::habilitaTecladoSenhaAcesso(CZarvo &z)
 {
-    z.InicioAguardarSenha = tick();
+    z.Portas().InicioAguardarSenha = tick();
     if (!EstadoSeguinte::Enviar(z, estAguardaSenha, [&] { return z.HabilitaTeclado(); }))
         debug(z, "HabilitaTecladoSenhaAcesso", texto(kFalhaTecladoSenha));
 }
@@ -158,7 +158,7 @@ void PassosTeclado::habilitaTecladoSenhaAcesso(CZarvo &z)
 void PassosTeclado::aguardaSenha(CZarvo &z)
 {
     // A password typed after the limit is not looked at.
-    if (tick() - z.InicioAguardarSenha > kEsperaTeclaMs) {
+    if (tick() - z.Portas().InicioAguardarSenha > kEsperaTeclaMs) {
         z.setEstadoAtual(estAcessoNegadoEsperaSenha);
         return;
     }
@@ -166,17 +166,18 @@ void PassosTeclado::aguardaSenha(CZarvo &z)
     if (!entrada || (*entrada != kTeclado && *entrada != kLeitor1))
         return;
     tirarDaFila(z);
-    const auto p
-        = z.Leitor <= 2 ? std::dynamic_pointer_cast<IPessoaOnline>(z.Pessoa.at(z.Leitor)) : nullptr;
+    const auto p = z.Leitura().Leitor <= 2
+        ? std::dynamic_pointer_cast<IPessoaOnline>(z.Leitura().Pessoa.at(z.Leitura().Leitor))
+        : nullptr;
     // Text against text, letter for letter: 0123 is not 123.
-    if (!p || z.Senha != p->SenhaAcesso()) {
+    if (!p || z.Leitura().Senha != p->SenhaAcesso()) {
         z.setEstadoAtual(estAcessoNegadoSenhaInvalida);
         return;
     }
     z.setEstadoAtual(estVerificaSeSolicitaSenhaOperador);
     const bool mensagem = p->ExisteMsg()
-        && (z.tipoEntrada == kTeclado || z.tipoEntrada == kLeitor1
-            || (!z.Configuracao().Leitor1Habilitado && z.tipoEntrada == kLeitor2));
+        && (z.Leitura().tipoEntrada == kTeclado || z.Leitura().tipoEntrada == kLeitor1
+            || (!z.Configuracao().Leitor1Habilitado && z.Leitura().tipoEntrada == kLeitor2));
     if (mensagem && !EstadoSeguinte::Enviar(z, estEnviaMensagemFuncionario, [&] {
             return z.DesligaBipInfinito();
         }))
@@ -234,13 +235,13 @@ void PassosTeclado::habilitaTecladoFuncao(CZarvo &z)
     }
     const bool enviado = z.HabilitaTecladoFuncao();
     if (enviado)
-        z.InicioAguardarFuncao = tick();
+        z.Portas().InicioAguardarFuncao = tick();
     enviarComRetry(z, "HabilitaTecladoFuncao", enviado, estAguardaFuncao);
 }
 
 void PassosTeclado::aguardaFuncao(CZarvo &z)
 {
-    if (tick() - z.InicioAguardarFuncao > kEsperaTeclaMs) {
+    if (tick() - z.Portas().InicioAguardarFuncao > kEsperaTeclaMs) {
         z.setEstadoAtual(estHabilitaLeitores);
         return;
     }
@@ -248,17 +249,17 @@ void PassosTeclado::aguardaFuncao(CZarvo &z)
     if (entrada != kTeclado)
         return;
     tirarDaFila(z);
-    const QString valor = z.Cartao().texto();
+    const QString valor = z.Leitura().Cartao().texto();
     bool numero = false;
     const int funcao = valor.toInt(&numero);
     const bool digito = numero && funcao >= 0 && funcao <= 9
-        && std::find(std::begin(kNaoDigitos), std::end(kNaoDigitos), z.SentidoCartao)
+        && std::find(std::begin(kNaoDigitos), std::end(kNaoDigitos), z.Leitura().SentidoCartao)
             == std::end(kNaoDigitos);
     if (!digito) {
         debug(z, "AguardaFuncao",
             texto(kDadoDesconhecido) + QLatin1Char(' ') + texto(kTextoDado) + QStringLiteral(" [")
                 + valor + QStringLiteral("] ") + texto(kTextoComplemento) + QLatin1Char('[')
-                + QString::number(z.SentidoCartao) + QLatin1Char(']'));
+                + QString::number(z.Leitura().SentidoCartao) + QLatin1Char(']'));
         z.setEstadoAtual(estHabilitaLeitores);
         return;
     }
@@ -266,19 +267,19 @@ void PassosTeclado::aguardaFuncao(CZarvo &z)
         z.setEstadoAtual(estEnviaMensagemFuncaoInvalida);
         return;
     }
-    z.FuncaoAtivaATM = quint8(funcao);
-    z.Leitor = 1;
+    z.Portas().FuncaoAtivaATM = quint8(funcao);
+    z.Leitura().Leitor = 1;
     z.setEstadoAtual(estEnviaMensagemFuncaoValida);
 }
 
 void PassosTeclado::enviaMensagemFuncaoValida(CZarvo &z)
 {
     const auto &funcoes = m_colecao.Contexto().Funcoes;
-    if (z.FuncaoAtivaATM >= funcoes.size()) {
+    if (z.Portas().FuncaoAtivaATM >= funcoes.size()) {
         z.setEstadoAtual(estHabilitaLeitores);
         return;
     }
-    const auto &funcao = funcoes.at(z.FuncaoAtivaATM);
+    const auto &funcao = funcoes.at(z.Portas().FuncaoAtivaATM);
     EstadoSeguinte::Nomear(z, estHabilitaEntradasCartaoFuncao);
     z.MsgAlinhamento1 = z.MsgAlinhamento2 = kAlinhadoEsquerda;
     z.setMsgLinha1(funcao.Linha1);
@@ -296,7 +297,7 @@ void PassosTeclado::habilitaEntradasCartaoFuncao(CZarvo &z)
     z.setAceitaLeitor(1, true);
     z.setAceitaLeitor(2, z.Configuracao().BalcaoBidirecional);
     const bool enviado = z.EnviaCfgEntrada(z.Configuracao().BalcaoBidirecional ? 2 : 0);
-    z.InicioAguardarFuncao = tick();
+    z.Portas().InicioAguardarFuncao = tick();
     if (!enviado) {
         debug(z, "HabilitaEntradasCartaoFuncao", texto(kFalhaCfgEntrada));
         z.setEstadoAtual(estEnviaConfiguracao);
@@ -306,9 +307,10 @@ void PassosTeclado::habilitaEntradasCartaoFuncao(CZarvo &z)
 void PassosTeclado::esperaCartaoFuncao(CZarvo &z)
 {
     const auto &funcoes = m_colecao.Contexto().Funcoes;
-    const qint64 segundos
-        = z.FuncaoAtivaATM < funcoes.size() ? funcoes.at(z.FuncaoAtivaATM).Tempo : 0;
-    if (tick() - z.InicioAguardarFuncao > segundos * 1000) {
+    const qint64 segundos = z.Portas().FuncaoAtivaATM < funcoes.size()
+        ? funcoes.at(z.Portas().FuncaoAtivaATM).Tempo
+        : 0;
+    if (tick() - z.Portas().InicioAguardarFuncao > segundos * 1000) {
         debug(z, "EsperaCartaoFuncao", texto(kSemCartao));
         z.setEstadoAtual(estHabilitaLeitores);
         return;
@@ -325,11 +327,11 @@ void PassosTeclado::esperaCartaoFuncao(CZarvo &z)
 void PassosTeclado::cartaoFuncao(CZarvo &z)
 {
     tirarDaFila(z);
-    if (z.tipoEntrada == kTeclado && !z.Configuracao().TecladoHabilitado) {
+    if (z.Leitura().tipoEntrada == kTeclado && !z.Configuracao().TecladoHabilitado) {
         z.setEstadoAtual(estEnviaConfiguracao);
         return;
     }
-    if (z.SolicitaEntradaSaida) {
+    if (z.Leitura().SolicitaEntradaSaida) {
         EstadoSeguinte::Enviar(
             z, estConfiguraApenasTeclado, [&] { return z.EnviaMensagem(kPerguntaEntradaSaida); });
         return;
@@ -355,7 +357,7 @@ void PassosTeclado::enviaMensagemFuncaoInvalida(CZarvo &z)
     z.MsgTempo = kTempoFuncaoInvalida;
     debug(z, "EnviaMensagemFuncaoInvalida",
         texto(kFuncaoNaoHabilitada) + QLatin1Char(' ') + texto(kTextoFuncao) + QLatin1Char('[')
-            + z.Cartao().texto() + QLatin1Char(']'));
+            + z.Leitura().Cartao().texto() + QLatin1Char(']'));
     if (!z.EnviaMensagem(kMensagemSistema)) {
         debug(z, "EnviaMensagemFuncaoInvalida", texto(kFalhaMensagemSistema));
         z.setEstadoAtual(estEnviaConfiguracao);

@@ -134,8 +134,8 @@ quint8 ByteRedeLumo(const CZarvo &z)
 
 quint8 TipoEntrada(const CZarvo &z)
 {
-    const bool leitor1 = z.AceitaLeitor(1) && !z.ZarvoBloqueado.at(1);
-    const bool leitor2 = z.AceitaLeitor(2) && !z.ZarvoBloqueado.at(2);
+    const bool leitor1 = z.AceitaLeitor(1) && !z.Portas().ZarvoBloqueado.at(1);
+    const bool leitor2 = z.AceitaLeitor(2) && !z.Portas().ZarvoBloqueado.at(2);
     if (leitor1 && leitor2)
         return 2;
     if (leitor1)

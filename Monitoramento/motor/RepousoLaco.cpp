@@ -48,7 +48,8 @@ std::optional<qint64> RepousoLaco::ProximoTrabalho(const CZarvo &z, bool templat
     case estEsperaCartao: {
         // A continuous beep left on after its door closed is switched off
         // at the next visit.
-        if (z.Bipando && z.Leitor <= 2 && z.EstadoPorta.at(z.Leitor) == 0)
+        if (z.Portas().Bipando && z.Leitura().Leitor <= 2
+            && z.Portas().EstadoPorta.at(z.Leitura().Leitor) == 0)
             return std::nullopt;
         if (z.Linha().NumTimeOuts != 0)
             return std::nullopt;

@@ -83,9 +83,9 @@ void RegistrarFalha(ContextoMotor &contexto, qint32 codPessoa, const ErroBanco &
 
 std::shared_ptr<IPessoaOnline> PessoaDoLeitor(const CZarvo &zarvo)
 {
-    if (zarvo.Leitor >= zarvo.Pessoa.size())
+    if (zarvo.Leitura().Leitor >= zarvo.Leitura().Pessoa.size())
         return nullptr;
-    return std::dynamic_pointer_cast<IPessoaOnline>(zarvo.Pessoa[zarvo.Leitor]);
+    return std::dynamic_pointer_cast<IPessoaOnline>(zarvo.Leitura().Pessoa[zarvo.Leitura().Leitor]);
 }
 
 quint8 TipoBilhete(const IPessoaOnline &pessoa)

@@ -104,22 +104,6 @@ void CZarvo::setProximoEstadoEnviaTemplateTCPOK(qint32 estado)
     }
 }
 
-bool CZarvo::setCartao(const QString &valor)
-{
-    const auto numero = NumeroDecimal::deTexto(valor);
-    if (numero)
-        m_Cartao = *numero;
-    return numero.has_value();
-}
-
-bool CZarvo::setCartaoUrna(const QString &valor)
-{
-    const auto numero = NumeroDecimal::deTexto(valor);
-    if (numero)
-        m_CartaoUrna = *numero;
-    return numero.has_value();
-}
-
 QString CZarvo::LiberarDireto() const
 {
     return m_LiberarDireto ? QStringLiteral("True") : QStringLiteral("False");

@@ -10,8 +10,10 @@
 #include "terminal/EstadoZarvo.h"
 #include "terminal/IPessoaAcesso.h"
 #include "terminal/IPessoaZarvo.h"
+#include "terminal/LeituraCartao.h"
 #include "terminal/ModeloZarvo.h"
 #include "terminal/NumeroDecimal.h"
+#include "terminal/PortasZarvo.h"
 #include "terminal/TrabalhoOfflineZarvo.h"
 #include "terminal/cZarvoInformacao.h"
 
@@ -236,21 +238,11 @@ public:
     // In mode 2 also stamps TimeOutBioTCP and moves the template job to 5.
     void setProximoEstadoEnviaTemplateTCPOK(qint32 estado);
 
-    const NumeroDecimal &Cartao() const { return m_Cartao; }
-    void setCartao(const NumeroDecimal &valor) { m_Cartao = valor; }
-    // False, keeping the value, when the text is no whole decimal number.
-    bool setCartao(const QString &valor);
-    const NumeroDecimal &CartaoUrna() const { return m_CartaoUrna; }
-    void setCartaoUrna(const NumeroDecimal &valor) { m_CartaoUrna = valor; }
-    bool setCartaoUrna(const QString &valor);
-
     // Kept as a flag, passed as text ("True"/"False") as its callers expect.
     QString LiberarDireto() const;
     // False, keeping the flag, for a text that is neither a yes/no nor a number.
     bool setLiberarDireto(const QString &valor);
     bool LiberarDiretoAtivo() const { return m_LiberarDireto; }
-
-    qint32 SentidoGiro() const { return SentidoCartao == 1 ? 0 : 1; }
 
     // Element i AND the reader's enabled flag (i 1 or 2); false for any other.
     bool AceitaLeitor(quint8 i) const;
@@ -302,7 +294,6 @@ public:
     // --- 1. public variables ---
     quint8 VersaoSuperior = 0;
     quint8 TipoBiometria = 0;
-    bool SolicitaEntradaSaida = false;
     // The information record (its layout comes with the terminal
     // identification) and the biometric packet builder of the event library.
     std::shared_ptr<cZarvoInformacao> Informacoes = std::make_shared<cZarvoInformacao>();
@@ -312,9 +303,6 @@ public:
     // lists, housing sensor): the identification and the steps write it.
     const ModeloZarvo &Modelo() const { return m_Modelo; }
     ModeloZarvo &Modelo() { return m_Modelo; }
-
-    // --- 3. set by the decision: a biometric exit releases the card box ---
-    bool LiberaSaidaBioProxUrna = false;
 
     // --- 4. biometrics and the template job ---
     qint64 UltimoEnvioTemplate = 0; // tick
@@ -342,56 +330,16 @@ public:
     qint32 MsgAlinhamento1 = 0, MsgAlinhamento2 = 0;
     quint8 MsgTempo = 0;
 
-    // --- 6. run-time state (times are ticks of the terminal clock) ---
-    qint64 TimeOutMsgAcesso = 0; // tick
-    bool Bipando = false;
-    std::array<qint32, 3> EstadoPorta {};
-    std::array<bool, 3> ZarvoBloqueado {};
-    quint8 PortaAcionadaATM = 0;
-    quint8 FuncaoAtivaATM = 255; // 255 none: a new terminal has no active key
-    qint64 InicioAguardarFuncao = 0, InicioAguardarSenha = 0;
-    QString Senha;
-    std::array<bool, 3> EstaSolicitandoSenhaOperador {};
-    std::array<qint64, 3> UltimoEvento {};
-    // The release of an allowed card sent while its door stood open, whose
-    // passage went on record at once: the door may still close and then open
-    // for it while its relay holds. Door 0: none; tick: when it was sent.
-    struct LiberacaoComPortaAberta
-    {
-        quint8 porta = 0;
-        qint64 tick = 0;
-    };
-    LiberacaoComPortaAberta LiberacaoPendente;
-    // The last release sent, on the terminal's own clock: the moment it
-    // stamped on the card the release answered, the earliest it can have
-    // read as the release went out (invalid unless this run set that clock
-    // and it acknowledged), and the number of clock settings then. An
-    // opening surely before the release is not its opening.
-    struct LiberacaoNoTerminal
-    {
-        QDateTime cartao;
-        QDateTime liberacao;
-        quint64 acertos = 0;
-    };
-    LiberacaoNoTerminal UltimaLiberacao;
-    qint16 MotivoNegado = 0;
-    qint64 TempoLiberarDireto = 0;
-
-    // --- 7. the event being processed ---
-    qint32 tipoEntrada = 0;
-    qint32 SentidoCartao = 0;
-    quint8 Leitor = 0;
-    QDateTime DataHoraEvento;
-    // The moment the terminal stamped on the event, kept when the clock check
-    // gave the event the computer's time: an event that arrives late (the
-    // link was down, no monitor ran) still happened at this moment.
-    QDateTime DataHoraTerminal;
-    bool VeioDaFila = false;
-    quint64 ChegadaEvento = 0; // arrival number of the event being processed
-    bool LeituraGravada = false; // the reading of this event's card is stored already
-    std::array<std::shared_ptr<IPessoaZarvo>, 3> Pessoa;
-    quint8 LeitorPassouCartaoCatracaUrna = 0;
-    qint32 TipoEntradaUrna = 0;
+    // --- 7. the doors and the event being processed ---
+    // The doors' run-time state: sensors, blocked readers, the release under
+    // way and its journal entry, the function key and passwords awaited.
+    const PortasZarvo &Portas() const { return m_Portas; }
+    PortasZarvo &Portas() { return m_Portas; }
+    // The event being processed (most often a card read), as the decoder or
+    // the queue handed it over; the engine's steps add the reader decided
+    // and the person identified.
+    const LeituraCartao &Leitura() const { return m_Leitura; }
+    LeituraCartao &Leitura() { return m_Leitura; }
 
     // The link's state (timers, retries, pending tickets, silence): the
     // exchange and the polling engine write it.
@@ -405,9 +353,19 @@ public:
 
     // === online path: events, poll and link checks, identification, release ===
     // --- online event decoding (CZarvoEventos.cpp) ---
-    // Decodes a 22-byte online event record into the object. nCartao
-    // receives the card digits; eventoGiro: the ticket of a turnstile turn
-    // (Cartao is then left as it was).
+    // The reading a 22-byte online event record makes, the reading in
+    // progress left as it is: that reading with what the record carries put
+    // over it. A record read while the keypad's definition is awaited keeps
+    // its card, password and time; eventoGiro (the ticket of a turnstile
+    // turn) keeps its card. It takes the next arrival number and checks the
+    // terminal's clock (RelogioAtrasado). nCartao receives the card digits.
+    // A finger's reading is not finished: its reader and direction come from
+    // the person identified, which DecodificarBufferRecebido looks up.
+    [[nodiscard]] LeituraCartao DecodificarLeitura(
+        const QByteArray &bufDados, NumeroDecimal &nCartao, bool eventoGiro);
+    // Takes the reading of the record as the one in progress (Leitura());
+    // a finger's is then identified, its person read with the reading's card
+    // and time.
     void DecodificarBufferRecebido(
         const QByteArray &bufDados, NumeroDecimal &nCartao, bool eventoGiro);
     // Decodes a whole event-library ticket (the record from its third byte
@@ -673,8 +631,6 @@ private:
     qint32 m_EstadoAtual = 0;
     qint32 m_ProximoEstadoTCPOK = 0;
     qint32 m_ProximoEstadoEnviaTemplateTCPOK = 0;
-    NumeroDecimal m_Cartao;
-    NumeroDecimal m_CartaoUrna;
     bool m_LiberarDireto = false;
     std::array<bool, 3> m_AceitaLeitor {};
     QString m_MsgLinha1 = QString(16, QLatin1Char(' '));
@@ -683,6 +639,8 @@ private:
     QByteArray m_BufferRecebidoTCP;
     std::deque<std::shared_ptr<CEvento>> m_Fila;
     std::shared_ptr<CEvento> m_CartaoSemDecisao;
+    PortasZarvo m_Portas;
+    LeituraCartao m_Leitura;
     quint64 m_UltimaChegada = 0;
 
     ConfiguracaoZarvo m_Configuracao;
@@ -703,13 +661,11 @@ private:
     qint32 PassoEmCurso() const;
     // A step from a card's reading up to its decision.
     static bool AntesDaDecisao(qint32 estado);
-    void decodificarDigitos(
-        const QByteArray &registro, qint32 tipo, NumeroDecimal &nCartao, bool inverter);
+    void decodificarDigitos(const QByteArray &registro, qint32 tipo, NumeroDecimal &nCartao,
+        QString &senha, bool inverter) const;
     bool decodificarDataHora(const QByteArray &registro, QDateTime &dataHora) const;
-    void verificarRelogio();
-    void normalizarBiometria();
+    void verificarRelogio(QDateTime &dataHoraEvento);
     void identificarPorBiometria();
-    void normalizarSentidoCatraca(bool marcaTeclado);
     std::optional<QString> nomeLocal(qint32 local, ResultadoZarvo *erro);
     std::shared_ptr<IPessoaAcesso> pessoaAcesso(quint8 leitor);
     bool liberar(quint8 comando, bool &pFalhaComunicacao);

@@ -67,8 +67,8 @@ bool CZarvo::LiberaCatraca()
 
 std::optional<quint8> CZarvo::releTorniquete() const
 {
-    const qint16 rele
-        = Leitor == 2 ? m_Configuracao.ReleLeitor2Torniquete : m_Configuracao.ReleLeitor1Torniquete;
+    const qint16 rele = m_Leitura.Leitor == 2 ? m_Configuracao.ReleLeitor2Torniquete
+                                              : m_Configuracao.ReleLeitor1Torniquete;
     if (rele < 0 || rele > 255)
         return std::nullopt;
     return quint8(rele);
@@ -190,16 +190,17 @@ bool CZarvo::AdiantarNaFila(std::initializer_list<qint32> tipos)
 std::shared_ptr<CEvento> CZarvo::EventoAtual() const
 {
     auto e = std::make_shared<CEvento>();
-    e->TipoEvento = tipoEntrada;
-    e->SentidoCartao = SentidoCartao;
-    e->Cartao = Cartao();
-    e->DataHoraEvento = DataHoraEvento;
-    e->DataHoraTerminal = DataHoraTerminal;
-    e->LeitorOwner = tipoEntrada == EventoCartaoLeitor2                    ? 2
-        : tipoEntrada == EventoTecla || tipoEntrada == EventoCartaoLeitor1 ? 1
-                                                                           : Leitor;
-    e->Chegada = ChegadaEvento;
-    e->LeituraGravada = LeituraGravada;
+    e->TipoEvento = m_Leitura.tipoEntrada;
+    e->SentidoCartao = m_Leitura.SentidoCartao;
+    e->Cartao = m_Leitura.Cartao();
+    e->DataHoraEvento = m_Leitura.DataHoraEvento;
+    e->DataHoraTerminal = m_Leitura.DataHoraTerminal;
+    e->LeitorOwner = m_Leitura.tipoEntrada == EventoCartaoLeitor2 ? 2
+        : m_Leitura.tipoEntrada == EventoTecla || m_Leitura.tipoEntrada == EventoCartaoLeitor1
+        ? 1
+        : m_Leitura.Leitor;
+    e->Chegada = m_Leitura.ChegadaEvento;
+    e->LeituraGravada = m_Leitura.LeituraGravada;
     return e;
 }
 

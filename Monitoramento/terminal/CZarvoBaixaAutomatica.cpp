@@ -49,10 +49,10 @@ BancoErro CZarvo::AnalisaBaixaAutomatica(qint32 pCodigoPessoa, qint32 pDestino, 
     const bool online = pCodigoPessoa == -1;
     qint32 codPessoa = pCodigoPessoa;
     if (online) {
-        const auto pessoa = pessoaAcesso(Leitor);
+        const auto pessoa = pessoaAcesso(m_Leitura.Leitor);
         if (!pessoa)
             return {};
-        if (!LeitorEfetuaBaixa(Leitor) || pessoa->TipoPessoa() != IPessoaAcesso::Visitante
+        if (!LeitorEfetuaBaixa(m_Leitura.Leitor) || pessoa->TipoPessoa() != IPessoaAcesso::Visitante
             || pessoa->Destino() != -1)
             return {};
         codPessoa = pessoa->CodPessoa();

@@ -380,12 +380,12 @@ void CZarvo::lerNomesLocais(ConfiguracaoZarvo &c)
 
 void CZarvo::reiniciarPrimeiroGrupo(ConfiguracaoZarvo &c)
 {
-    ZarvoBloqueado[1] = ZarvoBloqueado[2] = false;
-    Pessoa[1].reset();
-    Pessoa[2].reset();
-    EstadoPorta[1] = c.Leitor1Porta != 0 ? 0 : 2;
-    EstadoPorta[2] = c.Leitor2Porta != 0 ? 0 : 2;
-    Bipando = false;
+    m_Portas.ZarvoBloqueado[1] = m_Portas.ZarvoBloqueado[2] = false;
+    m_Leitura.Pessoa[1].reset();
+    m_Leitura.Pessoa[2].reset();
+    m_Portas.EstadoPorta[1] = c.Leitor1Porta != 0 ? 0 : 2;
+    m_Portas.EstadoPorta[2] = c.Leitor2Porta != 0 ? 0 : 2;
+    m_Portas.Bipando = false;
     m_Offline.JaRecolheuBilhetesOFF = false;
 }
 
@@ -445,7 +445,7 @@ void CZarvo::reiniciarSegundoGrupo(ConfiguracaoZarvo &c)
     BioPossuiListaSemDigital = false;
     m_AceitaLeitor[1] = c.Leitor1Habilitado;
     m_AceitaLeitor[2] = c.Leitor2Habilitado;
-    VeioDaFila = false;
+    m_Leitura.VeioDaFila = false;
     m_Linha.RecebeuTicketTCP = false;
     m_Fila.clear();
     m_CartaoSemDecisao.reset();

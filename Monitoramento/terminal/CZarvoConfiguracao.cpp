@@ -298,8 +298,8 @@ bool CZarvo::ExigeBiometria() const
 {
     if (!m_Configuracao.UsaBiometria)
         return false;
-    const bool teclaAtiva = FuncaoAtivaATM <= 9;
-    return !teclaAtiva || m_contexto.Funcoes.at(FuncaoAtivaATM).FazVerificacaoBiometrica;
+    const bool teclaAtiva = m_Portas.FuncaoAtivaATM <= 9;
+    return !teclaAtiva || m_contexto.Funcoes.at(m_Portas.FuncaoAtivaATM).FazVerificacaoBiometrica;
 }
 
 // The keypad part of block 107 around the inputs byte: one key (function),

@@ -142,7 +142,8 @@ bool CZarvo::EnviaMensagem(quint8 tipoMensagem)
     } else if (tipoMensagem == 2) {
         // The person's message stays as long as the engine measures from
         // MsgInicio; the terminal itself keeps it until the next one.
-        IPessoaZarvo *pessoa = Leitor <= 2 ? Pessoa[Leitor].get() : nullptr;
+        IPessoaZarvo *pessoa
+            = m_Leitura.Leitor <= 2 ? m_Leitura.Pessoa[m_Leitura.Leitor].get() : nullptr;
         if (pessoa != nullptr) {
             setMsgLinha1(pessoa->MsgDataHora()
                     ? caractereDataHora()

@@ -3,8 +3,9 @@
 //   1 type, 2 direction, 3-16 card digits (to 18 for cards of 15 digits or
 //   more; 255 ends them), 17 day, 18 month, 19 two-digit year (255: no
 //   time), 20 hour, 21 minute, 22 second,
-// into the terminal object or into a queued event, with the direction
-// normalised for turnstiles and biometric identifications.
+// into a reading (LeituraCartao) the terminal object keeps as the one in
+// progress, or into a queued event, with the direction normalised for
+// turnstiles and biometric identifications.
 //
 // An event-library ticket carries the record from its third byte on. Both
 // decoders read it there: a ticket queued behind a pending one is decoded at
@@ -29,19 +30,19 @@ constexpr int InicioRegistroNoTicket = 3;
 constexpr quint8 FimDigitos = 255;
 constexpr quint8 AnoSemHora = 255;
 
-constexpr qint32 LetraSentidoProprio = 66; // B
-constexpr qint32 LetraSentidoOposto = 67; // C
-constexpr qint32 SentidoFuncao = 65; // A
+constexpr qint32 LetraSentidoProprio = LeituraCartao::LetraSentidoProprio;
+constexpr qint32 LetraSentidoOposto = LeituraCartao::LetraSentidoOposto;
+constexpr qint32 SentidoFuncao = LeituraCartao::SentidoFuncao;
 constexpr qint32 SentidoAsterisco = 42; // *
 constexpr qint32 SentidoSharp = 35; // #
 constexpr qint32 SentidoNenhum = 255;
-constexpr qint32 SentidoBioLeitor1 = 37;
-constexpr qint32 SentidoBioLeitor2 = 38;
+constexpr qint32 SentidoBioLeitor1 = LeituraCartao::SentidoBioLeitor1;
+constexpr qint32 SentidoBioLeitor2 = LeituraCartao::SentidoBioLeitor2;
 
-constexpr qint32 EventoTeclado = 1;
-constexpr qint32 EventoLeitor1 = 2;
-constexpr qint32 EventoLeitor2 = 3;
-constexpr qint32 EventoBiometria = 12;
+constexpr qint32 EventoTeclado = LeituraCartao::EventoTeclado;
+constexpr qint32 EventoLeitor1 = LeituraCartao::EventoLeitor1;
+constexpr qint32 EventoLeitor2 = LeituraCartao::EventoLeitor2;
+constexpr qint32 EventoBiometria = LeituraCartao::EventoBiometria;
 constexpr qint32 EventoBioResposta = 13;
 constexpr qint32 EventoCatracaNaoGirou = 5;
 constexpr qint32 EventoCatracaGirou = 6;
@@ -85,8 +86,8 @@ bool CZarvo::decodificarDataHora(const QByteArray &registro, QDateTime &dataHora
 // The card digits from position 3: a digit text joined from the bytes at
 // readers of type 7 (byte-reversed for a queued event), else digit by digit
 // up to the first 255, kept as the typed password too.
-void CZarvo::decodificarDigitos(
-    const QByteArray &registro, qint32 tipo, NumeroDecimal &nCartao, bool inverter)
+void CZarvo::decodificarDigitos(const QByteArray &registro, qint32 tipo, NumeroDecimal &nCartao,
+    QString &senha, bool inverter) const
 {
     const int ultima = m_Configuracao.NumDigitos >= 15 ? 18 : 16;
     if (m_Modelo.TipoLeitor == 7 && tipo != EventoTeclado) {
@@ -109,7 +110,7 @@ void CZarvo::decodificarDigitos(
             break;
         if (const auto n = nCartao.vezesPotenciaDeDez(1).value_or(nCartao).somar(NumeroDecimal(*b)))
             nCartao = *n;
-        Senha += QString::number(*b);
+        senha += QString::number(*b);
     }
 }
 
@@ -125,154 +126,95 @@ bool CZarvo::RelogioComSegundos() const
         || (m_Modelo.ZarvoNet3 && VersaoSuperior >= 4);
 }
 
-void CZarvo::verificarRelogio()
+void CZarvo::verificarRelogio(QDateTime &dataHoraEvento)
 {
     if (!RelogioComSegundos())
         return;
     const QDateTime agora = m_contexto.Relogio().agora();
-    if (qAbs(DataHoraEvento.secsTo(agora)) > 2) {
+    if (qAbs(dataHoraEvento.secsTo(agora)) > 2) {
         m_Linha.RelogioAtrasado = true;
-        DataHoraEvento = agora;
+        dataHoraEvento = agora;
     }
 }
 
-void CZarvo::DecodificarBufferRecebido(
+LeituraCartao CZarvo::DecodificarLeitura(
     const QByteArray &bufDados, NumeroDecimal &nCartao, bool eventoGiro)
 {
-    ChegadaEvento = ++m_UltimaChegada;
-    LeituraGravada = false;
-    SolicitaEntradaSaida = false;
+    LeituraCartao l = m_Leitura;
+    l.ChegadaEvento = ++m_UltimaChegada;
+    l.LeituraGravada = false;
+    l.SolicitaEntradaSaida = false;
     if (const auto t = byteLido(bufDados, 1))
-        tipoEntrada = *t;
+        l.tipoEntrada = *t;
     if (!(m_Configuracao.BalcaoBidirecional && m_Linha.EstadoAnterior == estAguardaSenha))
         if (const auto s = byteLido(bufDados, 2))
-            SentidoCartao = *s;
+            l.SentidoCartao = *s;
     if (EstadoAtual() != estEsperaDefinicaoTeclado) {
-        Senha.clear();
-        if (carregaCartao(tipoEntrada))
-            decodificarDigitos(bufDados, tipoEntrada, nCartao, false);
+        l.Senha.clear();
+        if (carregaCartao(l.tipoEntrada))
+            decodificarDigitos(bufDados, l.tipoEntrada, nCartao, l.Senha, false);
         const QDateTime agora = m_contexto.Relogio().agora();
-        if (decodificarDataHora(bufDados, DataHoraEvento)) {
-            DataHoraTerminal = DataHoraEvento;
-            verificarRelogio();
+        if (decodificarDataHora(bufDados, l.DataHoraEvento)) {
+            l.DataHoraTerminal = l.DataHoraEvento;
+            verificarRelogio(l.DataHoraEvento);
         } else {
-            DataHoraEvento = agora;
-            DataHoraTerminal = agora;
+            l.DataHoraEvento = agora;
+            l.DataHoraTerminal = agora;
         }
         if (!eventoGiro) {
             const auto prefixo
                 = m_Configuracao.PrefixoCartao.vezesPotenciaDeDez(m_Configuracao.NumDigitos);
             if (const auto c = prefixo ? nCartao.somar(*prefixo) : std::nullopt)
-                setCartao(*c);
+                l.setCartao(*c);
         }
     }
-    normalizarBiometria();
-    if (tipoEntrada == EventoTeclado
-        && (SentidoCartao == SentidoNenhum || SentidoCartao == SentidoSharp)
+    l.normalizarBiometria(m_Configuracao, m_Modelo.ZarvoAcesso2);
+    if (l.tipoEntrada == EventoTeclado
+        && (l.SentidoCartao == SentidoNenhum || l.SentidoCartao == SentidoSharp)
         && m_Configuracao.Catraca && !m_Configuracao.CatracaUnidirecional
         && !m_Configuracao.CatracaSaidaLib)
-        SolicitaEntradaSaida = true;
-    const bool marcaTeclado = tipoEntrada == EventoTeclado;
-    if (tipoEntrada == EventoBiometria) {
-        identificarPorBiometria();
-    } else if (EstadoAtual() != estAguardaFuncao && EstadoAtual() != estAguardaSenha
-        && tipoEntrada == EventoTeclado && m_Configuracao.Catraca && SentidoCartao != SentidoFuncao
-        && SentidoCartao != SentidoAsterisco) {
-        if (SentidoCartao == LetraSentidoProprio)
-            SentidoCartao = 1;
-        else if (SentidoCartao == LetraSentidoOposto)
-            SentidoCartao = 0;
+        l.SolicitaEntradaSaida = true;
+    if (l.tipoEntrada == EventoBiometria)
+        return l; // the person identified finishes it
+    if (EstadoAtual() != estAguardaFuncao && EstadoAtual() != estAguardaSenha
+        && l.tipoEntrada == EventoTeclado && m_Configuracao.Catraca
+        && l.SentidoCartao != SentidoFuncao && l.SentidoCartao != SentidoAsterisco) {
+        if (l.SentidoCartao == LetraSentidoProprio)
+            l.SentidoCartao = 1;
+        else if (l.SentidoCartao == LetraSentidoOposto)
+            l.SentidoCartao = 0;
     }
-    normalizarSentidoCatraca(marcaTeclado);
+    l.normalizarSentidoCatraca(m_Configuracao, l.tipoEntrada == EventoTeclado);
+    return l;
 }
 
-// A finger identified at a ZarvoAcesso2 tells its reader by the direction;
-// a tourniquet's is a card at reader 1.
-void CZarvo::normalizarBiometria()
+void CZarvo::DecodificarBufferRecebido(
+    const QByteArray &bufDados, NumeroDecimal &nCartao, bool eventoGiro)
 {
-    if (tipoEntrada != EventoBiometria)
+    m_Leitura = DecodificarLeitura(bufDados, nCartao, eventoGiro);
+    if (m_Leitura.tipoEntrada != EventoBiometria)
         return;
-    if (m_Modelo.ZarvoAcesso2) {
-        if (SentidoCartao == SentidoBioLeitor1)
-            tipoEntrada = EventoLeitor1;
-        else if (SentidoCartao == SentidoBioLeitor2)
-            tipoEntrada = EventoLeitor2;
-    } else if (m_Configuracao.IsTorniquete) {
-        tipoEntrada = EventoLeitor1;
-    }
+    identificarPorBiometria();
+    m_Leitura.normalizarSentidoCatraca(m_Configuracao, false);
 }
 
 // A biometric identification does not say the reader: the person's
-// exemptions and last record choose it.
+// exemptions and last record choose it. The person is read with the card and
+// time of the reading in progress.
 void CZarvo::identificarPorBiometria()
 {
     IIdentificacaoPessoa *identificacao = m_contexto.Identificacao();
     const std::shared_ptr<IPessoaAcesso> p
-        = identificacao ? identificacao->Identificar(Cartao(), *this) : nullptr;
-    if (p) {
-        const bool semAntiPassback
-            = !m_Configuracao.AntiPassbackHabilitado || p->IgnorarAntiPassback();
-        if (semAntiPassback && p->IgnorarRota() && p->IgnorarEntradas()) {
-            tipoEntrada = m_Configuracao.Leitor1Habilitado ? EventoLeitor1
-                : m_Configuracao.Leitor2Habilitado         ? EventoLeitor2
-                                                           : EventoTeclado;
-        } else if (!m_Configuracao.Catraca && !m_Configuracao.TorniqueteZarvo2) {
-            tipoEntrada = EventoLeitor1;
-            SentidoCartao = LetraSentidoProprio;
-        } else if (m_Configuracao.Leitor1Local == p->UltimoBilheteCodLocal()) {
-            tipoEntrada = EventoLeitor1;
-            SentidoCartao = LetraSentidoProprio;
-        } else if (m_Configuracao.Leitor2Local == p->UltimoBilheteCodLocal()) {
-            const bool saida = semAntiPassback && m_Configuracao.CatracaUrna && p->IgnorarRota()
-                && !p->IgnorarEntradas();
-            tipoEntrada = saida ? EventoLeitor1 : EventoLeitor2;
-            SentidoCartao = saida ? LetraSentidoProprio : LetraSentidoOposto;
-        } else {
-            tipoEntrada = p->IgnorarEntradas() ? EventoTeclado : EventoLeitor1;
-        }
-    }
+        = identificacao ? identificacao->Identificar(m_Leitura.Cartao(), *this) : nullptr;
+    m_Leitura.identificadaPorBiometria(m_Configuracao, p.get());
     IdentificacaoBio = true;
-    if (m_Configuracao.Catraca) {
-        SentidoCartao = SentidoCartao == LetraSentidoOposto ? 0 : 1;
-        if (m_Configuracao.Leitor1Habilitado && !m_Configuracao.Leitor2Habilitado)
-            tipoEntrada = EventoLeitor1;
-        else
-            tipoEntrada = SentidoCartao == 1 ? EventoLeitor1 : EventoLeitor2;
-    }
-}
-
-// Directions of a turnstile: 1 into the reader's destination, 0 back.
-void CZarvo::normalizarSentidoCatraca(bool marcaTeclado)
-{
-    const bool leitorCartao = tipoEntrada == EventoLeitor1 || tipoEntrada == EventoLeitor2;
-    if (!m_Configuracao.Catraca) {
-        if (m_Configuracao.ColetorUrna && tipoEntrada == EventoLeitor2)
-            SentidoCartao = 0;
-        return;
-    }
-    if (m_Configuracao.CatracaUnidirecional) {
-        if (SentidoCartao != SentidoFuncao)
-            SentidoCartao = 1;
-    } else if (m_Configuracao.CatracaInvertida
-        && !(m_Configuracao.Leitor1Habilitado && m_Configuracao.Leitor2Habilitado)) {
-        if (leitorCartao && !marcaTeclado && (SentidoCartao == 0 || SentidoCartao == 1))
-            SentidoCartao = 1 - SentidoCartao;
-    } else if (m_Configuracao.Leitor1Habilitado && m_Configuracao.Leitor2Habilitado) {
-        if (tipoEntrada == EventoLeitor1)
-            SentidoCartao = 1;
-        else if (tipoEntrada == EventoLeitor2)
-            SentidoCartao = 0;
-    }
-    if (m_Configuracao.CatracaSaidaLib && (tipoEntrada == EventoTeclado || leitorCartao)
-        && SentidoCartao != SentidoFuncao)
-        SentidoCartao = 1;
 }
 
 void CZarvo::DecodificarBufferRecebidoEvento(CEvento &Evento, const QByteArray &bufDados)
 {
     Evento.Chegada = ++m_UltimaChegada;
     const QByteArray r = bufDados.mid(InicioRegistroNoTicket - 1, TamanhoRegistro);
-    SolicitaEntradaSaida = false;
+    m_Leitura.SolicitaEntradaSaida = false;
     if (const auto t = byteLido(r, 1))
         Evento.TipoEvento = *t;
     if (const auto s = byteLido(r, 2))
@@ -282,7 +224,7 @@ void CZarvo::DecodificarBufferRecebidoEvento(CEvento &Evento, const QByteArray &
     qint32 &sentido = Evento.SentidoCartao;
     if (tipo == EventoTeclado && sentido == SentidoNenhum && m_Configuracao.Catraca
         && !m_Configuracao.CatracaUnidirecional && !m_Configuracao.CatracaSaidaLib)
-        SolicitaEntradaSaida = true;
+        m_Leitura.SolicitaEntradaSaida = true;
     const auto sentidoDeCatraca = [&] {
         sentido = sentido == LetraSentidoOposto ? 0 : 1;
     };
@@ -332,10 +274,10 @@ void CZarvo::DecodificarBufferRecebidoEvento(CEvento &Evento, const QByteArray &
     }
     if (EstadoAtual() == estEsperaDefinicaoTeclado)
         return;
-    Senha.clear();
+    m_Leitura.Senha.clear();
     NumeroDecimal numero;
     if (tipo == EventoTeclado || leitorCartao)
-        decodificarDigitos(r, tipo, numero, true);
+        decodificarDigitos(r, tipo, numero, m_Leitura.Senha, true);
     if (!decodificarDataHora(r, Evento.DataHoraEvento))
         Evento.DataHoraEvento = m_contexto.Relogio().agora();
     const auto prefixo = m_Configuracao.PrefixoCartao.vezesPotenciaDeDez(m_Configuracao.NumDigitos);

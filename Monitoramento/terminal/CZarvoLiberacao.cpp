@@ -38,12 +38,12 @@ std::shared_ptr<IPessoaAcesso> CZarvo::pessoaAcesso(quint8 leitor)
 {
     if (leitor > 2)
         return nullptr;
-    return std::dynamic_pointer_cast<IPessoaAcesso>(Pessoa.at(leitor));
+    return std::dynamic_pointer_cast<IPessoaAcesso>(m_Leitura.Pessoa.at(leitor));
 }
 
 bool CZarvo::admitidoPelaFuncao(const IPessoaAcesso &p) const
 {
-    const modGlobal::DadosFuncao &f = m_contexto.Funcoes.at(FuncaoAtivaATM);
+    const modGlobal::DadosFuncao &f = m_contexto.Funcoes.at(m_Portas.FuncaoAtivaATM);
     return p.TipoPessoa() == IPessoaAcesso::Funcionario
         || (p.TipoPessoa() == IPessoaAcesso::Visitante && f.PermitirVisitantes);
 }
@@ -56,10 +56,10 @@ bool CZarvo::visitanteSoSai(const IPessoaAcesso &p) const
 
 bool CZarvo::PodeAcionarPorta1(quint8 Leitor_) const
 {
-    if (FuncaoAtivaATM == kSemFuncao)
+    if (m_Portas.FuncaoAtivaATM == kSemFuncao)
         return true;
-    const auto p = std::dynamic_pointer_cast<IPessoaAcesso>(Pessoa.at(Leitor_));
-    const modGlobal::DadosFuncao &f = m_contexto.Funcoes.at(FuncaoAtivaATM);
+    const auto p = std::dynamic_pointer_cast<IPessoaAcesso>(m_Leitura.Pessoa.at(Leitor_));
+    const modGlobal::DadosFuncao &f = m_contexto.Funcoes.at(m_Portas.FuncaoAtivaATM);
     if (!p || !f.AcionaPorta1)
         return false;
     return p->TipoPessoa() == IPessoaAcesso::Funcionario
@@ -68,10 +68,10 @@ bool CZarvo::PodeAcionarPorta1(quint8 Leitor_) const
 
 bool CZarvo::PodeAcionarPorta2(quint8 Leitor_) const
 {
-    if (FuncaoAtivaATM == kSemFuncao)
+    if (m_Portas.FuncaoAtivaATM == kSemFuncao)
         return true;
-    const auto p = std::dynamic_pointer_cast<IPessoaAcesso>(Pessoa.at(Leitor_));
-    const modGlobal::DadosFuncao &f = m_contexto.Funcoes.at(FuncaoAtivaATM);
+    const auto p = std::dynamic_pointer_cast<IPessoaAcesso>(m_Leitura.Pessoa.at(Leitor_));
+    const modGlobal::DadosFuncao &f = m_contexto.Funcoes.at(m_Portas.FuncaoAtivaATM);
     if (!p || !f.AcionaPorta2)
         return false;
     return p->TipoPessoa() == IPessoaAcesso::Funcionario
@@ -80,12 +80,12 @@ bool CZarvo::PodeAcionarPorta2(quint8 Leitor_) const
 
 bool CZarvo::PodeLiberarEntrada(quint8 Leitor_) const
 {
-    const auto p = std::dynamic_pointer_cast<IPessoaAcesso>(Pessoa.at(Leitor_));
+    const auto p = std::dynamic_pointer_cast<IPessoaAcesso>(m_Leitura.Pessoa.at(Leitor_));
     if (!p)
         return false;
-    if (FuncaoAtivaATM == kSemFuncao)
-        return !visitanteSoSai(*p) && (SentidoCartao != 0 || tipoEntrada != 1);
-    const quint8 libera = m_contexto.Funcoes.at(FuncaoAtivaATM).LiberaCatraca;
+    if (m_Portas.FuncaoAtivaATM == kSemFuncao)
+        return !visitanteSoSai(*p) && (m_Leitura.SentidoCartao != 0 || m_Leitura.tipoEntrada != 1);
+    const quint8 libera = m_contexto.Funcoes.at(m_Portas.FuncaoAtivaATM).LiberaCatraca;
     return admitidoPelaFuncao(*p)
         && (libera == CatracaEntrada
             || (libera == CatracaAmbos && m_Configuracao.AntiPassbackHabilitado));
@@ -93,10 +93,10 @@ bool CZarvo::PodeLiberarEntrada(quint8 Leitor_) const
 
 bool CZarvo::PodeLiberarSaida(quint8 Leitor_) const
 {
-    if (FuncaoAtivaATM == kSemFuncao)
+    if (m_Portas.FuncaoAtivaATM == kSemFuncao)
         return true;
-    const auto p = std::dynamic_pointer_cast<IPessoaAcesso>(Pessoa.at(Leitor_));
-    const quint8 libera = m_contexto.Funcoes.at(FuncaoAtivaATM).LiberaCatraca;
+    const auto p = std::dynamic_pointer_cast<IPessoaAcesso>(m_Leitura.Pessoa.at(Leitor_));
+    const quint8 libera = m_contexto.Funcoes.at(m_Portas.FuncaoAtivaATM).LiberaCatraca;
     return p && admitidoPelaFuncao(*p)
         && (libera == CatracaSaida
             || (libera == CatracaAmbos && m_Configuracao.AntiPassbackHabilitado));
@@ -109,7 +109,7 @@ bool CZarvo::PodeLiberarAmbosSentidos(quint8 Leitor_)
     const auto p = pessoaAcesso(Leitor_);
     if (!p)
         return false;
-    if (FuncaoAtivaATM == kSemFuncao) {
+    if (m_Portas.FuncaoAtivaATM == kSemFuncao) {
         if (!visitanteSoSai(*p))
             return true;
         m_ResultadoLiberacao
@@ -118,7 +118,7 @@ bool CZarvo::PodeLiberarAmbosSentidos(quint8 Leitor_)
         return false;
     }
     return admitidoPelaFuncao(*p)
-        && m_contexto.Funcoes.at(FuncaoAtivaATM).LiberaCatraca == CatracaAmbos;
+        && m_contexto.Funcoes.at(m_Portas.FuncaoAtivaATM).LiberaCatraca == CatracaAmbos;
 }
 
 bool CZarvo::liberar(quint8 comando, bool &pFalhaComunicacao)
@@ -160,9 +160,9 @@ bool CZarvo::LiberaAcesso(quint8 Leitor_, bool &pFalhaComunicacao, ResultadoZarv
     m_ResultadoLiberacao = false;
     m_ErroLiberacao = {};
     bool resultado = false;
-    if (FuncaoAtivaATM != kSemFuncao && FuncaoAtivaATM >= modGlobal::kFuncoes) {
+    if (m_Portas.FuncaoAtivaATM != kSemFuncao && m_Portas.FuncaoAtivaATM >= modGlobal::kFuncoes) {
         m_ErroLiberacao = { false, ErroEstouro,
-            QStringLiteral("Function key %1 does not exist").arg(FuncaoAtivaATM) };
+            QStringLiteral("Function key %1 does not exist").arg(m_Portas.FuncaoAtivaATM) };
     } else if (Leitor_ == 1 || Leitor_ == 2) {
         if (m_Configuracao.Catraca) {
             if (!pessoaAcesso(Leitor_))
@@ -217,18 +217,18 @@ bool CZarvo::liberarCatracaLeitor1Simples(const IPessoaAcesso &p, bool &pFalhaCo
     if (m_Configuracao.CatracaUnidirecional && m_Configuracao.CatracaUrna)
         return PodeLiberarSaida(1) && liberarSaida(pFalhaComunicacao);
     if (m_Configuracao.BalcaoBidirecional) {
-        if (FuncaoAtivaATM == kSemFuncao && IdentificacaoBio
+        if (m_Portas.FuncaoAtivaATM == kSemFuncao && IdentificacaoBio
             && (!m_Configuracao.AntiPassbackHabilitado || p.IgnorarAntiPassback()))
             return PodeLiberarAmbosSentidos(1)
                 ? liberar(ComandoZarvo::LiberaCatracaAmbos, pFalhaComunicacao)
                 : m_ResultadoLiberacao;
-        if (tipoEntrada != 1 || SentidoCartao == 1)
+        if (m_Leitura.tipoEntrada != 1 || m_Leitura.SentidoCartao == 1)
             return PodeLiberarEntrada(1) && liberarEntrada(pFalhaComunicacao);
         return PodeLiberarSaida(1) && liberarSaida(pFalhaComunicacao);
     }
     if (m_Modelo.TipoLeitor != 0 && !m_Configuracao.CatracaUnidirecional
         && m_Configuracao.CatracaUrna && p.IgnorarAntiPassback() && !p.IgnorarEntradas()) {
-        if (LiberaSaidaBioProxUrna)
+        if (m_Portas.LiberaSaidaBioProxUrna)
             return PodeLiberarSaida(1) && liberarSaida(pFalhaComunicacao);
         return PodeLiberarAmbosSentidos(1)
             ? liberar(ComandoZarvo::LiberaCatracaAmbos, pFalhaComunicacao)
@@ -260,14 +260,14 @@ bool CZarvo::liberarPorOrigemLeitor1(const IPessoaAcesso &p, bool &pFalhaComunic
         liberar(ComandoZarvo::LiberaCatracaAmbos, pFalhaComunicacao);
     if (!m_ResultadoLiberacao && PodeLiberarSaida(1))
         liberarSaida(pFalhaComunicacao);
-    if (FuncaoAtivaATM != kSemFuncao && !m_ResultadoLiberacao && PodeLiberarEntrada(1))
+    if (m_Portas.FuncaoAtivaATM != kSemFuncao && !m_ResultadoLiberacao && PodeLiberarEntrada(1))
         liberarEntrada(pFalhaComunicacao);
     return m_ResultadoLiberacao;
 }
 
 bool CZarvo::liberarBalcaoLeitor1(const IPessoaAcesso &p, bool &pFalhaComunicacao)
 {
-    if (m_Configuracao.UsaBiometria && FuncaoAtivaATM == kSemFuncao && IdentificacaoBio
+    if (m_Configuracao.UsaBiometria && m_Portas.FuncaoAtivaATM == kSemFuncao && IdentificacaoBio
         && p.IgnorarRota() && (!m_Configuracao.AntiPassbackHabilitado || p.IgnorarAntiPassback())) {
         const std::optional<bool> atingido = limiteEntradasAtingido(p);
         if (!atingido)
@@ -279,8 +279,9 @@ bool CZarvo::liberarBalcaoLeitor1(const IPessoaAcesso &p, bool &pFalhaComunicaca
             ? liberar(ComandoZarvo::LiberaCatracaAmbos, pFalhaComunicacao)
             : m_ResultadoLiberacao;
     }
-    if (tipoEntrada == 1) {
-        if (SentidoCartao == 1 || SentidoCartao == 35 || p.Origem() == m_Configuracao.Leitor1Local)
+    if (m_Leitura.tipoEntrada == 1) {
+        if (m_Leitura.SentidoCartao == 1 || m_Leitura.SentidoCartao == 35
+            || p.Origem() == m_Configuracao.Leitor1Local)
             return PodeLiberarEntrada(1) && liberarEntrada(pFalhaComunicacao);
         return PodeLiberarSaida(1) && liberarSaida(pFalhaComunicacao);
     }
@@ -295,7 +296,8 @@ bool CZarvo::liberarCatracaLeitor2(bool &pFalhaComunicacao)
     if (m_Configuracao.Leitor1Habilitado) {
         if (m_Configuracao.CatracaUrna || !m_Configuracao.BalcaoBidirecional)
             return PodeLiberarSaida(2) && liberarSaida(pFalhaComunicacao);
-        const bool ambos = FuncaoAtivaATM == kSemFuncao && IdentificacaoBio && p.IgnorarRota()
+        const bool ambos = m_Portas.FuncaoAtivaATM == kSemFuncao && IdentificacaoBio
+            && p.IgnorarRota()
             && (!m_Configuracao.AntiPassbackHabilitado || p.IgnorarAntiPassback())
             && !(m_Configuracao.ControlarEntradas && p.CodPessoa() == 0);
         if (ambos)
@@ -319,9 +321,9 @@ bool CZarvo::liberarCatracaLeitor2(bool &pFalhaComunicacao)
     if (origem != IPessoaAcesso::OrigemSemSentido)
         return false;
     // Three independent steps; the last one sent decides.
-    if (FuncaoAtivaATM != kSemFuncao && PodeLiberarSaida(2))
+    if (m_Portas.FuncaoAtivaATM != kSemFuncao && PodeLiberarSaida(2))
         liberarSaida(pFalhaComunicacao);
-    if (FuncaoAtivaATM != kSemFuncao && PodeLiberarEntrada(2))
+    if (m_Portas.FuncaoAtivaATM != kSemFuncao && PodeLiberarEntrada(2))
         liberarEntrada(pFalhaComunicacao);
     if (PodeLiberarAmbosSentidos(2))
         liberar(ComandoZarvo::LiberaCatracaAmbos, pFalhaComunicacao);
@@ -345,7 +347,7 @@ bool CZarvo::liberarPorta(quint8 leitor, bool &pFalhaComunicacao)
         return true;
     if (leitor == 2 && m_Configuracao.VersaoSedmara && (rele == 1 || rele == 2))
         return false;
-    PortaAcionadaATM = quint8(porta);
+    m_Portas.PortaAcionadaATM = quint8(porta);
     const bool ok = AcionaRele(rele);
     pFalhaComunicacao = !ok;
     return ok;

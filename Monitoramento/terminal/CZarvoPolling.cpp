@@ -49,21 +49,22 @@ bool CZarvo::tirarDaFila(bool modoEventos)
     if (!e)
         return false;
     if (e->LeitorOwner != 0 && !eventoSemLeitor(e->TipoEvento, modoEventos))
-        Leitor = e->LeitorOwner;
-    tipoEntrada = e->TipoEvento;
-    SentidoCartao = e->SentidoCartao;
-    setCartao(e->Cartao);
-    DataHoraEvento = e->DataHoraEvento;
-    DataHoraTerminal = e->DataHoraTerminal.isValid() ? e->DataHoraTerminal : e->DataHoraEvento;
-    ChegadaEvento = e->Chegada;
-    LeituraGravada = e->LeituraGravada;
+        m_Leitura.Leitor = e->LeitorOwner;
+    m_Leitura.tipoEntrada = e->TipoEvento;
+    m_Leitura.SentidoCartao = e->SentidoCartao;
+    m_Leitura.setCartao(e->Cartao);
+    m_Leitura.DataHoraEvento = e->DataHoraEvento;
+    m_Leitura.DataHoraTerminal
+        = e->DataHoraTerminal.isValid() ? e->DataHoraTerminal : e->DataHoraEvento;
+    m_Leitura.ChegadaEvento = e->Chegada;
+    m_Leitura.LeituraGravada = e->LeituraGravada;
     return true;
 }
 
 bool CZarvo::RecebeDados()
 {
-    VeioDaFila = false;
-    tipoEntrada = EstadoNadaAProcessar;
+    m_Leitura.VeioDaFila = false;
+    m_Leitura.tipoEntrada = EstadoNadaAProcessar;
     NumeroDecimal cartao(0);
     QByteArray resposta(ComandoZarvo::TamanhoRespostaEventoOnline, '\0');
     const bool veio = ZarvoRecebe(
@@ -72,13 +73,13 @@ bool CZarvo::RecebeDados()
         DecodificarBufferRecebido(resposta, cartao, false);
     } else if (const auto prefixo
         = m_Configuracao.PrefixoCartao.vezesPotenciaDeDez(m_Configuracao.NumDigitos)) {
-        setCartao(*prefixo);
+        m_Leitura.setCartao(*prefixo);
     }
-    if (veio && tipoEntrada != EstadoNadaAProcessar)
+    if (veio && m_Leitura.tipoEntrada != EstadoNadaAProcessar)
         return true;
     if (!tirarDaFila(false))
         return false;
-    VeioDaFila = true;
+    m_Leitura.VeioDaFila = true;
     return true;
 }
 
@@ -86,12 +87,12 @@ qint32 CZarvo::VerificaEstado()
 {
     if (modoEventos()) {
         if (!m_Linha.RecebeuTicketTCP) {
-            VeioDaFila = true;
+            m_Leitura.VeioDaFila = true;
             if (ExisteElementoNaFila() <= 0 || !tirarDaFila(true))
                 return EstadoNadaAProcessar;
-            return tipoEntrada;
+            return m_Leitura.tipoEntrada;
         }
-        VeioDaFila = false;
+        m_Leitura.VeioDaFila = false;
         m_Linha.RecebeuTicketTCP = false;
     } else {
         if (modoSerial())
@@ -102,34 +103,34 @@ qint32 CZarvo::VerificaEstado()
         if (!ZarvoRecebe(estado, ComandoZarvo::RespostaEstado, ComandoZarvo::TamanhoRespostaEstado))
             return EstadoSemResposta;
         if (!estado.isEmpty() && estado[0] == '\0') {
-            VeioDaFila = false;
+            m_Leitura.VeioDaFila = false;
             if (!tirarDaFila(false))
                 return EstadoNadaAProcessar;
-            VeioDaFila = true;
-            return tipoEntrada;
+            m_Leitura.VeioDaFila = true;
+            return m_Leitura.tipoEntrada;
         }
         if (!RecebeDados())
             return EstadoNadaAProcessar;
     }
-    if (m_LiberarDireto && PortaAcionadaATM != 1 && PortaAcionadaATM != 2)
+    if (m_LiberarDireto && m_Portas.PortaAcionadaATM != 1 && m_Portas.PortaAcionadaATM != 2)
         return EstadoLiberacaoDireta;
-    return tipoEntrada;
+    return m_Leitura.tipoEntrada;
 }
 
 qint32 CZarvo::VerificaEstadoPorChegada()
 {
     const qint32 entrada = VerificaEstado();
-    if (VeioDaFila || entrada == EstadoNadaAProcessar || entrada == EstadoSemResposta
+    if (m_Leitura.VeioDaFila || entrada == EstadoNadaAProcessar || entrada == EstadoSemResposta
         || entrada == EstadoLiberacaoDireta)
         return entrada;
     const bool esperaMaisAntigo = std::any_of(m_Fila.begin(), m_Fila.end(),
-        [&](const std::shared_ptr<CEvento> &e) { return e->Chegada < ChegadaEvento; });
+        [&](const std::shared_ptr<CEvento> &e) { return e->Chegada < m_Leitura.ChegadaEvento; });
     if (!esperaMaisAntigo)
         return entrada;
     InserirNaFila(EventoAtual());
     (void)tirarDaFila(modoEventos());
-    VeioDaFila = true;
-    return tipoEntrada;
+    m_Leitura.VeioDaFila = true;
+    return m_Leitura.tipoEntrada;
 }
 
 bool CZarvo::VerificarComunicacao()
@@ -279,10 +280,10 @@ qint32 CZarvo::VerificarTempoAcionamento(quint8 AcionamentoTempo)
 {
     if (!m_LiberarDireto)
         return EstadoNadaAProcessar;
-    const qint64 segundos = (m_contexto.Relogio().tick() - TempoLiberarDireto) / 1000;
+    const qint64 segundos = (m_contexto.Relogio().tick() - m_Portas.TempoLiberarDireto) / 1000;
     if (segundos > AcionamentoTempo) {
         m_LiberarDireto = false;
-        return tipoEntrada;
+        return m_Leitura.tipoEntrada;
     }
     return EstadoNadaAProcessar;
 }

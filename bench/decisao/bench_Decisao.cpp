@@ -92,12 +92,12 @@ void prepararPorta(CZarvo &z, qint32 dentro)
         conf.Leitor1Local = -1;
         conf.Leitor1AcessoA = dentro;
     });
-    z.tipoEntrada = 2;
-    z.SentidoCartao = 1;
-    z.Leitor = 1;
-    z.FuncaoAtivaATM = 255;
+    z.Leitura().tipoEntrada = 2;
+    z.Leitura().SentidoCartao = 1;
+    z.Leitura().Leitor = 1;
+    z.Portas().FuncaoAtivaATM = 255;
     z.Modelo().TipoLeitor = 1;
-    z.DataHoraEvento = QDateTime(QDate(2026, 6, 1), QTime(10, 0, 0));
+    z.Leitura().DataHoraEvento = QDateTime(QDate(2026, 6, 1), QTime(10, 0, 0));
 }
 
 bool decidir(Motor_ &m, const QString &cartao, bool &permitido)
@@ -107,9 +107,9 @@ bool decidir(Motor_ &m, const QString &cartao, bool &permitido)
     const auto criada = pessoa->Create(*NumeroDecimal::deTexto(cartao), *m.zarvo);
     if (!criada.ok() || !*criada)
         return false;
-    m.zarvo->Pessoa.at(1) = pessoa;
+    m.zarvo->Leitura().Pessoa.at(1) = pessoa;
     const auto r = pessoa->ValidaAcesso(*m.zarvo);
-    m.zarvo->Pessoa.at(1).reset();
+    m.zarvo->Leitura().Pessoa.at(1).reset();
     if (!r.ok())
         return false;
     permitido = *r;

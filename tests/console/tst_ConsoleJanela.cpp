@@ -77,7 +77,7 @@ protected:
             conf.Leitor2Local = local2;
             conf.Leitor2NomeLocal = QStringLiteral("Pátio");
         });
-        z->Leitor = 1;
+        z->Leitura().Leitor = 1;
         pendentes.push_back(std::move(z));
         return *pendentes.back();
     }
@@ -87,7 +87,7 @@ protected:
     {
         CZarvo &z = adicionar(4, QStringLiteral("Portaria"));
         ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.Porta1Sensor = 8; });
-        z.tipoEntrada = 8;
+        z.Leitura().tipoEntrada = 8;
         ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.Leitor1Porta = 1; });
         return z;
     }
@@ -147,7 +147,7 @@ protected:
         p->origem = local1;
         p->origemNome = QStringLiteral("Recepção");
         p->dataHora = ambiente->relogio->dataHora;
-        z.Pessoa[z.Leitor] = p;
+        z.Leitura().Pessoa[z.Leitura().Leitor] = p;
         return p;
     }
 
@@ -268,8 +268,8 @@ TEST_P(Console, AnEngineAlertIsListedWithItsTextAndNeverRecorded)
 TEST_P(Console, DenialsAreListedUnderTheirReason)
 {
     CZarvo &z = adicionar(4, QStringLiteral("Portaria"));
-    z.tipoEntrada = 1;
-    z.setCartao(QStringLiteral("123456"));
+    z.Leitura().tipoEntrada = 1;
+    z.Leitura().setCartao(QStringLiteral("123456"));
     frmMain &j = abrir();
     for (const qint32 motivo : { 7, 11, 12, 19, 21, 22 }) {
         SCOPED_TRACE(motivo);
@@ -280,14 +280,14 @@ TEST_P(Console, DenialsAreListedUnderTheirReason)
         EXPECT_EQ(l->text(0), ambiente->contexto->TiposEventos[size_t(motivo)].Descricao);
         const QString usuario = l->text(1);
         if (motivo == 7 || motivo == 22) {
-            EXPECT_EQ(usuario, z.Cartao().texto());
+            EXPECT_EQ(usuario, z.Leitura().Cartao().texto());
         } else if (motivo != 19) {
             EXPECT_EQ(usuario, QStringLiteral("Bruno"));
         }
     }
     const auto e = eventos();
     ASSERT_EQ(e.size(), 5u); // 19 is never recorded
-    EXPECT_EQ(e[0].observacao.toString(), texto(1229) + z.Cartao().texto());
+    EXPECT_EQ(e[0].observacao.toString(), texto(1229) + z.Leitura().Cartao().texto());
     EXPECT_EQ(e[1].observacao.toString(), QStringLiteral("Bruno"));
     EXPECT_EQ(e[1].local.toInt(), local1);
 }
@@ -298,7 +298,7 @@ TEST_P(Console, ListsKeepTheNewest151Rows)
     frmMain &j = abrir();
     gravarTodos(false);
     for (int i = 0; i < 160; ++i) {
-        z.setCartao(QString::number(1000 + i));
+        z.Leitura().setCartao(QString::number(1000 + i));
         motor(j).Evento(EventosZarvo::PassouCartao, z);
         motor(j).Evento(EventosZarvo::Arrombamento, z);
     }
@@ -316,8 +316,8 @@ TEST_P(Console, ListsKeepTheNewest151Rows)
 TEST_P(Console, CardPassedWithAFunctionKeyNamesIt)
 {
     CZarvo &z = adicionar(4, QStringLiteral("Portaria"));
-    z.tipoEntrada = 1;
-    z.FuncaoAtivaATM = 3;
+    z.Leitura().tipoEntrada = 1;
+    z.Portas().FuncaoAtivaATM = 3;
     ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.CatracaUnidirecional = true; });
     frmMain &j = abrir();
     motor(j).Evento(EventosZarvo::PassouCartao, z);
@@ -325,7 +325,7 @@ TEST_P(Console, CardPassedWithAFunctionKeyNamesIt)
         j.lstViewEventos->topLevelItem(0)->text(0), QStringLiteral("Passou cartão - Função 3"));
     EXPECT_EQ(j.lstViewEventos->topLevelItem(0)->text(2), QStringLiteral("Recepção"));
     // At an input other than 1 to 3: no key, no Local, NULL location.
-    z.tipoEntrada = 8;
+    z.Leitura().tipoEntrada = 8;
     motor(j).Evento(EventosZarvo::PassouCartao, z);
     EXPECT_EQ(j.lstViewEventos->topLevelItem(0)->text(0), QStringLiteral("Passou cartão"));
     EXPECT_TRUE(j.lstViewEventos->topLevelItem(0)->text(2).isEmpty());
@@ -426,7 +426,7 @@ TEST_P(Console, TheAlarmMailOfAPassageLeavesThroughTheWindow)
     j.miDebug->trigger();
     ASSERT_NE(j.PortarisDebug(), nullptr);
     pessoa(z, QStringLiteral("Ana"));
-    z.DataHoraEvento = QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9));
+    z.Leitura().DataHoraEvento = QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9));
     motor(j).Evento(EventosZarvo::GravaBilhete, z);
     motor(j).Evento(EventosZarvo::EnviarEmail, z);
     ASSERT_TRUE(
@@ -847,15 +847,15 @@ TEST_P(RegrasConsole, CardPassLocation)
             "L1", L1 },
         { "1 direction 0 urn", 1,
             [](CZarvo &z) {
-                z.SentidoCartao = 0;
+                z.Leitura().SentidoCartao = 0;
                 ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.CatracaUrna = true; });
             },
             nullptr, 0 },
-        { "1 direction 0", 1, [](CZarvo &z) { z.SentidoCartao = 0; }, "L2", L1 },
-        { "1 direction 1", 1, [](CZarvo &z) { z.SentidoCartao = 1; }, "L1", L2 },
+        { "1 direction 0", 1, [](CZarvo &z) { z.Leitura().SentidoCartao = 0; }, "L2", L1 },
+        { "1 direction 1", 1, [](CZarvo &z) { z.Leitura().SentidoCartao = 1; }, "L1", L2 },
         { "1 direction 1 urn with counter", 1,
             [](CZarvo &z) {
-                z.SentidoCartao = 1;
+                z.Leitura().SentidoCartao = 1;
                 ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) {
                     conf.CatracaUrna = conf.BalcaoBidirecional = true;
                 });
@@ -863,11 +863,11 @@ TEST_P(RegrasConsole, CardPassLocation)
             "L1", L2 },
         { "1 special reader", 1,
             [](CZarvo &z) {
-                z.SentidoCartao = 66;
+                z.Leitura().SentidoCartao = 66;
                 z.Modelo().TipoLeitor = 4;
             },
             "", L1 },
-        { "1 otherwise", 1, [](CZarvo &z) { z.SentidoCartao = 66; }, nullptr, 0 },
+        { "1 otherwise", 1, [](CZarvo &z) { z.Leitura().SentidoCartao = 66; }, nullptr, 0 },
         { "2 turnstile reader 2 in use", 2,
             [](CZarvo &z) {
                 ajustarConfiguracao(z,
@@ -884,13 +884,13 @@ TEST_P(RegrasConsole, CardPassLocation)
         { "2 turnstile direction 0", 2,
             [](CZarvo &z) {
                 ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.Catraca = true; });
-                z.SentidoCartao = 0;
+                z.Leitura().SentidoCartao = 0;
             },
             "A1", A1 },
         { "2 turnstile otherwise", 2,
             [](CZarvo &z) {
                 ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.Catraca = true; });
-                z.SentidoCartao = 66;
+                z.Leitura().SentidoCartao = 66;
             },
             nullptr, 0 },
         { "2 door, collector", 2,
@@ -903,7 +903,7 @@ TEST_P(RegrasConsole, CardPassLocation)
             [](CZarvo &z) {
                 ajustarConfiguracao(
                     z, [&](ConfiguracaoZarvo &conf) { conf.Leitor1DuploSentido = true; });
-                z.SentidoCartao = 0;
+                z.Leitura().SentidoCartao = 0;
             },
             "A1", A1 },
         { "3 turnstile reader 1 in use", 3,
@@ -915,7 +915,7 @@ TEST_P(RegrasConsole, CardPassLocation)
         { "3 turnstile direction 0", 3,
             [](CZarvo &z) {
                 ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.Catraca = true; });
-                z.SentidoCartao = 0;
+                z.Leitura().SentidoCartao = 0;
             },
             "A2", A2 },
         { "3 door, collector", 3,
@@ -937,7 +937,7 @@ TEST_P(RegrasConsole, CardPassLocation)
             conf.Leitor2NomeLocal = QStringLiteral("L2");
             conf.Leitor2AcessoA = A2;
         });
-        z->tipoEntrada = c.entrada;
+        z->Leitura().tipoEntrada = c.entrada;
         c.montar(*z);
         const modLinhaEvento::LocalDoCartao r = modLinhaEvento::LocalPassouCartao(*z);
         EXPECT_EQ(

@@ -211,7 +211,8 @@ TEST_P(Operador, EachReleaseSendsItsFramesAndLeavesItsStateRowAndAudit)
             EXPECT_EQ(trilha(QStringLiteral("LIB_MONITORAMENTO")),
                 std::vector<QString> { QString::fromLatin1(c.auditoria) });
             if (c.estado == estEsperaAbrirPorta) {
-                EXPECT_EQ(z.PortaAcionadaATM, c.metodo == MetodoLiberacao::LiberarPorta1 ? 1 : 2);
+                EXPECT_EQ(z.Portas().PortaAcionadaATM,
+                    c.metodo == MetodoLiberacao::LiberarPorta1 ? 1 : 2);
                 EXPECT_TRUE(z.LiberarDiretoAtivo());
                 EXPECT_TRUE(contem(comandos, Mensagem));
             }
@@ -261,7 +262,7 @@ TEST_P(Operador, ABusyOrSilentTerminalIsNotReleasedAndNothingIsAudited)
     EXPECT_TRUE(trilha(QStringLiteral("LIB_MONITORAMENTO")).empty());
 
     ambiente->terminal(4).falhas.silencio = false;
-    z.ZarvoBloqueado.at(1) = true;
+    z.Portas().ZarvoBloqueado.at(1) = true;
     esquecerRecebidos(4);
     EXPECT_TRUE(liberacoes.LiberarPorta1(1, 1));
     EXPECT_EQ(recebidos(4), std::vector<quint8> { AcionaRele1 });
@@ -272,7 +273,7 @@ TEST_P(Operador, ABusyOrSilentTerminalIsNotReleasedAndNothingIsAudited)
 
     // With the audit off the release works the same and writes nothing.
     auditar(false);
-    z.ZarvoBloqueado.at(1) = false;
+    z.Portas().ZarvoBloqueado.at(1) = false;
     EXPECT_TRUE(liberacoes.LiberarCatraca(1));
     EXPECT_EQ(z.EstadoAtual(), estDefineEstadosValidaAcesso);
     EXPECT_EQ(trilha(QStringLiteral("LIB_MONITORAMENTO")).size(), 1u);
@@ -628,10 +629,10 @@ TEST_P(Operador, ThePhotoWindowShowsTheDefaultPhotoOfThePersonAtTheReader)
     CZarvo &z = colecao.Item(1);
     ajustarConfiguracao(
         z, [&](ConfiguracaoZarvo &conf) { conf.Nome = QStringLiteral("Portaria"); });
-    z.Leitor = 1;
+    z.Leitura().Leitor = 1;
     auto p = std::make_shared<PessoaOnlineTeste>();
     p->codPessoa = ana;
-    z.Pessoa[1] = p;
+    z.Leitura().Pessoa[1] = p;
     frmFoto janela(*ambiente->contexto);
     ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.ExibirFoto = false; });
     ASSERT_TRUE(janela.IncluirFoto(z).ok());
@@ -752,11 +753,11 @@ TEST_P(Operador, AConsentPhotoWaitsInTheHiddenPhotoWindow)
         conf.Nome = QStringLiteral("Portaria");
         conf.ExibirFoto = true;
     });
-    z.Leitor = 1;
+    z.Leitura().Leitor = 1;
     const auto naLeitora = [&z](qint32 codigo) {
         auto p = std::make_shared<PessoaOnlineTeste>();
         p->codPessoa = codigo;
-        z.Pessoa[1] = p;
+        z.Leitura().Pessoa[1] = p;
     };
     auto j = principal();
     j->show();

@@ -36,12 +36,12 @@ protected:
         inserirZarvo(4);
         z = novo();
         ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) { conf.Numero = 4; });
-        z->Leitor = 1;
+        z->Leitura().Leitor = 1;
         pessoa = std::make_shared<PessoaOnlineTeste>();
         pessoa->codPessoa = 1520;
         pessoa->destino = 3;
         pessoa->dataHora = kMomento;
-        z->Pessoa[1] = pessoa;
+        z->Leitura().Pessoa[1] = pessoa;
     }
     void TearDown() override
     {
@@ -101,9 +101,9 @@ protected:
         ContextoMonitor contexto(propria);
         CZarvo zarvo(contexto);
         ajustarConfiguracao(zarvo, [&](ConfiguracaoZarvo &conf) { conf.Numero = 4; });
-        zarvo.Leitor = 1;
+        zarvo.Leitura().Leitor = 1;
         auto p = std::make_shared<PessoaOnlineTeste>(*pessoa);
-        zarvo.Pessoa[1] = p;
+        zarvo.Leitura().Pessoa[1] = p;
         for (int i = 0; i < n; ++i) {
             p->dataHora = inicio.addSecs(i);
             const modBilhetes::ResultadoBilhete r
@@ -203,7 +203,7 @@ TEST_P(Bilhetes, SequenceNumberFollowsThePersonsHighestStoredOrder)
 
 TEST_P(Bilhetes, ReaderWithoutPersonStoresNothingAndLogsNothing)
 {
-    z->Pessoa[1].reset();
+    z->Leitura().Pessoa[1].reset();
     const modBilhetes::ResultadoBilhete r = modBilhetes::GravarBilhete(*ambiente->contexto, *z);
     EXPECT_TRUE(r.semPessoa);
     EXPECT_FALSE(r.gravado);
@@ -211,7 +211,7 @@ TEST_P(Bilhetes, ReaderWithoutPersonStoresNothingAndLogsNothing)
         = modBilhetes::GravarBilheteTipo(*ambiente->contexto, *z, modBilhetes::TipoNegadoBloqueado);
     EXPECT_TRUE(b.semPessoa);
     // A reader number past the readers has no person either.
-    z->Leitor = 7;
+    z->Leitura().Leitor = 7;
     EXPECT_TRUE(modBilhetes::GravarBilhete(*ambiente->contexto, *z).semPessoa);
     EXPECT_TRUE(linhas().empty());
     EXPECT_TRUE(log().isEmpty());

@@ -73,14 +73,15 @@ protected:
             conf.Leitor1LocalSolicitarSenha = conf.Leitor1AcessoASolicitarSenha
                 = conf.Leitor2LocalSolicitarSenha = conf.Leitor2AcessoASolicitarSenha = false;
         });
-        t.IdentificacaoBio = t.Modelo().IsListaLiberadaZarvo = t.LiberaSaidaBioProxUrna = false;
-        t.LeitorPassouCartaoCatracaUrna = 0;
+        t.IdentificacaoBio = t.Modelo().IsListaLiberadaZarvo = t.Portas().LiberaSaidaBioProxUrna
+            = false;
+        t.Leitura().LeitorPassouCartaoCatracaUrna = 0;
         t.Modelo().TipoLeitor = 1;
-        t.tipoEntrada = 2;
-        t.SentidoCartao = 1;
-        t.Leitor = 1;
-        t.FuncaoAtivaATM = 255;
-        t.DataHoraEvento = Momento;
+        t.Leitura().tipoEntrada = 2;
+        t.Leitura().SentidoCartao = 1;
+        t.Leitura().Leitor = 1;
+        t.Portas().FuncaoAtivaATM = 255;
+        t.Leitura().DataHoraEvento = Momento;
     }
 
     qint32 novaPessoa(int tipo)

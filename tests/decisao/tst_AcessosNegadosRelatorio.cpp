@@ -97,10 +97,10 @@ protected:
         modInternacional::DefinirDeslocamento(deslocamento);
         ambiente->relogio->dataHora = momento;
         ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) { conf.Numero = 4; });
-        z->DataHoraEvento = momento;
+        z->Leitura().DataHoraEvento = momento;
         auto [p, identificada] = identificar(QStringLiteral("1001"));
         ASSERT_TRUE(identificada.ok() && *identificada);
-        z->Pessoa.at(z->Leitor) = p;
+        z->Leitura().Pessoa.at(z->Leitura().Leitor) = p;
         const auto r = p->ValidaAcesso(*z);
         ASSERT_TRUE(r.ok());
         EXPECT_FALSE(*r);

@@ -159,7 +159,7 @@ TEST_P(Pessoa, PeriodoDeBloqueio)
         exec(QStringLiteral("UPDATE Funcionarios SET Bloqueado = ?, InicioBloqueio = ?, "
                             "FimBloqueio = ? WHERE COD_PESSOA = ?"),
             { c.bloqueado, c.inicio, c.fim, ana });
-        z->DataHoraEvento = c.momento;
+        z->Leitura().DataHoraEvento = c.momento;
         ajustarConfiguracao(
             *z, [&](ConfiguracaoZarvo &conf) { conf.VersaoSedmara = c.versaoSedmara; });
         auto [p, r] = identificar(QStringLiteral("1001"));
@@ -186,10 +186,10 @@ TEST_P(Pessoa, TeclaDeFuncaoDoVisitanteSoNoLeitor1)
         { "1005", 1, 4 },
         { "1005", 2, 255 },
     };
-    z->FuncaoAtivaATM = 4;
+    z->Portas().FuncaoAtivaATM = 4;
     for (const Caso &c : casos) {
         SCOPED_TRACE(std::string(c.cartao) + " at reader " + std::to_string(c.leitor));
-        z->Leitor = c.leitor;
+        z->Leitura().Leitor = c.leitor;
         auto [p, r] = identificar(QString::fromLatin1(c.cartao));
         ASSERT_TRUE(r.ok() && *r);
         EXPECT_EQ(p->FuncaoAtiva(), c.esperado);
@@ -240,7 +240,7 @@ TEST_P(Pessoa, MensagemDoFuncionario)
     ASSERT_TRUE(rv.ok() && *rv);
     EXPECT_FALSE(v->ExisteMsg());
 
-    z->DataHoraEvento = Momento.addSecs(1);
+    z->Leitura().DataHoraEvento = Momento.addSecs(1);
     auto [depois, rd] = identificar(QStringLiteral("1001"));
     ASSERT_TRUE(rd.ok() && *rd);
     EXPECT_FALSE(depois->ExisteMsg());
@@ -325,7 +325,7 @@ TEST_P(Pessoa, UltimoBilhete)
         exec(QStringLiteral("DELETE FROM Bilhetes"));
         for (const Registro &b : c.registros)
             bilhete(ana, b.local, b.tipo, b.dataHora, b.ordem);
-        z->FuncaoAtivaATM = c.funcao;
+        z->Portas().FuncaoAtivaATM = c.funcao;
         ambiente->relogio->dataHora = QDateTime(QDate(2026, 12, 1), QTime(10, 0));
         auto [p, r] = identificar(QStringLiteral("1001"));
         ASSERT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
@@ -401,8 +401,8 @@ TEST_P(Pessoa, VisitaESaidaDoVisitante)
             conf.Catraca = c.catraca;
             conf.Leitor2Habilitado = true;
         });
-        z->tipoEntrada = c.tipoEntrada;
-        z->SentidoCartao = c.sentido;
+        z->Leitura().tipoEntrada = c.tipoEntrada;
+        z->Leitura().SentidoCartao = c.sentido;
         ajustarConfiguracao(
             *z, [&](ConfiguracaoZarvo &conf) { conf.Leitor1AcessoA = c.leitor1AcessoA; });
         auto [p, r] = identificar(QStringLiteral("1005"));

@@ -277,8 +277,8 @@ protected:
             conf.CatracaUnidirecional = c.equipamento == Equipamento::Unidirecional;
             conf.BalcaoBidirecional = c.equipamento == Equipamento::Balcao;
         });
-        t.tipoEntrada = c.te;
-        t.SentidoCartao = c.dir;
+        t.Leitura().tipoEntrada = c.te;
+        t.Leitura().SentidoCartao = c.dir;
         ajustarConfiguracao(t, [&](ConfiguracaoZarvo &conf) {
             conf.Leitor1Habilitado = c.r1;
             conf.Leitor2Habilitado = c.r2;
@@ -357,13 +357,13 @@ TEST_P(Passagem, AcessoViaLeitor)
         SCOPED_TRACE(std::to_string(c.duplo) + " " + std::to_string(c.dir));
         ajustarConfiguracao(
             *z, [&](ConfiguracaoZarvo &conf) { conf.Leitor1DuploSentido = c.duplo; });
-        z->SentidoCartao = c.dir;
+        z->Leitura().SentidoCartao = c.dir;
         p.AcessoViaLeitor1(*z);
         EXPECT_EQ(p.Origem(), c.origem);
         EXPECT_EQ(p.Destino(), c.destino);
         EXPECT_TRUE(p.SolicitarSenhaOperador());
     }
-    z->SentidoCartao = 0;
+    z->Leitura().SentidoCartao = 0;
     p.AcessoViaLeitor2(*z);
     EXPECT_EQ(p.Origem(), L2);
     EXPECT_EQ(p.Destino(), A2);

@@ -68,10 +68,10 @@ TEST_P(FilhosGravados, AnExceptionWithoutZoneUsesThePersonsOwnZone)
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.momento.toString(Qt::ISODate).toStdString());
         porta();
-        z->DataHoraEvento = caso.momento;
+        z->Leitura().DataHoraEvento = caso.momento;
         auto [p, r] = identificar(QStringLiteral("1001"));
         ASSERT_TRUE(r.ok() && *r);
-        z->Pessoa.at(z->Leitor) = p;
+        z->Leitura().Pessoa.at(z->Leitura().Leitor) = p;
         const auto decidido = p->ValidaAcesso(*z);
         ASSERT_TRUE(decidido.ok()) << decidido.erro().mensagem.toStdString();
         EXPECT_EQ(*decidido, caso.permitido);
@@ -119,7 +119,7 @@ TEST_P(FilhosGravados, AProvisionalCardSavedByTheRegisterNamesItsBorrowerInItsPe
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.momento.toString(Qt::ISODate).toStdString());
         porta();
-        z->DataHoraEvento = caso.momento;
+        z->Leitura().DataHoraEvento = caso.momento;
         auto [p, r] = identificar(QStringLiteral("2002"));
         ASSERT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
         EXPECT_EQ(*r && p->Nome() == QStringLiteral("Ana"), caso.dela);

@@ -49,7 +49,7 @@ TEST_P(FuncionarioGravado, ABlockPeriodSavedByTheRegisterIsTheMonitorsToo)
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.momento.toString(Qt::ISODate).toStdString());
-        z->DataHoraEvento = caso.momento;
+        z->Leitura().DataHoraEvento = caso.momento;
         auto [p, r] = identificar(QStringLiteral("1001"));
         ASSERT_TRUE(r.ok() && *r);
         EXPECT_EQ(p->Nome(), QStringLiteral("Ana"));

@@ -89,7 +89,7 @@ protected:
         auto [p, identificada] = identificar(cartaoLido);
         EXPECT_TRUE(identificada.ok() && *identificada)
             << identificada.erro().mensagem.toStdString();
-        z->Pessoa.at(z->Leitor) = p;
+        z->Leitura().Pessoa.at(z->Leitura().Leitor) = p;
         linhas.clear();
         return { p, p->ValidaAcesso(*z) };
     }
@@ -238,7 +238,7 @@ TEST_P(Decisao, Cenarios)
         configuracoes(false, false);
         funcoes = {};
         porta();
-        z->DataHoraEvento = Segunda;
+        z->Leitura().DataHoraEvento = Segunda;
         c.preparar();
         const auto [p, r] = decidir(QString::fromLatin1(c.cartao));
         ASSERT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
@@ -413,7 +413,7 @@ TEST_P(Decisao, PreencheOsFatos)
 TEST_P(Decisao, FatoQueNaoSeLeRecusaDepoisDoQueJaFez)
 {
     porta();
-    z->DataHoraEvento = Segunda;
+    z->Leitura().DataHoraEvento = Segunda;
     bilhete(Ana, 7, 10, Segunda.addSecs(-3600), 1, 4);
     exec(QStringLiteral("DROP TABLE Feriados"));
     const auto [p, r] = decidir(QStringLiteral("1001"));
@@ -430,13 +430,13 @@ TEST_P(Decisao, FatoQueNaoSeLeRecusaDepoisDoQueJaFez)
 TEST_P(Decisao, VisitanteSemVisitaNaSaidaDaUrna)
 {
     porta();
-    z->DataHoraEvento = Segunda;
+    z->Leitura().DataHoraEvento = Segunda;
     ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) { conf.Catraca = true; });
     ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) { conf.CatracaUrna = true; });
     ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) { conf.LiberaSaidaVisita = true; });
-    z->LeitorPassouCartaoCatracaUrna = 3;
-    z->tipoEntrada = 3;
-    z->SentidoCartao = 0;
+    z->Leitura().LeitorPassouCartaoCatracaUrna = 3;
+    z->Leitura().tipoEntrada = 3;
+    z->Leitura().SentidoCartao = 0;
     const auto [p, r] = decidir(QStringLiteral("1005"));
     ASSERT_TRUE(r.ok());
     EXPECT_FALSE(*r);
@@ -448,8 +448,8 @@ TEST_P(Decisao, VisitanteSemVisitaNaSaidaDaUrna)
 TEST_P(Decisao, TeclaDeFuncaoForaDaTabelaEErro)
 {
     porta();
-    z->DataHoraEvento = Segunda;
-    z->FuncaoAtivaATM = 12;
+    z->Leitura().DataHoraEvento = Segunda;
+    z->Portas().FuncaoAtivaATM = 12;
     const auto [p, r] = decidir(QStringLiteral("1001"));
     EXPECT_FALSE(r.ok());
 }
@@ -479,12 +479,12 @@ TEST_P(Decisao, AtalhoDoFuncionarioNaCatracaComUrna)
         ajustarConfiguracao(
             *z, [&](ConfiguracaoZarvo &conf) { conf.Catraca = conf.CatracaUrna = true; });
         z->Modelo().TipoLeitor = 5;
-        z->LiberaSaidaBioProxUrna = !c.saidaPelaUrna;
-        z->DataHoraEvento = QDateTime(Segunda.date(), c.hora);
+        z->Portas().LiberaSaidaBioProxUrna = !c.saidaPelaUrna;
+        z->Leitura().DataHoraEvento = QDateTime(Segunda.date(), c.hora);
         const auto [p, r] = decidir(QStringLiteral("1001"));
         ASSERT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
         EXPECT_EQ(*r, c.permitido);
-        EXPECT_EQ(z->LiberaSaidaBioProxUrna, c.saidaPelaUrna);
+        EXPECT_EQ(z->Portas().LiberaSaidaBioProxUrna, c.saidaPelaUrna);
         EXPECT_TRUE(linhas.empty());
     }
 }
@@ -529,7 +529,7 @@ TEST_P(Decisao, NoStatementScansATableThatGrowsWithTime)
     conexao().definirObservador(&plano);
     const auto decidirCom = [&](const char *cartaoLido, const std::function<void()> &preparar) {
         porta();
-        z->DataHoraEvento = Segunda;
+        z->Leitura().DataHoraEvento = Segunda;
         preparar();
         const auto [p, r] = decidir(QString::fromLatin1(cartaoLido));
         ASSERT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
@@ -565,9 +565,9 @@ TEST_P(Decisao, NoStatementScansATableThatGrowsWithTime)
         ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) {
             conf.Catraca = conf.CatracaUrna = conf.LiberaSaidaVisita = true;
         });
-        z->LeitorPassouCartaoCatracaUrna = 3;
-        z->tipoEntrada = 3;
-        z->SentidoCartao = 0;
+        z->Leitura().LeitorPassouCartaoCatracaUrna = 3;
+        z->Leitura().tipoEntrada = 3;
+        z->Leitura().SentidoCartao = 0;
     });
     conexao().definirObservador(nullptr);
     ASSERT_FALSE(HasFatalFailure());

@@ -70,11 +70,11 @@ TEST_P(VisitaDoCadastro, AVisitSavedByTheRegisterAdmitsWithinItsPeriod)
     for (const auto &c : casos) {
         SCOPED_TRACE(c.momento.toString(Qt::ISODate).toStdString());
         porta();
-        z->DataHoraEvento = c.momento;
+        z->Leitura().DataHoraEvento = c.momento;
         auto [p, identificada] = identificar(QStringLiteral("1005"));
         ASSERT_TRUE(identificada.ok() && *identificada)
             << identificada.erro().mensagem.toStdString();
-        z->Pessoa.at(z->Leitor) = p;
+        z->Leitura().Pessoa.at(z->Leitura().Leitor) = p;
         const auto decisao = p->ValidaAcesso(*z);
         ASSERT_TRUE(decisao.ok()) << decisao.erro().mensagem.toStdString();
         EXPECT_EQ(*decisao, c.admitido);

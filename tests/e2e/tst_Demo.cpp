@@ -293,14 +293,14 @@ void Demo::rodar(qint32 modo)
         EXPECT_EQ(linhas(*janela->lstViewAlertas).value(0), texto(2212));
         EXPECT_EQ(linhasEventos(1), 1);
         EXPECT_EQ(ultimaExportada(), QStringLiteral("011 0000000000000001 001"));
-        EXPECT_TRUE(zarvo(T1).Bipando);
+        EXPECT_TRUE(zarvo(T1).Portas().Bipando);
         EXPECT_GT(quadrosRecebidos(T1, ComandoZarvo::LigaBipInfinito), bips);
         const int silencios = quadrosRecebidos(T1, ComandoZarvo::DesligaBipInfinito);
         jogar(8, 2);
         jogar(8, 3);
         ASSERT_TRUE(repouso(T1, [&] { return eventos(EventosZarvo::PortaFechada, T1) == 3; }))
             << contexto();
-        EXPECT_FALSE(zarvo(T1).Bipando);
+        EXPECT_FALSE(zarvo(T1).Portas().Bipando);
         EXPECT_GT(quadrosRecebidos(T1, ComandoZarvo::DesligaBipInfinito), silencios);
     }
     {
@@ -311,7 +311,7 @@ void Demo::rodar(qint32 modo)
         jogar(9, 1);
         ASSERT_TRUE(ate([&] { return zarvo(T3).EstadoAtual() == estEsperaCartaoFuncao; }, 10000))
             << contexto();
-        EXPECT_EQ(zarvo(T3).FuncaoAtivaATM, FuncaoDan);
+        EXPECT_EQ(zarvo(T3).Portas().FuncaoAtivaATM, FuncaoDan);
         jogar(9, 2);
         ASSERT_TRUE(repouso(T3, [&] { return eventos(EventosZarvo::GravaBilhete, T3) == 1; }))
             << contexto();
@@ -378,10 +378,10 @@ TEST_P(Demo, EveryCardOfTheSiteIdentifiesItsHolder)
     IdentificacaoOnline identificacao(c.Conexao(), c.Relogio(), c.Funcoes, c.Politica());
     CZarvo z(c);
     ASSERT_TRUE(z.Create(T1).ok);
-    z.DataHoraEvento = inicio;
-    z.Leitor = 1;
-    z.tipoEntrada = 2;
-    z.FuncaoAtivaATM = 255;
+    z.Leitura().DataHoraEvento = inicio;
+    z.Leitura().Leitor = 1;
+    z.Leitura().tipoEntrada = 2;
+    z.Portas().FuncaoAtivaATM = 255;
     const std::pair<const char *, const char *> casos[] = {
         { CartaoAna, "Ana Operadora" },
         { CartaoBruno, "Bruno Almeida" },

@@ -202,14 +202,14 @@ TEST_P(Autorizacao, TwoTerminalsAskInTurnAndEachLimitStartsWhenItsRequestIsShown
         EXPECT_EQ(estados.at(1), estValidaAcesso);
         EXPECT_EQ(bilhetes(1, 10), 1);
         EXPECT_TRUE(colecao->Autorizacoes().Liberadas().empty());
-        EXPECT_FALSE(z1.EstaSolicitandoSenhaOperador.at(1));
+        EXPECT_FALSE(z1.Portas().EstaSolicitandoSenhaOperador.at(1));
 
         colecao->PassoDe(estVerificaSenhaOperador)(z2);
         EXPECT_EQ(z2.EstadoAtual(), estEnviaBipLongoAcessoNegado);
         EXPECT_EQ(gravadora.negados(2), (std::vector<qint32> { 12 }));
         EXPECT_EQ(bilhetes(2, 10), 0);
         EXPECT_TRUE(colecao->Autorizacoes().Negadas().empty());
-        EXPECT_FALSE(z2.EstaSolicitandoSenhaOperador.at(1));
+        EXPECT_FALSE(z2.Portas().EstaSolicitandoSenhaOperador.at(1));
 
         // One audit entry: the OK, naming who consented; the time limit
         // writes nothing.
@@ -300,7 +300,7 @@ TEST_P(Autorizacao, ARequestIsDroppedWhenItsTerminalLeavesTheWaitAnotherWay)
     percorrer(z2, estVerificaSenhaOperador);
     const quint64 primeiro = j.PedidoMostrado();
     ASSERT_NE(primeiro, 0u);
-    EXPECT_TRUE(z1.EstaSolicitandoSenhaOperador.at(1));
+    EXPECT_TRUE(z1.Portas().EstaSolicitandoSenhaOperador.at(1));
 
     // Terminal 1 is sent back to its configuration (a silent terminal): at
     // its next visit its request goes, and the window with it.
@@ -308,7 +308,7 @@ TEST_P(Autorizacao, ARequestIsDroppedWhenItsTerminalLeavesTheWaitAnotherWay)
     colecao->setNumZarvoAtual(1);
     colecao->Visitar();
     EXPECT_FALSE(j.isVisible());
-    EXPECT_FALSE(z1.EstaSolicitandoSenhaOperador.at(1));
+    EXPECT_FALSE(z1.Portas().EstaSolicitandoSenhaOperador.at(1));
     ASSERT_EQ(colecao->Autorizacoes().Pendentes().size(), 1u);
     EXPECT_EQ(colecao->Autorizacoes().Pendentes().front().numeroZarvo, 2);
     // An answer to the dropped request changes nothing.
@@ -336,7 +336,7 @@ TEST_P(Autorizacao, ReaderTwoIsQueuedWithoutTheWaitMessageWhenReaderOneIsEnabled
     percorrer(z, estVerificaSenhaOperador);
     ASSERT_EQ(z.EstadoAtual(), estVerificaSenhaOperador);
     EXPECT_EQ(mensagens(1).size(), antes) << "no wait message at reader 2";
-    EXPECT_TRUE(z.EstaSolicitandoSenhaOperador.at(2));
+    EXPECT_TRUE(z.Portas().EstaSolicitandoSenhaOperador.at(2));
     EXPECT_EQ(gravadora.fotos, (std::vector<qint32> { 1 }));
     EXPECT_EQ(colecao->Autorizacoes().Pendentes().front().NumeroLeitor, 2);
 }

@@ -299,15 +299,15 @@ TEST_P(EventosBiblioteca, WhatARestingTerminalWaitsFor)
             std::nullopt },
         { "a beep left on after its door closed",
             [](CZarvo &t) {
-                t.Bipando = true;
-                t.Leitor = 1;
+                t.Portas().Bipando = true;
+                t.Leitura().Leitor = 1;
             },
             false, std::nullopt },
         { "a beep on while its door is open",
             [](CZarvo &t) {
-                t.Bipando = true;
-                t.Leitor = 1;
-                t.EstadoPorta.at(1) = 1;
+                t.Portas().Bipando = true;
+                t.Leitura().Leitor = 1;
+                t.Portas().EstadoPorta.at(1) = 1;
             },
             false, nunca },
         { "a failed exchange", [](CZarvo &t) { t.Linha().NumTimeOuts = 1; }, false, std::nullopt },
@@ -532,8 +532,8 @@ TEST_P(CicloEventos, CardsReadDuringACollectionAreDecidedAfterIt)
     colecao->DefinirPasso(estEsperaCartao, [&lidos](CZarvo &z) {
         if (z.Configuracao().Numero != 1 || z.VerificaEstado() == CZarvo::EstadoNadaAProcessar)
             return;
-        lidos.push_back(z.Cartao().texto());
-        if (z.VeioDaFila)
+        lidos.push_back(z.Leitura().Cartao().texto());
+        if (z.Leitura().VeioDaFila)
             z.RemoverDaFila();
     });
     CZarvo &z = zarvo(1);

@@ -126,9 +126,9 @@ protected:
         pessoa->destinoNome
             = destino == portaria ? QStringLiteral("Portaria") : QStringLiteral("Outro");
         CZarvo &z = zarvo(numero);
-        z.Leitor = 1;
-        z.Pessoa[1] = pessoa;
-        z.DataHoraEvento = QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9));
+        z.Leitura().Leitor = 1;
+        z.Leitura().Pessoa[1] = pessoa;
+        z.Leitura().DataHoraEvento = QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9));
     }
     EmailAlarme::Conta conta(quint16 porta, bool confiavel = true) const
     {
@@ -171,7 +171,7 @@ TEST_P(Alarme, TheMessageNamesThePassageAndGoesToTheDestinationsRecipients)
         SCOPED_TRACE(caso.nome);
         passagem(1, caso.destino);
         if (caso.semPessoa)
-            zarvo(1).Pessoa[1].reset();
+            zarvo(1).Leitura().Pessoa[1].reset();
         auto m = EmailAlarme::MontaEmailAlarme(
             conexao(), zarvo(1), QStringLiteral("alarme@portaris.example"));
         ASSERT_TRUE(m.ok()) << m.erro().mensagem.toStdString();
@@ -314,7 +314,7 @@ TEST_P(Alarme, NothingIsAttemptedWithoutAccountOrRecipients)
         enviar(zarvo(1));
         EXPECT_EQ(pendentes(), 0u) << destino;
     }
-    zarvo(1).Pessoa[1].reset();
+    zarvo(1).Leitura().Pessoa[1].reset();
     enviar(zarvo(1));
     EXPECT_EQ(pendentes(), 0u);
     EXPECT_EQ(mudo.conexoes(), 0);

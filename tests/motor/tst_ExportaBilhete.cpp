@@ -74,8 +74,8 @@ protected:
         pessoa->destino = destino;
         pessoa->dataHora = quando;
         CZarvo &z = zarvo(numero);
-        z.Leitor = 1;
-        z.Pessoa[1] = pessoa;
+        z.Leitura().Leitor = 1;
+        z.Leitura().Pessoa[1] = pessoa;
         const auto erro = colecao->ExportarBilhete(z);
         ASSERT_TRUE(erro.ok()) << erro.mensagem.toStdString();
     }
@@ -203,7 +203,7 @@ TEST_P(Exportacao, WhatTheLayoutSaysDecidesWhetherAndHowItIsWritten)
     EXPECT_EQ(conteudo(), simples + simples);
 
     // A reader without a person writes nothing.
-    zarvo(12).Pessoa[1].reset();
+    zarvo(12).Leitura().Pessoa[1].reset();
     EXPECT_TRUE(colecao->ExportarBilhete(zarvo(12)).ok());
     EXPECT_EQ(conteudo(), simples + simples);
 }
@@ -264,8 +264,8 @@ TEST_P(Exportacao, ADatabaseErrorReachesTheStep)
     auto pessoa = std::make_shared<PessoaOnlineTeste>();
     pessoa->codPessoa = 1;
     pessoa->dataHora = QDateTime(QDate(2024, 3, 5), QTime(8, 7));
-    zarvo(7).Leitor = 1;
-    zarvo(7).Pessoa[1] = pessoa;
+    zarvo(7).Leitura().Leitor = 1;
+    zarvo(7).Leitura().Pessoa[1] = pessoa;
     EXPECT_FALSE(colecao->ExportarBilhete(zarvo(7)).ok());
     EXPECT_TRUE(conteudo().isEmpty());
 }

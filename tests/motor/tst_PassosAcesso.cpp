@@ -146,7 +146,7 @@ TEST_P(Acesso, ARefusalShowsItsMessageBeepsLongAndWaitsTwoSeconds)
     EXPECT_EQ(bilhetes(1, 10), 0);
 
     // A wrong keypad password always shows the same two lines.
-    z.Leitor = 1;
+    z.Leitura().Leitor = 1;
     colecao->Acesso().NegaAcesso(z, 21);
     EXPECT_EQ(mensagens(1).constLast(),
         QStringLiteral(" Acesso negado  ") + QStringLiteral(" Senha invalida "));
@@ -181,7 +181,7 @@ TEST_P(Acesso, AnUnknownCardIsRefusedWithCode7)
         gravadora.linhasDebug(QStringLiteral(
             "(PassouCartao) (Zarvo: 1) ACESSO_NEG: Pessoa não identificada. Cartão: [99999]")),
         1);
-    EXPECT_FALSE(z.Pessoa.at(1));
+    EXPECT_FALSE(z.Leitura().Pessoa.at(1));
 }
 
 TEST_P(Acesso, TheInterlockRefusesWhileAPartnerDoorIsBusy)
@@ -208,10 +208,10 @@ TEST_P(Acesso, TheInterlockRefusesWhileAPartnerDoorIsBusy)
         gravadora.eventos.clear();
         gravadora.debug.clear();
         zarvo(2).setEstadoAtual(c.parceiro);
-        z.Leitor = 1;
-        z.tipoEntrada = 2;
-        z.SentidoCartao = 1;
-        ASSERT_TRUE(z.setCartao(QStringLiteral("1001")));
+        z.Leitura().Leitor = 1;
+        z.Leitura().tipoEntrada = 2;
+        z.Leitura().SentidoCartao = 1;
+        ASSERT_TRUE(z.Leitura().setCartao(QStringLiteral("1001")));
         z.setEstadoAtual(estPassouCartao);
         colecao->PassoDe(estPassouCartao)(z);
         EXPECT_EQ(
@@ -293,10 +293,10 @@ TEST_P(Acesso, ReaderTwoOfASharedDoorAsksToWaitAndVisitsAreMarkedAtDoorsOnly)
     for (const bool catraca : { true, false }) {
         SCOPED_TRACE(catraca ? "turnstile" : "door");
         ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.Catraca = catraca; });
-        z.Leitor = 1;
-        z.tipoEntrada = 2;
-        z.SentidoCartao = 1;
-        ASSERT_TRUE(z.setCartao(QStringLiteral("1005")));
+        z.Leitura().Leitor = 1;
+        z.Leitura().tipoEntrada = 2;
+        z.Leitura().SentidoCartao = 1;
+        ASSERT_TRUE(z.Leitura().setCartao(QStringLiteral("1005")));
         z.setEstadoAtual(estPassouCartao);
         colecao->PassoDe(estPassouCartao)(z);
         EXPECT_EQ(marcadas(), catraca ? 0 : 1);
@@ -325,7 +325,7 @@ TEST_P(Acesso, EachStepTakesOneQueuedEventOff)
     colecao->PassoDe(estEsperaCartao)(z);
     EXPECT_EQ(gravadora.contar(EventosZarvo::Arrombamento), 1);
     EXPECT_EQ(z.EstadoAtual(), estEnviaMensagemPadraoArrombamento);
-    EXPECT_TRUE(z.ZarvoBloqueado.at(1));
+    EXPECT_TRUE(z.Portas().ZarvoBloqueado.at(1));
     EXPECT_EQ(z.ExisteElementoNaFila(), 1);
     // It closes again: freed, its relay switched off, and the end of its
     // watch (beep off, marks reset, the entry configuration that gives the
@@ -337,7 +337,7 @@ TEST_P(Acesso, EachStepTakesOneQueuedEventOff)
     const size_t antes = ambiente->comandosRecebidos(1).size();
     colecao->PassoDe(estEsperaCartao)(z);
     EXPECT_EQ(gravadora.contar(EventosZarvo::PortaFechada), 1);
-    EXPECT_FALSE(z.ZarvoBloqueado.at(1));
+    EXPECT_FALSE(z.Portas().ZarvoBloqueado.at(1));
     EXPECT_EQ(comandosDesde(1, antes).back(), 6);
     EXPECT_EQ(z.ExisteElementoNaFila(), 1);
     for (const qint32 estado :

@@ -606,14 +606,14 @@ TEST_P(Configuracao, OnlineAndEntryConfiguration)
 {
     CZarvo &z = carregar(0, 4);
     ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.Leitor2Habilitado = true; });
-    z.EstaSolicitandoSenhaOperador.at(2) = true;
-    z.PortaAcionadaATM = 1;
-    z.Bipando = true;
+    z.Portas().EstaSolicitandoSenhaOperador.at(2) = true;
+    z.Portas().PortaAcionadaATM = 1;
+    z.Portas().Bipando = true;
     passo(z, estEnviaConfiguracaoOnLine);
     EXPECT_EQ(z.EstadoAtual(), estEnviaConfigEntrada);
-    EXPECT_FALSE(z.EstaSolicitandoSenhaOperador.at(2));
-    EXPECT_EQ(z.PortaAcionadaATM, 0);
-    EXPECT_FALSE(z.Bipando);
+    EXPECT_FALSE(z.Portas().EstaSolicitandoSenhaOperador.at(2));
+    EXPECT_EQ(z.Portas().PortaAcionadaATM, 0);
+    EXPECT_FALSE(z.Portas().Bipando);
     EXPECT_EQ(console.debug.last(),
         QStringLiteral("(EnviaConfiguracaoOnLine) (Zarvo: 4) ") + texto(2876) + QLatin1Char(' ')
             + texto(2877) + QStringLiteral("[True] ") + texto(2878) + QStringLiteral("[True]"));
@@ -628,14 +628,14 @@ TEST_P(Configuracao, OnlineAndEntryConfiguration)
     for (const auto &c : casos) {
         z.setAceitaLeitor(1, c.aceita1);
         z.setAceitaLeitor(2, c.aceita2);
-        z.ZarvoBloqueado.at(1) = c.bloqueado1;
-        z.ZarvoBloqueado.at(2) = c.bloqueado2;
+        z.Portas().ZarvoBloqueado.at(1) = c.bloqueado1;
+        z.Portas().ZarvoBloqueado.at(2) = c.bloqueado2;
         EXPECT_EQ(char(RegrasFirmware::TipoEntrada(z)), c.tipo);
         passo(z, estEnviaConfigEntrada);
         EXPECT_EQ(
             ambiente->bloco(4, ComandoZarvo::ConfigEntrada), z.BlocoCfgEntrada(quint8(c.tipo)));
         EXPECT_EQ(z.EstadoAtual(), estEnviaMensagemPadraoConfigEntrada);
-        EXPECT_EQ(z.FuncaoAtivaATM, 255);
+        EXPECT_EQ(z.Portas().FuncaoAtivaATM, 255);
     }
 
     // Four tries a visit, 30 ms apart; the count grows once a visit.
@@ -697,9 +697,9 @@ TEST_P(Configuracao, DoorsLeftOpenAreFoundBeforeTheOnlineConfiguration)
     sim(6).sensores = { 1, 0, 0 };
     passo(z, estAjustaEstadoPorta1);
     EXPECT_EQ(console.contar(EventosZarvo::PortaEsquecidaAberta), 1);
-    EXPECT_EQ(z.PortaAcionadaATM, 1);
-    EXPECT_EQ(z.EstadoPorta.at(1), 1);
-    EXPECT_EQ(z.EstadoPorta.at(2), 1) << "both readers open door 1";
+    EXPECT_EQ(z.Portas().PortaAcionadaATM, 1);
+    EXPECT_EQ(z.Portas().EstadoPorta.at(1), 1);
+    EXPECT_EQ(z.Portas().EstadoPorta.at(2), 1) << "both readers open door 1";
     EXPECT_EQ(z.EstadoAtual(), estAjustaEstadoPorta2);
     colecao->Visitar();
     EXPECT_EQ(z.EstadoAtual(), estEsperaFecharPortaBlq);
@@ -714,14 +714,14 @@ TEST_P(Configuracao, DoorsLeftOpenAreFoundBeforeTheOnlineConfiguration)
     // level means open.
     sim(6).falhas.silencio = true;
     passo(z, estAjustaEstadoPorta1);
-    EXPECT_EQ(z.PortaAcionadaATM, 0);
+    EXPECT_EQ(z.Portas().PortaAcionadaATM, 0);
     sim(6).falhas.silencio = false;
 
     ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.Catraca = true; });
-    z.EstadoPorta.at(1) = 7;
+    z.Portas().EstadoPorta.at(1) = 7;
     passo(z, estAjustaEstadoPorta1);
     EXPECT_EQ(z.EstadoAtual(), estEnviaConfiguracaoOnLine);
-    EXPECT_EQ(z.EstadoPorta.at(1), 7) << "a turnstile's doors are not touched";
+    EXPECT_EQ(z.Portas().EstadoPorta.at(1), 7) << "a turnstile's doors are not touched";
 }
 
 TEST_P(Configuracao, TheEventLibrarysDoorAnswers)
@@ -738,20 +738,20 @@ TEST_P(Configuracao, TheEventLibrarysDoorAnswers)
         { Caso { false, 1, estAjustaEstadoPorta2, 1 }, Caso { false, 0, estAjustaEstadoPorta2, 0 },
             Caso { true, 1, estEnviaConfiguracaoOnLine, 1 } }) {
         z.Modelo().ZarvoAcesso2 = c.acesso2;
-        z.PortaAcionadaATM = 0;
+        z.Portas().PortaAcionadaATM = 0;
         z.setBufferRecebidoTCP(QByteArray() + c.nivel + char(0) + char(0));
         passo(z, estVerficaBufferAjustaEstadoPorta1);
         EXPECT_EQ(z.EstadoAtual(), c.proximo);
-        EXPECT_EQ(z.PortaAcionadaATM, c.porta);
+        EXPECT_EQ(z.Portas().PortaAcionadaATM, c.porta);
     }
     EXPECT_EQ(console.contar(EventosZarvo::PortaEsquecidaAberta), 0)
         << "state 22 does not raise it";
     // Input 10 is never found open here.
     ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.Porta1Sensor = 10; });
-    z.PortaAcionadaATM = 0;
+    z.Portas().PortaAcionadaATM = 0;
     z.setBufferRecebidoTCP(QByteArray("\x01\x01\x01", 3));
     passo(z, estVerficaBufferAjustaEstadoPorta1);
-    EXPECT_EQ(z.PortaAcionadaATM, 0);
+    EXPECT_EQ(z.Portas().PortaAcionadaATM, 0);
 }
 
 PORTARIS_AMBOS_MOTORES(Configuracao);

@@ -127,8 +127,8 @@ TEST_P(Porta, ADoorOpeningWithinItsRelayTimeIsRecordedAtTheMomentItOpened)
             CZarvo &z = zarvo(n);
             ASSERT_EQ(z.Configuracao().Porta1Sensor, 8);
             apresentar(z, QStringLiteral("1001"), estEsperaAbrirPorta);
-            const qint64 inicio = z.UltimoEvento.at(1);
-            ASSERT_EQ(z.PortaAcionadaATM, 1);
+            const qint64 inicio = z.Portas().UltimoEvento.at(1);
+            ASSERT_EQ(z.Portas().PortaAcionadaATM, 1);
             EXPECT_FALSE(z.AceitaLeitor(1));
             EXPECT_EQ(bilhetes(n, 10), 0) << "nothing is recorded before the door opens";
             if (c.abreMs != 0) {
@@ -150,9 +150,9 @@ TEST_P(Porta, ADoorOpeningWithinItsRelayTimeIsRecordedAtTheMomentItOpened)
                     QDateTime(aberta.date(),
                         QTime(
                             aberta.time().hour(), aberta.time().minute(), aberta.time().second())));
-                EXPECT_EQ(z.EstadoPorta.at(1), 1);
+                EXPECT_EQ(z.Portas().EstadoPorta.at(1), 1);
                 EXPECT_TRUE(z.AceitaLeitor(1));
-                EXPECT_EQ(z.UltimoEvento.at(1), ambiente->relogio->agoraTick);
+                EXPECT_EQ(z.Portas().UltimoEvento.at(1), ambiente->relogio->agoraTick);
                 continue;
             }
             avancar(inicio + c.ultimaEsperaMs - ambiente->relogio->agoraTick);
@@ -302,8 +302,8 @@ TEST_P(Porta, TheWalkingDoorIsRecordedWatchedAndClosedBackToTheCardWait)
         const auto rele = std::find(c.begin(), c.end(), 1);
         const auto desliga = std::find(rele, c.end(), 6);
         EXPECT_NE(std::find(desliga, c.end(), 18), c.end());
-        EXPECT_EQ(z.EstadoPorta.at(1), 0);
-        EXPECT_EQ(z.PortaAcionadaATM, 0);
+        EXPECT_EQ(z.Portas().EstadoPorta.at(1), 0);
+        EXPECT_EQ(z.Portas().PortaAcionadaATM, 0);
     }
 }
 
@@ -315,10 +315,10 @@ TEST_P(Porta, AReleaseTheOperatorOrderedRecordsNothingAndLeavesVisitsAlone)
     exec(QStringLiteral("UPDATE Visitas SET PassouCartao = 1"));
     const auto liberar = [&] {
         gravadora.eventos.clear();
-        z.Leitor = 0;
+        z.Leitura().Leitor = 0;
         ASSERT_TRUE(z.setLiberarDireto(QStringLiteral("True")));
-        z.PortaAcionadaATM = 1;
-        z.UltimoEvento.at(1) = ambiente->relogio->agoraTick;
+        z.Portas().PortaAcionadaATM = 1;
+        z.Portas().UltimoEvento.at(1) = ambiente->relogio->agoraTick;
         z.setEstadoAtual(estEsperaAbrirPorta);
     };
     liberar();
@@ -347,10 +347,10 @@ TEST_P(Porta, AReleaseTheOperatorOrderedRecordsNothingAndLeavesVisitsAlone)
 
     // A visitor whose door did not open has not used the card: the visit of
     // now only.
-    z.Leitor = 1;
-    z.Pessoa.at(1) = identificar(z, QStringLiteral("1005"));
-    z.PortaAcionadaATM = 1;
-    z.UltimoEvento.at(1) = ambiente->relogio->agoraTick;
+    z.Leitura().Leitor = 1;
+    z.Leitura().Pessoa.at(1) = identificar(z, QStringLiteral("1005"));
+    z.Portas().PortaAcionadaATM = 1;
+    z.Portas().UltimoEvento.at(1) = ambiente->relogio->agoraTick;
     z.setEstadoAtual(estEsperaAbrirPorta);
     avancar(4501);
     passo(z);
@@ -381,11 +381,11 @@ TEST_P(Porta, EventsWhileTheDoorWaitsToOpenAreKeptForLater)
     ASSERT_EQ(z.ExisteElementoNaFila(), 2);
     EXPECT_EQ(z.ItemDaFila()->TipoEvento, 3);
     EXPECT_EQ(z.ItemDaFila()->Cartao.texto(), QStringLiteral("1002"));
-    EXPECT_EQ(z.Leitor, 1) << "the access under way keeps its reader";
+    EXPECT_EQ(z.Leitura().Leitor, 1) << "the access under way keeps its reader";
     // A visit that reads the queue (the terminal has nothing) leaves it.
     passo(z);
     EXPECT_EQ(z.ExisteElementoNaFila(), 2);
-    EXPECT_EQ(z.Leitor, 1);
+    EXPECT_EQ(z.Leitura().Leitor, 1);
     ASSERT_TRUE(ambiente->motor.porta(1, 1, true));
     passo(z);
     ASSERT_EQ(z.EstadoAtual(), estEsperaFecharPorta);
@@ -394,7 +394,7 @@ TEST_P(Porta, EventsWhileTheDoorWaitsToOpenAreKeptForLater)
     // close.
     passo(z);
     EXPECT_EQ(z.EstadoAtual(), estPassouCartao);
-    EXPECT_EQ(z.Leitor, 2);
+    EXPECT_EQ(z.Leitura().Leitor, 2);
     EXPECT_EQ(z.ExisteElementoNaFila(), 1);
 }
 
@@ -435,7 +435,7 @@ TEST_P(Porta, ADoorLeftOpenIsReportedAndWatchedBlockedUntilItCloses)
         passo(z);
         EXPECT_EQ(gravadora.contar(EventosZarvo::PortaEsquecidaAberta), 1);
         EXPECT_EQ(z.EstadoAtual(), c.depois);
-        EXPECT_EQ(z.Bipando, c.bip);
+        EXPECT_EQ(z.Portas().Bipando, c.bip);
         EXPECT_EQ(
             comandosDesde(1, antes), c.bip ? std::vector<quint8> { 17 } : std::vector<quint8> {});
         if (c.depois == EstSinalizaPortaArrombada) {
@@ -453,8 +453,8 @@ TEST_P(Porta, ADoorLeftOpenIsReportedAndWatchedBlockedUntilItCloses)
         EXPECT_EQ(gravadora.linhasDebug(
                       QStringLiteral("(EsperaFecharPortaBlq) (Zarvo: 1) Porta %1 fechada").arg(d)),
             1);
-        EXPECT_FALSE(z.Bipando);
-        EXPECT_EQ(z.PortaAcionadaATM, 0);
+        EXPECT_FALSE(z.Portas().Bipando);
+        EXPECT_EQ(z.Portas().PortaAcionadaATM, 0);
         EXPECT_TRUE(z.AceitaLeitor(1));
     }
 }
@@ -467,15 +467,15 @@ TEST_P(Porta, AForcedDoorShowsTheStandardMessageBeepsAndBlocksItsReader)
     passo(z);
     ASSERT_EQ(z.EstadoAtual(), estEnviaMensagemPadraoArrombamento);
     EXPECT_EQ(gravadora.contar(EventosZarvo::Arrombamento), 1);
-    EXPECT_TRUE(z.ZarvoBloqueado.at(1));
+    EXPECT_TRUE(z.Portas().ZarvoBloqueado.at(1));
     const size_t antes = ambiente->comandosRecebidos(1).size();
     passos(z, estEsperaFecharPortaBlq);
     EXPECT_EQ(comandosDesde(1, antes), (std::vector<quint8> { 104, 17 }));
-    EXPECT_TRUE(z.Bipando);
+    EXPECT_TRUE(z.Portas().Bipando);
     ASSERT_TRUE(ambiente->motor.porta(1, 1, false));
     passos(z, estEnviaConfigEntrada);
-    EXPECT_FALSE(z.ZarvoBloqueado.at(1));
-    EXPECT_FALSE(z.Bipando);
+    EXPECT_FALSE(z.Portas().ZarvoBloqueado.at(1));
+    EXPECT_FALSE(z.Portas().Bipando);
     EXPECT_EQ(gravadora.contar(EventosZarvo::PortaFechada), 1);
 }
 
@@ -515,7 +515,7 @@ TEST_P(Porta, ABlockedDoorClosingWhileItsTerminalWaitsForACardEndsTheBeepAndFree
             ASSERT_TRUE(ambiente->motor.entrada(n, 3, 1));
             passos(z, estEsperaCartao);
             ASSERT_EQ(z.EstadoAtual(), estEsperaCartao);
-            ASSERT_EQ(z.EstadoPorta.at(1), 1);
+            ASSERT_EQ(z.Portas().EstadoPorta.at(1), 1);
             ASSERT_TRUE(ambiente->motor.porta(n, 1, false));
             passos(z, estEsperaCartao);
             // The terminal at rest: one visit more, nothing left to do.
@@ -525,9 +525,9 @@ TEST_P(Porta, ABlockedDoorClosingWhileItsTerminalWaitsForACardEndsTheBeepAndFree
             EXPECT_FALSE(t.bipContinuo);
             EXPECT_TRUE(t.leitor1Ativo);
             EXPECT_TRUE(t.leitor2Ativo);
-            EXPECT_FALSE(z.Bipando);
-            EXPECT_FALSE(z.ZarvoBloqueado.at(1));
-            EXPECT_EQ(z.EstadoPorta.at(1), 0);
+            EXPECT_FALSE(z.Portas().Bipando);
+            EXPECT_FALSE(z.Portas().ZarvoBloqueado.at(1));
+            EXPECT_EQ(z.Portas().EstadoPorta.at(1), 0);
             ASSERT_TRUE(ambiente->motor.apresentarCartao(n, 1, QStringLiteral("1001"), 1));
             passos(z, estPassouCartao, 10);
             EXPECT_EQ(z.EstadoAtual(), estPassouCartao);
@@ -545,21 +545,21 @@ TEST_P(Porta, BothReadersOfOneDoorAreMarkedAndFreedTogether)
                     { QStringLiteral("Leitor2Porta"), 1 } }) } });
     CZarvo &z = zarvo(1);
     apresentar(z, QStringLiteral("1001"), estEsperaAbrirPorta, 2);
-    EXPECT_EQ(z.Leitor, 2);
+    EXPECT_EQ(z.Leitura().Leitor, 2);
     // The wait measures from reader 1's stamp.
-    const qint64 inicio = z.UltimoEvento.at(1);
+    const qint64 inicio = z.Portas().UltimoEvento.at(1);
     avancar(inicio + 4000 - ambiente->relogio->agoraTick);
     ASSERT_TRUE(ambiente->motor.porta(1, 1, true));
     passo(z);
     ASSERT_EQ(z.EstadoAtual(), estEsperaFecharPorta);
-    EXPECT_EQ(z.EstadoPorta.at(1), 1);
-    EXPECT_EQ(z.EstadoPorta.at(2), 1);
-    EXPECT_EQ(z.UltimoEvento.at(1), ambiente->relogio->agoraTick)
+    EXPECT_EQ(z.Portas().EstadoPorta.at(1), 1);
+    EXPECT_EQ(z.Portas().EstadoPorta.at(2), 1);
+    EXPECT_EQ(z.Portas().UltimoEvento.at(1), ambiente->relogio->agoraTick)
         << "state 44 measures the open time at reader 1";
     ASSERT_TRUE(ambiente->motor.porta(1, 1, false));
     passos(z, estEnviaConfigEntrada);
-    EXPECT_EQ(z.EstadoPorta.at(1), 0);
-    EXPECT_EQ(z.EstadoPorta.at(2), 0);
+    EXPECT_EQ(z.Portas().EstadoPorta.at(1), 0);
+    EXPECT_EQ(z.Portas().EstadoPorta.at(2), 0);
     EXPECT_TRUE(z.AceitaLeitor(1));
     EXPECT_TRUE(z.AceitaLeitor(2));
     EXPECT_EQ(bilhetes(1, 11) + bilhetes(1, 10), 1);
@@ -625,7 +625,7 @@ TEST_P(Porta, TheWatchEndsCleanlyWithoutADoorAndASilentTerminalIsConfiguredAgain
     carregar(0, { { 1, portaComSensor(3, 20) } });
     CZarvo &z = zarvo(1);
     // No watched door: back to the entry configuration, with the reason.
-    z.PortaAcionadaATM = 0;
+    z.Portas().PortaAcionadaATM = 0;
     z.setEstadoAtual(estEsperaFecharPorta);
     passo(z);
     EXPECT_EQ(z.EstadoAtual(), estEnviaConfigEntrada);
@@ -635,8 +635,8 @@ TEST_P(Porta, TheWatchEndsCleanlyWithoutADoorAndASilentTerminalIsConfiguredAgain
         1);
     // A direct release without a watched door ends with its activation time.
     ASSERT_TRUE(z.setLiberarDireto(QStringLiteral("True")));
-    z.TempoLiberarDireto = ambiente->relogio->agoraTick;
-    z.tipoEntrada = 2;
+    z.Portas().TempoLiberarDireto = ambiente->relogio->agoraTick;
+    z.Leitura().tipoEntrada = 2;
     z.setEstadoAtual(estEsperaAbrirPorta);
     passo(z);
     EXPECT_EQ(z.EstadoAtual(), estEsperaAbrirPorta);
@@ -651,8 +651,8 @@ TEST_P(Porta, TheWatchEndsCleanlyWithoutADoorAndASilentTerminalIsConfiguredAgain
         SCOPED_TRACE(biometrico ? "biometric" : "plain");
         gravadora.debug.clear();
         ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.UsaBiometria = biometrico; });
-        z.PortaAcionadaATM = 1;
-        z.Bipando = false;
+        z.Portas().PortaAcionadaATM = 1;
+        z.Portas().Bipando = false;
         z.setEstadoAtual(estEsperaFecharPortaBlq);
         ambiente->terminal(1).falhas.silencio = true;
         passo(z);
@@ -672,9 +672,9 @@ TEST_P(Porta, TheWatchEndsCleanlyWithoutADoorAndASilentTerminalIsConfiguredAgain
     // closing behind it is seen.
     for (const qint32 estado : { estEsperaAbrirPorta, estEsperaFecharPorta }) {
         SCOPED_TRACE("state " + std::to_string(estado));
-        z.PortaAcionadaATM = 1;
-        z.Leitor = 1;
-        z.UltimoEvento.at(1) = ambiente->relogio->agoraTick;
+        z.Portas().PortaAcionadaATM = 1;
+        z.Leitura().Leitor = 1;
+        z.Portas().UltimoEvento.at(1) = ambiente->relogio->agoraTick;
         z.setEstadoAtual(estado);
         for (const auto &[tipo, nivel] :
             { std::pair { 6, 66 }, std::pair { 8, z.Configuracao().NivelSensorFechado() } }) {
@@ -698,7 +698,7 @@ TEST_P(Porta, TheWatchEndsCleanlyWithoutADoorAndASilentTerminalIsConfiguredAgain
     for (const bool acesso2 : { false, true }) {
         z.Modelo().ZarvoAcesso2 = acesso2;
         z.Modelo().TamperAlterado = 1;
-        z.Leitor = 1;
+        z.Leitura().Leitor = 1;
         z.setEstadoAtual(estDefineEstadosFechouAPorta);
         ambiente->relogio->pausas.clear();
         passo(z);
@@ -749,7 +749,7 @@ TEST_P(Porta, ADoorOpeningAgainWhileTheReleaseOfACardLetThroughTheOpenDoorHoldsI
             // Her second card.
             ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
             passos(z, c.portaAbertaNaLiberacao ? estEsperaFecharPorta : estEsperaAbrirPorta);
-            const qint64 liberacao = z.UltimoEvento.at(1);
+            const qint64 liberacao = z.Portas().UltimoEvento.at(1);
             if (!c.portaAbertaNaLiberacao) {
                 ASSERT_EQ(z.EstadoAtual(), estEsperaAbrirPorta);
                 ASSERT_TRUE(ambiente->motor.porta(1, 1, true));
@@ -766,14 +766,14 @@ TEST_P(Porta, ADoorOpeningAgainWhileTheReleaseOfACardLetThroughTheOpenDoorHoldsI
             ASSERT_TRUE(ambiente->motor.porta(1, 1, true));
             passo(z);
             EXPECT_EQ(gravadora.contar(EventosZarvo::Arrombamento), c.arrombada ? 1 : 0);
-            EXPECT_EQ(z.ZarvoBloqueado.at(1), c.arrombada);
+            EXPECT_EQ(z.Portas().ZarvoBloqueado.at(1), c.arrombada);
             if (!c.arrombada) {
                 EXPECT_EQ(z.EstadoAtual(), estEsperaFecharPorta);
                 EXPECT_EQ(gravadora.contar(EventosZarvo::PortaAberta), 2);
                 EXPECT_EQ(gravadora.linhasDebug(
                               QStringLiteral("(EsperaCartao) (Zarvo: 1) Porta 1 aberta")),
                     1);
-                EXPECT_EQ(z.UltimoEvento.at(1), ambiente->relogio->agoraTick)
+                EXPECT_EQ(z.Portas().UltimoEvento.at(1), ambiente->relogio->agoraTick)
                     << "the open time runs from the opening";
             }
             ASSERT_TRUE(ambiente->motor.porta(1, 1, false));
@@ -786,8 +786,8 @@ TEST_P(Porta, ADoorOpeningAgainWhileTheReleaseOfACardLetThroughTheOpenDoorHoldsI
                 gravadora.contar(EventosZarvo::PortaFechada), c.portaAbertaNaLiberacao ? 2 : 3);
             EXPECT_EQ(gravadora.contar(EventosZarvo::GravaBilhete), 2);
             EXPECT_EQ(bilhetes(1, 10), 2);
-            EXPECT_EQ(z.EstadoPorta.at(1), 0);
-            EXPECT_FALSE(z.ZarvoBloqueado.at(1));
+            EXPECT_EQ(z.Portas().EstadoPorta.at(1), 0);
+            EXPECT_FALSE(z.Portas().ZarvoBloqueado.at(1));
             EXPECT_TRUE(z.AceitaLeitor(1));
             EXPECT_TRUE(gravadora.falhas.isEmpty());
         }
@@ -832,7 +832,7 @@ protected:
     }
     static std::shared_ptr<IPessoaOnline> pessoaDoLeitorDe(const CZarvo &z, quint8 leitor)
     {
-        return std::dynamic_pointer_cast<IPessoaOnline>(z.Pessoa.at(leitor));
+        return std::dynamic_pointer_cast<IPessoaOnline>(z.Leitura().Pessoa.at(leitor));
     }
     QVariant donoDoCartao(const QString &cartao)
     {
@@ -856,15 +856,15 @@ protected:
     // `leitor`, whose access began with entry type `tipoEntrada`.
     void esperarGiro(CZarvo &z, const QString &cartao, quint8 leitor, qint32 tipoEntrada)
     {
-        z.Pessoa = {};
+        z.Leitura().Pessoa = {};
         const std::shared_ptr<IPessoaOnline> p = identificar(z, cartao);
         // Where the decision lets the person go.
         p->setOrigem(leitor == 1 ? z.Configuracao().Leitor1Local : z.Configuracao().Leitor2Local);
         p->setDestino(qint16(
             leitor == 1 ? z.Configuracao().Leitor1AcessoA : z.Configuracao().Leitor2AcessoA));
-        z.Pessoa.at(leitor) = p;
-        z.Leitor = leitor;
-        z.TipoEntradaUrna = tipoEntrada;
+        z.Leitura().Pessoa.at(leitor) = p;
+        z.Leitura().Leitor = leitor;
+        z.Leitura().TipoEntradaUrna = tipoEntrada;
         z.Linha().AguardaTicketGiroTCP = true;
         z.setEstadoAtual(estEsperaGiroCatraca);
         gravadora.eventos.clear();
@@ -885,7 +885,7 @@ TEST_P(Catraca, AVisitorsCardFallingIntoTheUrnIsFreedAndThePassageRecorded)
         ASSERT_TRUE(z.Configuracao().ColetorUrna);
         ASSERT_TRUE(simular(QStringLiteral("urn 1 fall 1900")));
         apresentar(z, QStringLiteral("1005"), estAguardaConfirmacaoUrna, 2);
-        const qint64 rele = z.UltimoEvento.at(2);
+        const qint64 rele = z.Portas().UltimoEvento.at(2);
         avancar(rele + 1900 - ambiente->relogio->agoraTick);
         const size_t antes = ambiente->comandosRecebidos(1).size();
         passo(z);
@@ -910,7 +910,7 @@ TEST_P(Catraca, ACardThatDoesNotFallIsRefusedAndAFullUrnOnlyAsksToBeEmptied)
     coletor(0);
     CZarvo &z = zarvo(1);
     apresentar(z, QStringLiteral("1005"), estAguardaConfirmacaoUrna, 2);
-    const qint64 rele = z.UltimoEvento.at(2);
+    const qint64 rele = z.Portas().UltimoEvento.at(2);
     avancar(rele + 2000 - ambiente->relogio->agoraTick);
     passo(z);
     EXPECT_EQ(z.EstadoAtual(), estAguardaConfirmacaoUrna) << "2.0 s are not more than 2 s";
@@ -1125,10 +1125,10 @@ TEST_P(Catraca, AVisitorsVisitIsMarkedByTheTurnDirectionAndTheMounting)
     EXPECT_FALSE(z.IdentificacaoBio);
 
     // A turn with no reader and nobody at either: reported, not recorded.
-    z.Pessoa = {};
-    z.Leitor = 0;
-    z.TipoEntradaUrna = 0;
-    z.setCartao(NumeroDecimal(0));
+    z.Leitura().Pessoa = {};
+    z.Leitura().Leitor = 0;
+    z.Leitura().TipoEntradaUrna = 0;
+    z.Leitura().setCartao(NumeroDecimal(0));
     z.setEstadoAtual(estEsperaGiroCatraca);
     gravadora.eventos.clear();
     ASSERT_TRUE(ambiente->motor.girar(1, true, 66));
@@ -1141,7 +1141,7 @@ TEST_P(Catraca, AVisitorsVisitIsMarkedByTheTurnDirectionAndTheMounting)
     for (const bool girou : { true, false }) {
         esperarGiro(z, QStringLiteral("1001"), 1, 2);
         ASSERT_TRUE(z.setLiberarDireto(QStringLiteral("True")));
-        z.PortaAcionadaATM = 1;
+        z.Portas().PortaAcionadaATM = 1;
         ASSERT_TRUE(ambiente->motor.girar(1, girou, 66));
         passo(z);
         EXPECT_EQ(z.EstadoAtual(), estEnviaConfigEntrada);
@@ -1265,7 +1265,7 @@ TEST_P(Catraca, TheGreenLedLeadsToTheDoorTheTurnOrTheMessageWait)
         passo(z);
         EXPECT_EQ(z.EstadoAtual(), c.seguinte);
     }
-    EXPECT_EQ(z.UltimoEvento.at(1), ambiente->relogio->agoraTick);
+    EXPECT_EQ(z.Portas().UltimoEvento.at(1), ambiente->relogio->agoraTick);
 
     // Eleven LED commands refused: one time-out counted, the retry line.
     ambiente->terminal(1).falhas.recusarComandos.insert(14);
@@ -1570,7 +1570,7 @@ TEST_P(PortaEventos, TheSecondDoorIsRecordedWhenItOpensAndReportedWhenNotOpenedO
             valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
                 .toInt(),
             c.estrada.size() > 3 ? 1 : 0);
-        EXPECT_EQ(z.EstadoPorta.at(2), 0);
+        EXPECT_EQ(z.Portas().EstadoPorta.at(2), 0);
         EXPECT_TRUE(z.AceitaLeitor(2));
         EXPECT_TRUE(gravadora.falhas.isEmpty());
     }
@@ -1660,12 +1660,12 @@ TEST_P(PortaEventos, AnUrnOrTurnReportQueuedBehindOtherEventsIsSeenAndRecorded)
             { { QStringLiteral("ColetorUrna"), true }, { QStringLiteral("Leitor2Porta"), 1 } },
             "card 1 2 1005 1", estAguardaConfirmacaoUrna,
             { "card 1 1 1002 1", "card 1 1 1003 1", "card 1 1 1001 1" },
-            [](const CZarvo &z) { return z.Cartao().texto() == QStringLiteral("1003"); },
+            [](const CZarvo &z) { return z.Leitura().Cartao().texto() == QStringLiteral("1003"); },
             "urn 1 fell", EventosZarvo::AcessoLiberado, Eva, "Cartão: [1003]" },
         { "turnstile", "turnstile 1 off", { { QStringLiteral("Catraca"), true } },
             "card 1 1 1001 1", estEsperaGiroCatraca,
             { "input 1 2 1", "input 1 3 1", "input 1 2 0" },
-            [](const CZarvo &z) { return z.tipoEntrada == 10; }, "turn 1 66",
+            [](const CZarvo &z) { return z.Leitura().tipoEntrada == 10; }, "turn 1 66",
             EventosZarvo::GirouCatraca, Ana, nullptr },
     };
     for (const Caso &c : casos) {
@@ -1732,8 +1732,9 @@ TEST_P(PortaEventos, CardsDeferredWhileTheDoorWaitsAreTakenInTheOrderTheyWereRea
     std::vector<qint32> gravados;
     int lidos = 0;
     gravadora.aoEvento = [&](EventosZarvo e, CZarvo &t) {
-        if (e == EventosZarvo::GravaBilhete && t.Leitor <= 2)
-            if (const auto p = std::dynamic_pointer_cast<IPessoaAcesso>(t.Pessoa.at(t.Leitor)))
+        if (e == EventosZarvo::GravaBilhete && t.Leitura().Leitor <= 2)
+            if (const auto p = std::dynamic_pointer_cast<IPessoaAcesso>(
+                    t.Leitura().Pessoa.at(t.Leitura().Leitor)))
                 gravados.push_back(p->CodPessoa());
         // While the first deferred card is decided the terminal reads
         // another: it comes after the one still queued.
@@ -1834,13 +1835,13 @@ TEST_P(PortaEventos, ADoorOpeningForTheReleaseOfACardLetThroughWhileItStoodOpenI
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
                   .toInt(),
         2);
-    EXPECT_FALSE(z.ZarvoBloqueado.at(1));
+    EXPECT_FALSE(z.Portas().ZarvoBloqueado.at(1));
     EXPECT_TRUE(gravadora.falhas.isEmpty());
 
     // That release is spent: the door opening once more is forced.
     ASSERT_TRUE(apos("door 1 1 open", [&] { return gravadora.contar(E::Arrombamento) == 1; }))
         << rastro();
-    EXPECT_TRUE(z.ZarvoBloqueado.at(1));
+    EXPECT_TRUE(z.Portas().ZarvoBloqueado.at(1));
 }
 
 // Over the event library the watch of a forced or left-open door (state 48)
@@ -1886,7 +1887,7 @@ TEST_P(PortaEventos, ABlockedDoorClosingWhenItsWatchHandedItsTerminalToTheCardWa
         fechou = chegou = false;
         esperaCartao = colecao->PassoDe(estEsperaCartao);
         colecao->DefinirPasso(estEsperaCartao, [&](CZarvo &t) {
-            if (!fechou && t.EstadoPorta.at(1) == 1) {
+            if (!fechou && t.Portas().EstadoPorta.at(1) == 1) {
                 fechou = true;
                 EXPECT_EQ(sim->controle(QStringLiteral("door 1 1 close")), QStringLiteral("OK"));
             }
@@ -1913,8 +1914,8 @@ TEST_P(PortaEventos, ABlockedDoorClosingWhenItsWatchHandedItsTerminalToTheCardWa
             << rastro();
         EXPECT_EQ(gravadora.contar(EventosZarvo::Arrombamento), c.cartoes == 0 ? 1 : 0);
         EXPECT_EQ(gravadora.contar(EventosZarvo::PortaEsquecidaAberta), c.cartoes);
-        EXPECT_FALSE(z.Bipando);
-        EXPECT_FALSE(z.ZarvoBloqueado.at(1));
+        EXPECT_FALSE(z.Portas().Bipando);
+        EXPECT_FALSE(z.Portas().ZarvoBloqueado.at(1));
         ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1002 1")), QStringLiteral("OK"));
         EXPECT_TRUE(esperar(
             [&] { return gravadora.contar(EventosZarvo::PassouCartao) == c.cartoes + 1; }, 30000))
@@ -1961,7 +1962,7 @@ TEST_P(PortaEventos, ADoorLeftOpenIsReportedOnceWhileTheKeepAliveHandsItsTermina
         30000))
         << z.EstadoAtual() << rastro();
     EXPECT_EQ(gravadora.contar(EventosZarvo::PortaEsquecidaAberta), 1) << rastro();
-    EXPECT_TRUE(z.Bipando);
+    EXPECT_TRUE(z.Portas().Bipando);
     EXPECT_TRUE(sim->controle(QStringLiteral("state 1")).contains(QLatin1String("continuous=1")));
     ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 close")), QStringLiteral("OK"));
     ASSERT_TRUE(esperar(
@@ -1972,7 +1973,7 @@ TEST_P(PortaEventos, ADoorLeftOpenIsReportedOnceWhileTheKeepAliveHandsItsTermina
         },
         30000))
         << z.EstadoAtual() << rastro();
-    EXPECT_FALSE(z.Bipando);
+    EXPECT_FALSE(z.Portas().Bipando);
 }
 
 PORTARIS_AMBOS_MOTORES(PortaEventos);

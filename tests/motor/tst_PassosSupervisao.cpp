@@ -268,20 +268,20 @@ TEST_P(Supervisao, TheCollectorsExternalButtonReleasesTheDoor)
             conf.Porta2Sensor = c.sensor2;
             conf.Leitor1Porta = c.leitor1Porta;
         });
-        z.UltimoEvento = { 0, 0, 0 };
-        z.PortaAcionadaATM = 0;
-        z.Leitor = 2;
+        z.Portas().UltimoEvento = { 0, 0, 0 };
+        z.Portas().PortaAcionadaATM = 0;
+        z.Leitura().Leitor = 2;
         (void)z.setLiberarDireto(QStringLiteral("False"));
         passo(z, EstBotaoExternoRecolhedor);
         EXPECT_EQ(sim(4).reles[0], c.rele1);
         EXPECT_EQ(sim(4).reles[1], c.rele2);
         EXPECT_EQ(sim(4).bipsCurtos, bips + 1);
-        EXPECT_NE(z.UltimoEvento.at(c.leitor), 0);
-        EXPECT_EQ(z.Leitor, 0);
+        EXPECT_NE(z.Portas().UltimoEvento.at(c.leitor), 0);
+        EXPECT_EQ(z.Leitura().Leitor, 0);
         EXPECT_EQ(z.EstadoAtual(), c.estado);
         const bool liberada = c.estado == estEsperaAbrirPorta;
         EXPECT_EQ(z.LiberarDiretoAtivo(), liberada);
-        EXPECT_EQ(z.PortaAcionadaATM, liberada ? c.botao : 0);
+        EXPECT_EQ(z.Portas().PortaAcionadaATM, liberada ? c.botao : 0);
         ASSERT_EQ(console.linhas.size(), 1u);
         EXPECT_EQ(console.linhas.front().tipo, 9);
         EXPECT_EQ(console.linhas.front().texto, QString());
@@ -291,7 +291,7 @@ TEST_P(Supervisao, TheCollectorsExternalButtonReleasesTheDoor)
     for (const auto &[bloqueado, botao] :
         { std::pair { true, qint16(1) }, std::pair { false, qint16(0) } }) {
         console.linhas.clear();
-        z.ZarvoBloqueado.at(1) = bloqueado;
+        z.Portas().ZarvoBloqueado.at(1) = bloqueado;
         ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.BotaoExternoColetor = botao; });
         const quint64 quadros = sim(4).logTotal;
         passo(z, EstBotaoExternoRecolhedor);

@@ -216,7 +216,7 @@ TEST_P(Teclado, TheCardOfAChosenFunctionStartsTheAccessWithThatFunction)
         ASSERT_TRUE(ambiente->motor.teclar(1, QStringLiteral("3"), 255));
         percorrer(z, estEsperaCartaoFuncao);
         ASSERT_EQ(z.EstadoAtual(), estEsperaCartaoFuncao);
-        EXPECT_EQ(z.FuncaoAtivaATM, kFuncao);
+        EXPECT_EQ(z.Portas().FuncaoAtivaATM, kFuncao);
         EXPECT_EQ(ultimaMensagem(1),
             std::make_pair(QStringLiteral("Almoco          Passe o cartao  "), 255));
         // Two cards: the first is this access's; the second waits for later.
@@ -224,7 +224,7 @@ TEST_P(Teclado, TheCardOfAChosenFunctionStartsTheAccessWithThatFunction)
         ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1002"), 1));
         passo(z);
         ASSERT_EQ(z.EstadoAtual(), estPassouCartao);
-        EXPECT_EQ(z.Cartao().texto(), QStringLiteral("1001"));
+        EXPECT_EQ(z.Leitura().Cartao().texto(), QStringLiteral("1001"));
         EXPECT_EQ(ambiente->terminal(1).eventosOnline.size(), 1u);
         EXPECT_EQ(gravadora.estrada(1), (std::vector<EventosZarvo> { EventosZarvo::PassouCartao }));
         EXPECT_EQ(gravadora.linhasDebug(QStringLiteral(
@@ -236,7 +236,7 @@ TEST_P(Teclado, TheCardOfAChosenFunctionStartsTheAccessWithThatFunction)
         // password comes first at this terminal.
         passo(z);
         EXPECT_EQ(z.EstadoAtual(), estEnviaMensagemSenhaAcesso);
-        EXPECT_EQ(z.FuncaoAtivaATM, kFuncao);
+        EXPECT_EQ(z.Portas().FuncaoAtivaATM, kFuncao);
     }
 }
 
@@ -321,7 +321,7 @@ TEST_P(TecladoEventos, AFunctionThenACardThenAPasswordThenTheOperatorsConsent)
     ASSERT_TRUE(chegou(z, estEsperaCartaoFuncao));
     ASSERT_EQ(sim.controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
     ASSERT_TRUE(chegou(z, estAguardaSenha));
-    EXPECT_EQ(z.FuncaoAtivaATM, kFuncao);
+    EXPECT_EQ(z.Portas().FuncaoAtivaATM, kFuncao);
     ASSERT_EQ(sim.controle(QStringLiteral("key 1 123 35")), QStringLiteral("OK"));
     ASSERT_TRUE(esperar([&] { return janela.isVisible(); }, 30000)) << z.EstadoAtual();
     EXPECT_EQ(janela.lblPessoa->text(), QStringLiteral("Ana"));
@@ -382,7 +382,8 @@ TEST_P(TecladoEventos, APasswordIsSeenWhileACardOfTheOtherReaderWaitsInTheQueue)
         entreVisitas(z, { "card 1 1 1001 1", "card 1 2 1002 1" }, 1);
         ASSERT_TRUE(chegou(z, estAguardaSenha));
         // A visit of the wait has looked at the queued card.
-        ASSERT_TRUE(esperar([&] { return z.Cartao().texto() == QStringLiteral("1002"); }, 10000));
+        ASSERT_TRUE(
+            esperar([&] { return z.Leitura().Cartao().texto() == QStringLiteral("1002"); }, 10000));
         entreVisitas(z, c.eventos, c.naFila);
         ASSERT_TRUE(esperar(
             [&] {
@@ -419,10 +420,10 @@ TEST_P(TecladoEventos, AFunctionsDigitAndCardQueuedBehindAnUntakenReportAreSeen)
     ASSERT_TRUE(chegou(z, estAguardaFuncao));
     entreVisitas(z, { "turn 1 none", "key 1 3" }, 2);
     ASSERT_TRUE(chegou(z, estEsperaCartaoFuncao)) << trilha();
-    EXPECT_EQ(z.FuncaoAtivaATM, kFuncao);
+    EXPECT_EQ(z.Portas().FuncaoAtivaATM, kFuncao);
     entreVisitas(z, { "turn 1 none", "card 1 1 1001 1" }, 2);
     ASSERT_TRUE(chegou(z, estAguardaSenha)) << trilha();
-    EXPECT_EQ(z.FuncaoAtivaATM, kFuncao);
+    EXPECT_EQ(z.Portas().FuncaoAtivaATM, kFuncao);
     ASSERT_EQ(sim.controle(QStringLiteral("key 1 123 35")), QStringLiteral("OK"));
     ASSERT_TRUE(esperar(
         [&] {

@@ -268,14 +268,14 @@ TEST_P(Baixa, AVisitorLeavingThroughAQualifyingReaderGivesTheCardBack)
             conf.BalcaoBidirecional = c.balcao;
         });
         z->Modelo().ZarvoAcesso2 = c.acesso2;
-        z->Pessoa = {};
-        z->Leitor = c.leitor;
+        z->Leitura().Pessoa = {};
+        z->Leitura().Leitor = c.leitor;
         if (c.comPessoa) {
             auto p = std::make_shared<PessoaAcessoTeste>();
             p->tipo = c.visitante ? IPessoaAcesso::Visitante : IPessoaAcesso::Funcionario;
             p->cod = qint32(pessoa);
             p->destino = qint16(c.saiDaArea ? -1 : dentro);
-            z->Pessoa.at(c.leitor) = p;
+            z->Leitura().Pessoa.at(c.leitor) = p;
         }
         const ErroBanco erro = z->AnalisaBaixaAutomatica(-1, 0, 0);
         ASSERT_TRUE(erro.ok()) << c.nome << ": " << erro.mensagem.toStdString();
@@ -358,7 +358,7 @@ TEST_P(Baixa, StoredRecordsWriteOffByTheirOwnPersonDestinationAndReader)
         const qint64 pessoa = c.visitante ? visitante : funcionario;
         cartaoComDigitais(pessoa);
         // Online state must not matter: nobody at any reader.
-        z->Pessoa = {};
+        z->Leitura().Pessoa = {};
         const ErroBanco erro
             = z->AnalisaBaixaAutomatica(qint32(pessoa), c.destino == 0 ? dentro : -1, c.leitor);
         ASSERT_TRUE(erro.ok()) << c.nome << ": " << erro.mensagem.toStdString();

@@ -286,10 +286,10 @@ TEST_P(Blocos, AnActiveFunctionKeyDecidesWhetherAFingerIsNeeded)
     auto z = criar(30);
     ambiente->contexto->Funcoes = {};
     ambiente->contexto->Funcoes[3].FazVerificacaoBiometrica = true;
-    z->FuncaoAtivaATM = 2; // a key without fingerprint check: readers only
+    z->Portas().FuncaoAtivaATM = 2; // a key without fingerprint check: readers only
     ASSERT_TRUE(z->EnviaCfgEntrada(0));
     EXPECT_EQ(ambiente->bloco(30, 107), bytes({ 0, 0, 2, 0, 0 }));
-    z->FuncaoAtivaATM = 3;
+    z->Portas().FuncaoAtivaATM = 3;
     ASSERT_TRUE(z->EnviaCfgEntrada(0));
     EXPECT_EQ(ambiente->bloco(30, 107), bytes({ 0, 0, 100, 0, 0 }));
     ambiente->contexto->Funcoes = {};

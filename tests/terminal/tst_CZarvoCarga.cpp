@@ -213,8 +213,8 @@ TEST_P(Carga, DoorsSensorsAndTheCustomerVariant)
         EXPECT_EQ(z->Configuracao().Porta2TempoRele, c.tempo2);
         EXPECT_EQ(z->Configuracao().Porta2Sensor, c.sensor2);
         EXPECT_EQ(z->Configuracao().Leitor1Porta, c.leitor1Porta);
-        EXPECT_EQ(z->EstadoPorta.at(1), z->Configuracao().Leitor1Porta != 0 ? 0 : 2);
-        EXPECT_EQ(z->EstadoPorta.at(2), z->Configuracao().Leitor2Porta != 0 ? 0 : 2);
+        EXPECT_EQ(z->Portas().EstadoPorta.at(1), z->Configuracao().Leitor1Porta != 0 ? 0 : 2);
+        EXPECT_EQ(z->Portas().EstadoPorta.at(2), z->Configuracao().Leitor2Porta != 0 ? 0 : 2);
     }
 }
 
@@ -339,18 +339,18 @@ TEST_P(Carga, AReloadStartsTheRunTimeFieldsCleanAndKeepsTheRest)
     inserirZarvo(90);
     auto z = criar(90);
     z->InserirNaFila(std::make_shared<CEvento>());
-    z->Linha().RecebeuTicketTCP = z->VeioDaFila = z->Bipando = z->Offline().JaRecolheuBilhetesOFF
-        = true;
-    z->ZarvoBloqueado.at(1) = true;
+    z->Linha().RecebeuTicketTCP = z->Leitura().VeioDaFila = z->Portas().Bipando
+        = z->Offline().JaRecolheuBilhetesOFF = true;
+    z->Portas().ZarvoBloqueado.at(1) = true;
     z->Linha().NumTimeOuts = 7;
     z->setEstadoAtual(estEsperaCartao);
     ambiente->relogio->agoraTick = 5000;
     const ResultadoZarvo r = z->ReiniciaZarvo();
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(z->ExisteElementoNaFila(), 0);
-    EXPECT_FALSE(z->Linha().RecebeuTicketTCP || z->VeioDaFila || z->Bipando
+    EXPECT_FALSE(z->Linha().RecebeuTicketTCP || z->Leitura().VeioDaFila || z->Portas().Bipando
         || z->Offline().JaRecolheuBilhetesOFF);
-    EXPECT_FALSE(z->ZarvoBloqueado.at(1));
+    EXPECT_FALSE(z->Portas().ZarvoBloqueado.at(1));
     EXPECT_EQ(z->UltimoEnvioTemplate, 5000);
     EXPECT_EQ(z->Linha().NumTimeOuts, 7) << "not a field of the load";
     EXPECT_EQ(z->EstadoAtual(), estEnviaConfiguracao);

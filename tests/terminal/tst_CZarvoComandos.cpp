@@ -198,8 +198,8 @@ TEST_F(Comandos, StatePropertiesStampAndParkInModeTwo)
 TEST_F(Comandos, DerivedProperties)
 {
     for (qint32 sentido : { 1, 0, 66, 2 }) {
-        zarvo->SentidoCartao = sentido;
-        EXPECT_EQ(zarvo->SentidoGiro(), sentido == 1 ? 0 : 1) << sentido;
+        zarvo->Leitura().SentidoCartao = sentido;
+        EXPECT_EQ(zarvo->Leitura().SentidoGiro(), sentido == 1 ? 0 : 1) << sentido;
     }
     ajustarConfiguracao(*zarvo, [&](ConfiguracaoZarvo &conf) { conf.TempoAcionamentoCatraca = 9; });
     EXPECT_EQ(zarvo->Configuracao().TempoAcionamento(), 3);
@@ -211,7 +211,7 @@ TEST_F(Comandos, DerivedProperties)
     EXPECT_TRUE(zarvo->AceitaLeitor(1));
     EXPECT_FALSE(zarvo->AceitaLeitor(0));
     EXPECT_THROW(zarvo->setAceitaLeitor(3, true), std::out_of_range);
-    EXPECT_THROW(zarvo->EstadoPorta.at(3), std::out_of_range);
+    EXPECT_THROW(zarvo->Portas().EstadoPorta.at(3), std::out_of_range);
     zarvo->setMsgLinha1(QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
     EXPECT_EQ(zarvo->MsgLinha1(), QStringLiteral("ABCDEFGHIJKLMNOP"));
     zarvo->setMsgLinha2(QStringLiteral("X"));
@@ -227,13 +227,15 @@ TEST_F(Comandos, DerivedProperties)
 
 TEST_F(Comandos, CardNumbersAreExactUpToTwentyEightDigits)
 {
-    ASSERT_TRUE(zarvo->setCartao(QStringLiteral("9999999999999999999999999999")));
-    EXPECT_EQ(zarvo->Cartao().texto(), QStringLiteral("9999999999999999999999999999"));
-    EXPECT_FALSE(zarvo->setCartao(QStringLiteral("10000000000000000000000000000"))) << "29 digits";
-    EXPECT_FALSE(zarvo->setCartao(QStringLiteral("12A")));
-    EXPECT_EQ(zarvo->Cartao().texto(), QStringLiteral("9999999999999999999999999999")) << "kept";
-    ASSERT_TRUE(zarvo->setCartaoUrna(QStringLiteral(" 00123.00 ")));
-    EXPECT_EQ(zarvo->CartaoUrna().texto(), QStringLiteral("123"));
+    ASSERT_TRUE(zarvo->Leitura().setCartao(QStringLiteral("9999999999999999999999999999")));
+    EXPECT_EQ(zarvo->Leitura().Cartao().texto(), QStringLiteral("9999999999999999999999999999"));
+    EXPECT_FALSE(zarvo->Leitura().setCartao(QStringLiteral("10000000000000000000000000000")))
+        << "29 digits";
+    EXPECT_FALSE(zarvo->Leitura().setCartao(QStringLiteral("12A")));
+    EXPECT_EQ(zarvo->Leitura().Cartao().texto(), QStringLiteral("9999999999999999999999999999"))
+        << "kept";
+    ASSERT_TRUE(zarvo->Leitura().setCartaoUrna(QStringLiteral(" 00123.00 ")));
+    EXPECT_EQ(zarvo->Leitura().CartaoUrna().texto(), QStringLiteral("123"));
     EXPECT_FALSE(NumeroDecimal::deTexto(QStringLiteral("12.5")));
     EXPECT_FALSE(NumeroDecimal::deTexto(QString()));
     // A prefix of 12 digits in front of 16 card digits: 28 digits, exact.
@@ -266,8 +268,8 @@ TEST_F(Comandos, TheDisplayMessages)
     pessoa->l2 = QStringLiteral("MARIA");
     pessoa->aln2 = 2;
     pessoa->tempo = 5;
-    zarvo->Pessoa.at(2) = pessoa;
-    zarvo->Leitor = 2;
+    zarvo->Leitura().Pessoa.at(2) = pessoa;
+    zarvo->Leitura().Leitor = 2;
     ambiente->relogio->agoraTick = 7000;
     ASSERT_TRUE(zarvo->EnviaMensagem(2));
     EXPECT_EQ(ambiente->bloco(1, 104), QByteArray("             OLA     MARIA      ") + char(255));
@@ -340,9 +342,9 @@ TEST_F(Comandos, LedsAndActuators)
     EXPECT_EQ(sim().liberacoesCatraca[16], 1);
     EXPECT_EQ(sim().liberacoesCatraca[25], 1);
     ajustarConfiguracao(*zarvo, [&](ConfiguracaoZarvo &conf) { conf.ReleLeitor2Torniquete = 2; });
-    zarvo->Leitor = 2;
+    zarvo->Leitura().Leitor = 2;
     EXPECT_TRUE(zarvo->AcionaReleTorniquete());
-    zarvo->Leitor = 1; // no relay for reader 1
+    zarvo->Leitura().Leitor = 1; // no relay for reader 1
     EXPECT_FALSE(zarvo->AcionaReleTorniquete());
 }
 

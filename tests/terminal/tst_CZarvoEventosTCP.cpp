@@ -77,18 +77,18 @@ TEST_P(EventosTCP, ASecondCardReadIsQueuedAndDecodedAlike)
         esperar([&] { return z->Linha().RecebeuTicketTCP && z->ExisteElementoNaFila() == 1; }));
 
     EXPECT_EQ(z->VerificaEstado(), 2);
-    EXPECT_FALSE(z->VeioDaFila);
-    EXPECT_EQ(z->SentidoCartao, 66);
-    EXPECT_EQ(z->Cartao().texto(), QStringLiteral("12345"));
-    const QDateTime primeiro = z->DataHoraEvento;
+    EXPECT_FALSE(z->Leitura().VeioDaFila);
+    EXPECT_EQ(z->Leitura().SentidoCartao, 66);
+    EXPECT_EQ(z->Leitura().Cartao().texto(), QStringLiteral("12345"));
+    const QDateTime primeiro = z->Leitura().DataHoraEvento;
     EXPECT_LT(qAbs(primeiro.secsTo(QDateTime::currentDateTime())), 120);
 
     EXPECT_EQ(z->VerificaEstado(), 3);
-    EXPECT_TRUE(z->VeioDaFila);
-    EXPECT_EQ(z->Leitor, 2);
-    EXPECT_EQ(z->SentidoCartao, 66);
-    EXPECT_EQ(z->Cartao().texto(), QStringLiteral("777"));
-    EXPECT_LT(qAbs(z->DataHoraEvento.secsTo(primeiro)), 120);
+    EXPECT_TRUE(z->Leitura().VeioDaFila);
+    EXPECT_EQ(z->Leitura().Leitor, 2);
+    EXPECT_EQ(z->Leitura().SentidoCartao, 66);
+    EXPECT_EQ(z->Leitura().Cartao().texto(), QStringLiteral("777"));
+    EXPECT_LT(qAbs(z->Leitura().DataHoraEvento.secsTo(primeiro)), 120);
 }
 
 // A card read is decided over several visits; tickets that arrive
@@ -105,7 +105,7 @@ TEST_P(EventosTCP, TicketsArrivingWhileAnAccessIsDecidedWaitTheirTurn)
         ASSERT_EQ(sim.controle(QStringLiteral("card 3 1 1001")).left(2), QStringLiteral("OK"));
         ASSERT_TRUE(esperar([&] { return z->Linha().RecebeuTicketTCP; }));
         ASSERT_EQ(z->VerificaEstado(), 2);
-        ASSERT_EQ(z->Cartao().texto(), QStringLiteral("1001"));
+        ASSERT_EQ(z->Leitura().Cartao().texto(), QStringLiteral("1001"));
         if (estado == estEsperandoEventoZarvoTCPLib)
             z->setProximoEstadoTCPOK(estValidaAcesso);
         else
@@ -114,15 +114,15 @@ TEST_P(EventosTCP, TicketsArrivingWhileAnAccessIsDecidedWaitTheirTurn)
         ASSERT_EQ(sim.controle(QStringLiteral("card 3 2 1003 67")).left(2), QStringLiteral("OK"));
         ASSERT_TRUE(esperar([&] { return z->ExisteElementoNaFila() == 1; }));
         EXPECT_FALSE(z->Linha().RecebeuTicketTCP);
-        EXPECT_EQ(z->Cartao().texto(), QStringLiteral("1001"));
-        EXPECT_EQ(z->tipoEntrada, 2);
-        EXPECT_EQ(z->SentidoCartao, 66);
+        EXPECT_EQ(z->Leitura().Cartao().texto(), QStringLiteral("1001"));
+        EXPECT_EQ(z->Leitura().tipoEntrada, 2);
+        EXPECT_EQ(z->Leitura().SentidoCartao, 66);
 
         z->setEstadoAtual(estEsperaCartao);
         EXPECT_EQ(z->VerificaEstado(), 3);
-        EXPECT_TRUE(z->VeioDaFila);
-        EXPECT_EQ(z->Cartao().texto(), QStringLiteral("1003"));
-        EXPECT_EQ(z->SentidoCartao, 67);
+        EXPECT_TRUE(z->Leitura().VeioDaFila);
+        EXPECT_EQ(z->Leitura().Cartao().texto(), QStringLiteral("1003"));
+        EXPECT_EQ(z->Leitura().SentidoCartao, 67);
         z->RemoverDaFila();
     }
 }

@@ -23,7 +23,7 @@ protected:
         inserirZarvo(1);
         z = criar(1);
         for (int i = 0; i < 3; ++i)
-            z->Pessoa.at(i) = pessoa;
+            z->Leitura().Pessoa.at(i) = pessoa;
     }
     void TearDown() override
     {
@@ -42,7 +42,7 @@ protected:
             conf.CatracaInvertida = conf.CatracaUrna = conf.CatracaUnidirecional
                 = conf.BalcaoBidirecional = false;
         });
-        t.LiberaSaidaBioProxUrna = t.IdentificacaoBio = false;
+        t.Portas().LiberaSaidaBioProxUrna = t.IdentificacaoBio = false;
         ajustarConfiguracao(t, [&](ConfiguracaoZarvo &conf) {
             conf.ColetorUrna = conf.IsTorniquete = conf.VersaoSedmara = conf.UsaBiometria
                 = conf.AntiPassbackHabilitado = false;
@@ -58,17 +58,17 @@ protected:
             conf.ReleLeitor1Torniquete = 1;
             conf.ReleLeitor2Torniquete = 2;
         });
-        t.FuncaoAtivaATM = 255;
-        t.tipoEntrada = 2;
-        t.SentidoCartao = 1;
+        t.Portas().FuncaoAtivaATM = 255;
+        t.Leitura().tipoEntrada = 2;
+        t.Leitura().SentidoCartao = 1;
         t.Modelo().TipoLeitor = 1;
-        t.PortaAcionadaATM = 0;
+        t.Portas().PortaAcionadaATM = 0;
         *pessoa = PessoaAcessoTeste();
         ambiente->contexto->Funcoes = {};
     }
     void funcao(quint8 tecla, quint8 liberaCatraca, bool visitantes = false)
     {
-        z->FuncaoAtivaATM = tecla;
+        z->Portas().FuncaoAtivaATM = tecla;
         modGlobal::DadosFuncao &f = ambiente->contexto->Funcoes.at(tecla);
         f.Habilitada = true;
         f.LiberaCatraca = liberaCatraca;
@@ -83,7 +83,7 @@ protected:
     Saida liberar(quint8 leitor)
     {
         ambiente->terminal(1).log.clear();
-        z->Leitor = leitor;
+        z->Leitura().Leitor = leitor;
         bool falha = true;
         ResultadoZarvo erro;
         const bool r = z->LiberaAcesso(leitor, falha, &erro);
@@ -323,7 +323,7 @@ TEST_P(Liberacao, EachKindOfTerminalSendsItsReleases)
     }
     terminal(false, true, true);
     liberar(2);
-    EXPECT_EQ(z->PortaAcionadaATM, 2);
+    EXPECT_EQ(z->Portas().PortaAcionadaATM, 2);
 }
 
 TEST_P(Liberacao, AProfileOpensBothWaysWhenTheDirectionIsNotKnown)

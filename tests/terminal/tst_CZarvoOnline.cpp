@@ -144,9 +144,9 @@ TEST_P(Online, RecordsDecodeToTheirFieldsByTheTerminalsKind)
         c.preparar(*z);
         NumeroDecimal n;
         z->DecodificarBufferRecebido(c.registro, n, false);
-        EXPECT_EQ(z->tipoEntrada, c.tipo);
-        EXPECT_EQ(z->SentidoCartao, c.sentido);
-        EXPECT_EQ(z->SolicitaEntradaSaida, c.solicitaEntradaSaida);
+        EXPECT_EQ(z->Leitura().tipoEntrada, c.tipo);
+        EXPECT_EQ(z->Leitura().SentidoCartao, c.sentido);
+        EXPECT_EQ(z->Leitura().SolicitaEntradaSaida, c.solicitaEntradaSaida);
     }
 }
 
@@ -155,10 +155,10 @@ TEST_P(Online, CardPrefixPasswordAndTime)
     auto z = porta();
     NumeroDecimal n;
     z->DecodificarBufferRecebido(registro(2, 66, QStringLiteral("1234")), n, false);
-    EXPECT_EQ(z->Cartao().texto(), QStringLiteral("71234"));
+    EXPECT_EQ(z->Leitura().Cartao().texto(), QStringLiteral("71234"));
     EXPECT_EQ(n.texto(), QStringLiteral("1234"));
-    EXPECT_EQ(z->Senha, QStringLiteral("1234"));
-    EXPECT_EQ(z->DataHoraEvento, Agora);
+    EXPECT_EQ(z->Leitura().Senha, QStringLiteral("1234"));
+    EXPECT_EQ(z->Leitura().DataHoraEvento, Agora);
 
     const struct
     {
@@ -178,22 +178,22 @@ TEST_P(Online, CardPrefixPasswordAndTime)
         r[20] = 9;
         r[21] = 10;
         z->DecodificarBufferRecebido(r, n, false);
-        EXPECT_EQ(z->DataHoraEvento, d.esperado) << d.ano;
+        EXPECT_EQ(z->Leitura().DataHoraEvento, d.esperado) << d.ano;
     }
 
     // A turn's ticket leaves the card alone; waiting for the keypad
     // definition leaves card, password and time alone.
     z->DecodificarBufferRecebido(registro(6, 66, QStringLiteral("99")), n, true);
-    EXPECT_EQ(z->Cartao().texto(), QStringLiteral("70001")); // from the last record
+    EXPECT_EQ(z->Leitura().Cartao().texto(), QStringLiteral("70001")); // from the last record
     z->setEstadoAtual(estEsperaDefinicaoTeclado);
     ajustarConfiguracao(
         *z, [&](ConfiguracaoZarvo &conf) { conf.Catraca = conf.Leitor2Habilitado = true; });
     z->DecodificarBufferRecebido(
         registro(3, 66, QStringLiteral("5555"), Agora.addDays(-3)), n, false);
-    EXPECT_EQ(z->Cartao().texto(), QStringLiteral("70001"));
-    EXPECT_EQ(z->DataHoraEvento, Agora); // the turn's time, not the record's
-    EXPECT_EQ(z->tipoEntrada, 3);
-    EXPECT_EQ(z->SentidoCartao, 0);
+    EXPECT_EQ(z->Leitura().Cartao().texto(), QStringLiteral("70001"));
+    EXPECT_EQ(z->Leitura().DataHoraEvento, Agora); // the turn's time, not the record's
+    EXPECT_EQ(z->Leitura().tipoEntrada, 3);
+    EXPECT_EQ(z->Leitura().SentidoCartao, 0);
 }
 
 TEST_P(Online, DigitTextReadersAndLongCards)
@@ -204,10 +204,10 @@ TEST_P(Online, DigitTextReadersAndLongCards)
     r[3] = 23;
     r[4] = 4;
     NumeroDecimal n(5);
-    z->Senha = QStringLiteral("x");
+    z->Leitura().Senha = QStringLiteral("x");
     z->DecodificarBufferRecebido(r, n, false);
     EXPECT_EQ(n.texto(), QStringLiteral("1234"));
-    EXPECT_TRUE(z->Senha.isEmpty());
+    EXPECT_TRUE(z->Leitura().Senha.isEmpty());
     // Only 255 bytes: no digit text, the caller's value stays.
     NumeroDecimal antes(42);
     z->DecodificarBufferRecebido(registro(2, 66, QString()), antes, false);
@@ -222,10 +222,10 @@ TEST_P(Online, TheClockIsCheckedOnlyForFirmwareThatKeepsSeconds)
     NumeroDecimal n;
     z->DecodificarBufferRecebido(registro(2, 66, QStringLiteral("1"), Agora.addSecs(-2)), n, false);
     EXPECT_FALSE(z->Linha().RelogioAtrasado);
-    EXPECT_EQ(z->DataHoraEvento, Agora.addSecs(-2));
+    EXPECT_EQ(z->Leitura().DataHoraEvento, Agora.addSecs(-2));
     z->DecodificarBufferRecebido(registro(2, 66, QStringLiteral("1"), Agora.addSecs(-5)), n, false);
     EXPECT_TRUE(z->Linha().RelogioAtrasado);
-    EXPECT_EQ(z->DataHoraEvento, Agora);
+    EXPECT_EQ(z->Leitura().DataHoraEvento, Agora);
     z->Linha().RelogioAtrasado = false;
     z->VersaoSuperior = 0;
     z->DecodificarBufferRecebido(registro(2, 66, QStringLiteral("1"), Agora.addSecs(-5)), n, false);
@@ -248,12 +248,12 @@ TEST_P(Online, AFingerIsTurnedIntoAReaderByThePersonsRules)
     z->DecodificarBufferRecebido(registro(12, 0, QStringLiteral("4321")), n, false);
     EXPECT_EQ(id->cartoes, std::vector<QString> { QStringLiteral("74321") });
     EXPECT_TRUE(z->IdentificacaoBio);
-    EXPECT_EQ(z->SentidoCartao, 0);
-    EXPECT_EQ(z->tipoEntrada, 3);
+    EXPECT_EQ(z->Leitura().SentidoCartao, 0);
+    EXPECT_EQ(z->Leitura().tipoEntrada, 3);
     id->pessoa->ultimoLocal = 10;
     z->DecodificarBufferRecebido(registro(12, 0, QStringLiteral("4321")), n, false);
-    EXPECT_EQ(z->SentidoCartao, 1);
-    EXPECT_EQ(z->tipoEntrada, 2);
+    EXPECT_EQ(z->Leitura().SentidoCartao, 1);
+    EXPECT_EQ(z->Leitura().tipoEntrada, 2);
 }
 
 // A ticket queued behind a pending one decodes exactly as the direct path.
@@ -269,12 +269,34 @@ TEST_P(Online, AQueuedTicketDecodesAtTheSameOffsetsAsTheFirst)
         z->DecodificarBufferRecebidoEvento(e, ticket);
         NumeroDecimal n;
         z->DecodificarBufferRecebido(r, n, false);
-        EXPECT_EQ(e.TipoEvento, z->tipoEntrada);
-        EXPECT_EQ(e.SentidoCartao, z->SentidoCartao);
-        EXPECT_EQ(e.Cartao, z->Cartao());
+        EXPECT_EQ(e.TipoEvento, z->Leitura().tipoEntrada);
+        EXPECT_EQ(e.SentidoCartao, z->Leitura().SentidoCartao);
+        EXPECT_EQ(e.Cartao, z->Leitura().Cartao());
         EXPECT_EQ(e.DataHoraEvento, quando);
         EXPECT_EQ(e.LeitorOwner, r[0] == 3 ? 2 : 1);
     }
+}
+
+// The decoded reading is a value: the reading in progress changes only when
+// it is taken, and what the record does not carry comes from it.
+TEST_P(Online, TheDecodedReadingChangesNothingUntilItIsTaken)
+{
+    auto z = porta();
+    NumeroDecimal n;
+    z->DecodificarBufferRecebido(registro(2, 66, QStringLiteral("1234")), n, false);
+    z->Leitura().Leitor = 1;
+    const quint64 chegada = z->Leitura().ChegadaEvento;
+    const LeituraCartao lida
+        = z->DecodificarLeitura(registro(3, 67, QStringLiteral("98")), n, false);
+    EXPECT_EQ(z->Leitura().tipoEntrada, 2);
+    EXPECT_EQ(z->Leitura().Cartao().texto(), QStringLiteral("71234"));
+    EXPECT_EQ(z->Leitura().Senha, QStringLiteral("1234"));
+    EXPECT_EQ(z->Leitura().ChegadaEvento, chegada);
+    EXPECT_EQ(lida.tipoEntrada, 3);
+    EXPECT_EQ(lida.Cartao().texto(), QStringLiteral("70098"));
+    EXPECT_EQ(lida.Senha, QStringLiteral("98"));
+    EXPECT_EQ(lida.Leitor, 1) << "the reader decided stays until a step changes it";
+    EXPECT_GT(lida.ChegadaEvento, chegada);
 }
 
 TEST_P(Online, TicketsOfTheEventLibraryGoToTheObjectThenToTheQueue)
@@ -289,17 +311,17 @@ TEST_P(Online, TicketsOfTheEventLibraryGoToTheObjectThenToTheQueue)
     EXPECT_EQ(z->ExisteElementoNaFila(), 1);
 
     EXPECT_EQ(z->VerificaEstado(), 2);
-    EXPECT_EQ(z->Cartao().texto(), QStringLiteral("71111"));
+    EXPECT_EQ(z->Leitura().Cartao().texto(), QStringLiteral("71111"));
     EXPECT_FALSE(z->Linha().RecebeuTicketTCP);
-    EXPECT_FALSE(z->VeioDaFila);
+    EXPECT_FALSE(z->Leitura().VeioDaFila);
 
     EXPECT_EQ(z->VerificaEstado(), 3);
-    EXPECT_TRUE(z->VeioDaFila);
-    EXPECT_EQ(z->Cartao().texto(), QStringLiteral("72222"));
-    EXPECT_EQ(z->Leitor, 2);
+    EXPECT_TRUE(z->Leitura().VeioDaFila);
+    EXPECT_EQ(z->Leitura().Cartao().texto(), QStringLiteral("72222"));
+    EXPECT_EQ(z->Leitura().Leitor, 2);
     z->RemoverDaFila();
     EXPECT_EQ(z->VerificaEstado(), CZarvo::EstadoNadaAProcessar);
-    EXPECT_TRUE(z->VeioDaFila);
+    EXPECT_TRUE(z->Leitura().VeioDaFila);
 
     // A direct release pending for no door.
     z->ReceberTicketOnline(primeiro, false);
@@ -316,7 +338,7 @@ TEST_P(Online, TicketsOfTheEventLibraryGoToTheObjectThenToTheQueue)
     EXPECT_FALSE(z->Linha().RecebeuTicketTCP);
     ASSERT_EQ(z->ExisteElementoNaFila(), 1);
     EXPECT_EQ(z->VerificaEstado(), 3);
-    EXPECT_EQ(z->Cartao().texto(), QStringLiteral("72222"));
+    EXPECT_EQ(z->Leitura().Cartao().texto(), QStringLiteral("72222"));
     z->RemoverDaFila();
     EXPECT_TRUE(
         z->ReceberTicketOnline(QByteArray("\x01\x00", 2) + registro(6, 66, QString()), true));
@@ -345,8 +367,8 @@ TEST_P(Online, ACardPutBackIsHandedOverBeforeLaterEvents)
     for (const char *cartao : { "71111", "72222", "73333" }) {
         SCOPED_TRACE(cartao);
         EXPECT_GT(z->VerificaEstadoPorChegada(), 0);
-        EXPECT_TRUE(z->VeioDaFila);
-        EXPECT_EQ(z->Cartao().texto(), QString::fromLatin1(cartao));
+        EXPECT_TRUE(z->Leitura().VeioDaFila);
+        EXPECT_EQ(z->Leitura().Cartao().texto(), QString::fromLatin1(cartao));
         z->RemoverDaFila();
     }
     EXPECT_FALSE(z->Linha().RecebeuTicketTCP);
@@ -354,15 +376,15 @@ TEST_P(Online, ACardPutBackIsHandedOverBeforeLaterEvents)
     // Alone, a ticket is handed over as it is.
     ASSERT_TRUE(z->ReceberTicketOnline(ticket(2, "4444"), false));
     EXPECT_EQ(z->VerificaEstadoPorChegada(), 2);
-    EXPECT_FALSE(z->VeioDaFila);
+    EXPECT_FALSE(z->Leitura().VeioDaFila);
     // The urn's report queued behind a card leaves the reader of the access.
     ASSERT_TRUE(z->ReceberTicketOnline(ticket(2, "5555"), false));
     EXPECT_FALSE(z->ReceberTicketOnline(ticket(7, ""), false));
-    z->Leitor = 2;
+    z->Leitura().Leitor = 2;
     EXPECT_EQ(z->VerificaEstado(), 2);
     EXPECT_EQ(z->VerificaEstado(), 7);
-    EXPECT_TRUE(z->VeioDaFila);
-    EXPECT_EQ(z->Leitor, 2);
+    EXPECT_TRUE(z->Leitura().VeioDaFila);
+    EXPECT_EQ(z->Leitura().Leitor, 2);
     z->RemoverDaFila();
 
     // Modes 0 and 1: the terminal's next card waits for the one put back.
@@ -376,8 +398,8 @@ TEST_P(Online, ACardPutBackIsHandedOverBeforeLaterEvents)
     ASSERT_TRUE(ambiente->motor.apresentarCartao(2, 1, QStringLiteral("0006")));
     for (const auto &[tipo, cartao] : { std::pair { 3, "5" }, std::pair { 2, "6" } }) {
         EXPECT_EQ(t->VerificaEstadoPorChegada(), tipo);
-        EXPECT_TRUE(t->VeioDaFila);
-        EXPECT_EQ(t->Cartao().texto(), QString::fromLatin1(cartao));
+        EXPECT_TRUE(t->Leitura().VeioDaFila);
+        EXPECT_EQ(t->Leitura().Cartao().texto(), QString::fromLatin1(cartao));
         t->RemoverDaFila();
     }
     EXPECT_EQ(t->ExisteElementoNaFila(), 0);
@@ -425,7 +447,7 @@ TEST_P(Online, TicketsThatAreNotWholeWellFormedRecordsAreRefused)
     EXPECT_TRUE(z->Linha().RecebeuTicketTCP);
     EXPECT_EQ(z->ExisteElementoNaFila(), 0);
     EXPECT_EQ(z->VerificaEstado(), 2);
-    EXPECT_EQ(z->Cartao().texto(), QStringLiteral("71234"));
+    EXPECT_EQ(z->Leitura().Cartao().texto(), QStringLiteral("71234"));
 
     // A reader of type 7 joins whole bytes: any value is a card there.
     z->Modelo().TipoLeitor = 7;
@@ -499,16 +521,16 @@ TEST_P(Online, CardReadsFromTheSimulatorInModes0And1)
         ambiente->motor.relogio().parar(QDateTime(QDate(2026, 12, 30), QTime(14, 5, 6)));
         auto z = criar(1);
         EXPECT_EQ(z->VerificaEstado(), CZarvo::EstadoNadaAProcessar);
-        EXPECT_FALSE(z->VeioDaFila);
+        EXPECT_FALSE(z->Leitura().VeioDaFila);
         ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 2, QStringLiteral("0012345678")));
         ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("0000000042")));
         EXPECT_EQ(z->VerificaEstado(), 3);
-        EXPECT_EQ(z->SentidoCartao, 66);
-        EXPECT_EQ(z->Cartao().texto(), QStringLiteral("12345678"));
-        EXPECT_EQ(z->Senha, QStringLiteral("0012345678"));
-        EXPECT_EQ(z->DataHoraEvento, QDateTime(QDate(2026, 12, 30), QTime(14, 5, 6)));
+        EXPECT_EQ(z->Leitura().SentidoCartao, 66);
+        EXPECT_EQ(z->Leitura().Cartao().texto(), QStringLiteral("12345678"));
+        EXPECT_EQ(z->Leitura().Senha, QStringLiteral("0012345678"));
+        EXPECT_EQ(z->Leitura().DataHoraEvento, QDateTime(QDate(2026, 12, 30), QTime(14, 5, 6)));
         EXPECT_EQ(z->VerificaEstado(), 2);
-        EXPECT_EQ(z->Cartao().texto(), QStringLiteral("42"));
+        EXPECT_EQ(z->Leitura().Cartao().texto(), QStringLiteral("42"));
         EXPECT_EQ(z->VerificaEstado(), CZarvo::EstadoNadaAProcessar);
     }
 }
@@ -517,30 +539,30 @@ TEST_P(Online, PollWithoutAnswerQueueAndDirectRelease)
 {
     auto z = porta();
     sim().falhas.silencio = true;
-    z->tipoEntrada = 77;
+    z->Leitura().tipoEntrada = 77;
     EXPECT_EQ(z->VerificaEstado(), CZarvo::EstadoSemResposta);
-    EXPECT_EQ(z->tipoEntrada, 77);
+    EXPECT_EQ(z->Leitura().tipoEntrada, 77);
     EXPECT_FALSE(z->RecebeDados());
-    EXPECT_EQ(z->Cartao().texto(), QStringLiteral("70000"));
+    EXPECT_EQ(z->Leitura().Cartao().texto(), QStringLiteral("70000"));
     sim().falhas.silencio = false;
 
     auto e = std::make_shared<CEvento>();
     e->TipoEvento = 9;
     e->LeitorOwner = 2;
-    z->Leitor = 1;
+    z->Leitura().Leitor = 1;
     z->InserirNaFila(e);
     EXPECT_EQ(z->VerificaEstado(), 9);
-    EXPECT_TRUE(z->VeioDaFila);
-    EXPECT_EQ(z->Leitor, 1); // door events carry no reader
+    EXPECT_TRUE(z->Leitura().VeioDaFila);
+    EXPECT_EQ(z->Leitura().Leitor, 1); // door events carry no reader
     z->RemoverDaFila();
 
     ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1"));
     z->setLiberarDireto(QStringLiteral("True"));
-    z->TempoLiberarDireto = ambiente->relogio->agoraTick;
-    z->PortaAcionadaATM = 1;
+    z->Portas().TempoLiberarDireto = ambiente->relogio->agoraTick;
+    z->Portas().PortaAcionadaATM = 1;
     EXPECT_EQ(z->VerificaEstado(), 2);
     ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1"));
-    z->PortaAcionadaATM = 0;
+    z->Portas().PortaAcionadaATM = 0;
     EXPECT_EQ(z->VerificaEstado(), CZarvo::EstadoLiberacaoDireta);
 }
 
@@ -556,8 +578,8 @@ TEST_P(Online, ReleaseTimingEndsADirectRelease)
         { 200, 201000, true } };
     for (const auto &c : casos) {
         z->setLiberarDireto(QStringLiteral("True"));
-        z->tipoEntrada = 2;
-        z->TempoLiberarDireto = ambiente->relogio->agoraTick;
+        z->Leitura().tipoEntrada = 2;
+        z->Portas().TempoLiberarDireto = ambiente->relogio->agoraTick;
         ambiente->relogio->agoraTick += c.passados;
         EXPECT_EQ(z->VerificarTempoAcionamento(c.tempo), c.termina ? 2 : -1)
             << int(c.tempo) << " " << c.passados;

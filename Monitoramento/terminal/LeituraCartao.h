@@ -1,0 +1,79 @@
+#pragma once
+
+#include "terminal/IPessoaZarvo.h"
+#include "terminal/NumeroDecimal.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <array>
+#include <memory>
+
+struct ConfiguracaoZarvo;
+class IPessoaAcesso;
+
+// The event a terminal is processing, most often a card read: its type (the
+// reader, the keypad, a sensor, a turn), its direction, the card and the
+// keypad digits, the moment, and where it came from (the terminal now, or
+// the queue). The decoder makes one from a record; the queue hands one back;
+// the engine's steps then read it and fill in what the decision finds (the
+// reader whose access is decided, the person identified there).
+class LeituraCartao
+{
+public:
+    // Record types (tipoEntrada) and directions (SentidoCartao) the decoding
+    // turns into readers and directions of a turnstile.
+    static constexpr qint32 EventoTeclado = 1;
+    static constexpr qint32 EventoLeitor1 = 2;
+    static constexpr qint32 EventoLeitor2 = 3;
+    static constexpr qint32 EventoBiometria = 12;
+    static constexpr qint32 SentidoFuncao = 65; // A
+    static constexpr qint32 LetraSentidoProprio = 66; // B
+    static constexpr qint32 LetraSentidoOposto = 67; // C
+    static constexpr qint32 SentidoBioLeitor1 = 37;
+    static constexpr qint32 SentidoBioLeitor2 = 38;
+
+    bool SolicitaEntradaSaida = false;
+    qint32 tipoEntrada = 0;
+    qint32 SentidoCartao = 0;
+    quint8 Leitor = 0;
+    QDateTime DataHoraEvento;
+    // The moment the terminal stamped on the event, kept when the clock check
+    // gave the event the computer's time: an event that arrives late (the
+    // link was down, no monitor ran) still happened at this moment.
+    QDateTime DataHoraTerminal;
+    bool VeioDaFila = false;
+    quint64 ChegadaEvento = 0; // arrival number of the event being processed
+    bool LeituraGravada = false; // the reading of this event's card is stored already
+    // The digits typed on the keypad (or the card's, digit by digit): a
+    // password, never written to a log.
+    QString Senha;
+    std::array<std::shared_ptr<IPessoaZarvo>, 3> Pessoa;
+    quint8 LeitorPassouCartaoCatracaUrna = 0;
+    qint32 TipoEntradaUrna = 0;
+
+    const NumeroDecimal &Cartao() const { return m_Cartao; }
+    void setCartao(const NumeroDecimal &valor) { m_Cartao = valor; }
+    // False, keeping the value, when the text is no whole decimal number.
+    bool setCartao(const QString &valor);
+    const NumeroDecimal &CartaoUrna() const { return m_CartaoUrna; }
+    void setCartaoUrna(const NumeroDecimal &valor) { m_CartaoUrna = valor; }
+    bool setCartaoUrna(const QString &valor);
+
+    qint32 SentidoGiro() const { return SentidoCartao == 1 ? 0 : 1; }
+
+    // What the decoding does to a record's type and direction, in its order.
+    // A finger identified at a ZarvoAcesso2 tells its reader by the
+    // direction; a tourniquet's is a card at reader 1.
+    void normalizarBiometria(const ConfiguracaoZarvo &c, bool zarvoAcesso2);
+    // A finger's reader and direction from the person it identified (none:
+    // unknown), by the person's exemptions and last record.
+    void identificadaPorBiometria(const ConfiguracaoZarvo &c, const IPessoaAcesso *pessoa);
+    // Directions of a turnstile: 1 into the reader's destination, 0 back.
+    // marcaTeclado: the record came from the keypad.
+    void normalizarSentidoCatraca(const ConfiguracaoZarvo &c, bool marcaTeclado);
+
+private:
+    NumeroDecimal m_Cartao;
+    NumeroDecimal m_CartaoUrna;
+};
