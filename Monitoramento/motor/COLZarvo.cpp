@@ -410,7 +410,7 @@ void COLZarvo::primeiraPassagem()
             return;
         z.JaRecolheuBilhetesOFF = false;
         z.InicioPolling = true;
-        z.Minvalidabio = false;
+        z.Biometria().Minvalidabio = false;
         z.ReiniciouZarvo = false;
         m_contexto.Relogio().processarEventos();
     }

@@ -120,8 +120,9 @@ bool CZarvo::RelogioComSegundos() const
 {
     if (!m_Configuracao.HabilitarRelogioSegundos)
         return false;
-    return (VersaoSuperior == 1 && m_Configuracao.CatracaUrna) || VersaoSuperior == 2
-        || (VersaoSuperior == 3 && !ZarvoNet3) || (ZarvoNet3 && VersaoSuperior >= 4);
+    return (m_Biometria.VersaoSuperior == 1 && m_Configuracao.CatracaUrna)
+        || m_Biometria.VersaoSuperior == 2 || (m_Biometria.VersaoSuperior == 3 && !ZarvoNet3)
+        || (ZarvoNet3 && m_Biometria.VersaoSuperior >= 4);
 }
 
 void CZarvo::verificarRelogio()
@@ -230,7 +231,7 @@ void CZarvo::identificarPorBiometria()
             tipoEntrada = p->IgnorarEntradas() ? EventoTeclado : EventoLeitor1;
         }
     }
-    IdentificacaoBio = true;
+    m_Biometria.IdentificacaoBio = true;
     if (m_Configuracao.Catraca) {
         SentidoCartao = SentidoCartao == LetraSentidoOposto ? 0 : 1;
         if (m_Configuracao.Leitor1Habilitado && !m_Configuracao.Leitor2Habilitado)
@@ -276,7 +277,7 @@ void CZarvo::DecodificarBufferRecebidoEvento(CEvento &Evento, const QByteArray &
         Evento.TipoEvento = *t;
     if (const auto s = byteLido(r, 2))
         Evento.SentidoCartao = *s;
-    IdentificacaoBio = false;
+    m_Biometria.IdentificacaoBio = false;
     qint32 &tipo = Evento.TipoEvento;
     qint32 &sentido = Evento.SentidoCartao;
     if (tipo == EventoTeclado && sentido == SentidoNenhum && m_Configuracao.Catraca
@@ -289,7 +290,7 @@ void CZarvo::DecodificarBufferRecebidoEvento(CEvento &Evento, const QByteArray &
         tipo = m_Configuracao.Leitor1Habilitado ? EventoLeitor1
             : m_Configuracao.Leitor2Habilitado  ? EventoLeitor2
                                                 : EventoTeclado;
-        IdentificacaoBio = true;
+        m_Biometria.IdentificacaoBio = true;
         if (m_Configuracao.Catraca) {
             sentidoDeCatraca();
             tipo = (m_Configuracao.Leitor1Habilitado && !m_Configuracao.Leitor2Habilitado)

@@ -171,7 +171,7 @@ CZarvo::ListaOfflineMontada CZarvo::MontarListaOffline() const
     const QDateTime aoMinuto(agora.date(), QTime(agora.time().hour(), agora.time().minute()));
     const bool digitosLongos = m_Configuracao.NumDigitos == 15 || m_Configuracao.NumDigitos == 16;
     TabelaLista tabela(ZarvoNet3, digitosLongos ? UltimaPosicaoDigitosLongos : UltimaPosicao);
-    const bool invertePerfil = VersaoSuperior < 4 && TipoLeitor == 5;
+    const bool invertePerfil = m_Biometria.VersaoSuperior < 4 && TipoLeitor == 5;
 
     const Registros modo
         = conexao().consultar(QStringLiteral("SELECT ListaOffline FROM Configuracoes"));

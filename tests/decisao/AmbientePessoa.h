@@ -73,7 +73,7 @@ protected:
             conf.Leitor1LocalSolicitarSenha = conf.Leitor1AcessoASolicitarSenha
                 = conf.Leitor2LocalSolicitarSenha = conf.Leitor2AcessoASolicitarSenha = false;
         });
-        t.IdentificacaoBio = t.IsListaLiberadaZarvo = t.LiberaSaidaBioProxUrna = false;
+        t.Biometria().IdentificacaoBio = t.IsListaLiberadaZarvo = t.LiberaSaidaBioProxUrna = false;
         t.LeitorPassouCartaoCatracaUrna = 0;
         t.TipoLeitor = 1;
         t.tipoEntrada = 2;

@@ -349,7 +349,7 @@ TEST_P(Carga, AReloadStartsTheRunTimeFieldsCleanAndKeepsTheRest)
     EXPECT_EQ(z->ExisteElementoNaFila(), 0);
     EXPECT_FALSE(z->RecebeuTicketTCP || z->VeioDaFila || z->Bipando || z->JaRecolheuBilhetesOFF);
     EXPECT_FALSE(z->ZarvoBloqueado.at(1));
-    EXPECT_EQ(z->UltimoEnvioTemplate, 5000);
+    EXPECT_EQ(z->Biometria().UltimoEnvioTemplate, 5000);
     EXPECT_EQ(z->NumTimeOuts, 7) << "not a field of the load";
     EXPECT_EQ(z->EstadoAtual(), estEnviaConfiguracao);
     EXPECT_TRUE(z->ReiniciouZarvo);
