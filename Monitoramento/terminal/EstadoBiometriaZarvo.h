@@ -17,7 +17,7 @@ struct EstadoBiometriaZarvo
 {
     // --- the board: what the identification and its answers report ---
     quint8 VersaoSuperior = 0; // the firmware's major version
-    quint8 TipoBiometria = 0; // 0 the older boards, 1 LC, 2 LM
+    quint8 TipoBiometria = 0; // the reader's technology: 0 LN, 1 LC, 2 LM
     bool IdentificacaoBio = false; // the card being decided was identified by a finger
     QString ModeloBio;
     bool VerificarListaUsrHamsterComDigital = false, BioPossuiListaSemDigital = false,
