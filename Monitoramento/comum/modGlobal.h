@@ -46,7 +46,7 @@ std::optional<QString> LinhaDisplay(const QString &linha, int alinhamento);
 template<typename Terminal> void AlinharMensagemLiberadoLinha2(Terminal &zarvo)
 {
     if (const auto linha = AlinharLinha2(zarvo.Configuracao().MensagemLiberado))
-        zarvo.setMsgLinha2(*linha);
+        zarvo.Mensagem().setMsgLinha2(*linha);
 }
 QString RemoverZerosEsquerda(const QString &texto);
 

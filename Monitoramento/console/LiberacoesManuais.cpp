@@ -183,7 +183,7 @@ bool LiberacoesManuais::liberarPorta(qint32 posicao, quint8 rele, quint8 porta)
 
 void LiberacoesManuais::bip(CZarvo &z)
 {
-    if (z.VersaoSuperior >= kVersaoComBip
+    if (z.Biometria().VersaoSuperior >= kVersaoComBip
         && m_contexto.transporte.Comunicacao() != ContextoTransporte::ComunicacaoSerial)
         return;
     m_contexto.transporte.Relogio().aguardar(kPausaMs);

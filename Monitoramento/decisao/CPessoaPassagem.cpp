@@ -175,7 +175,8 @@ ResultadoBanco<bool> CPessoa::passagemCatraca(const CZarvo &Zarvo)
         passagem(l.L1, l.A1, l.sA1);
         return true;
     }
-    if (!Zarvo.IdentificacaoBio && leitorDizSentido(Zarvo.Modelo().TipoLeitor) && l.dir != -1) {
+    if (!Zarvo.Biometria().IdentificacaoBio && leitorDizSentido(Zarvo.Modelo().TipoLeitor)
+        && l.dir != -1) {
         // The card read tells the direction; a card at a reader out of use
         // is no passage.
         if (leituraPorCartao(l.te)) {
@@ -283,7 +284,7 @@ void CPessoa::passagemCatracaDoisLeitores(const CZarvo &Zarvo)
 {
     const Leitores l = leitores(Zarvo);
     const bool antiPassback = Zarvo.Configuracao().AntiPassbackHabilitado && !m_IgnorarAntiPassback;
-    if (Zarvo.IdentificacaoBio && (!m_IgnorarRota || antiPassback)) {
+    if (Zarvo.Biometria().IdentificacaoBio && (!m_IgnorarRota || antiPassback)) {
         if (l.te == EntradaCartao)
             passagem(Aberto, Aberto, l.todos());
         else if (l.te == EntradaLeitor1)
@@ -292,7 +293,7 @@ void CPessoa::passagemCatracaDoisLeitores(const CZarvo &Zarvo)
             passagem(l.L2, l.A2, l.sA2);
     } else if (m_IgnorarRota && m_IgnorarEntradas && !antiPassback) {
         passagem(Aberto, Aberto, l.todos());
-    } else if (Zarvo.IdentificacaoBio && !m_IgnorarEntradas) {
+    } else if (Zarvo.Biometria().IdentificacaoBio && !m_IgnorarEntradas) {
         passagem(Aberto, Aberto, l.todos());
     } else if (Zarvo.Configuracao().BalcaoBidirecional) {
         if (l.te == EntradaLeitor1)

@@ -41,7 +41,7 @@ QString formatar(const QString &cartao, int digitos)
 bool oferecido(const CZarvo &z)
 {
     static constexpr qint32 tecnologias[] = { 1, 3, 5, 6, 7, 8 };
-    return z.ModeloBio != QLatin1String("2") && z.Configuracao().UsaBiometria
+    return z.Biometria().ModeloBio != QLatin1String("2") && z.Configuracao().UsaBiometria
         && std::find(std::begin(tecnologias), std::end(tecnologias),
                z.Configuracao().EquipamentoBiometria)
         != std::end(tecnologias);

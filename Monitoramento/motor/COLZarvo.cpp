@@ -410,7 +410,7 @@ void COLZarvo::primeiraPassagem()
             return;
         z.Offline().JaRecolheuBilhetesOFF = false;
         z.Linha().InicioPolling = true;
-        z.Minvalidabio = false;
+        z.Biometria().Minvalidabio = false;
         z.Linha().ReiniciouZarvo = false;
         m_contexto.Relogio().processarEventos();
     }

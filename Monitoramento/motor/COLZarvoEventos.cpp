@@ -89,9 +89,9 @@ void COLZarvo::Ack(std::int32_t terminal, std::uint8_t comando)
         return;
     m_contexto.Gravador().RespostaDaLiberacao(
         z->Configuracao().Numero, comando, RespostaLiberacao::Confirmada);
-    if (z->EstadoEnviaTemplate == kTemplateAguardaBiblioteca) {
+    if (z->Biometria().EstadoEnviaTemplate == kTemplateAguardaBiblioteca) {
         if (comando != kBioInclusao && comando != kBioRequisicao && comando != kManterOnline)
-            z->EstadoEnviaTemplate = z->ProximoEstadoEnviaTemplateTCPOK();
+            z->Biometria().EstadoEnviaTemplate = z->ProximoEstadoEnviaTemplateTCPOK();
     } else if (aguardando(*z)) {
         z->setEstadoAtual(z->ProximoEstadoTCPOK());
     }
@@ -117,7 +117,7 @@ void COLZarvo::Nack(std::int32_t terminal, std::uint8_t comando)
     if (++z->Linha().NumNacks >= kNacksSeguidos) {
         listaAbandonada(*z);
         z->Linha().NumNacks = 0;
-        z->EstadoEnviaTemplate = 0;
+        z->Biometria().EstadoEnviaTemplate = 0;
         z->setEstadoAtual(estEnviaConfiguracao);
     } else if (const auto it = m_passoQueAguarda.find(z->Configuracao().Numero);
                aguardando(*z) && it != m_passoQueAguarda.end()) {
@@ -147,12 +147,12 @@ void COLZarvo::Timeout(std::int32_t terminal, std::uint8_t comando)
             if (comando == kManterOnline) {
                 z->setEstadoAtual(estEsperaCartao);
             } else {
-                z->EstadoEnviaTemplate = 0;
+                z->Biometria().EstadoEnviaTemplate = 0;
                 z->setEstadoAtual(estEnviaConfiguracao);
             }
         }
     } else {
-        z->EstadoEnviaTemplate = 0;
+        z->Biometria().EstadoEnviaTemplate = 0;
         z->setEstadoAtual(estEnviaConfiguracao);
     }
     if (z->Modelo().ZarvoNet3)
@@ -244,7 +244,7 @@ void COLZarvo::Ticket(std::int32_t terminal, const ZarvoBytes &dados, bool &resp
     // An online event: decoded for the next visit when the loop has taken
     // the last one, else queued behind it.
     const size_t naFila = z->Fila().size();
-    respostaAck = z->ReceberTicketOnline(ticket, z->EstadoEnviaTemplate != 0);
+    respostaAck = z->ReceberTicketOnline(ticket, z->Biometria().EstadoEnviaTemplate != 0);
     // Taken from the terminal now (decoded, or queued behind the event a
     // step has still to read), read by a step later: the release it answers
     // notes it on the journal meanwhile.

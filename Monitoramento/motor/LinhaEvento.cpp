@@ -95,7 +95,7 @@ LocalDoCartao LocalPassouCartao(CZarvo &z)
             return urna
                 ? Nenhum
                 : comCodigo(z.Configuracao().Leitor1NomeLocal, z.Configuracao().Leitor2Local);
-        if (especial(z.Modelo()) || sentido == -1 || z.IdentificacaoBio)
+        if (especial(z.Modelo()) || sentido == -1 || z.Biometria().IdentificacaoBio)
             return comCodigo(QString(), z.Configuracao().Leitor1Local);
         return Nenhum;
     case 2:
@@ -105,12 +105,12 @@ LocalDoCartao LocalPassouCartao(CZarvo &z)
             if (z.Configuracao().Leitor2Habilitado) {
                 if (urna)
                     return Nenhum;
-                return comCodigo(z.IdentificacaoBio
+                return comCodigo(z.Biometria().IdentificacaoBio
                         ? std::nullopt
                         : std::optional<QString>(z.Configuracao().Leitor1NomeLocal),
                     z.Configuracao().Leitor1Local);
             }
-            if (especial(z.Modelo()) || sentido == -1 || z.IdentificacaoBio)
+            if (especial(z.Modelo()) || sentido == -1 || z.Biometria().IdentificacaoBio)
                 return comCodigo(QString(), z.Configuracao().Leitor1Local);
             if (sentido == 1)
                 return origem(z, 1);

@@ -163,7 +163,7 @@ void PassosAcesso::esperaCartao(CZarvo &z)
     // The link of the event library is kept alive; nothing else happens in
     // such a visit.
     if (z.HoraDeVerificarComunicacaoPingTCP()) {
-        if (z.EstadoEnviaTemplate != 0)
+        if (z.Biometria().EstadoEnviaTemplate != 0)
             return;
         if (z.VerificaComunicacaoPingTCP()) {
             z.setProximoEstadoTCPOK(estEsperaCartao);

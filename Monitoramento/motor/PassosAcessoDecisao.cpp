@@ -114,17 +114,17 @@ void PassosAcesso::validaAcesso(CZarvo &z)
         if (mostra) {
             const MensagemDisplay m = z.Configuracao().MensagemLiberado;
             if (m.Linha1 == marcaDataHora())
-                z.setMsgLinha1(m.Linha1);
+                z.Mensagem().setMsgLinha1(m.Linha1);
             else if (const auto l1 = linhaAlinhada(m.Linha1, m.AlinhamentoL1))
-                z.setMsgLinha1(*l1);
+                z.Mensagem().setMsgLinha1(*l1);
             if (const auto l2 = linhaAlinhada(m.Linha2, m.AlinhamentoL2))
-                z.setMsgLinha2(*l2);
-            z.MsgTempo = kTempoIndefinido;
+                z.Mensagem().setMsgLinha2(*l2);
+            z.Mensagem().MsgTempo = kTempoIndefinido;
         } else if (z.Configuracao().Leitor1Porta == z.Configuracao().Leitor2Porta
             && z.Leitura().Leitor == 2) {
-            z.setMsgLinha1(QString(16, QLatin1Char(' ')));
-            z.setMsgLinha2(QStringLiteral("Aguarde..."));
-            z.MsgTempo = kTempoIndefinido;
+            z.Mensagem().setMsgLinha1(QString(16, QLatin1Char(' ')));
+            z.Mensagem().setMsgLinha2(QStringLiteral("Aguarde..."));
+            z.Mensagem().MsgTempo = kTempoIndefinido;
             aposMensagem = estLiberaAcesso;
         } else {
             return;
@@ -506,8 +506,8 @@ void PassosAcesso::NegaAcesso(CZarvo &z, qint32 codigo)
     if (!mostra)
         return;
     if (codigo == kNegadoSenha) {
-        z.setMsgLinha1(texto(kNegadoLinha1));
-        z.setMsgLinha2(texto(kSenhaInvalidaLinha2));
+        z.Mensagem().setMsgLinha1(texto(kNegadoLinha1));
+        z.Mensagem().setMsgLinha2(texto(kSenhaInvalidaLinha2));
     } else {
         const MensagemDisplay m = z.Configuracao().MensagemNegado;
         const bool bloqueada = z.Configuracao().VersaoSedmara
@@ -519,16 +519,16 @@ void PassosAcesso::NegaAcesso(CZarvo &z, qint32 codigo)
             return linhaAlinhada(bloqueada ? bloqueio : propria, alinhamento);
         };
         if (m.Linha1 == marcaDataHora()) {
-            z.setMsgLinha1(bloqueada ? QStringLiteral(" Identificacao  ") : m.Linha1);
+            z.Mensagem().setMsgLinha1(bloqueada ? QStringLiteral(" Identificacao  ") : m.Linha1);
         } else if (const auto l1 = linha(m.Linha1, QStringLiteral("Identificacao"), m.AlinhamentoL1,
                        QStringLiteral(" Identificacao  "))) {
-            z.setMsgLinha1(*l1);
+            z.Mensagem().setMsgLinha1(*l1);
         }
         if (const auto l2 = linha(m.Linha2, QStringLiteral("Bloqueada"), m.AlinhamentoL2,
                 QStringLiteral(" Bloqueada  ")))
-            z.setMsgLinha2(*l2);
+            z.Mensagem().setMsgLinha2(*l2);
     }
-    z.MsgTempo = kTempoIndefinido;
+    z.Mensagem().MsgTempo = kTempoIndefinido;
     EstadoSeguinte::Enviar(z, estEnviaBipLongoAcessoNegado, [&] { return z.EnviaMensagem(1); });
 }
 

@@ -33,7 +33,7 @@ constexpr const char *kSemPacotes = "not sent: built biometric packets go over t
 
 int posicaoStatus(const CZarvo &z)
 {
-    return z.VersaoSuperior >= kVersaoPacotes ? 1 : 0;
+    return z.Biometria().VersaoSuperior >= kVersaoPacotes ? 1 : 0;
 }
 
 // The decimal digit a byte holds as a character; nothing for any other byte.
@@ -212,9 +212,9 @@ void PassosBiometria::leModelo(CZarvo &z)
         const int i = posicaoStatus(z);
         const quint8 status = byteEm(resposta, i);
         if (status == kStatusFeito) {
-            if (z.VersaoSuperior < kVersaoPacotes) {
+            if (z.Biometria().VersaoSuperior < kVersaoPacotes) {
                 if (resposta.size() > 1)
-                    z.ModeloBio = QString::number(byteEm(resposta, 1));
+                    z.Biometria().ModeloBio = QString::number(byteEm(resposta, 1));
             } else {
                 // An answer the parser cannot read keeps the model known.
                 (void)z.TratarModeloBio(resposta);
@@ -229,17 +229,18 @@ void PassosBiometria::leModelo(CZarvo &z)
         }
     }
     // ModeloBioPorNumero: the packet builders and the maintenance read it.
-    m_contexto.Conhecidos().DefinirModeloBio(quint8(z.Configuracao().Numero), z.ModeloBio);
-    const Modulo modulo = Familia(z.VersaoSuperior, z.ModeloBio);
+    m_contexto.Conhecidos().DefinirModeloBio(
+        quint8(z.Configuracao().Numero), z.Biometria().ModeloBio);
+    const Modulo modulo = Familia(z.Biometria().VersaoSuperior, z.Biometria().ModeloBio);
     if (modulo.nome)
-        z.Informacoes->ModuloBiometrico = *modulo.nome;
+        z.Informacoes().ModuloBiometrico = *modulo.nome;
     if (modulo.familia == kFamiliaInvalida) {
         m_colecao.Emitir(EventosZarvo::ModeloBioInvalido, z);
         proximaVerificacao(z);
         return;
     }
     if (Compativel(z.Modelo().versaoFW, z.Configuracao().EquipamentoBiometria, modulo.familia,
-            z.TipoBiometria)) {
+            z.Biometria().TipoBiometria)) {
         const bool comVersao
             = z.Configuracao().EquipamentoBiometria >= kPrimeiroEquipamentoComVersao
             && z.Configuracao().EquipamentoBiometria <= kUltimoEquipamentoComVersao;
@@ -250,9 +251,9 @@ void PassosBiometria::leModelo(CZarvo &z)
     // terminal that reported none is also worth the warning.
     const bool linhaSemModulo
         = z.Configuracao().UsaBiometria && z.Modelo().ZarvoNet3 && !z.Modelo().ZarvoNet3UsaBio;
-    if (!z.Minvalidabio && (modulo.familia != 0 || linhaSemModulo)) {
+    if (!z.Biometria().Minvalidabio && (modulo.familia != 0 || linhaSemModulo)) {
         m_colecao.Emitir(EventosZarvo::TipoBioInvalido, z);
-        z.Minvalidabio = true;
+        z.Biometria().Minvalidabio = true;
     }
     proximaVerificacao(z);
 }
@@ -285,14 +286,14 @@ void PassosBiometria::leVersao(CZarvo &z)
         return;
     const quint8 status = byteEm(resposta, posicaoStatus(z));
     if (status == kStatusFeito) {
-        if (z.VersaoSuperior < kVersaoPacotes) {
-            z.Informacoes->VersaoModuloBio = hexadecimal(byteEm(resposta, 1)) + QLatin1Char('.')
+        if (z.Biometria().VersaoSuperior < kVersaoPacotes) {
+            z.Informacoes().VersaoModuloBio = hexadecimal(byteEm(resposta, 1)) + QLatin1Char('.')
                 + hexadecimal(byteEm(resposta, 2));
             proximaVerificacao(z);
         } else {
             // Four characters: the major version in bytes 2 and 3, the minor
             // in 4 and 5.
-            z.Informacoes->VersaoModuloBio = digito(resposta, 2) + digito(resposta, 3)
+            z.Informacoes().VersaoModuloBio = digito(resposta, 2) + digito(resposta, 3)
                 + QLatin1Char('.') + digito(resposta, 4) + digito(resposta, 5);
             z.setEstadoAtual(estEnviaConfigBiometrica);
         }
@@ -339,7 +340,8 @@ void PassosBiometria::leAjustes(CZarvo &z)
         return;
     // Tourniquets of firmware 5 on and two-housing terminals are also told
     // whether they identify or verify.
-    if ((z.VersaoSuperior > 4 && z.Configuracao().IsTorniquete) || z.Modelo().ZarvoAcesso2)
+    if ((z.Biometria().VersaoSuperior > 4 && z.Configuracao().IsTorniquete)
+        || z.Modelo().ZarvoAcesso2)
         z.setEstadoAtual(EstEnviarIdentificacaoVerificacao);
     else
         proximaVerificacao(z);

@@ -190,7 +190,7 @@ bool PassosConfiguracao::repetido(
 
 void PassosConfiguracao::enviaConfiguracao(CZarvo &z)
 {
-    z.Minvalidabio = false;
+    z.Biometria().Minvalidabio = false;
     if (!z.ZarvoConectado()) {
         m_colecao.Emitir(EventosZarvo::ZarvoNaoRespondeu, z);
         return;
@@ -254,19 +254,19 @@ void PassosConfiguracao::verificaSeTemBilhetesOFF(CZarvo &z)
         z.setEstadoAtual(estRecebeBilhetesOFF);
         z.Offline().UltimoRecolhimentoOFF = agora;
         debug("EsperaCartao", z, texto(kFimColetaSerial));
-        z.BaseCheia = false;
+        z.Biometria().BaseCheia = false;
         break;
     case ContextoTransporte::ComunicacaoTCP:
         debug("EsperaCartao", z, texto(kInicioColetaTCP));
         m_colecao.Emitir(EventosZarvo::InicioColetaBilhetesOFF, z);
         z.setEstadoAtual(estRecebeBilhetesOFF);
         z.Offline().UltimoRecolhimentoOFF = agora;
-        z.BaseCheia = false;
+        z.Biometria().BaseCheia = false;
         break;
     case ContextoTransporte::ComunicacaoTCPLib:
         debug("EsperaCartao", z, texto(kInicioColetaTCP));
         m_colecao.Emitir(EventosZarvo::InicioColetaBilhetesOFF, z);
-        z.BaseCheia = false;
+        z.Biometria().BaseCheia = false;
         z.setEstadoAtual(estRecebeBilhetesOFFZarvoTCPLib);
         z.Offline().UltimoRecolhimentoOFF = agora;
         break;
@@ -393,15 +393,15 @@ void PassosConfiguracao::EstadoRecebeVersaoFirmware(CZarvo &z)
         RegrasFirmware::CapacidadesBiometricas(z, maior, menor, variacao);
         // A board of firmware 6 or later takes built packets only, which go
         // over the event library: its states are skipped here.
-        const bool pacotes = z.PossuiConfigBiometrica && maior >= kVersaoPacotesBio;
+        const bool pacotes = z.Biometria().PossuiConfigBiometrica && maior >= kVersaoPacotesBio;
         if (pacotes)
             debug("RecebeVersaoFW", z,
                 QStringLiteral("biometric board of firmware %1 not configured: its built packets "
                                "go over the event library only (communication mode 2)")
                     .arg(maior));
-        z.setEstadoAtual(z.PossuiConfigBiometrica && !pacotes ? estVerificaPlacaBio
-                : z.Modelo().ZarvoNet3                        ? estPedeContagemBilhetesOFFZarvo3
-                                                              : estVerificaSeTemBilhetesOFF);
+        z.setEstadoAtual(z.Biometria().PossuiConfigBiometrica && !pacotes ? estVerificaPlacaBio
+                : z.Modelo().ZarvoNet3 ? estPedeContagemBilhetesOFFZarvo3
+                                       : estVerificaSeTemBilhetesOFF);
         return;
     }
     z.Modelo().VersaoFwOKparaPingTCP = false;
@@ -420,7 +420,7 @@ void PassosConfiguracao::verificaBufferVersaoFirmware(CZarvo &z)
         z, byteEm(resposta, 3), byteEm(resposta, 4), byteEm(resposta, 2)));
     if (RegrasFirmware::TipoBioInvalido(z)) {
         m_colecao.Emitir(EventosZarvo::TipoBioInvalido, z);
-        z.Minvalidabio = true;
+        z.Biometria().Minvalidabio = true;
     }
 }
 
@@ -732,10 +732,10 @@ void PassosConfiguracao::gravaInformacoes(CZarvo &z)
             QStringLiteral("ERRO: information answer of %1 bytes ignored").arg(resposta.size()));
         return;
     }
-    const QString gateway = z.Informacoes->IPGateway;
+    const QString gateway = z.Informacoes().IPGateway;
     z.LerInformacoesZarvo(resposta);
     if (z.Modelo().versaoFW < kVersaoGateway)
-        z.Informacoes->IPGateway = gateway;
+        z.Informacoes().IPGateway = gateway;
     const ResultadoZarvo gravado = z.GravarInformacoes();
     if (!gravado.ok)
         debug("GravarInformacoes", z, QStringLiteral("ERRO: ") + gravado.descricao);

@@ -157,7 +157,7 @@ PassosPorta::Porta PassosPorta::portaAcionada(const CZarvo &z)
 
 bool PassosPorta::manterLigacao(CZarvo &z, qint32 estado)
 {
-    if (z.EstadoEnviaTemplate != 0 || !z.HoraDeVerificarComunicacaoPingTCP())
+    if (z.Biometria().EstadoEnviaTemplate != 0 || !z.HoraDeVerificarComunicacaoPingTCP())
         return false;
     if (!z.VerificaComunicacaoPingTCP()) {
         ++z.Linha().NumTimeOutsPingTCP;
@@ -741,7 +741,7 @@ void PassosPorta::esperaGiroCatraca(CZarvo &z)
         (void)z.setLiberarDireto(QStringLiteral("False"));
         return;
     case CZarvo::EstadoNadaAProcessar:
-        if (z.EstadoEnviaTemplate == 0 && z.HoraDeVerificarComunicacaoPingTCP()) {
+        if (z.Biometria().EstadoEnviaTemplate == 0 && z.HoraDeVerificarComunicacaoPingTCP()) {
             if (z.VerificaComunicacaoPingTCP()) {
                 z.setProximoEstadoTCPOK(estEsperaGiroCatraca);
                 z.Linha().NumTimeOutsPingTCP = 0;
@@ -846,13 +846,13 @@ void PassosPorta::origemEDestinoDoGiro(CZarvo &z, IPessoaOnline &p)
     const qint32 local = leitor1 ? z.Configuracao().Leitor1Local : z.Configuracao().Leitor2Local;
     const qint32 acessoA
         = leitor1 ? z.Configuracao().Leitor1AcessoA : z.Configuracao().Leitor2AcessoA;
-    if (z.IdentificacaoBio) {
+    if (z.Biometria().IdentificacaoBio) {
         // A finger is identified at reader 1's side, whatever the mounting.
         if (giro == 1)
             definir(z.Configuracao().Leitor1Local, z.Configuracao().Leitor1AcessoA);
         else
             definir(z.Configuracao().Leitor1AcessoA, z.Configuracao().Leitor1Local);
-        z.IdentificacaoBio = false;
+        z.Biometria().IdentificacaoBio = false;
     } else if (p.Destino() == kSentidoEmAberto) {
         if (z.Configuracao().CatracaInvertida) {
             if (z.Configuracao().BalcaoBidirecional || giro != 1)

@@ -47,6 +47,16 @@ constexpr quint8 kAlinhadoEsquerda = 1;
 constexpr quint8 kTempoMensagemFixa = 255;
 constexpr quint8 kTempoFuncaoInvalida = 3;
 
+// A function key's display message: both lines to the left, shown for tempo.
+void prepararMensagem(
+    MensagemDisplayZarvo &m, const QString &linha1, const QString &linha2, quint8 tempo)
+{
+    m.MsgAlinhamento1 = m.MsgAlinhamento2 = kAlinhadoEsquerda;
+    m.setMsgLinha1(linha1);
+    m.setMsgLinha2(linha2);
+    m.MsgTempo = tempo;
+}
+
 void aceitarHabilitados(CZarvo &z)
 {
     if (z.Configuracao().Leitor1Habilitado)
@@ -281,10 +291,7 @@ void PassosTeclado::enviaMensagemFuncaoValida(CZarvo &z)
     }
     const auto &funcao = funcoes.at(z.Portas().FuncaoAtivaATM);
     EstadoSeguinte::Nomear(z, estHabilitaEntradasCartaoFuncao);
-    z.MsgAlinhamento1 = z.MsgAlinhamento2 = kAlinhadoEsquerda;
-    z.setMsgLinha1(funcao.Linha1);
-    z.setMsgLinha2(funcao.Linha2);
-    z.MsgTempo = kTempoMensagemFixa;
+    prepararMensagem(z.Mensagem(), funcao.Linha1, funcao.Linha2, kTempoMensagemFixa);
     if (!z.EnviaMensagem(kMensagemSistema)) {
         debug(z, "EnviaMensagemFuncaoValida", texto(kFalhaMensagemSistema));
         z.setEstadoAtual(estEnviaConfiguracao);
@@ -351,10 +358,8 @@ void PassosTeclado::cartaoFuncao(CZarvo &z)
 
 void PassosTeclado::enviaMensagemFuncaoInvalida(CZarvo &z)
 {
-    z.MsgAlinhamento1 = z.MsgAlinhamento2 = kAlinhadoEsquerda;
-    z.setMsgLinha1(texto(kFuncaoLinha1));
-    z.setMsgLinha2(texto(kFuncaoLinha2));
-    z.MsgTempo = kTempoFuncaoInvalida;
+    prepararMensagem(
+        z.Mensagem(), texto(kFuncaoLinha1), texto(kFuncaoLinha2), kTempoFuncaoInvalida);
     debug(z, "EnviaMensagemFuncaoInvalida",
         texto(kFuncaoNaoHabilitada) + QLatin1Char(' ') + texto(kTextoFuncao) + QLatin1Char('[')
             + z.Leitura().Cartao().texto() + QLatin1Char(']'));

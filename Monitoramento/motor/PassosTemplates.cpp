@@ -14,7 +14,7 @@
 
 namespace {
 
-// Sub-states of the job (CZarvo::EstadoEnviaTemplate).
+// Sub-states of the job (EstadoEnviaTemplate of CZarvo::Biometria()).
 constexpr qint32 kOcioso = 0;
 constexpr qint32 kEnviar = 1;
 constexpr qint32 kRespostaSincrona = 2;
@@ -126,20 +126,20 @@ bool PassosTemplates::modoSerial() const
     return m_contexto.Comunicacao() == ContextoTransporte::ComunicacaoSerial;
 }
 
-bool PassosTemplates::depoisDaEspera(const CZarvo &z) const
+bool PassosTemplates::depoisDaEspera(const EstadoBiometriaZarvo &b) const
 {
-    return std::abs(tick() - z.TempoEsperaHamster) > kEsperaMs;
+    return std::abs(tick() - b.TempoEsperaHamster) > kEsperaMs;
 }
 
-bool PassosTemplates::semResposta(const CZarvo &z) const
+bool PassosTemplates::semResposta(const EstadoBiometriaZarvo &b) const
 {
-    return std::abs(tick() - z.TimeoutHamster) >= kTimeoutMs;
+    return std::abs(tick() - b.TimeoutHamster) >= kTimeoutMs;
 }
 
-void PassosTemplates::marcar(CZarvo &z) const
+void PassosTemplates::marcar(EstadoBiometriaZarvo &b) const
 {
-    z.TempoEsperaHamster = tick();
-    z.TimeoutHamster = z.TempoEsperaHamster;
+    b.TempoEsperaHamster = tick();
+    b.TimeoutHamster = b.TempoEsperaHamster;
 }
 
 void PassosTemplates::debug(const CZarvo &z, qint32 texto)
@@ -160,7 +160,7 @@ bool PassosTemplates::Executar(CZarvo &z)
     if (!Participa(z) || (estado != estEsperaCartao && estado != estEsperaFecharPortaBlq))
         return false;
     const qint64 agora = tick();
-    if (std::abs(agora - z.UltimoEnvioTemplate)
+    if (std::abs(agora - z.Biometria().UltimoEnvioTemplate)
         <= qint64(z.Configuracao().IntervaloTemplate) * 1000)
         return false;
     if (!modoEventos() && !z.PacotesBioSincronos()) {
@@ -172,7 +172,7 @@ bool PassosTemplates::Executar(CZarvo &z)
                                "library only (communication mode 2)"));
         return false;
     }
-    switch (z.EstadoEnviaTemplate) {
+    switch (z.Biometria().EstadoEnviaTemplate) {
     case kOcioso:
         ocioso(z);
         break;
@@ -206,11 +206,11 @@ bool PassosTemplates::Executar(CZarvo &z)
     default:
         break;
     }
-    if (z.EstadoEnviaTemplate != kOcioso)
+    if (z.Biometria().EstadoEnviaTemplate != kOcioso)
         return true;
-    z.TentativasHamster = 0;
-    z.TempoEsperaHamster = 0;
-    z.UltimoEnvioTemplate = agora;
+    z.Biometria().TentativasHamster = 0;
+    z.Biometria().TempoEsperaHamster = 0;
+    z.Biometria().UltimoEnvioTemplate = agora;
     // A job that just ended sent the terminal on (to 25): the waiting state
     // must not read an event in the state it has left.
     return z.EstadoAtual() != estado;
@@ -223,52 +223,53 @@ void PassosTemplates::desistir(CZarvo &z, bool reiniciarPendentes)
         z.setProximoEstadoTCPOK(estEnviaConfigEntrada);
     }
     z.setEstadoAtual(estEnviaConfigEntrada);
-    z.EstadoEnviaTemplate = kOcioso;
+    z.Biometria().EstadoEnviaTemplate = kOcioso;
 }
 
 void PassosTemplates::excluirLinha(CZarvo &z)
 {
-    qint32 codigo = z.CodTemplateHamster;
+    qint32 codigo = z.Biometria().CodTemplateHamster;
     if (!z.ExcluiTemplateHamster(codigo))
         debug(z,
             QStringLiteral("ERRO: the queue row %1 of user %2 could not be deleted")
                 .arg(codigo)
-                .arg(z.NumUsuarioHamster));
+                .arg(z.Biometria().NumUsuarioHamster));
 }
 
 // --- 0: idle -------------------------------------------------------------------
 
 void PassosTemplates::ocioso(CZarvo &z)
 {
-    if (z.VerificarListaUsrHamsterComDigital) {
+    if (z.Biometria().VerificarListaUsrHamsterComDigital) {
         if (z.RecebeProximoTemplateHamster() && z.EnviaMensagem(kMensagemBloqueado)) {
-            z.EstadoEnviaTemplate = kBloquear;
+            z.Biometria().EstadoEnviaTemplate = kBloquear;
             z.setProximoEstadoEnviaTemplateTCPOK(kBloquear);
         }
-    } else if (z.BioPossuiListaSemDigital) {
+    } else if (z.Biometria().BioPossuiListaSemDigital) {
         if (z.ListaSemDigitalFoiAtualizada())
             for (const auto &outro : m_colecao)
-                outro->AtualizouListaSemDigital = false;
-        if (!z.AtualizouListaSemDigital)
-            z.EstadoEnviaTemplate = kListaSemDigital;
+                outro->Biometria().AtualizouListaSemDigital = false;
+        if (!z.Biometria().AtualizouListaSemDigital)
+            z.Biometria().EstadoEnviaTemplate = kListaSemDigital;
     } else {
         debug(z, kListaSemDigitalIncompativel);
     }
-    z.VerificarListaUsrHamsterComDigital = !z.VerificarListaUsrHamsterComDigital;
-    z.TentativasHamster = 0;
-    z.TempoEsperaHamster = 0;
-    z.ErrosBaseCheia = 0;
+    z.Biometria().VerificarListaUsrHamsterComDigital
+        = !z.Biometria().VerificarListaUsrHamsterComDigital;
+    z.Biometria().TentativasHamster = 0;
+    z.Biometria().TempoEsperaHamster = 0;
+    z.Biometria().ErrosBaseCheia = 0;
 }
 
 // --- 6: the readers blocked ------------------------------------------------------
 
 void PassosTemplates::bloquear(CZarvo &z)
 {
-    if (z.BaseCheia) {
+    if (z.Biometria().BaseCheia) {
         // The row the full base refused is dropped and not sent again.
         desistir(z, true);
         excluirLinha(z);
-        z.BaseCheia = false;
+        z.Biometria().BaseCheia = false;
         return;
     }
     Trabalho &t = trabalho(z);
@@ -282,12 +283,12 @@ void PassosTemplates::bloquear(CZarvo &z)
         return;
     }
     t.falhasBloqueio = 0;
-    if (z.AcaoTemplateHamster == 1) {
-        z.EstadoEnviaTemplate = kExcluir;
-        z.TentativasHamster = 0;
+    if (z.Biometria().AcaoTemplateHamster == 1) {
+        z.Biometria().EstadoEnviaTemplate = kExcluir;
+        z.Biometria().TentativasHamster = 0;
     } else {
         z.setProximoEstadoEnviaTemplateTCPOK(kEnviar);
-        z.EstadoEnviaTemplate = kEnviar;
+        z.Biometria().EstadoEnviaTemplate = kEnviar;
     }
 }
 
@@ -295,26 +296,27 @@ void PassosTemplates::bloquear(CZarvo &z)
 
 void PassosTemplates::enviar(CZarvo &z)
 {
-    if (!depoisDaEspera(z))
+    if (!depoisDaEspera(z.Biometria()))
         return;
-    ++z.TentativasHamster;
+    ++z.Biometria().TentativasHamster;
     // A verdict left by an earlier job must not be read as this one's.
     z.setBufferRecebidoTCP(QByteArray());
     if (z.EnviaTemplateHamster()) {
         debug(z, kEnviandoTemplate);
-        marcar(z);
+        marcar(z.Biometria());
         if (modoEventos())
             z.setProximoEstadoEnviaTemplateTCPOK(kRespostaEventos);
         else
-            z.EstadoEnviaTemplate = kRespostaSincrona;
+            z.Biometria().EstadoEnviaTemplate = kRespostaSincrona;
         return;
     }
-    z.TempoEsperaHamster = tick();
-    if (z.TentativasHamster > kTentativas) {
+    z.Biometria().TempoEsperaHamster = tick();
+    if (z.Biometria().TentativasHamster > kTentativas) {
         debug(z,
-            z.UltimoErroBio.isEmpty() ? modInternacional::CarregarTexto(kNaoEnviouTemplate)
-                                      : modInternacional::CarregarTexto(kNaoEnviouTemplate)
-                    + QStringLiteral(" ") + z.UltimoErroBio);
+            z.Biometria().UltimoErroBio.isEmpty()
+                ? modInternacional::CarregarTexto(kNaoEnviouTemplate)
+                : modInternacional::CarregarTexto(kNaoEnviouTemplate) + QStringLiteral(" ")
+                    + z.Biometria().UltimoErroBio);
         desistir(z, true);
     }
 }
@@ -322,24 +324,24 @@ void PassosTemplates::enviar(CZarvo &z)
 void PassosTemplates::concluido(CZarvo &z, qint32 texto, bool reiniciarPendentes)
 {
     debug(z, texto);
-    z.ErrosBaseCheia = 0;
-    z.BaseCheia = false;
+    z.Biometria().ErrosBaseCheia = 0;
+    z.Biometria().BaseCheia = false;
     desistir(z, reiniciarPendentes);
     excluirLinha(z);
 }
 
 void PassosTemplates::baseCheia(CZarvo &z, bool reiniciarPendentes)
 {
-    if (++z.ErrosBaseCheia < kErrosBaseCheia) {
-        marcar(z);
-        z.EstadoEnviaTemplate = kEnviar;
-        z.BaseCheia = false;
+    if (++z.Biometria().ErrosBaseCheia < kErrosBaseCheia) {
+        marcar(z.Biometria());
+        z.Biometria().EstadoEnviaTemplate = kEnviar;
+        z.Biometria().BaseCheia = false;
         return;
     }
     desistir(z, reiniciarPendentes);
     debug(z, kBaseCheiaTexto);
-    z.ErrosBaseCheia = 0;
-    z.BaseCheia = true;
+    z.Biometria().ErrosBaseCheia = 0;
+    z.Biometria().BaseCheia = true;
 }
 
 void PassosTemplates::usuarioExiste(CZarvo &z, qint32 proximo)
@@ -362,9 +364,9 @@ void PassosTemplates::usuarioExiste(CZarvo &z, qint32 proximo)
     // value left by an earlier removal job would end this one as a removal
     // and delete the row that was never stored.
     trabalho(z).retornoExclusao = kRetornoSubstituir;
-    z.TentativasHamster = 0;
-    marcar(z);
-    z.EstadoEnviaTemplate = proximo;
+    z.Biometria().TentativasHamster = 0;
+    marcar(z.Biometria());
+    z.Biometria().EstadoEnviaTemplate = proximo;
     if (reiniciar)
         z.setProximoEstadoEnviaTemplateTCPOK(proximo);
 }
@@ -373,7 +375,7 @@ void PassosTemplates::usuarioExiste(CZarvo &z, qint32 proximo)
 
 void PassosTemplates::respostaSincrona(CZarvo &z)
 {
-    if (!depoisDaEspera(z))
+    if (!depoisDaEspera(z.Biometria()))
         return;
     switch (z.RecebeRetornoBio()) {
     case kRetornoFeito:
@@ -389,9 +391,9 @@ void PassosTemplates::respostaSincrona(CZarvo &z)
         baseCheia(z, false);
         return;
     default:
-        if (semResposta(z)) {
+        if (semResposta(z.Biometria())) {
             z.setEstadoAtual(estEnviaConfigEntrada);
-            z.EstadoEnviaTemplate = kOcioso;
+            z.Biometria().EstadoEnviaTemplate = kOcioso;
         }
         return;
     }
@@ -401,12 +403,12 @@ void PassosTemplates::respostaSincrona(CZarvo &z)
 
 void PassosTemplates::respostaEventos(CZarvo &z)
 {
-    if (!depoisDaEspera(z))
+    if (!depoisDaEspera(z.Biometria()))
         return;
     const QByteArray b = z.BufferRecebidoTCP();
     if (byteEm(b, 0) != kVeredito || !inclusao(byteEm(b, 1))) {
         // No verdict: the row stays queued and the readers are given back.
-        if (semResposta(z))
+        if (semResposta(z.Biometria()))
             desistir(z, true);
         return;
     }
@@ -424,7 +426,7 @@ void PassosTemplates::respostaEventos(CZarvo &z)
         baseCheia(z, true);
         return;
     default:
-        if (semResposta(z))
+        if (semResposta(z.Biometria()))
             desistir(z, true);
         return;
     }
@@ -434,7 +436,7 @@ void PassosTemplates::respostaEventos(CZarvo &z)
 
 void PassosTemplates::aguardaBiblioteca(CZarvo &z)
 {
-    if (std::abs(tick() - z.TimeOutBioTCP) > kTimeoutMs)
+    if (std::abs(tick() - z.Biometria().TimeOutBioTCP) > kTimeoutMs)
         desistir(z, true);
 }
 
@@ -442,25 +444,25 @@ void PassosTemplates::aguardaBiblioteca(CZarvo &z)
 
 void PassosTemplates::excluir(CZarvo &z)
 {
-    if (!depoisDaEspera(z))
+    if (!depoisDaEspera(z.Biometria()))
         return;
-    ++z.TentativasHamster;
+    ++z.Biometria().TentativasHamster;
     z.setBufferRecebidoTCP(QByteArray());
-    const bool removido
-        = z.ExcluirUsuarioBio(z.NumUsuarioHamster, qint16(z.Configuracao().EquipamentoBiometria));
-    z.BaseCheia = false;
+    const bool removido = z.ExcluirUsuarioBio(
+        z.Biometria().NumUsuarioHamster, qint16(z.Configuracao().EquipamentoBiometria));
+    z.Biometria().BaseCheia = false;
     if (removido) {
-        z.TentativasHamster = 0;
-        marcar(z);
-        z.EstadoEnviaTemplate = kExclusaoFeita;
+        z.Biometria().TentativasHamster = 0;
+        marcar(z.Biometria());
+        z.Biometria().EstadoEnviaTemplate = kExclusaoFeita;
         z.setProximoEstadoEnviaTemplateTCPOK(kExclusaoFeita);
         trabalho(z).retornoExclusao = kRetornoExclusao;
         return;
     }
     // Tried again every 1.5 s, as a send is; the row stays queued after the
     // fourth try.
-    z.TempoEsperaHamster = tick();
-    if (z.TentativasHamster > kTentativas) {
+    z.Biometria().TempoEsperaHamster = tick();
+    if (z.Biometria().TentativasHamster > kTentativas) {
         debug(z, kNaoExcluiuUsuario);
         desistir(z, true);
     }
@@ -470,9 +472,9 @@ void PassosTemplates::excluir(CZarvo &z)
 
 void PassosTemplates::exclusaoFeita(CZarvo &z)
 {
-    if (!depoisDaEspera(z))
+    if (!depoisDaEspera(z.Biometria()))
         return;
-    z.BaseCheia = false;
+    z.Biometria().BaseCheia = false;
     if (trabalho(z).retornoExclusao == kRetornoExclusao) {
         // A removal row is done with whatever the board said; the line says
         // so only when the board confirmed it. The serial line waits for no
@@ -487,10 +489,10 @@ void PassosTemplates::exclusaoFeita(CZarvo &z)
             const bool feita = z.RecebeRetornoBio() == kRetornoFeito;
             confirmada = modoSerial() || feita;
         }
-        marcar(z);
-        z.TentativasHamster = 0;
+        marcar(z.Biometria());
+        z.Biometria().TentativasHamster = 0;
         excluirLinha(z);
-        z.EstadoEnviaTemplate = kOcioso;
+        z.Biometria().EstadoEnviaTemplate = kOcioso;
         z.setEstadoAtual(estEnviaConfigEntrada);
         if (confirmada)
             debug(z, kBiometriaRemovida);
@@ -502,20 +504,20 @@ void PassosTemplates::exclusaoFeita(CZarvo &z)
         // longer holds the user. The removal's verdict is taken off the
         // terminal, so that the next job reads its own.
         (void)z.RecebeRetornoBio();
-        marcar(z);
-        z.TentativasHamster = 0;
-        z.EstadoEnviaTemplate = kOcioso;
+        marcar(z.Biometria());
+        z.Biometria().TentativasHamster = 0;
+        z.Biometria().EstadoEnviaTemplate = kOcioso;
         z.setEstadoAtual(estEnviaConfigEntrada);
         debug(z, kSeraSubstituido);
         return;
     }
     if (z.RecebeRetornoBio() == kRetornoFeito) {
         debug(z, kTemplateEnviado);
-        marcar(z);
-        z.TentativasHamster = 0;
-        z.EstadoEnviaTemplate = trabalho(z).retornoExclusao;
-    } else if (semResposta(z)) {
-        z.EstadoEnviaTemplate = kOcioso;
+        marcar(z.Biometria());
+        z.Biometria().TentativasHamster = 0;
+        z.Biometria().EstadoEnviaTemplate = trabalho(z).retornoExclusao;
+    } else if (semResposta(z.Biometria())) {
+        z.Biometria().EstadoEnviaTemplate = kOcioso;
         z.setEstadoAtual(estEnviaConfigEntrada);
     }
 }
@@ -524,20 +526,20 @@ void PassosTemplates::exclusaoFeita(CZarvo &z)
 
 void PassosTemplates::exclusaoParaSubstituir(CZarvo &z)
 {
-    if (!depoisDaEspera(z))
+    if (!depoisDaEspera(z.Biometria()))
         return;
     const QByteArray b = z.BufferRecebidoTCP();
     if (byteEm(b, 0) == kVeredito && byteEm(b, 1) == kExclusao && byteEm(b, 2) == kFeito) {
         debug(z, kSeraSubstituido);
-        marcar(z);
-        z.TentativasHamster = 0;
-        z.EstadoEnviaTemplate = trabalho(z).retornoExclusao;
-        z.BaseCheia = false;
+        marcar(z.Biometria());
+        z.Biometria().TentativasHamster = 0;
+        z.Biometria().EstadoEnviaTemplate = trabalho(z).retornoExclusao;
+        z.Biometria().BaseCheia = false;
         return;
     }
-    if (semResposta(z)) {
+    if (semResposta(z.Biometria())) {
         desistir(z, true);
-        z.BaseCheia = false;
+        z.Biometria().BaseCheia = false;
     }
 }
 
@@ -551,22 +553,22 @@ void PassosTemplates::Veredito(CZarvo &z, const QByteArray &registro)
     z.setBufferRecebidoTCP(registro);
     // Only a job waiting for the board moves on; a verdict of a removal sent
     // outside a job (a card written off) moves nothing.
-    if (z.EstadoEnviaTemplate == kOcioso)
+    if (z.Biometria().EstadoEnviaTemplate == kOcioso)
         return;
     const quint8 status = byteEm(registro, 2);
     if (tipo == kExclusao && status != kFeito && status != kExclusaoSemUsuario) {
         // The board refused the removal: the job ends, the row stays queued,
         // and a terminal whose readers the job blocked gets them back.
-        z.EstadoEnviaTemplate = kOcioso;
-        z.TentativasHamster = 0;
-        z.TempoEsperaHamster = 0;
-        z.UltimoEnvioTemplate = tick();
+        z.Biometria().EstadoEnviaTemplate = kOcioso;
+        z.Biometria().TentativasHamster = 0;
+        z.Biometria().TempoEsperaHamster = 0;
+        z.Biometria().UltimoEnvioTemplate = tick();
         if (z.EstadoAtual() == estEsperaCartao || z.EstadoAtual() == estEsperaFecharPortaBlq)
             z.setEstadoAtual(estEnviaConfigEntrada);
         return;
     }
-    if (z.EstadoEnviaTemplate == kAguardaBiblioteca)
-        z.EstadoEnviaTemplate = z.ProximoEstadoEnviaTemplateTCPOK();
+    if (z.Biometria().EstadoEnviaTemplate == kAguardaBiblioteca)
+        z.Biometria().EstadoEnviaTemplate = z.ProximoEstadoEnviaTemplateTCPOK();
 }
 
 // --- 88: the no-finger list -------------------------------------------------------------------
@@ -574,18 +576,19 @@ void PassosTemplates::Veredito(CZarvo &z, const QByteArray &registro)
 void PassosTemplates::enviaListaSemDigital(CZarvo &z)
 {
     m_colecao.Console().SetaStatus(modInternacional::CarregarTexto(kAtualizandoSemDigital), true);
-    ++z.TentativasHamster;
+    ++z.Biometria().TentativasHamster;
     if (z.EnviarListaUsuariosBioSemDigital()) {
         debug(z, kListaSemDigitalEnviada);
-        z.EstadoEnviaTemplate = kOcioso;
-        z.setProximoEstadoTCPOK(
-            z.VersaoSuperior >= kVersaoConfigEntrada ? estEnviaConfigEntrada : estEsperaCartao);
+        z.Biometria().EstadoEnviaTemplate = kOcioso;
+        z.setProximoEstadoTCPOK(z.Biometria().VersaoSuperior >= kVersaoConfigEntrada
+                ? estEnviaConfigEntrada
+                : estEsperaCartao);
         return;
     }
     debug(z, kListaSemDigitalNaoEnviada);
-    if (z.TentativasHamster >= kTentativas) {
+    if (z.Biometria().TentativasHamster >= kTentativas) {
         z.setProximoEstadoEnviaTemplateTCPOK(kOcioso);
-        z.EstadoEnviaTemplate = kOcioso;
+        z.Biometria().EstadoEnviaTemplate = kOcioso;
     }
     z.setEstadoAtual(estEsperaCartao);
 }

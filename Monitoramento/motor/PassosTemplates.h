@@ -9,6 +9,7 @@
 
 class COLZarvo;
 class CZarvo;
+struct EstadoBiometriaZarvo;
 class ContextoMotor;
 
 // The fingerprint-template work of an idle biometric terminal: one queued
@@ -17,7 +18,7 @@ class ContextoMotor;
 // cards exempt from fingerprint verification kept up to date. The waiting
 // states (27, and 48 while a blocked door closes) give the job its turn at
 // every visit (Executar); the job is a sub-state machine on
-// CZarvo::EstadoEnviaTemplate:
+// EstadoEnviaTemplate of CZarvo::Biometria():
 //
 //   0 idle: by turns the queue (a row loaded -> 6) and the no-finger list
 //     (due -> 4)         1 send the templates        2 their answer (modes 0, 1)
@@ -89,10 +90,10 @@ private:
     void concluido(CZarvo &z, qint32 texto, bool reiniciarPendentes);
     // More than 1.5 s since TempoEsperaHamster; 5 s or more since
     // TimeoutHamster.
-    bool depoisDaEspera(const CZarvo &z) const;
-    bool semResposta(const CZarvo &z) const;
+    bool depoisDaEspera(const EstadoBiometriaZarvo &b) const;
+    bool semResposta(const EstadoBiometriaZarvo &b) const;
     // The clocks of the next wait and time-out start now.
-    void marcar(CZarvo &z) const;
+    void marcar(EstadoBiometriaZarvo &b) const;
     bool modoEventos() const;
     bool modoSerial() const;
     void debug(const CZarvo &z, qint32 texto);

@@ -30,23 +30,24 @@ bool CriptografiaBarras(qint32 maior, qint32 menor)
 void CapacidadesBiometricas(CZarvo &z, qint32 maior, qint32 menor, qint32 variacao)
 {
     z.Modelo().VersaoFwOKparaCriptoQXB = false;
-    z.BioPossuiListaExtendidaSemDigital = false;
-    z.BioPossuiListaExtendida1000SemDigital = false;
-    z.BioPossuiListaExtendida8000SemDigital = false;
-    z.PossuiConfigBiometrica = false;
+    z.Biometria().BioPossuiListaExtendidaSemDigital = false;
+    z.Biometria().BioPossuiListaExtendida1000SemDigital = false;
+    z.Biometria().BioPossuiListaExtendida8000SemDigital = false;
+    z.Biometria().PossuiConfigBiometrica = false;
     z.Modelo().VersaoFwOKparaPingTCP = false;
     if (variacaoComListas(z.Modelo(), variacao)) {
-        z.BioPossuiListaSemDigital = true;
+        z.Biometria().BioPossuiListaSemDigital = true;
         if (variacao == 4 || variacao == 15)
-            z.BioPossuiListaExtendidaSemDigital = true;
+            z.Biometria().BioPossuiListaExtendidaSemDigital = true;
         if (variacao == 17 || variacao == 18
             || (z.Modelo().versaoFW > kVersaoListas1000 && z.Modelo().ZarvoNet3))
-            z.BioPossuiListaExtendida1000SemDigital = true;
-        z.PossuiConfigBiometrica = maior > 2 || (maior == 2 && menor > 8);
+            z.Biometria().BioPossuiListaExtendida1000SemDigital = true;
+        z.Biometria().PossuiConfigBiometrica = maior > 2 || (maior == 2 && menor > 8);
         return;
     }
-    z.BioPossuiListaSemDigital = maior > 1 || (maior == 1 && menor > 7) || variacao == 5;
-    z.PossuiConfigBiometrica = maior > 2 || (maior == 2 && menor > 16);
+    z.Biometria().BioPossuiListaSemDigital
+        = maior > 1 || (maior == 1 && menor > 7) || variacao == 5;
+    z.Biometria().PossuiConfigBiometrica = maior > 2 || (maior == 2 && menor > 16);
 }
 
 qint32 CapacidadesEventos(CZarvo &z, qint32 maior, qint32 menor, qint32 variacao)
@@ -59,31 +60,32 @@ qint32 CapacidadesEventos(CZarvo &z, qint32 maior, qint32 menor, qint32 variacao
     }
     const bool linhaAcesso = z.Modelo().ZarvoNet3;
     z.Modelo().VersaoFwOKparaCriptoQXB = linhaAcesso;
-    z.BioPossuiListaExtendidaSemDigital = false;
-    z.BioPossuiListaExtendida1000SemDigital = false;
-    z.PossuiConfigBiometrica = false;
+    z.Biometria().BioPossuiListaExtendidaSemDigital = false;
+    z.Biometria().BioPossuiListaExtendida1000SemDigital = false;
+    z.Biometria().PossuiConfigBiometrica = false;
     if (variacaoComListas(z.Modelo(), variacao)) {
         z.Modelo().VersaoFwOKparaPingTCP = maior > 2 || (maior == 2 && menor >= 14);
-        z.BioPossuiListaSemDigital = true;
+        z.Biometria().BioPossuiListaSemDigital = true;
         if (variacao == 15 || variacao == 4 || linhaAcesso)
-            z.BioPossuiListaExtendidaSemDigital = true;
+            z.Biometria().BioPossuiListaExtendidaSemDigital = true;
         if (variacao == 17 || variacao == 18
             || (z.Modelo().versaoFW < kVersaoListas8000 && linhaAcesso))
-            z.BioPossuiListaExtendida1000SemDigital = true;
+            z.Biometria().BioPossuiListaExtendida1000SemDigital = true;
         if (z.Modelo().versaoFW >= kVersaoListas8000 && linhaAcesso)
-            z.BioPossuiListaExtendida8000SemDigital = true;
+            z.Biometria().BioPossuiListaExtendida8000SemDigital = true;
         if ((maior == 2 && menor >= 9) || (maior > 2 && !linhaAcesso)) {
-            z.PossuiConfigBiometrica = true;
-            z.Informacoes->TecnologiaBio = QStringLiteral("LN");
+            z.Biometria().PossuiConfigBiometrica = true;
+            z.Informacoes().TecnologiaBio = QStringLiteral("LN");
         } else if (linhaAcesso) {
-            z.PossuiConfigBiometrica = z.Modelo().ZarvoNet3UsaBio;
+            z.Biometria().PossuiConfigBiometrica = z.Modelo().ZarvoNet3UsaBio;
         }
     } else {
         z.Modelo().VersaoFwOKparaPingTCP = false;
-        z.BioPossuiListaSemDigital = maior >= 2 || (maior == 1 && menor >= 8) || variacao == 5;
-        z.PossuiConfigBiometrica = maior > 2 || (maior == 2 && menor >= 17);
+        z.Biometria().BioPossuiListaSemDigital
+            = maior >= 2 || (maior == 1 && menor >= 8) || variacao == 5;
+        z.Biometria().PossuiConfigBiometrica = maior > 2 || (maior == 2 && menor >= 17);
     }
-    if (z.PossuiConfigBiometrica)
+    if (z.Biometria().PossuiConfigBiometrica)
         return estVerificaPlacaBio;
     return linhaAcesso ? estPedeContagemBilhetesOFFZarvo3 : estVerificaSeTemBilhetesOFF;
 }
@@ -92,14 +94,14 @@ bool TipoBioInvalido(const CZarvo &z)
 {
     if (z.Modelo().ZarvoNet3 && z.Configuracao().UsaBiometria != z.Modelo().ZarvoNet3UsaBio)
         return true;
-    if (z.Configuracao().UsaBiometria != z.PossuiConfigBiometrica)
+    if (z.Configuracao().UsaBiometria != z.Biometria().PossuiConfigBiometrica)
         return true;
     if (!z.Modelo().ZarvoNet3UsaBio)
         return false;
     const qint32 equipamento = z.Configuracao().EquipamentoBiometria;
-    return (equipamento == kLeitorLC && z.TipoBiometria != 1)
-        || (equipamento < kLeitorLC && z.TipoBiometria != 0)
-        || (equipamento == kLeitorLM && z.TipoBiometria != 2);
+    return (equipamento == kLeitorLC && z.Biometria().TipoBiometria != 1)
+        || (equipamento < kLeitorLC && z.Biometria().TipoBiometria != 0)
+        || (equipamento == kLeitorLM && z.Biometria().TipoBiometria != 2);
 }
 
 bool ConfiguraFuncoes(const CZarvo &z, qint32 maior, qint32 menor, qint32 variacao)
@@ -118,8 +120,8 @@ bool ConfiguraFuncoesEventos(
 {
     if (!z.Configuracao().UsaBiometria)
         return ConfiguraFuncoes(z, maior, menor, variacao);
-    z.VersaoSuperior = quint8(maior);
-    z.TipoBiometria = tipoBiometria;
+    z.Biometria().VersaoSuperior = quint8(maior);
+    z.Biometria().TipoBiometria = tipoBiometria;
     return z.Modelo().ZarvoNet3
         || (z.Configuracao().EquipamentoBiometria != kLumo && maior >= 2
             && (variacao != 0 || menor >= 10));

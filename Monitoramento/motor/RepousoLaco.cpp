@@ -28,7 +28,7 @@ std::optional<qint64> RepousoLaco::ProximoTrabalho(const CZarvo &z, bool templat
     // Answers and reports the library has already handed over, a list to
     // send, a template job under way: work now.
     if (z.Linha().RecebeuTicketTCP || z.ExisteElementoNaFila() > 0
-        || z.Offline().AguardaEnvioListaOffLineTCPLib || z.EstadoEnviaTemplate != 0)
+        || z.Offline().AguardaEnvioListaOffLineTCPLib || z.Biometria().EstadoEnviaTemplate != 0)
         return std::nullopt;
     switch (z.EstadoAtual()) {
     case estEsperandoEventoZarvoTCPLib:
@@ -58,7 +58,8 @@ std::optional<qint64> RepousoLaco::ProximoTrabalho(const CZarvo &z, bool templat
             proximo = vencimento(z.Linha().dwTickPingTCP, kIntervaloManterConexaoMs);
         if (templates)
             proximo = std::min(proximo,
-                z.UltimoEnvioTemplate + qint64(z.Configuracao().IntervaloTemplate) * 1000 + 1);
+                z.Biometria().UltimoEnvioTemplate
+                    + qint64(z.Configuracao().IntervaloTemplate) * 1000 + 1);
         return proximo;
     }
     default:

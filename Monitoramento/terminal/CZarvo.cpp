@@ -8,21 +8,10 @@
 
 #include <utility>
 
-namespace {
-
-constexpr int ColunasDisplay = 16;
-
-QString campoDisplay(const QString &texto)
-{
-    return texto.left(ColunasDisplay).leftJustified(ColunasDisplay, QLatin1Char(' '));
-}
-
-} // namespace
-
 CZarvo::CZarvo(ContextoTerminal &contexto)
-    : InterfaceBio(std::make_shared<InterfaceBioVestrel>())
-    , m_contexto(contexto)
+    : m_contexto(contexto)
 {
+    m_Biometria.InterfaceBio = std::make_shared<InterfaceBioVestrel>();
     // A stored record's card return is this terminal's own write-off.
     AnalisaBaixaAutomaticaOffline = [this](qint32 pCodigoPessoa, qint32 pDestino, quint8 pLeitor) {
         return AnalisaBaixaAutomatica(pCodigoPessoa, pDestino, pLeitor);
@@ -99,8 +88,8 @@ void CZarvo::setProximoEstadoEnviaTemplateTCPOK(qint32 estado)
 {
     m_ProximoEstadoEnviaTemplateTCPOK = estado;
     if (modoEventos()) {
-        TimeOutBioTCP = m_contexto.Relogio().tick();
-        EstadoEnviaTemplate = 5;
+        m_Biometria.TimeOutBioTCP = m_contexto.Relogio().tick();
+        m_Biometria.EstadoEnviaTemplate = 5;
     }
 }
 
@@ -137,16 +126,6 @@ bool CZarvo::AceitaLeitor(quint8 i) const
     default:
         return false;
     }
-}
-
-void CZarvo::setMsgLinha1(const QString &texto)
-{
-    m_MsgLinha1 = campoDisplay(texto);
-}
-
-void CZarvo::setMsgLinha2(const QString &texto)
-{
-    m_MsgLinha2 = campoDisplay(texto);
 }
 
 QString CZarvo::TextoForaAreaControle()

@@ -6,11 +6,13 @@
 #include "terminal/CEvento.h"
 #include "terminal/CTemplateOnline.h"
 #include "terminal/ConfiguracaoZarvo.h"
+#include "terminal/EstadoBiometriaZarvo.h"
 #include "terminal/EstadoLinhaZarvo.h"
 #include "terminal/EstadoZarvo.h"
 #include "terminal/IPessoaAcesso.h"
 #include "terminal/IPessoaZarvo.h"
 #include "terminal/LeituraCartao.h"
+#include "terminal/MensagemDisplayZarvo.h"
 #include "terminal/ModeloZarvo.h"
 #include "terminal/NumeroDecimal.h"
 #include "terminal/PortasZarvo.h"
@@ -33,7 +35,6 @@ namespace platform::database {
 class Conexao;
 }
 class ContextoTerminal;
-class IBiometriaVestrel;
 class LinhaTabelaZarvo;
 
 // What a settings load reports: ok, or the error that ended it (the object
@@ -248,20 +249,14 @@ public:
     bool AceitaLeitor(quint8 i) const;
     void setAceitaLeitor(quint8 i, bool valor) { m_AceitaLeitor.at(i) = valor; }
 
-    // Exactly 16 characters: padded with blanks or cut.
-    const QString &MsgLinha1() const { return m_MsgLinha1; }
-    void setMsgLinha1(const QString &texto);
-    const QString &MsgLinha2() const { return m_MsgLinha2; }
-    void setMsgLinha2(const QString &texto);
-
     const CTemplateOnline &TemplateHamsterNV() const { return m_TemplateHamsterNV; }
     CTemplateOnline &TemplateHamsterNV() { return m_TemplateHamsterNV; }
     void setTemplateHamsterNV() { m_TemplateHamsterNV = CTemplateOnline(); }
     QByteArray BufferRecebidoTCP() const { return m_BufferRecebidoTCP; }
     void setBufferRecebidoTCP(const QByteArray &bytes) { m_BufferRecebidoTCP = bytes; }
 
-    bool ProcessandoTemplatesOnline() const { return mvarProcessandoTemplatesOnline; }
-    void setProcessandoTemplatesOnline(bool v) { mvarProcessandoTemplatesOnline = v; }
+    bool ProcessandoTemplatesOnline() const { return m_Biometria.mvarProcessandoTemplatesOnline; }
+    void setProcessandoTemplatesOnline(bool v) { m_Biometria.mvarProcessandoTemplatesOnline = v; }
 
     // One value for the whole program: the terminal loaded last sets it.
     static inline qint16 &QtdeTemplatesBio = modGlobal::QtdeTemplatesBio;
@@ -291,46 +286,28 @@ public:
     // The text of readers without a location.
     static QString TextoForaAreaControle();
 
-    // --- 1. public variables ---
-    quint8 VersaoSuperior = 0;
-    quint8 TipoBiometria = 0;
-    // The information record (its layout comes with the terminal
-    // identification) and the biometric packet builder of the event library.
-    std::shared_ptr<cZarvoInformacao> Informacoes = std::make_shared<cZarvoInformacao>();
-    bool mvarProcessandoTemplatesOnline = false;
-
+    // --- the run-time state, each part a value of its own that the engine
+    // takes by its accessor ---
     // What the terminal told of itself (model, firmware, reader type, card
     // lists, housing sensor): the identification and the steps write it.
     const ModeloZarvo &Modelo() const { return m_Modelo; }
     ModeloZarvo &Modelo() { return m_Modelo; }
 
-    // --- 4. biometrics and the template job ---
-    qint64 UltimoEnvioTemplate = 0; // tick
-    qint32 EstadoEnviaTemplate = 0;
-    qint32 AcaoTemplateHamster = 0;
-    QString NumUsuarioHamster;
-    qint32 CodTemplateHamster = 0;
-    qint16 TentativasHamster = 0;
-    qint64 TimeoutHamster = 0; // tick
-    qint64 TempoEsperaHamster = 0; // tick
-    qint64 TimeOutBioTCP = 0; // tick
-    bool IdentificacaoBio = false;
-    QString ModeloBio;
-    bool VerificarListaUsrHamsterComDigital = false, BioPossuiListaSemDigital = false,
-         BioPossuiListaExtendidaSemDigital = false, BioPossuiListaExtendida1000SemDigital = false,
-         BioPossuiListaExtendida8000SemDigital = false, PossuiConfigBiometrica = false,
-         AtualizouListaSemDigital = false;
-    qint32 ErrosBaseCheia = 0;
-    bool BaseCheia = false, Minvalidabio = false;
-    quint8 ComandoBio = 0;
-    quint8 RequisicaoAtual = 0, ComandoResposta = 0;
-    std::shared_ptr<IBiometriaVestrel> InterfaceBio;
+    // Biometrics and the template job: the board's facts and the
+    // job's run state, written by the identification, the engine's
+    // biometric and template steps and the load's reset.
+    const EstadoBiometriaZarvo &Biometria() const { return m_Biometria; }
+    EstadoBiometriaZarvo &Biometria() { return m_Biometria; }
 
-    // --- 5. display message prepared for EnviaMensagem ---
-    qint32 MsgAlinhamento1 = 0, MsgAlinhamento2 = 0;
-    quint8 MsgTempo = 0;
+    // The display message the next EnviaMensagem sends, prepared by the
+    // engine's steps.
+    const MensagemDisplayZarvo &Mensagem() const { return m_Mensagem; }
+    MensagemDisplayZarvo &Mensagem() { return m_Mensagem; }
+    // What the terminal reports about itself (firmware version and
+    // information answers), kept for the object's whole life.
+    const cZarvoInformacao &Informacoes() const { return m_Informacoes; }
+    cZarvoInformacao &Informacoes() { return m_Informacoes; }
 
-    // --- 7. the doors and the event being processed ---
     // The doors' run-time state: sensors, blocked readers, the release under
     // way and its journal entry, the function key and passwords awaited.
     const PortasZarvo &Portas() const { return m_Portas; }
@@ -488,8 +465,6 @@ public:
     // Removes the card's user when no terminal holds it any more; false on a
     // database error only (a user that a terminal still holds is kept).
     [[nodiscard]] bool RemoverUsuarioBioBD(const QString &cartao, qint16 equipamento);
-    qint64 UsuarioBioHamster = 0;
-    QString UltimoErroBio; // why the last packet could not be built
 
     // ---- Biometric board: model, version, modes (CZarvoPlacaBio.cpp) --------
     // Ask the board for its model (request 1) or version (request 2): below
@@ -590,6 +565,9 @@ private:
     std::optional<std::pair<QByteArray, QByteArray>> TemplatesParaEnvio();
     QByteArray m_TemplateEnviadoA, m_TemplateEnviadoB; // the converted templates of the last send
     QStringList m_AvisosCarga;
+    EstadoBiometriaZarvo m_Biometria;
+    MensagemDisplayZarvo m_Mensagem;
+    cZarvoInformacao m_Informacoes;
     // Board requests and built packets (CZarvoPlacaBio.cpp).
     bool requisitarPlacaBio(quint8 codigo, qint32 *prmModelo);
     QByteArray pacoteRequisicaoBio(quint8 codigo, quint8 &comando);
@@ -633,8 +611,6 @@ private:
     qint32 m_ProximoEstadoEnviaTemplateTCPOK = 0;
     bool m_LiberarDireto = false;
     std::array<bool, 3> m_AceitaLeitor {};
-    QString m_MsgLinha1 = QString(16, QLatin1Char(' '));
-    QString m_MsgLinha2 = QString(16, QLatin1Char(' '));
     CTemplateOnline m_TemplateHamsterNV;
     QByteArray m_BufferRecebidoTCP;
     std::deque<std::shared_ptr<CEvento>> m_Fila;

@@ -61,8 +61,8 @@ bool CZarvo::DesativaRele(quint8 Rele)
 
 bool CZarvo::LiberaCatraca()
 {
-    return enviarSemDados(
-        VersaoSuperior >= 5 ? ComandoZarvo::LiberaCatracaV5 : ComandoZarvo::LiberaCatracaAmbos);
+    return enviarSemDados(m_Biometria.VersaoSuperior >= 5 ? ComandoZarvo::LiberaCatracaV5
+                                                          : ComandoZarvo::LiberaCatracaAmbos);
 }
 
 std::optional<quint8> CZarvo::releTorniquete() const
@@ -89,7 +89,7 @@ ResultadoZarvo CZarvo::ReiniciaZarvo()
     if (!resultado.ok)
         return resultado;
     m_EstadoAtual = estEnviaConfiguracao; // directly: no time stamp
-    AtualizouListaSemDigital = false;
+    m_Biometria.AtualizouListaSemDigital = false;
     m_Linha.ReiniciouZarvo = true;
     return resultado;
 }

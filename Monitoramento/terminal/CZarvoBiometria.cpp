@@ -20,7 +20,7 @@ bool CZarvo::BioDarBaixa(const QString &cartao, qint16 equipamento)
     ExcluirUsuarioBio(cartao, equipamento);
     // The card may have been one that needs no finger: the terminal gets the
     // list as it stands now (its result does not stop the write-off).
-    if (BioPossuiListaSemDigital)
+    if (m_Biometria.BioPossuiListaSemDigital)
         EnviarListaUsuariosBioSemDigital();
     // The user is removed only after its per-terminal rows: a user whose rows
     // could not be read or removed stays.

@@ -441,8 +441,8 @@ void CZarvo::lerPrefixoCartao(ConfiguracaoZarvo &c)
 
 void CZarvo::reiniciarSegundoGrupo(ConfiguracaoZarvo &c)
 {
-    UltimoEnvioTemplate = m_contexto.Relogio().tick();
-    BioPossuiListaSemDigital = false;
+    m_Biometria.UltimoEnvioTemplate = m_contexto.Relogio().tick();
+    m_Biometria.BioPossuiListaSemDigital = false;
     m_AceitaLeitor[1] = c.Leitor1Habilitado;
     m_AceitaLeitor[2] = c.Leitor2Habilitado;
     m_Leitura.VeioDaFila = false;

@@ -212,7 +212,7 @@ QByteArray CZarvo::BlocoRecepcaoOffLine() const
     poe(b, 48, VerificaConfiguracaoCriptografiaBarras() ? 1 : 0);
     poe(b, 50,
         m_Configuracao.EquipamentoBiometria >= 5 && m_Configuracao.EquipamentoBiometria <= 8
-                && VersaoSuperior >= 5
+                && m_Biometria.VersaoSuperior >= 5
             ? 1
             : 0);
     return b;

@@ -34,7 +34,7 @@ bool CZarvo::EnviaConfigZarvo2()
 bool CZarvo::EnviaCfgEntrada(quint8 Tipo)
 {
     QByteArray bloco = BlocoCfgEntrada(Tipo);
-    IdentificacaoBio = false;
+    m_Biometria.IdentificacaoBio = false;
     return ZarvoEnvia(bloco, ComandoZarvo::ConfigEntrada, ComandoZarvo::TamanhoConfigEntrada);
 }
 
@@ -90,7 +90,7 @@ QByteArray CZarvo::BlocoConfiguracao() const
         m_Configuracao.TipoCriptografia == 0 ? 0 : (m_Configuracao.TipoCriptografia == 2 ? 2 : 1),
         0,
         (m_Configuracao.EquipamentoBiometria >= 5 && m_Configuracao.EquipamentoBiometria <= 8
-            && VersaoSuperior >= 5)
+            && m_Biometria.VersaoSuperior >= 5)
             ? 1
             : 0 });
     return b;

@@ -131,35 +131,37 @@ bool CZarvo::EnviaMensagem(quint8 tipoMensagem)
     quint8 tempo = TempoIndefinido;
     if (tipoMensagem == 0) {
         const MensagemDisplay &m = m_Configuracao.MensagemPadrao;
-        setMsgLinha1(m.Linha1 == QString(QChar(char16_t(CaractereDataHora)))
+        m_Mensagem.setMsgLinha1(m.Linha1 == QString(QChar(char16_t(CaractereDataHora)))
                 ? caractereDataHora()
-                : alinhada(m.Linha1, m.AlinhamentoL1, m_MsgLinha1));
-        setMsgLinha2(alinhada(m.Linha2, m.AlinhamentoL2, m_MsgLinha2));
-        MsgTempo = TempoIndefinido;
+                : alinhada(m.Linha1, m.AlinhamentoL1, m_Mensagem.MsgLinha1()));
+        m_Mensagem.setMsgLinha2(alinhada(m.Linha2, m.AlinhamentoL2, m_Mensagem.MsgLinha2()));
+        m_Mensagem.MsgTempo = TempoIndefinido;
     } else if (tipoMensagem == 1 || tipoMensagem > 8) {
         // The buffer as the caller prepared it.
-        tempo = MsgTempo;
+        tempo = m_Mensagem.MsgTempo;
     } else if (tipoMensagem == 2) {
         // The person's message stays as long as the engine measures from
         // MsgInicio; the terminal itself keeps it until the next one.
         IPessoaZarvo *pessoa
             = m_Leitura.Leitor <= 2 ? m_Leitura.Pessoa[m_Leitura.Leitor].get() : nullptr;
         if (pessoa != nullptr) {
-            setMsgLinha1(pessoa->MsgDataHora()
+            m_Mensagem.setMsgLinha1(pessoa->MsgDataHora()
                     ? caractereDataHora()
-                    : alinhada(pessoa->MensagemL1(), pessoa->AlnL1(), m_MsgLinha1));
-            setMsgLinha2(alinhada(pessoa->MensagemL2(), pessoa->AlnL2(), m_MsgLinha2));
-            MsgTempo = pessoa->TempoMsg();
+                    : alinhada(pessoa->MensagemL1(), pessoa->AlnL1(), m_Mensagem.MsgLinha1()));
+            m_Mensagem.setMsgLinha2(
+                alinhada(pessoa->MensagemL2(), pessoa->AlnL2(), m_Mensagem.MsgLinha2()));
+            m_Mensagem.MsgTempo = pessoa->TempoMsg();
             pessoa->setMsgInicio(m_contexto.Relogio().tick());
         }
     } else {
         const TextosMensagem textos = textosDoTipo(tipoMensagem);
-        setMsgLinha1(textoLinha(textos.linha1));
-        setMsgLinha2(textoLinha(textos.linha2));
-        MsgTempo = textos.tempo;
+        m_Mensagem.setMsgLinha1(textoLinha(textos.linha1));
+        m_Mensagem.setMsgLinha2(textoLinha(textos.linha2));
+        m_Mensagem.MsgTempo = textos.tempo;
         tempo = textos.tempo;
     }
-    QByteArray bloco = platform::AnsiCodePage::fromUnicode(m_MsgLinha1 + m_MsgLinha2);
+    QByteArray bloco
+        = platform::AnsiCodePage::fromUnicode(m_Mensagem.MsgLinha1() + m_Mensagem.MsgLinha2());
     bloco.append(char(tempo));
     return ZarvoEnvia(bloco, ComandoZarvo::Mensagem, ComandoZarvo::TamanhoMensagem);
 }

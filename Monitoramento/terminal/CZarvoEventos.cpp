@@ -121,9 +121,10 @@ bool CZarvo::RelogioComSegundos() const
 {
     if (!m_Configuracao.HabilitarRelogioSegundos)
         return false;
-    return (VersaoSuperior == 1 && m_Configuracao.CatracaUrna) || VersaoSuperior == 2
-        || (VersaoSuperior == 3 && !m_Modelo.ZarvoNet3)
-        || (m_Modelo.ZarvoNet3 && VersaoSuperior >= 4);
+    return (m_Biometria.VersaoSuperior == 1 && m_Configuracao.CatracaUrna)
+        || m_Biometria.VersaoSuperior == 2
+        || (m_Biometria.VersaoSuperior == 3 && !m_Modelo.ZarvoNet3)
+        || (m_Modelo.ZarvoNet3 && m_Biometria.VersaoSuperior >= 4);
 }
 
 void CZarvo::verificarRelogio(QDateTime &dataHoraEvento)
@@ -207,7 +208,7 @@ void CZarvo::identificarPorBiometria()
     const std::shared_ptr<IPessoaAcesso> p
         = identificacao ? identificacao->Identificar(m_Leitura.Cartao(), *this) : nullptr;
     m_Leitura.identificadaPorBiometria(m_Configuracao, p.get());
-    IdentificacaoBio = true;
+    m_Biometria.IdentificacaoBio = true;
 }
 
 void CZarvo::DecodificarBufferRecebidoEvento(CEvento &Evento, const QByteArray &bufDados)
@@ -219,7 +220,7 @@ void CZarvo::DecodificarBufferRecebidoEvento(CEvento &Evento, const QByteArray &
         Evento.TipoEvento = *t;
     if (const auto s = byteLido(r, 2))
         Evento.SentidoCartao = *s;
-    IdentificacaoBio = false;
+    m_Biometria.IdentificacaoBio = false;
     qint32 &tipo = Evento.TipoEvento;
     qint32 &sentido = Evento.SentidoCartao;
     if (tipo == EventoTeclado && sentido == SentidoNenhum && m_Configuracao.Catraca
@@ -232,7 +233,7 @@ void CZarvo::DecodificarBufferRecebidoEvento(CEvento &Evento, const QByteArray &
         tipo = m_Configuracao.Leitor1Habilitado ? EventoLeitor1
             : m_Configuracao.Leitor2Habilitado  ? EventoLeitor2
                                                 : EventoTeclado;
-        IdentificacaoBio = true;
+        m_Biometria.IdentificacaoBio = true;
         if (m_Configuracao.Catraca) {
             sentidoDeCatraca();
             tipo = (m_Configuracao.Leitor1Habilitado && !m_Configuracao.Leitor2Habilitado)

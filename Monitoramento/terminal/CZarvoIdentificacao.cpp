@@ -85,9 +85,9 @@ void CZarvo::LerVersaoFirmware(const QByteArray &resposta)
 {
     const quint8 linha = byteDaResposta(resposta, 1), maior = byteDaResposta(resposta, 4),
                  menor = byteDaResposta(resposta, 5);
-    VersaoSuperior = maior;
-    Informacoes->LinhaProduto = linha;
-    Informacoes->VersaoFirmware = versao(maior, menor);
+    m_Biometria.VersaoSuperior = maior;
+    Informacoes().LinhaProduto = linha;
+    Informacoes().VersaoFirmware = versao(maior, menor);
     // The major version's digits followed by the minor one in two: 5.3 is 503.
     m_Modelo.versaoFW = qint16(
         QStringLiteral("%1%2").arg(maior).arg(menor, 2, 10, QLatin1Char('0')).left(5).toInt());
@@ -96,23 +96,23 @@ void CZarvo::LerVersaoFirmware(const QByteArray &resposta)
         return;
     m_Modelo.ZarvoAcesso2 = linha == 18;
     m_Modelo.ZarvoNet3UsaBio = byteDaResposta(resposta, 7) == 1;
-    TipoBiometria = byteDaResposta(resposta, 8);
+    m_Biometria.TipoBiometria = byteDaResposta(resposta, 8);
     if (m_Modelo.ZarvoNet3UsaBio)
-        Informacoes->TecnologiaBio = TipoBiometria == 0 ? QStringLiteral("LN")
-            : TipoBiometria == 1                        ? QStringLiteral("LC")
-                                                        : QStringLiteral("LM");
+        Informacoes().TecnologiaBio = m_Biometria.TipoBiometria == 0 ? QStringLiteral("LN")
+            : m_Biometria.TipoBiometria == 1                         ? QStringLiteral("LC")
+                                                                     : QStringLiteral("LM");
     const quint8 complMaior = byteDaResposta(resposta, 9),
                  complMenor = byteDaResposta(resposta, 10);
-    Informacoes->VersaoFWComplementar = versao(complMaior, complMenor);
+    Informacoes().VersaoFWComplementar = versao(complMaior, complMenor);
     m_Modelo.isAcesso2Complementar = complMaior != 0;
     const quint8 leitores = byteDaResposta(resposta, 11);
-    Informacoes->FWComplementarLeitorBio = modInternacional::CarregarTexto(
+    Informacoes().FWComplementarLeitorBio = modInternacional::CarregarTexto(
         leitores <= 2 ? TextoSemBiometria + leitores : TextoAmbosBio);
 }
 
 void CZarvo::LerInformacoesZarvo(const QByteArray &resposta)
 {
-    cZarvoInformacao &i = *Informacoes;
+    cZarvoInformacao &i = Informacoes();
     i.numeroZarvo = byteDaResposta(resposta, 1) + 1;
     if (i.numeroZarvo != m_Configuracao.Numero)
         RegistroDebug::Gravar(
@@ -146,7 +146,7 @@ ResultadoZarvo CZarvo::ApagarInformacoesZarvo(qint32 numeroZarvo)
 // terminal reports may be misconfigured and would overwrite another's row.
 ResultadoZarvo CZarvo::GravarInformacoes()
 {
-    const cZarvoInformacao &i = *Informacoes;
+    const cZarvoInformacao &i = Informacoes();
     platform::database::Transacao transacao(conexao());
     if (!transacao.erro().ok())
         return { false, ErroBanco, transacao.erro().mensagem };

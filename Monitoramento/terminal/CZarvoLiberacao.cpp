@@ -183,7 +183,7 @@ bool CZarvo::LiberaAcesso(quint8 Leitor_, bool &pFalhaComunicacao, ResultadoZarv
             resultado = liberarPorta(Leitor_, pFalhaComunicacao);
         }
     }
-    IdentificacaoBio = false;
+    m_Biometria.IdentificacaoBio = false;
     if (!m_ErroLiberacao.ok) {
         resultado = false;
         pFalhaComunicacao = false;
@@ -217,7 +217,7 @@ bool CZarvo::liberarCatracaLeitor1Simples(const IPessoaAcesso &p, bool &pFalhaCo
     if (m_Configuracao.CatracaUnidirecional && m_Configuracao.CatracaUrna)
         return PodeLiberarSaida(1) && liberarSaida(pFalhaComunicacao);
     if (m_Configuracao.BalcaoBidirecional) {
-        if (m_Portas.FuncaoAtivaATM == kSemFuncao && IdentificacaoBio
+        if (m_Portas.FuncaoAtivaATM == kSemFuncao && m_Biometria.IdentificacaoBio
             && (!m_Configuracao.AntiPassbackHabilitado || p.IgnorarAntiPassback()))
             return PodeLiberarAmbosSentidos(1)
                 ? liberar(ComandoZarvo::LiberaCatracaAmbos, pFalhaComunicacao)
@@ -267,8 +267,9 @@ bool CZarvo::liberarPorOrigemLeitor1(const IPessoaAcesso &p, bool &pFalhaComunic
 
 bool CZarvo::liberarBalcaoLeitor1(const IPessoaAcesso &p, bool &pFalhaComunicacao)
 {
-    if (m_Configuracao.UsaBiometria && m_Portas.FuncaoAtivaATM == kSemFuncao && IdentificacaoBio
-        && p.IgnorarRota() && (!m_Configuracao.AntiPassbackHabilitado || p.IgnorarAntiPassback())) {
+    if (m_Configuracao.UsaBiometria && m_Portas.FuncaoAtivaATM == kSemFuncao
+        && m_Biometria.IdentificacaoBio && p.IgnorarRota()
+        && (!m_Configuracao.AntiPassbackHabilitado || p.IgnorarAntiPassback())) {
         const std::optional<bool> atingido = limiteEntradasAtingido(p);
         if (!atingido)
             return false;
@@ -296,7 +297,7 @@ bool CZarvo::liberarCatracaLeitor2(bool &pFalhaComunicacao)
     if (m_Configuracao.Leitor1Habilitado) {
         if (m_Configuracao.CatracaUrna || !m_Configuracao.BalcaoBidirecional)
             return PodeLiberarSaida(2) && liberarSaida(pFalhaComunicacao);
-        const bool ambos = m_Portas.FuncaoAtivaATM == kSemFuncao && IdentificacaoBio
+        const bool ambos = m_Portas.FuncaoAtivaATM == kSemFuncao && m_Biometria.IdentificacaoBio
             && p.IgnorarRota()
             && (!m_Configuracao.AntiPassbackHabilitado || p.IgnorarAntiPassback())
             && !(m_Configuracao.ControlarEntradas && p.CodPessoa() == 0);

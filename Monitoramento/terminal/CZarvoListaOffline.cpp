@@ -172,7 +172,7 @@ CZarvo::ListaOfflineMontada CZarvo::MontarListaOffline() const
     const bool digitosLongos = m_Configuracao.NumDigitos == 15 || m_Configuracao.NumDigitos == 16;
     TabelaLista tabela(
         m_Modelo.ZarvoNet3, digitosLongos ? UltimaPosicaoDigitosLongos : UltimaPosicao);
-    const bool invertePerfil = VersaoSuperior < 4 && m_Modelo.TipoLeitor == 5;
+    const bool invertePerfil = m_Biometria.VersaoSuperior < 4 && m_Modelo.TipoLeitor == 5;
 
     const Registros modo
         = conexao().consultar(QStringLiteral("SELECT ListaOffline FROM Configuracoes"));

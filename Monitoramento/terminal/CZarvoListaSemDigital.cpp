@@ -86,9 +86,11 @@ bool CZarvo::ListaSemDigitalFoiAtualizada()
 
 CZarvo::ListaSemDigitalMontada CZarvo::MontarListaSemDigital()
 {
-    const modListaSemDigital::Formato formato = modListaSemDigital::FormatoDoTerminal(
-        BioPossuiListaExtendida8000SemDigital, BioPossuiListaExtendida1000SemDigital,
-        BioPossuiListaExtendidaSemDigital, VersaoSuperior, m_Configuracao.EquipamentoBiometria);
+    const modListaSemDigital::Formato formato
+        = modListaSemDigital::FormatoDoTerminal(m_Biometria.BioPossuiListaExtendida8000SemDigital,
+            m_Biometria.BioPossuiListaExtendida1000SemDigital,
+            m_Biometria.BioPossuiListaExtendidaSemDigital, m_Biometria.VersaoSuperior,
+            m_Configuracao.EquipamentoBiometria);
     ListaSemDigitalMontada m;
     m.comando = formato.comando;
     m.tamanho = formato.tamanho;
@@ -151,7 +153,7 @@ bool CZarvo::EnviarListaUsuariosBioSemDigital()
                               "SemDigital = ?"),
             { 0, 0, 2 });
     }
-    AtualizouListaSemDigital = true;
+    m_Biometria.AtualizouListaSemDigital = true;
     return enviada;
 }
 
@@ -194,21 +196,22 @@ bool CZarvo::EnviaConfigBiometrica()
 {
     if (!ligacaoLevaPacotesBio())
         return false;
-    const std::optional<QByteArray> bloco = BlocoAjustesBiometricos(&UltimoErroBio);
+    const std::optional<QByteArray> bloco = BlocoAjustesBiometricos(&m_Biometria.UltimoErroBio);
     if (!bloco)
         return false;
     // Copies: the request under way keeps its command codes.
-    quint8 comando = RequisicaoAtual, comandoResposta = ComandoResposta;
+    quint8 comando = m_Biometria.RequisicaoAtual, comandoResposta = m_Biometria.ComandoResposta;
     qint32 modelo = 0;
     DefinirComunicacaoBio(comando, comandoResposta, modelo);
     try {
-        if (!InterfaceBio)
+        if (!m_Biometria.InterfaceBio)
             throw ErroBiometria("no biometric packet builder");
         // The builder names the command: built first, then sent under it.
-        const QByteArray pacote = InterfaceBio->MontarAjustesBiometricos(modelo, *bloco, comando);
+        const QByteArray pacote
+            = m_Biometria.InterfaceBio->MontarAjustesBiometricos(modelo, *bloco, comando);
         return EnviarPacoteBio(pacote, comando);
     } catch (const ErroBiometria &erro) {
-        UltimoErroBio = QString::fromUtf8(erro.what());
+        m_Biometria.UltimoErroBio = QString::fromUtf8(erro.what());
         return false;
     }
 }

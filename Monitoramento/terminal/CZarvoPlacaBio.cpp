@@ -33,30 +33,30 @@ bool CZarvo::ligacaoLevaPacotesBio()
 {
     if (m_contexto.Comunicacao() == ContextoTransporte::ComunicacaoTCPLib)
         return true;
-    UltimoErroBio
+    m_Biometria.UltimoErroBio
         = QStringLiteral("biometric packets go only over the event library (communication mode 2)");
     return false;
 }
 
 QByteArray CZarvo::pacoteRequisicaoBio(quint8 codigo, quint8 &comando)
 {
-    RequisicaoAtual = codigo;
+    m_Biometria.RequisicaoAtual = codigo;
     comando = 0; // the builder names the command when no model is known yet
     qint32 modelo = 0;
-    DefinirComunicacaoBio(comando, ComandoResposta, modelo);
+    DefinirComunicacaoBio(comando, m_Biometria.ComandoResposta, modelo);
     try {
-        if (!InterfaceBio)
+        if (!m_Biometria.InterfaceBio)
             throw ErroBiometria("no biometric packet builder");
-        return InterfaceBio->MontarRequisicao(modelo, codigo, comando);
+        return m_Biometria.InterfaceBio->MontarRequisicao(modelo, codigo, comando);
     } catch (const ErroBiometria &erro) {
-        UltimoErroBio = QString::fromUtf8(erro.what());
+        m_Biometria.UltimoErroBio = QString::fromUtf8(erro.what());
         return {};
     }
 }
 
 bool CZarvo::requisitarPlacaBio(quint8 codigo, qint32 *prmModelo)
 {
-    if (VersaoSuperior < VersaoPacotes) {
+    if (m_Biometria.VersaoSuperior < VersaoPacotes) {
         QByteArray pedido = QByteArray(1, char(codigo))
             + QByteArray(ComandoZarvo::TamanhoRequisicaoBio - 1, '\0');
         ZarvoEnvia(pedido, ComandoZarvo::RequisicaoBio, ComandoZarvo::TamanhoRequisicaoBio);
@@ -92,8 +92,9 @@ bool CZarvo::ConfiguraIdentificacaoVerificacao()
     QByteArray pacote = pacoteRequisicaoBio(RequisicaoModos, comando);
     if (pacote.size() <= PosicaoVerificacao) {
         if (!pacote.isEmpty())
-            UltimoErroBio = QStringLiteral("request packet of %1 bytes has no room for the modes")
-                                .arg(pacote.size());
+            m_Biometria.UltimoErroBio
+                = QStringLiteral("request packet of %1 bytes has no room for the modes")
+                      .arg(pacote.size());
         return false;
     }
     pacote[PosicaoIdentificacao] = char(m_Configuracao.HabilitaIdentificacao ? 1 : 0);
@@ -103,7 +104,7 @@ bool CZarvo::ConfiguraIdentificacaoVerificacao()
 
 bool CZarvo::SolicitaRespostaRequisicao()
 {
-    const bool nova = VersaoSuperior >= VersaoPacotes;
+    const bool nova = m_Biometria.VersaoSuperior >= VersaoPacotes;
     const qint32 tamanho
         = nova ? ComandoZarvo::TamanhoRespostaBioNova : ComandoZarvo::TamanhoRespostaBio;
     QByteArray resposta(ComandoZarvo::TamanhoRespostaBioNova, ' ');
@@ -123,12 +124,13 @@ bool CZarvo::TratarModeloBio(const QByteArray &buffer)
     qint32 modelo = 0;
     DefinirComunicacaoBio(comando, comandoResposta, modelo);
     try {
-        if (!InterfaceBio)
+        if (!m_Biometria.InterfaceBio)
             throw ErroBiometria("no biometric packet builder");
-        ModeloBio = InterfaceBio->TratarRespostaModeloPlaca(modelo, buffer).remove(QChar(0));
+        m_Biometria.ModeloBio
+            = m_Biometria.InterfaceBio->TratarRespostaModeloPlaca(modelo, buffer).remove(QChar(0));
         return true;
     } catch (const ErroBiometria &erro) {
-        UltimoErroBio = QString::fromUtf8(erro.what());
+        m_Biometria.UltimoErroBio = QString::fromUtf8(erro.what());
         return false;
     }
 }
@@ -136,13 +138,14 @@ bool CZarvo::TratarModeloBio(const QByteArray &buffer)
 bool CZarvo::SepararTemplates(const QByteArray &TemplateMontadoBin)
 {
     bool numero = false;
-    const bool modelo83 = ModeloBio.trimmed().toLongLong(&numero) == ModeloBio83 && numero;
+    const bool modelo83
+        = m_Biometria.ModeloBio.trimmed().toLongLong(&numero) == ModeloBio83 && numero;
     const qsizetype inicioA = modelo83 ? 27 : 28;
     const qsizetype tamanho = modelo83 ? 400 : 404;
     const qsizetype inicioB = inicioA + tamanho;
     if (TemplateMontadoBin.size() < inicioB + tamanho) {
-        UltimoErroBio = QStringLiteral("user record of %1 bytes holds no two templates")
-                            .arg(TemplateMontadoBin.size());
+        m_Biometria.UltimoErroBio = QStringLiteral("user record of %1 bytes holds no two templates")
+                                        .arg(TemplateMontadoBin.size());
         return false;
     }
     m_TemplateHamsterNV.TemplateA = TemplateMontadoBin.mid(inicioA, tamanho);

@@ -54,24 +54,24 @@ void CZarvo::DefinirComunicacaoBio(quint8 &comando, quint8 &comandoResposta, qin
     const QString m = m_contexto.Conhecidos().ModeloBio(m_Configuracao.Numero & 0xFF);
     qint64 numeroModelo = 0;
     if (!m.isEmpty() && numerico(m, &numeroModelo)) {
-        if (VersaoSuperior < 5) {
+        if (m_Biometria.VersaoSuperior < 5) {
             comando = ComandoBioAntigo;
             comandoResposta = 220;
             const bool light = numeroModelo == 83 || numeroModelo == 1 || numeroModelo == 48
                 || numeroModelo == 64;
             modelo = light ? ModeloEmuladoLight : ModeloEmulado;
-        } else if (VersaoSuperior == 5) {
+        } else if (m_Biometria.VersaoSuperior == 5) {
             comando = ComandoBioAntigo;
             comandoResposta = 220;
             modelo = ModeloNaoEmulado;
         } else {
             comando = 140;
             comandoResposta = 240;
-            modelo = TipoBiometria != 0 ? ModeloCama : ModeloNitgen;
+            modelo = m_Biometria.TipoBiometria != 0 ? ModeloCama : ModeloNitgen;
         }
         return;
     }
-    if (TipoBiometria == 0 && m_Modelo.versaoFW > 500)
+    if (m_Biometria.TipoBiometria == 0 && m_Modelo.versaoFW > 500)
         modelo = ModeloNitgen;
     else if (m_Modelo.versaoFW == 500)
         modelo = ModeloNaoEmulado;
@@ -102,7 +102,7 @@ bool CZarvo::EnviarPacoteBio(const QByteArray &pacote, quint8 comando)
 
 bool CZarvo::PacotesBioSincronos() const
 {
-    return VersaoSuperior < VersaoPacotesBio;
+    return m_Biometria.VersaoSuperior < VersaoPacotesBio;
 }
 
 bool CZarvo::RecebeProximoTemplateHamster()
@@ -148,14 +148,14 @@ bool CZarvo::RecebeProximoTemplateHamster()
     t.TemplateA = par->TemplateA;
     t.TemplateB = par->TemplateB;
     if (m_Configuracao.EquipamentoBiometria >= 5 && m_Configuracao.EquipamentoBiometria <= 8)
-        TipoBiometria = static_cast<quint8>(
+        m_Biometria.TipoBiometria = static_cast<quint8>(
             modTemplatesZarvo::getTipoBiometria(m_Configuracao.EquipamentoBiometria));
-    NumUsuarioHamster = usuario;
-    AcaoTemplateHamster = r.nulo(QStringLiteral("Acao"))
+    m_Biometria.NumUsuarioHamster = usuario;
+    m_Biometria.AcaoTemplateHamster = r.nulo(QStringLiteral("Acao"))
         ? 0
         : static_cast<qint32>(r.inteiro(QStringLiteral("Acao")));
-    CodTemplateHamster = cod;
-    UsuarioBioHamster = digitos.toLongLong();
+    m_Biometria.CodTemplateHamster = cod;
+    m_Biometria.UsuarioBioHamster = digitos.toLongLong();
     return true;
 }
 
@@ -235,11 +235,12 @@ bool CZarvo::ExcluirUsuarioBio(const QString &numeroUsuario, qint16 equipamento)
     }
     try {
         qint32 modelo = 0;
-        DefinirComunicacaoBio(RequisicaoAtual, ComandoResposta, modelo);
-        const QByteArray pacote = InterfaceBio->MontarExclusaoUsuario(modelo, usuario, ComandoBio);
-        return EnviarPacoteBio(pacote, ComandoBio);
+        DefinirComunicacaoBio(m_Biometria.RequisicaoAtual, m_Biometria.ComandoResposta, modelo);
+        const QByteArray pacote = m_Biometria.InterfaceBio->MontarExclusaoUsuario(
+            modelo, usuario, m_Biometria.ComandoBio);
+        return EnviarPacoteBio(pacote, m_Biometria.ComandoBio);
     } catch (const ErroBiometria &erro) {
-        UltimoErroBio = QString::fromUtf8(erro.what());
+        m_Biometria.UltimoErroBio = QString::fromUtf8(erro.what());
         return false;
     }
 }
@@ -253,9 +254,9 @@ std::optional<std::pair<QByteArray, QByteArray>> CZarvo::TemplatesParaEnvio()
 {
     const CTemplateOnline &t = TemplateHamsterNV();
     const QByteArray &a = t.TemplateA, &b = t.TemplateB;
-    if (VersaoSuperior < 5) {
+    if (m_Biometria.VersaoSuperior < 5) {
         qint64 m = 0;
-        if (!numerico(ModeloBio, &m))
+        if (!numerico(m_Biometria.ModeloBio, &m))
             return std::nullopt; // the board's model is not known yet
         if ((m == 83 || m == 1 || m == 48 || m == 64) && modGlobal::InicializarNBioBSP()
             && b.size() == 404)
@@ -264,7 +265,8 @@ std::optional<std::pair<QByteArray, QByteArray>> CZarvo::TemplatesParaEnvio()
         return std::pair { a, b };
     }
     if (m_Configuracao.EquipamentoBiometria == 3
-        && (ModeloBio == QStringLiteral("83") || ModeloBio == QStringLiteral("5360"))) {
+        && (m_Biometria.ModeloBio == QStringLiteral("83")
+            || m_Biometria.ModeloBio == QStringLiteral("5360"))) {
         modGlobal::InicializarNBioBSP();
         if (b.size() == 404 && a.size() > 404)
             return std::pair { a.mid(18, 404), b };
@@ -299,18 +301,19 @@ bool CZarvo::EnviarInclusaoTemplate()
         m_TemplateEnviadoA = templates->first;
         m_TemplateEnviadoB = templates->second;
         qint32 modelo = 0;
-        DefinirComunicacaoBio(RequisicaoAtual, ComandoResposta, modelo);
-        const bool umTemplate = VersaoSuperior < 5
+        DefinirComunicacaoBio(m_Biometria.RequisicaoAtual, m_Biometria.ComandoResposta, modelo);
+        const bool umTemplate = m_Biometria.VersaoSuperior < 5
             ? m_Modelo.versaoFW >= 500 && QtdeTemplatesBio != 2
             : QtdeTemplatesBio != 2;
         const QString &usuario = TemplateHamsterNV().Usuario;
         const QByteArray pacote = umTemplate
-            ? InterfaceBio->MontarInclusao1Template(modelo, usuario, templates->first, ComandoBio)
-            : InterfaceBio->MontarInclusao(
-                modelo, usuario, templates->first, templates->second, ComandoBio);
-        return EnviarPacoteBio(pacote, ComandoBio);
+            ? m_Biometria.InterfaceBio->MontarInclusao1Template(
+                modelo, usuario, templates->first, m_Biometria.ComandoBio)
+            : m_Biometria.InterfaceBio->MontarInclusao(
+                modelo, usuario, templates->first, templates->second, m_Biometria.ComandoBio);
+        return EnviarPacoteBio(pacote, m_Biometria.ComandoBio);
     } catch (const ErroBiometria &erro) {
-        UltimoErroBio = QString::fromUtf8(erro.what());
+        m_Biometria.UltimoErroBio = QString::fromUtf8(erro.what());
         return false;
     }
 }

@@ -878,7 +878,7 @@ TEST_P(RegrasConsole, CardPassLocation)
             [](CZarvo &z) {
                 ajustarConfiguracao(z,
                     [](ConfiguracaoZarvo &conf) { conf.Catraca = conf.Leitor2Habilitado = true; });
-                z.IdentificacaoBio = true;
+                z.Biometria().IdentificacaoBio = true;
             },
             nullptr, L1 },
         { "2 turnstile direction 0", 2,

@@ -290,7 +290,7 @@ TEST_P(Operador, OnlyTerminalsThatDoNotBeepThemselvesGetTheShortBeep)
             colecao.zarvos.clear();
             carregar({ 5 });
             CZarvo &z = colecao.Item(1);
-            z.VersaoSuperior = versao;
+            z.Biometria().VersaoSuperior = versao;
             esquecerRecebidos(5);
             LiberacoesManuais liberacoes(*ambiente->contexto, colecao, console);
             ASSERT_TRUE(liberacoes.LiberarTorniquete(1));

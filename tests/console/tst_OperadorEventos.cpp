@@ -207,7 +207,7 @@ TEST_P(LiberacaoEventos, EachReleaseClickedInTheTreeReachesTheTerminalAndTheEngi
         if (HasFatalFailure())
             return;
         CZarvo &z = zarvo();
-        ASSERT_GE(z.VersaoSuperior, 5) << "the terminal beeps on a release itself";
+        ASSERT_GE(z.Biometria().VersaoSuperior, 5) << "the terminal beeps on a release itself";
         QTreeWidgetItem *item = no(c.tag);
         ASSERT_NE(item, nullptr);
         const int antes = quadros();

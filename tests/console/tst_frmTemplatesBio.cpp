@@ -228,7 +228,7 @@ TEST_P(Manutencao, WithoutAQualifyingTerminalMessage3557ClosesTheWindow)
             conf.Numero = numero++;
             conf.Nome = QStringLiteral("Z%1").arg(conf.Numero);
         });
-        z->ModeloBio = QString::fromLatin1(c.modelo);
+        z->Biometria().ModeloBio = QString::fromLatin1(c.modelo);
         ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) {
             conf.EquipamentoBiometria = c.equipamento;
             conf.UsaBiometria = c.usa;
@@ -292,7 +292,7 @@ TEST_P(Manutencao, TheLocalListsFollowEachTerminalsCardForm)
         conf.UsaBiometria = true;
         conf.EquipamentoBiometria = 1;
     });
-    modelo2->ModeloBio = QStringLiteral("2");
+    modelo2->Biometria().ModeloBio = QStringLiteral("2");
     zarvos.push_back(std::move(semBio));
     zarvos.push_back(std::move(modelo2));
     ASSERT_NO_FATAL_FAILURE(abrir());

@@ -73,8 +73,8 @@ protected:
             conf.Leitor1LocalSolicitarSenha = conf.Leitor1AcessoASolicitarSenha
                 = conf.Leitor2LocalSolicitarSenha = conf.Leitor2AcessoASolicitarSenha = false;
         });
-        t.IdentificacaoBio = t.Modelo().IsListaLiberadaZarvo = t.Portas().LiberaSaidaBioProxUrna
-            = false;
+        t.Biometria().IdentificacaoBio = t.Modelo().IsListaLiberadaZarvo
+            = t.Portas().LiberaSaidaBioProxUrna = false;
         t.Leitura().LeitorPassouCartaoCatracaUrna = 0;
         t.Modelo().TipoLeitor = 1;
         t.Leitura().tipoEntrada = 2;

@@ -283,7 +283,7 @@ protected:
             conf.Leitor1Habilitado = c.r1;
             conf.Leitor2Habilitado = c.r2;
         });
-        t.IdentificacaoBio = c.bio;
+        t.Biometria().IdentificacaoBio = c.bio;
         t.Modelo().TipoLeitor = c.tipoLeitor;
         ajustarConfiguracao(
             t, [&](ConfiguracaoZarvo &conf) { conf.Leitor1DuploSentido = c.duploSentido; });

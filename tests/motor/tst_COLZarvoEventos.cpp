@@ -59,13 +59,13 @@ TEST_P(EventosBiblioteca, AcksMoveAWaitingTerminalOn)
     // A template command waiting: the sub-state moves, the state does not.
     z.setEstadoAtual(estEsperaCartao);
     z.setProximoEstadoEnviaTemplateTCPOK(3);
-    ASSERT_EQ(z.EstadoEnviaTemplate, 5);
+    ASSERT_EQ(z.Biometria().EstadoEnviaTemplate, 5);
     for (std::uint8_t comando : { 120, 121, 26 }) {
         colecao->Ack(1, comando);
-        EXPECT_EQ(z.EstadoEnviaTemplate, 5) << int(comando);
+        EXPECT_EQ(z.Biometria().EstadoEnviaTemplate, 5) << int(comando);
     }
     colecao->Ack(1, 122);
-    EXPECT_EQ(z.EstadoEnviaTemplate, 3);
+    EXPECT_EQ(z.Biometria().EstadoEnviaTemplate, 3);
     EXPECT_EQ(z.EstadoAtual(), estEsperaCartao);
 
     // The first packet of an extended list: the second goes next.
@@ -81,7 +81,7 @@ TEST_P(EventosBiblioteca, TheThirdNackInARowStartsTheConfigurationAgain)
 {
     carregar();
     CZarvo &z = zarvo(2);
-    z.EstadoEnviaTemplate = 4;
+    z.Biometria().EstadoEnviaTemplate = 4;
     // The step of state 25 sends its command and waits for the answer.
     colecao->DefinirPasso(estEnviaConfigEntrada, [](CZarvo &t) {
         t.setEstadoAtual(estEnviaMensagemPadraoConfigEntrada);
@@ -108,7 +108,7 @@ TEST_P(EventosBiblioteca, TheThirdNackInARowStartsTheConfigurationAgain)
     enviar();
     colecao->Nack(2, 107);
     EXPECT_EQ(z.EstadoAtual(), estEnviaConfiguracao);
-    EXPECT_EQ(z.EstadoEnviaTemplate, 0);
+    EXPECT_EQ(z.Biometria().EstadoEnviaTemplate, 0);
     EXPECT_EQ(z.Linha().NumNacks, 0);
 }
 
@@ -153,10 +153,11 @@ TEST_P(EventosBiblioteca, TimeoutsByKindOfTerminal)
     for (const Caso &c : casos) {
         ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.UsaBiometria = c.biometrico; });
         z.setEstadoAtual(c.estado);
-        z.EstadoEnviaTemplate = 4;
+        z.Biometria().EstadoEnviaTemplate = 4;
         colecao->Timeout(1, c.comando);
         EXPECT_EQ(z.EstadoAtual(), c.esperado) << c.biometrico << " " << c.estado;
-        EXPECT_EQ(z.EstadoEnviaTemplate, c.template_) << c.biometrico << " " << c.estado;
+        EXPECT_EQ(z.Biometria().EstadoEnviaTemplate, c.template_)
+            << c.biometrico << " " << c.estado;
     }
     // A ZarvoNet3's time-out lets the next one send its list.
     ambiente->contexto->Estado().IniciarListaEstendida();
@@ -233,16 +234,16 @@ TEST_P(EventosBiblioteca, BiometricAnswersReachTheTemplateJob)
     bool ack = false;
     colecao->Ticket(1, ticketOnline(13, 22), ack);
     EXPECT_TRUE(ack);
-    EXPECT_EQ(z.EstadoEnviaTemplate, 7);
+    EXPECT_EQ(z.Biometria().EstadoEnviaTemplate, 7);
     EXPECT_EQ(quint8(z.BufferRecebidoTCP().at(1)), 22);
 
     for (quint8 status : { 1, 5, 2 }) {
-        z.EstadoEnviaTemplate = 5;
-        z.TentativasHamster = 3;
+        z.Biometria().EstadoEnviaTemplate = 5;
+        z.Biometria().TentativasHamster = 3;
         colecao->Ticket(1, ticketOnline(13, 21, status), ack);
         EXPECT_TRUE(ack);
-        EXPECT_EQ(z.EstadoEnviaTemplate, status == 2 ? 0 : 7) << int(status);
-        EXPECT_EQ(z.TentativasHamster, status == 2 ? 0 : 3) << int(status);
+        EXPECT_EQ(z.Biometria().EstadoEnviaTemplate, status == 2 ? 0 : 7) << int(status);
+        EXPECT_EQ(z.Biometria().TentativasHamster, status == 2 ? 0 : 3) << int(status);
     }
     EXPECT_FALSE(z.Linha().RecebeuTicketTCP);
     EXPECT_EQ(z.ExisteElementoNaFila(), 0);
@@ -288,7 +289,7 @@ TEST_P(EventosBiblioteca, WhatARestingTerminalWaitsFor)
             false, 0 },
         { "the template turn",
             [](CZarvo &t) {
-                t.UltimoEnvioTemplate = 20000;
+                t.Biometria().UltimoEnvioTemplate = 20000;
                 ajustarConfiguracao(
                     t, [&](ConfiguracaoZarvo &conf) { conf.IntervaloTemplate = 30; });
             },
@@ -313,8 +314,8 @@ TEST_P(EventosBiblioteca, WhatARestingTerminalWaitsFor)
         { "a failed exchange", [](CZarvo &t) { t.Linha().NumTimeOuts = 1; }, false, std::nullopt },
         { "a list to send", [](CZarvo &t) { t.Offline().AguardaEnvioListaOffLineTCPLib = true; },
             false, std::nullopt },
-        { "a template job under way", [](CZarvo &t) { t.EstadoEnviaTemplate = 3; }, false,
-            std::nullopt },
+        { "a template job under way", [](CZarvo &t) { t.Biometria().EstadoEnviaTemplate = 3; },
+            false, std::nullopt },
         { "the wait for an answer",
             [](CZarvo &t) {
                 t.setEstadoAtual(estEsperandoEventoZarvoTCPLib);

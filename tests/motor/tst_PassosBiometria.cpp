@@ -126,7 +126,7 @@ protected:
     // answers without data started again.
     static void firmware(CZarvo &z, quint8 versao, bool zarvoNet3)
     {
-        z.VersaoSuperior = versao;
+        z.Biometria().VersaoSuperior = versao;
         z.Modelo().ZarvoNet3 = zarvoNet3;
         z.Linha().TentativasNenhumDado = 0;
     }
@@ -172,8 +172,8 @@ TEST_P(Biometria, ModelEightyThreeOnFirmwareFourFitsEquipmentThreeOnly)
 {
     nosModosSincronos([this](CZarvo &z, quint8 n) {
         lerModelo(z);
-        EXPECT_EQ(z.ModeloBio, QStringLiteral("83"));
-        EXPECT_EQ(z.Informacoes->ModuloBiometrico, QStringLiteral("FIM5360"));
+        EXPECT_EQ(z.Biometria().ModeloBio, QStringLiteral("83"));
+        EXPECT_EQ(z.Informacoes().ModuloBiometrico, QStringLiteral("FIM5360"));
         EXPECT_EQ(ambiente->contexto->Conhecidos().ModeloBio(n), QStringLiteral("83"));
         EXPECT_EQ(z.EstadoAtual(), estEnviaConfigBiometrica);
 
@@ -192,17 +192,17 @@ TEST_P(Biometria, ModelEightyThreeOnFirmwareFourFitsEquipmentThreeOnly)
         sim(n).perfil.modeloPlacaBio = 2;
         ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.EquipamentoBiometria = 3; });
         lerModelo(z);
-        EXPECT_EQ(z.Informacoes->ModuloBiometrico, QStringLiteral("FIM10"));
+        EXPECT_EQ(z.Informacoes().ModuloBiometrico, QStringLiteral("FIM10"));
         EXPECT_EQ(console.contar(EventosZarvo::ModeloBioInvalido), 1);
         EXPECT_EQ(z.EstadoAtual(), estVerificaSeTemBilhetesOFF);
 
         // An unknown code leaves the name; 255 is "Desconhecido".
         sim(n).perfil.modeloPlacaBio = 7;
         lerModelo(z);
-        EXPECT_EQ(z.Informacoes->ModuloBiometrico, QStringLiteral("FIM10"));
+        EXPECT_EQ(z.Informacoes().ModuloBiometrico, QStringLiteral("FIM10"));
         sim(n).perfil.modeloPlacaBio = 255;
         lerModelo(z);
-        EXPECT_EQ(z.Informacoes->ModuloBiometrico, QStringLiteral("Desconhecido"));
+        EXPECT_EQ(z.Informacoes().ModuloBiometrico, QStringLiteral("Desconhecido"));
     });
 }
 
@@ -227,7 +227,7 @@ TEST_P(Biometria, ABoardWithoutDataIsAskedAgainTenTimes)
     lerModelo(z);
     EXPECT_EQ(console.contar(EventosZarvo::ModeloBioSemResposta), 1);
     EXPECT_EQ(z.Linha().TentativasNenhumDado, 10);
-    EXPECT_EQ(z.ModeloBio, QStringLiteral("83"));
+    EXPECT_EQ(z.Biometria().ModeloBio, QStringLiteral("83"));
     EXPECT_EQ(z.EstadoAtual(), estEnviaConfigBiometrica);
 
     // Any other status: warned at once.
@@ -268,7 +268,7 @@ TEST_P(Biometria, TheBoardVersion)
     passo(z, EstPedeVersaoPlacaBio);
     for (int i = 0; i < 5 && z.EstadoAtual() != estVerificaSeTemBilhetesOFF; ++i)
         visitarDepois();
-    EXPECT_EQ(z.Informacoes->VersaoModuloBio, QStringLiteral("1A.5"));
+    EXPECT_EQ(z.Informacoes().VersaoModuloBio, QStringLiteral("1A.5"));
     EXPECT_EQ(z.EstadoAtual(), estVerificaSeTemBilhetesOFF);
 
     struct Caso
@@ -293,10 +293,10 @@ TEST_P(Biometria, TheBoardVersion)
         SCOPED_TRACE(c.resposta.toHex().toStdString() + " on " + std::to_string(c.versao));
         console.eventos.clear();
         firmware(z, c.versao, c.zarvoNet3);
-        z.Informacoes->VersaoModuloBio = QStringLiteral("-");
+        z.Informacoes().VersaoModuloBio = QStringLiteral("-");
         z.setBufferRecebidoTCP(c.resposta);
         passo(z, EstTrataVersaoPlacaBio);
-        EXPECT_EQ(z.Informacoes->VersaoModuloBio,
+        EXPECT_EQ(z.Informacoes().VersaoModuloBio,
             c.texto ? QString::fromLatin1(c.texto) : QStringLiteral("-"));
         EXPECT_EQ(z.EstadoAtual(), c.estado);
         EXPECT_EQ(console.contar(EventosZarvo::ModeloBioSemResposta), c.eventos);

@@ -154,13 +154,13 @@ TEST_P(Configuracao, ABiometricModelOneOrThreeIsJudgedByItsVariation)
             + std::to_string(c.variacao));
         versao(4, c.maior, c.menor, c.variacao);
         z.Modelo().VersaoFwOKparaCriptoQXB = true;
-        z.BioPossuiListaExtendida8000SemDigital = true;
+        z.Biometria().BioPossuiListaExtendida8000SemDigital = true;
         passo(z, estRecebeVersaoFirmware);
-        EXPECT_EQ(z.BioPossuiListaSemDigital, c.lista);
-        EXPECT_EQ(z.BioPossuiListaExtendidaSemDigital, c.estendida);
-        EXPECT_EQ(z.PossuiConfigBiometrica, c.config);
+        EXPECT_EQ(z.Biometria().BioPossuiListaSemDigital, c.lista);
+        EXPECT_EQ(z.Biometria().BioPossuiListaExtendidaSemDigital, c.estendida);
+        EXPECT_EQ(z.Biometria().PossuiConfigBiometrica, c.config);
         EXPECT_FALSE(z.Modelo().VersaoFwOKparaCriptoQXB);
-        EXPECT_FALSE(z.BioPossuiListaExtendida8000SemDigital);
+        EXPECT_FALSE(z.Biometria().BioPossuiListaExtendida8000SemDigital);
         EXPECT_EQ(z.EstadoAtual(), c.proximo);
     }
 }
@@ -222,9 +222,9 @@ TEST_P(Configuracao, TheEventLibrarysVersionAnswerSetsTheModelAndCapabilities)
             conf.UsaBiometria = c.biometria;
             conf.EquipamentoBiometria = c.equipamento;
         });
-        z.Informacoes->TecnologiaBio.clear();
+        z.Informacoes().TecnologiaBio.clear();
         z.Modelo().ZarvoAcesso2 = false;
-        z.Minvalidabio = false;
+        z.Biometria().Minvalidabio = false;
         z.setBufferRecebidoTCP(c.resposta);
         passo(z, estVerificaBufferVersaoFirmware);
         EXPECT_EQ(z.EstadoAtual(), c.proximo);
@@ -234,11 +234,11 @@ TEST_P(Configuracao, TheEventLibrarysVersionAnswerSetsTheModelAndCapabilities)
             EXPECT_EQ(z.Modelo().ZarvoAcesso2, c.acesso2);
         }
         EXPECT_EQ(z.Modelo().VersaoFwOKparaCriptoQXB, c.cifra);
-        EXPECT_EQ(z.PossuiConfigBiometrica, c.config);
+        EXPECT_EQ(z.Biometria().PossuiConfigBiometrica, c.config);
         EXPECT_EQ(z.Modelo().versaoFW, c.versaoFW);
-        EXPECT_EQ(z.Informacoes->TecnologiaBio, QLatin1String(c.tecnologia));
+        EXPECT_EQ(z.Informacoes().TecnologiaBio, QLatin1String(c.tecnologia));
         EXPECT_EQ(console.contar(EventosZarvo::TipoBioInvalido, 9), c.aviso ? 1 : 0);
-        EXPECT_EQ(z.Minvalidabio, c.aviso);
+        EXPECT_EQ(z.Biometria().Minvalidabio, c.aviso);
     }
 }
 
@@ -323,9 +323,9 @@ TEST_P(Configuracao, StateOneTestsTheLinkAndDropsTheTerminalsPendingPassages)
         exec(QStringLiteral(
                  "INSERT INTO BilhetesTemp (COD_PESSOA, NumZarvo, DataHora) VALUES (?, ?, ?)"),
             { 10 + n, n, QDateTime(QDate(2026, 12, 1), QTime(8, 0)) });
-    z.Minvalidabio = true;
+    z.Biometria().Minvalidabio = true;
     passo(z, estEnviaConfiguracao);
-    EXPECT_FALSE(z.Minvalidabio);
+    EXPECT_FALSE(z.Biometria().Minvalidabio);
     EXPECT_EQ(z.EstadoAtual(), estRecebeVersaoFirmware);
     EXPECT_EQ(
         valor(QStringLiteral("SELECT COUNT(*) FROM BilhetesTemp WHERE NumZarvo = 3")).toInt(), 0);
@@ -448,7 +448,7 @@ TEST_P(Configuracao, TheInformationAnswerIsStoredForTheAdministration)
     for (qint16 fw : { 499, 500 }) {
         SCOPED_TRACE(fw);
         z.Modelo().versaoFW = fw;
-        z.Informacoes->IPGateway = QStringLiteral("antes");
+        z.Informacoes().IPGateway = QStringLiteral("antes");
         z.setBufferRecebidoTCP(fw >= 500 ? r : r.left(23));
         passo(z, EstTrataInformacoes);
         EXPECT_EQ(z.EstadoAtual(), estEnviaConfigONOFF);
@@ -487,8 +487,8 @@ TEST_P(Configuracao, TheInformationRequestFollowsTheFirmware)
         EXPECT_EQ(z.EstadoAtual(), EstTrataInformacoes);
         colecao->Visitar();
         EXPECT_EQ(z.EstadoAtual(), estEnviaConfigONOFF);
-        EXPECT_EQ(z.Informacoes->IPequipamento, QStringLiteral("10.0.0.6"));
-        EXPECT_EQ(z.Informacoes->IPGateway, fw >= 500 ? QStringLiteral("10.0.0.254") : QString());
+        EXPECT_EQ(z.Informacoes().IPequipamento, QStringLiteral("10.0.0.6"));
+        EXPECT_EQ(z.Informacoes().IPGateway, fw >= 500 ? QStringLiteral("10.0.0.254") : QString());
     }
     // A request that does not go through is repeated, then the chain restarts.
     sim(6).falhas.silencio = true;

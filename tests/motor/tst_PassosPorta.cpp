@@ -1116,13 +1116,13 @@ TEST_P(Catraca, AVisitorsVisitIsMarkedByTheTurnDirectionAndTheMounting)
 
     // A finger is identified at reader 1's side, whatever reader took it.
     esperarGiro(z, QStringLiteral("1001"), 2, 3);
-    z.IdentificacaoBio = true;
+    z.Biometria().IdentificacaoBio = true;
     ASSERT_TRUE(ambiente->motor.girar(1, true, 66));
     const auto p = pessoaDoLeitorDe(z, 2);
     passo(z);
     EXPECT_EQ(p->Origem(), L1);
     EXPECT_EQ(p->Destino(), A1);
-    EXPECT_FALSE(z.IdentificacaoBio);
+    EXPECT_FALSE(z.Biometria().IdentificacaoBio);
 
     // A turn with no reader and nobody at either: reported, not recorded.
     z.Leitura().Pessoa = {};

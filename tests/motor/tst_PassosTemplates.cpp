@@ -100,7 +100,7 @@ protected:
     // waiting for a card.
     bool feito()
     {
-        return linhas(1) == 0 && zarvo(1).EstadoEnviaTemplate == 0
+        return linhas(1) == 0 && zarvo(1).Biometria().EstadoEnviaTemplate == 0
             && zarvo(1).EstadoAtual() == estEsperaCartao;
     }
 };
@@ -116,7 +116,8 @@ TEST_P(TemplatesEventos, ATemplateIsSentReplacedAndRemoved)
 
     const QByteArray a1 = padrao(400, 1), b1 = padrao(400, 2);
     fila(1, QStringLiteral("12345678"), a1, b1);
-    ASSERT_TRUE(esperar([&] { return feito(); }, 20000)) << zarvo(1).EstadoEnviaTemplate;
+    ASSERT_TRUE(esperar([&] { return feito(); }, 20000))
+        << zarvo(1).Biometria().EstadoEnviaTemplate;
     EXPECT_EQ(naPlaca(QStringLiteral("12345678")), Cabecalho404 + a1);
     EXPECT_EQ(linhasDe(2910), 1);
     EXPECT_EQ(linhasDe(2903), 1);
@@ -128,7 +129,8 @@ TEST_P(TemplatesEventos, ATemplateIsSentReplacedAndRemoved)
     // The board holds the user: removed and sent again.
     const QByteArray a2 = padrao(400, 3);
     fila(1, QStringLiteral("12345678"), a2, padrao(400, 4));
-    ASSERT_TRUE(esperar([&] { return feito(); }, 20000)) << zarvo(1).EstadoEnviaTemplate;
+    ASSERT_TRUE(esperar([&] { return feito(); }, 20000))
+        << zarvo(1).Biometria().EstadoEnviaTemplate;
     EXPECT_EQ(naPlaca(QStringLiteral("12345678")), Cabecalho404 + a2);
     EXPECT_EQ(linhasDe(2905), 1);
     EXPECT_EQ(linhasDe(2922), 1);
@@ -137,7 +139,8 @@ TEST_P(TemplatesEventos, ATemplateIsSentReplacedAndRemoved)
 
     // A removal row.
     fila(1, QStringLiteral("12345678"), QByteArray("a"), nulo(), 1);
-    ASSERT_TRUE(esperar([&] { return feito(); }, 20000)) << zarvo(1).EstadoEnviaTemplate;
+    ASSERT_TRUE(esperar([&] { return feito(); }, 20000))
+        << zarvo(1).Biometria().EstadoEnviaTemplate;
     EXPECT_FALSE(naPlaca(QStringLiteral("12345678")).has_value());
     EXPECT_EQ(usuarios(), 0);
     EXPECT_EQ(linhasDe(3644), 1);
@@ -164,12 +167,13 @@ TEST_P(TemplatesEventos, AFullBaseIsTriedThreeTimesThenTheNextJobDropsTheRow)
     fila(1, QStringLiteral("1"), padrao(400, 1), padrao(400, 2));
     ASSERT_TRUE(esperar([&] { return feito(); }, 20000));
     fila(1, QStringLiteral("2"), padrao(400, 3), padrao(400, 4));
-    ASSERT_TRUE(esperar([&] { return feito(); }, 30000)) << zarvo(1).EstadoEnviaTemplate;
+    ASSERT_TRUE(esperar([&] { return feito(); }, 30000))
+        << zarvo(1).Biometria().EstadoEnviaTemplate;
     // The first send and two more, then the full base is the job's end; the
     // next job drops the row without sending it.
     EXPECT_EQ(linhasDe(2910), 1 + 3);
     EXPECT_EQ(linhasDe(2907), 1);
-    EXPECT_FALSE(zarvo(1).BaseCheia);
+    EXPECT_FALSE(zarvo(1).Biometria().BaseCheia);
     EXPECT_EQ(usuarios(), 1);
     EXPECT_FALSE(naPlaca(QStringLiteral("2")).has_value());
 }
@@ -193,12 +197,12 @@ protected:
     // A job that sent its row's templates and waits for the library.
     void aguardandoVeredito(CZarvo &z, qint32 codigo)
     {
-        z.CodTemplateHamster = codigo;
-        z.NumUsuarioHamster = QStringLiteral("55");
-        z.EstadoEnviaTemplate = 1;
-        z.TempoEsperaHamster = z.TimeoutHamster = ambiente->relogio->tick();
+        z.Biometria().CodTemplateHamster = codigo;
+        z.Biometria().NumUsuarioHamster = QStringLiteral("55");
+        z.Biometria().EstadoEnviaTemplate = 1;
+        z.Biometria().TempoEsperaHamster = z.Biometria().TimeoutHamster = ambiente->relogio->tick();
         z.setProximoEstadoEnviaTemplateTCPOK(3);
-        ASSERT_EQ(z.EstadoEnviaTemplate, 5);
+        ASSERT_EQ(z.Biometria().EstadoEnviaTemplate, 5);
     }
     void ticket(CZarvo &z, const QByteArray &registro, bool esperado)
     {
@@ -233,24 +237,24 @@ TEST_P(TemplatesVereditos, AnInclusionVerdictOfEveryKindCountsAndARemovalOneDoes
         aguardandoVeredito(z, codigo);
         ticket(z, bytes({ 13, c.tipo, c.status }), true);
         if (c.tipo != 21) {
-            EXPECT_EQ(z.EstadoEnviaTemplate, 3);
+            EXPECT_EQ(z.Biometria().EstadoEnviaTemplate, 3);
         } else {
             // A removal's verdict moves a send to the sub-state it waits for,
             // where it is no inclusion verdict.
-            z.EstadoEnviaTemplate = 3;
+            z.Biometria().EstadoEnviaTemplate = 3;
         }
         visitarDepois(1501);
         EXPECT_EQ(linhas(1), c.excluida ? 0 : 1);
         if (c.excluida) {
-            EXPECT_EQ(z.EstadoEnviaTemplate, 0);
+            EXPECT_EQ(z.Biometria().EstadoEnviaTemplate, 0);
             EXPECT_EQ(z.EstadoAtual(), estEnviaConfigEntrada);
             continue;
         }
-        EXPECT_EQ(z.EstadoEnviaTemplate, 3);
+        EXPECT_EQ(z.Biometria().EstadoEnviaTemplate, 3);
         // Without its verdict the job ends after 5 s; the row waits for a
         // later job and the readers are given back.
         visitarDepois(3600);
-        EXPECT_EQ(z.EstadoEnviaTemplate, 0);
+        EXPECT_EQ(z.Biometria().EstadoEnviaTemplate, 0);
         EXPECT_EQ(z.EstadoAtual(), estEnviaConfigEntrada);
         EXPECT_EQ(linhas(1), 1);
         exec(QStringLiteral("DELETE FROM TemplatesHamster"));
@@ -261,18 +265,18 @@ TEST_P(TemplatesVereditos, AVerdictOutsideAJobMovesNothing)
 {
     CZarvo &z = preparar();
     const qint32 codigo = fila(1, QStringLiteral("55"), padrao(400, 1));
-    z.CodTemplateHamster = codigo;
+    z.Biometria().CodTemplateHamster = codigo;
     z.setProximoEstadoEnviaTemplateTCPOK(7);
-    z.EstadoEnviaTemplate = 0;
+    z.Biometria().EstadoEnviaTemplate = 0;
     ticket(z, bytes({ 13, 21, 1 }), true);
-    EXPECT_EQ(z.EstadoEnviaTemplate, 0);
+    EXPECT_EQ(z.Biometria().EstadoEnviaTemplate, 0);
     EXPECT_EQ(linhas(1), 1);
 
     // A refused removal ends the job and gives the readers back.
     aguardandoVeredito(z, codigo);
     z.setProximoEstadoEnviaTemplateTCPOK(7);
     ticket(z, bytes({ 13, 21, 2 }), true);
-    EXPECT_EQ(z.EstadoEnviaTemplate, 0);
+    EXPECT_EQ(z.Biometria().EstadoEnviaTemplate, 0);
     EXPECT_EQ(z.EstadoAtual(), estEnviaConfigEntrada);
     EXPECT_EQ(linhas(1), 1);
 }
@@ -293,7 +297,7 @@ TEST_P(TemplatesVereditos, ACardReadDuringAJobIsQueuedAndTakenAfterIt)
 
     ticket(z, bytes({ 13, 22, 1 }), true);
     visitarDepois(1501);
-    ASSERT_EQ(z.EstadoEnviaTemplate, 0);
+    ASSERT_EQ(z.Biometria().EstadoEnviaTemplate, 0);
     ASSERT_EQ(z.EstadoAtual(), estEnviaConfigEntrada);
     // Back at state 27 the queued card is read.
     z.setEstadoAtual(estEsperaCartao);
@@ -343,7 +347,7 @@ TEST_P(TemplatesParticipacao, OnlyBiometricTerminalsThatKeepTemplatesBlockTheirR
             { { QStringLiteral("UsaBiometria"), true },
                 { QStringLiteral("EquipamentoBiometria"), c.equipamento } });
         fila(numero, QStringLiteral("55"), padrao(400, 1), padrao(400, 2));
-        z.VerificarListaUsrHamsterComDigital = true;
+        z.Biometria().VerificarListaUsrHamsterComDigital = true;
         z.setEstadoAtual(estEsperaCartao);
         const int bloqueios = comandos(numero, ComandoZarvo::ConfigEntrada);
         for (int i = 0; i < 4; ++i) {
@@ -351,7 +355,7 @@ TEST_P(TemplatesParticipacao, OnlyBiometricTerminalsThatKeepTemplatesBlockTheirR
             colecao->Visitar();
         }
         EXPECT_EQ(comandos(numero, ComandoZarvo::ConfigEntrada) > bloqueios, c.participa);
-        EXPECT_EQ(z.EstadoEnviaTemplate != 0, c.participa);
+        EXPECT_EQ(z.Biometria().EstadoEnviaTemplate != 0, c.participa);
         if (c.participa) {
             EXPECT_TRUE(sim(numero).displayLinha2.contains(QLatin1String("Zarvo Bloqueado")));
         }
@@ -364,7 +368,7 @@ TEST_P(TemplatesParticipacao, WithoutNoFingerListEveryOtherIdleTurnSaysSo)
     CZarvo &z = carregar(0, 5, QStringLiteral("bio"),
         { { QStringLiteral("UsaBiometria"), true },
             { QStringLiteral("EquipamentoBiometria"), 3 } });
-    z.BioPossuiListaSemDigital = false;
+    z.Biometria().BioPossuiListaSemDigital = false;
     z.setEstadoAtual(estEsperaCartao);
     for (int i = 0; i < 6; ++i) {
         ambiente->relogio->agoraTick += 10;
@@ -381,15 +385,15 @@ TEST_P(TemplatesParticipacao, TheNoFingerListGoesToStateTwentyFiveOrTwentySeven)
     CZarvo &z = carregar(0, 5, QStringLiteral("bio"),
         { { QStringLiteral("UsaBiometria"), true },
             { QStringLiteral("EquipamentoBiometria"), 3 } });
-    z.BioPossuiListaSemDigital = true;
+    z.Biometria().BioPossuiListaSemDigital = true;
     for (quint8 versao : { 4, 5 }) {
         SCOPED_TRACE(int(versao));
-        z.VersaoSuperior = versao;
-        z.EstadoEnviaTemplate = 4;
-        z.TentativasHamster = 0;
+        z.Biometria().VersaoSuperior = versao;
+        z.Biometria().EstadoEnviaTemplate = 4;
+        z.Biometria().TentativasHamster = 0;
         passo(z, EstEnviaListaUsrSemDigital);
         EXPECT_EQ(z.EstadoAtual(), versao >= 5 ? estEnviaConfigEntrada : estEsperaCartao);
-        EXPECT_EQ(z.EstadoEnviaTemplate, 0);
+        EXPECT_EQ(z.Biometria().EstadoEnviaTemplate, 0);
     }
     EXPECT_EQ(linhasDe(2914), 2);
     ASSERT_FALSE(console.status.empty());
@@ -398,12 +402,12 @@ TEST_P(TemplatesParticipacao, TheNoFingerListGoesToStateTwentyFiveOrTwentySeven)
     // A list that does not go is tried again from state 27; the third
     // failure drops the job.
     sim(5).falhas.recusar = true;
-    z.EstadoEnviaTemplate = 4;
-    z.TentativasHamster = 0;
+    z.Biometria().EstadoEnviaTemplate = 4;
+    z.Biometria().TentativasHamster = 0;
     for (int i = 1; i <= 3; ++i) {
         passo(z, EstEnviaListaUsrSemDigital);
         EXPECT_EQ(z.EstadoAtual(), estEsperaCartao);
-        EXPECT_EQ(z.EstadoEnviaTemplate, i < 3 ? 4 : 0) << i;
+        EXPECT_EQ(z.Biometria().EstadoEnviaTemplate, i < 3 ? 4 : 0) << i;
     }
     EXPECT_EQ(linhasDe(2915), 3);
 }
@@ -427,11 +431,11 @@ protected:
         CZarvo &z = carregar(modo, numero, QStringLiteral("bio"),
             { { QStringLiteral("UsaBiometria"), true },
                 { QStringLiteral("EquipamentoBiometria"), 3 } });
-        z.VersaoSuperior = 5;
+        z.Biometria().VersaoSuperior = 5;
         z.Modelo().versaoFW = 503;
-        z.ModeloBio = QStringLiteral("83");
+        z.Biometria().ModeloBio = QStringLiteral("83");
         ambiente->contexto->Conhecidos().DefinirModeloBio(numero, QStringLiteral("83"));
-        z.BioPossuiListaSemDigital = false;
+        z.Biometria().BioPossuiListaSemDigital = false;
         z.setEstadoAtual(estEsperaCartao);
         return z;
     }
@@ -439,14 +443,15 @@ protected:
     // state 27; the job's start is the first visit.
     void job(CZarvo &z)
     {
-        z.VerificarListaUsrHamsterComDigital = true;
+        z.Biometria().VerificarListaUsrHamsterComDigital = true;
         for (int i = 0; i < 40; ++i) {
             ambiente->relogio->agoraTick += 1600;
             colecao->Visitar();
-            if (i > 0 && z.EstadoEnviaTemplate == 0 && z.EstadoAtual() == estEsperaCartao)
+            if (i > 0 && z.Biometria().EstadoEnviaTemplate == 0
+                && z.EstadoAtual() == estEsperaCartao)
                 return;
         }
-        ADD_FAILURE() << "the job did not end: " << z.EstadoEnviaTemplate;
+        ADD_FAILURE() << "the job did not end: " << z.Biometria().EstadoEnviaTemplate;
     }
     bool naPlaca(quint8 numero, const char *usuario)
     {
@@ -503,12 +508,12 @@ TEST_P(TemplatesSincronos, AFullBaseTwiceResentThenDroppedByTheNextJob)
         // and the row kept.
         EXPECT_EQ(linhasDe(2910), 3);
         EXPECT_EQ(linhasDe(2907), 1);
-        EXPECT_TRUE(z.BaseCheia);
+        EXPECT_TRUE(z.Biometria().BaseCheia);
         EXPECT_EQ(linhas(n), 1);
         // The next job drops the row and clears the mark.
         job(z);
         EXPECT_EQ(linhas(n), 0);
-        EXPECT_FALSE(z.BaseCheia);
+        EXPECT_FALSE(z.Biometria().BaseCheia);
         EXPECT_EQ(linhasDe(2910), 3);
         EXPECT_FALSE(naPlaca(n, "42"));
     }
@@ -517,14 +522,14 @@ TEST_P(TemplatesSincronos, AFullBaseTwiceResentThenDroppedByTheNextJob)
 TEST_P(TemplatesSincronos, ANewerBoardIsLeftAloneOnASynchronousLink)
 {
     CZarvo &z = bio(0, 5);
-    z.VersaoSuperior = 6;
+    z.Biometria().VersaoSuperior = 6;
     fila(5, QStringLiteral("42"), padrao(400, 1), padrao(400, 2));
     const int bloqueios = comandos(5, ComandoZarvo::ConfigEntrada);
     for (int i = 0; i < 4; ++i) {
         ambiente->relogio->agoraTick += 1600;
         colecao->Visitar();
     }
-    EXPECT_EQ(z.EstadoEnviaTemplate, 0);
+    EXPECT_EQ(z.Biometria().EstadoEnviaTemplate, 0);
     EXPECT_EQ(comandos(5, ComandoZarvo::ConfigEntrada), bloqueios);
     EXPECT_EQ(linhas(5), 1);
     EXPECT_EQ(console.linhasDebug(QStringLiteral("templates not sent")), 1);

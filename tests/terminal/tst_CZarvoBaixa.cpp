@@ -436,7 +436,7 @@ TEST_P(Baixa, BioDarBaixaSendsTheNoFingerListAgainWhereTheTerminalKeepsOne)
     cartao(Numero, Codigo, QVariant(), 1);
     for (const bool temLista : { false, true }) {
         auto z = criar(3, QStringLiteral("bio"));
-        z->BioPossuiListaSemDigital = temLista;
+        z->Biometria().BioPossuiListaSemDigital = temLista;
         SimTerminal &t = ambiente->terminal(3);
         t.blocos.erase(124);
         const std::size_t antes = t.log.size();

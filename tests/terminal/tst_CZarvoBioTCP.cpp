@@ -105,15 +105,15 @@ TEST_P(BioTCP, BoardIdentifiedModesSettingsAndNoFingerListArrive)
     ASSERT_TRUE(z->RecebeVersaoFirmware(alta, baixa, variacao));
     ASSERT_TRUE(resposta(250));
     z->LerVersaoFirmware(z->BufferRecebidoTCP());
-    ASSERT_EQ(z->VersaoSuperior, 6);
+    ASSERT_EQ(z->Biometria().VersaoSuperior, 6);
 
     qint32 modelo = 0;
     ASSERT_TRUE(z->VerificaModeloPlacaBio(modelo));
-    EXPECT_EQ(z->RequisicaoAtual, 1);
+    EXPECT_EQ(z->Biometria().RequisicaoAtual, 1);
     ASSERT_TRUE(z->SolicitaRespostaRequisicao());
     ASSERT_TRUE(resposta(240));
     ASSERT_TRUE(z->TratarModeloBio(z->BufferRecebidoTCP()));
-    EXPECT_EQ(z->ModeloBio, QStringLiteral("96"));
+    EXPECT_EQ(z->Biometria().ModeloBio, QStringLiteral("96"));
 
     ASSERT_TRUE(z->RequisitaVersaoPlacaBio());
     ASSERT_TRUE(z->SolicitaRespostaRequisicao());
@@ -134,8 +134,8 @@ TEST_P(BioTCP, BoardIdentifiedModesSettingsAndNoFingerListArrive)
         QStringLiteral(
             "model=96 version=6.1 modes=1,0 settings=0228140805281e000005054600000000 users=0"));
 
-    z->BioPossuiListaSemDigital = true;
-    z->BioPossuiListaExtendidaSemDigital = true; // the list of 500
+    z->Biometria().BioPossuiListaSemDigital = true;
+    z->Biometria().BioPossuiListaExtendidaSemDigital = true; // the list of 500
     ASSERT_TRUE(z->ListaSemDigitalFoiAtualizada());
     ASSERT_TRUE(z->EnviarListaUsuariosBioSemDigital());
     simulador(QStringLiteral("nofinger 3"), QStringLiteral("129:0300:7,42,100000"));

@@ -185,7 +185,7 @@ TEST_P(Blocos, FirmwareAndModelFlagsSetByTheEngineChangeBlock100)
     inserirZarvo(6, { { QStringLiteral("NumDigitos"), 7 } });
     auto z = criar(5);
     z->Modelo().ZarvoNet3 = true;
-    z->VersaoSuperior = 5;
+    z->Biometria().VersaoSuperior = 5;
     ASSERT_TRUE(z->EnviaConfiguracao());
     const QByteArray b = ambiente->bloco(5, 100);
     EXPECT_EQ(quint8(b[42]), 2);
@@ -271,10 +271,10 @@ TEST_P(Blocos, InputsAcceptedByTypeStateAndBiometrics)
             << "terminal " << int(c.zarvo) << " type " << int(c.tipo) << " state " << c.estado);
         CZarvo &z = *zarvos[c.zarvo];
         z.setEstadoAtual(c.estado);
-        z.IdentificacaoBio = true;
+        z.Biometria().IdentificacaoBio = true;
         ASSERT_TRUE(z.EnviaCfgEntrada(c.tipo));
         EXPECT_EQ(ambiente->bloco(c.zarvo, 107).toHex(' '), c.esperado.toHex(' '));
-        EXPECT_FALSE(z.IdentificacaoBio);
+        EXPECT_FALSE(z.Biometria().IdentificacaoBio);
     }
 }
 

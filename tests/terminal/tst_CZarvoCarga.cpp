@@ -351,7 +351,7 @@ TEST_P(Carga, AReloadStartsTheRunTimeFieldsCleanAndKeepsTheRest)
     EXPECT_FALSE(z->Linha().RecebeuTicketTCP || z->Leitura().VeioDaFila || z->Portas().Bipando
         || z->Offline().JaRecolheuBilhetesOFF);
     EXPECT_FALSE(z->Portas().ZarvoBloqueado.at(1));
-    EXPECT_EQ(z->UltimoEnvioTemplate, 5000);
+    EXPECT_EQ(z->Biometria().UltimoEnvioTemplate, 5000);
     EXPECT_EQ(z->Linha().NumTimeOuts, 7) << "not a field of the load";
     EXPECT_EQ(z->EstadoAtual(), estEnviaConfiguracao);
     EXPECT_TRUE(z->Linha().ReiniciouZarvo);

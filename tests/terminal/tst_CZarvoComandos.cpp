@@ -191,8 +191,8 @@ TEST_F(Comandos, StatePropertiesStampAndParkInModeTwo)
     EXPECT_EQ(zarvo->ProximoEstadoTCPOK(), estEnviaMsgPadrao);
     EXPECT_EQ(zarvo->Linha().TimeOutTCP, 2000);
     zarvo->setProximoEstadoEnviaTemplateTCPOK(3);
-    EXPECT_EQ(zarvo->EstadoEnviaTemplate, 5);
-    EXPECT_EQ(zarvo->TimeOutBioTCP, 2000);
+    EXPECT_EQ(zarvo->Biometria().EstadoEnviaTemplate, 5);
+    EXPECT_EQ(zarvo->Biometria().TimeOutBioTCP, 2000);
 }
 
 TEST_F(Comandos, DerivedProperties)
@@ -212,10 +212,10 @@ TEST_F(Comandos, DerivedProperties)
     EXPECT_FALSE(zarvo->AceitaLeitor(0));
     EXPECT_THROW(zarvo->setAceitaLeitor(3, true), std::out_of_range);
     EXPECT_THROW(zarvo->Portas().EstadoPorta.at(3), std::out_of_range);
-    zarvo->setMsgLinha1(QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
-    EXPECT_EQ(zarvo->MsgLinha1(), QStringLiteral("ABCDEFGHIJKLMNOP"));
-    zarvo->setMsgLinha2(QStringLiteral("X"));
-    EXPECT_EQ(zarvo->MsgLinha2(), QStringLiteral("X               "));
+    zarvo->Mensagem().setMsgLinha1(QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
+    EXPECT_EQ(zarvo->Mensagem().MsgLinha1(), QStringLiteral("ABCDEFGHIJKLMNOP"));
+    zarvo->Mensagem().setMsgLinha2(QStringLiteral("X"));
+    EXPECT_EQ(zarvo->Mensagem().MsgLinha2(), QStringLiteral("X               "));
     EXPECT_EQ(zarvo->Configuracao().NivelSensorFechado(), 0);
     EXPECT_EQ(zarvo->Configuracao().NivelSensorAberto(), 1);
     EXPECT_EQ(zarvo->LiberarDireto(), QStringLiteral("False"));
@@ -273,7 +273,7 @@ TEST_F(Comandos, TheDisplayMessages)
     ambiente->relogio->agoraTick = 7000;
     ASSERT_TRUE(zarvo->EnviaMensagem(2));
     EXPECT_EQ(ambiente->bloco(1, 104), QByteArray("             OLA     MARIA      ") + char(255));
-    EXPECT_EQ(zarvo->MsgTempo, 5);
+    EXPECT_EQ(zarvo->Mensagem().MsgTempo, 5);
     EXPECT_EQ(pessoa->inicio, 7000);
     pessoa->dataHora = true;
     ASSERT_TRUE(zarvo->EnviaMensagem(2));
@@ -300,10 +300,10 @@ TEST_F(Comandos, TheDisplayMessages)
     }
 
     // The system message: the buffer as the caller prepared it.
-    zarvo->setMsgLinha1(QStringLiteral("LIBERADO"));
+    zarvo->Mensagem().setMsgLinha1(QStringLiteral("LIBERADO"));
     modGlobal::AlinharMensagemLiberadoLinha2(
         *zarvo); // access-granted line 2 is empty on a new object
-    zarvo->MsgTempo = 3;
+    zarvo->Mensagem().MsgTempo = 3;
     ASSERT_TRUE(zarvo->EnviaMensagem(1));
     EXPECT_EQ(
         ambiente->bloco(1, 104), QByteArray("LIBERADO        ") + QByteArray(16, ' ') + char(3));
@@ -337,7 +337,7 @@ TEST_F(Comandos, LedsAndActuators)
     }
     EXPECT_EQ(sim().log.size(), antes) << "no relay 0 or 3";
     EXPECT_TRUE(zarvo->LiberaCatraca());
-    zarvo->VersaoSuperior = 5;
+    zarvo->Biometria().VersaoSuperior = 5;
     EXPECT_TRUE(zarvo->LiberaCatraca());
     EXPECT_EQ(sim().liberacoesCatraca[16], 1);
     EXPECT_EQ(sim().liberacoesCatraca[25], 1);

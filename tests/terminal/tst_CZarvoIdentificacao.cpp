@@ -66,7 +66,7 @@ TEST_P(Identificacao, TheInformationRecordOfEachFirmwareProfile)
         auto z = criar(c.numero, QString::fromLatin1(c.perfil));
         identificar(*z);
         EXPECT_EQ(z->Modelo().ZarvoNet3, c.linhaAcesso);
-        EXPECT_EQ(z->VersaoSuperior, p.versaoMaior);
+        EXPECT_EQ(z->Biometria().VersaoSuperior, p.versaoMaior);
         EXPECT_EQ(z->Modelo().versaoFW, p.versaoMaior * 100 + p.versaoMenor);
         EXPECT_EQ(z->Modelo().ZarvoAcesso2, p.linhaProduto == 18);
         const QVariantMap l = linha(c.numero);
@@ -110,12 +110,12 @@ TEST_P(Identificacao, AnswerFieldsByTheirRules)
     info[19] = char(0x1F);
     info[20] = char(0x90);
     z->LerInformacoesZarvo(info);
-    EXPECT_EQ(z->Informacoes->numeroZarvo, 5);
-    EXPECT_EQ(z->Informacoes->PortaServidor(), QStringLiteral("8080"));
-    EXPECT_EQ(z->Informacoes->IPGateway, QString());
+    EXPECT_EQ(z->Informacoes().numeroZarvo, 5);
+    EXPECT_EQ(z->Informacoes().PortaServidor(), QStringLiteral("8080"));
+    EXPECT_EQ(z->Informacoes().IPGateway, QString());
     info[19] = info[20] = 0;
     z->LerInformacoesZarvo(info);
-    EXPECT_EQ(z->Informacoes->PortaServidor(), QStringLiteral("3570"));
+    EXPECT_EQ(z->Informacoes().PortaServidor(), QStringLiteral("3570"));
     for (const auto &[codigo, nome] :
         std::vector<std::pair<int, const char *>> { { 1, "Catraca" }, { 2, "Coletor" },
             { 4, "Coletor urna" }, { 8, "Torniquete" }, { 3, "Novo" }, { 0, "Novo" } })
@@ -132,8 +132,8 @@ TEST_P(Identificacao, AnswerFieldsByTheirRules)
     versao[10] = 7;
     z->LerVersaoFirmware(versao);
     EXPECT_EQ(z->Modelo().versaoFW, 512);
-    EXPECT_EQ(z->Informacoes->TecnologiaBio, QStringLiteral("LM"));
-    EXPECT_EQ(z->Informacoes->FWComplementarLeitorBio, QStringLiteral("Ambos bio"));
+    EXPECT_EQ(z->Informacoes().TecnologiaBio, QStringLiteral("LM"));
+    EXPECT_EQ(z->Informacoes().FWComplementarLeitorBio, QStringLiteral("Ambos bio"));
     EXPECT_TRUE(z->Modelo().ZarvoAcesso2 && z->Modelo().ZarvoNet3UsaBio
         && z->Modelo().isAcesso2Complementar);
     EXPECT_EQ(z->ComandoInformacoes(), std::make_pair(218, 27));
@@ -144,12 +144,12 @@ TEST_P(Identificacao, AnswerFieldsByTheirRules)
     z->LerVersaoFirmware(versao);
     EXPECT_FALSE(z->Modelo().ZarvoNet3);
     EXPECT_TRUE(z->Modelo().ZarvoAcesso2);
-    EXPECT_EQ(z->Informacoes->TecnologiaBio, QStringLiteral("LM"));
+    EXPECT_EQ(z->Informacoes().TecnologiaBio, QStringLiteral("LM"));
     EXPECT_EQ(z->ComandoInformacoes(), std::make_pair(216, 23));
 
     // The terminal said it is number 5; the row is terminal 1's all the same,
     // and the debug file tells the two apart.
-    z->Informacoes->VersaoModuloBio = QStringLiteral("1..02");
+    z->Informacoes().VersaoModuloBio = QStringLiteral("1..02");
     ASSERT_TRUE(z->GravarInformacoes().ok);
     ASSERT_TRUE(z->GravarInformacoes().ok);
     EXPECT_EQ(linhas(), 1);

@@ -42,7 +42,7 @@ protected:
             conf.CatracaInvertida = conf.CatracaUrna = conf.CatracaUnidirecional
                 = conf.BalcaoBidirecional = false;
         });
-        t.Portas().LiberaSaidaBioProxUrna = t.IdentificacaoBio = false;
+        t.Portas().LiberaSaidaBioProxUrna = t.Biometria().IdentificacaoBio = false;
         ajustarConfiguracao(t, [&](ConfiguracaoZarvo &conf) {
             conf.ColetorUrna = conf.IsTorniquete = conf.VersaoSedmara = conf.UsaBiometria
                 = conf.AntiPassbackHabilitado = false;
@@ -88,7 +88,7 @@ protected:
         ResultadoZarvo erro;
         const bool r = z->LiberaAcesso(leitor, falha, &erro);
         EXPECT_TRUE(erro.ok) << erro.descricao.toStdString();
-        EXPECT_FALSE(z->IdentificacaoBio);
+        EXPECT_FALSE(z->Biometria().IdentificacaoBio);
         std::vector<int> c;
         for (quint8 codigo : ambiente->comandosRecebidos(1))
             c.push_back(codigo);
@@ -197,7 +197,7 @@ TEST_P(Liberacao, EachKindOfTerminalSendsItsReleases)
               [](CZarvo &t, PessoaAcessoTeste &) {
                   ajustarConfiguracao(
                       t, [&](ConfiguracaoZarvo &conf) { conf.BalcaoBidirecional = true; });
-                  t.IdentificacaoBio = true;
+                  t.Biometria().IdentificacaoBio = true;
               },
               1, { 16 }, true },
             catraca1 },
@@ -369,7 +369,7 @@ TEST_P(Liberacao, AProfileOpensBothWaysWhenTheDirectionIsNotKnown)
 TEST_P(Liberacao, TheDaysEntriesCloseTheEntryOfATwoWayCounter)
 {
     terminal(true, true, true);
-    z->IdentificacaoBio = true;
+    z->Biometria().IdentificacaoBio = true;
     ajustarConfiguracao(*z, [](ConfiguracaoZarvo &conf) {
         conf.BalcaoBidirecional = conf.UsaBiometria = true;
         conf.CatracaInvertida = true; // the limit sends 12 whatever the mounting
@@ -393,7 +393,7 @@ TEST_P(Liberacao, TheDaysEntriesCloseTheEntryOfATwoWayCounter)
         *pessoa = PessoaAcessoTeste();
         pessoa->cod = cod;
         pessoa->ignorarRota = true;
-        z->IdentificacaoBio = true;
+        z->Biometria().IdentificacaoBio = true;
     };
     bilhete(QDateTime(QDate(2026, 12, 31), QTime(7, 0)));
     bilhete(QDateTime(QDate(2026, 12, 30), QTime(7, 0))); // yesterday

@@ -203,9 +203,9 @@ TEST_P(ListaOffline, OfflineConfigurationBlocks)
     EXPECT_EQ(quint8(b[24]), 10) << "no turnstile";
     EXPECT_EQ(quint8(b[42]), 1);
     EXPECT_EQ(quint8(b[43]), 44);
-    z->VersaoSuperior = 4;
+    z->Biometria().VersaoSuperior = 4;
     EXPECT_EQ(quint8(z->BlocoRecepcaoOffLine()[49]), 0);
-    z->VersaoSuperior = 5;
+    z->Biometria().VersaoSuperior = 5;
     EXPECT_EQ(quint8(z->BlocoRecepcaoOffLine()[49]), 1);
     ASSERT_TRUE(z->ConfigurarRecepcaoOffLine());
     EXPECT_EQ(ambiente->bloco(1, ComandoZarvo::Configuracao), z->BlocoRecepcaoOffLine());

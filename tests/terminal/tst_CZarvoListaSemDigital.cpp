@@ -66,7 +66,7 @@ TEST_P(ListaSemDigital, EmptyListOf250IsACountAndFiller)
     cartao(QStringLiteral("42"), 0);
     auto z = terminalBio(1, 1);
     ASSERT_TRUE(z->EnviarListaUsuariosBioSemDigital());
-    EXPECT_TRUE(z->AtualizouListaSemDigital);
+    EXPECT_TRUE(z->Biometria().AtualizouListaSemDigital);
     EXPECT_EQ(ambiente->bloco(1, 124), bytes({ 0 }) + QByteArray(1250, char(0xFF)));
     ASSERT_TRUE(ambiente->terminal(1).listaSemDigital.has_value());
     EXPECT_TRUE(ambiente->terminal(1).listaSemDigital->cartoes.empty());
@@ -104,11 +104,11 @@ TEST_P(ListaSemDigital, EachKindGoesOutByteForByte)
         SimTerminal &t = ambiente->terminal(numero);
         const int largura = c.equipamento >= 5 ? 8 : 5;
         t.bytesEntradaSemDigital = largura;
-        z->BioPossuiListaSemDigital = true;
-        z->BioPossuiListaExtendida8000SemDigital = c.l8000;
-        z->BioPossuiListaExtendida1000SemDigital = c.l1000;
-        z->BioPossuiListaExtendidaSemDigital = c.l500;
-        z->VersaoSuperior = c.versao;
+        z->Biometria().BioPossuiListaSemDigital = true;
+        z->Biometria().BioPossuiListaExtendida8000SemDigital = c.l8000;
+        z->Biometria().BioPossuiListaExtendida1000SemDigital = c.l1000;
+        z->Biometria().BioPossuiListaExtendidaSemDigital = c.l500;
+        z->Biometria().VersaoSuperior = c.versao;
         ASSERT_TRUE(z->EnviarListaUsuariosBioSemDigital());
         QByteArray esperado = c.cabecalho;
         for (int i = 1; i <= c.listados; ++i)
@@ -137,9 +137,9 @@ TEST_P(ListaSemDigital, CardsAreMarkedOnceTheListWentOut)
 
     // A list the terminal refuses marks nothing and is tried again.
     ambiente->terminal(2).falhas.recusarComandos.insert(124);
-    z->AtualizouListaSemDigital = false;
+    z->Biometria().AtualizouListaSemDigital = false;
     EXPECT_FALSE(z->EnviarListaUsuariosBioSemDigital());
-    EXPECT_TRUE(z->AtualizouListaSemDigital);
+    EXPECT_TRUE(z->Biometria().AtualizouListaSemDigital);
     EXPECT_EQ(marcas(QStringLiteral("42")), QVariantList({ 1, 0 }));
     EXPECT_EQ(marcas(QStringLiteral("44")), QVariantList({ 2, 0 }));
     EXPECT_TRUE(z->ListaSemDigitalFoiAtualizada());

@@ -218,7 +218,7 @@ TEST_P(Online, TheClockIsCheckedOnlyForFirmwareThatKeepsSeconds)
 {
     exec(QStringLiteral("UPDATE Configuracoes SET HabilitarRelogioSegundos = ?"), { true });
     auto z = porta();
-    z->VersaoSuperior = 2;
+    z->Biometria().VersaoSuperior = 2;
     NumeroDecimal n;
     z->DecodificarBufferRecebido(registro(2, 66, QStringLiteral("1"), Agora.addSecs(-2)), n, false);
     EXPECT_FALSE(z->Linha().RelogioAtrasado);
@@ -227,7 +227,7 @@ TEST_P(Online, TheClockIsCheckedOnlyForFirmwareThatKeepsSeconds)
     EXPECT_TRUE(z->Linha().RelogioAtrasado);
     EXPECT_EQ(z->Leitura().DataHoraEvento, Agora);
     z->Linha().RelogioAtrasado = false;
-    z->VersaoSuperior = 0;
+    z->Biometria().VersaoSuperior = 0;
     z->DecodificarBufferRecebido(registro(2, 66, QStringLiteral("1"), Agora.addSecs(-5)), n, false);
     EXPECT_FALSE(z->Linha().RelogioAtrasado);
 }
@@ -247,7 +247,7 @@ TEST_P(Online, AFingerIsTurnedIntoAReaderByThePersonsRules)
     id->pessoa->ultimoLocal = 20; // came in: the exit side
     z->DecodificarBufferRecebido(registro(12, 0, QStringLiteral("4321")), n, false);
     EXPECT_EQ(id->cartoes, std::vector<QString> { QStringLiteral("74321") });
-    EXPECT_TRUE(z->IdentificacaoBio);
+    EXPECT_TRUE(z->Biometria().IdentificacaoBio);
     EXPECT_EQ(z->Leitura().SentidoCartao, 0);
     EXPECT_EQ(z->Leitura().tipoEntrada, 3);
     id->pessoa->ultimoLocal = 10;

@@ -78,12 +78,12 @@ TEST_P(PlacaBio, BuiltPacketsAreRefusedOnTheOlderLinks)
             { QStringLiteral("GanhoBio"), QVariant() } });
     auto z = criar(2, QStringLiteral("acesso2"));
     const std::size_t antes = ambiente->terminal(2).log.size();
-    z->VersaoSuperior = 6;
+    z->Biometria().VersaoSuperior = 6;
     qint32 modelo = 0;
     EXPECT_FALSE(z->VerificaModeloPlacaBio(modelo));
-    EXPECT_FALSE(z->UltimoErroBio.isEmpty());
+    EXPECT_FALSE(z->Biometria().UltimoErroBio.isEmpty());
     EXPECT_FALSE(z->RequisitaVersaoPlacaBio());
-    z->VersaoSuperior = 0;
+    z->Biometria().VersaoSuperior = 0;
     EXPECT_FALSE(z->ConfiguraIdentificacaoVerificacao());
     EXPECT_FALSE(z->EnviaConfigBiometrica());
     EXPECT_EQ(ambiente->terminal(2).log.size(), antes);
@@ -122,9 +122,9 @@ TEST_P(PlacaBio, ProtocolChoiceFollowsModelFirmwareAndTechnology)
         SCOPED_TRACE(std::string(c.modelo) + " v" + std::to_string(c.versao) + " fw"
             + std::to_string(c.versaoFW) + " e" + std::to_string(c.equipamento));
         ambiente->contexto->Conhecidos().DefinirModeloBio(4, QString::fromLatin1(c.modelo));
-        z->VersaoSuperior = c.versao;
+        z->Biometria().VersaoSuperior = c.versao;
         z->Modelo().versaoFW = c.versaoFW;
-        z->TipoBiometria = c.tipo;
+        z->Biometria().TipoBiometria = c.tipo;
         ajustarConfiguracao(
             *z, [&](ConfiguracaoZarvo &conf) { conf.EquipamentoBiometria = c.equipamento; });
         quint8 comando = 7, resposta = 9;
@@ -150,20 +150,20 @@ public:
 TEST_P(PlacaBio, ModelAnswerOfANewerBoardBecomesModeloBio)
 {
     auto z = terminalBio(5, 7);
-    z->RequisicaoAtual = 77;
-    z->ComandoResposta = 88;
+    z->Biometria().RequisicaoAtual = 77;
+    z->Biometria().ComandoResposta = 88;
     const QByteArray resposta = InterfaceBioVestrel::Resposta(1, 1, QByteArrayLiteral("5360"));
     ASSERT_TRUE(z->TratarModeloBio(resposta));
-    EXPECT_EQ(z->ModeloBio, QStringLiteral("5360"));
-    EXPECT_EQ(z->RequisicaoAtual, 77) << "the request under way keeps its codes";
-    EXPECT_EQ(z->ComandoResposta, 88);
+    EXPECT_EQ(z->Biometria().ModeloBio, QStringLiteral("5360"));
+    EXPECT_EQ(z->Biometria().RequisicaoAtual, 77) << "the request under way keeps its codes";
+    EXPECT_EQ(z->Biometria().ComandoResposta, 88);
 
-    z->InterfaceBio = std::make_shared<BuilderComNulos>();
+    z->Biometria().InterfaceBio = std::make_shared<BuilderComNulos>();
     ASSERT_TRUE(z->TratarModeloBio(InterfaceBioVestrel::Resposta(1, 1, QByteArrayLiteral("83"))));
-    EXPECT_EQ(z->ModeloBio, QStringLiteral("83"));
+    EXPECT_EQ(z->Biometria().ModeloBio, QStringLiteral("83"));
 
     EXPECT_FALSE(z->TratarModeloBio(bytes({ 1, 0, 0 })));
-    EXPECT_EQ(z->ModeloBio, QStringLiteral("83"))
+    EXPECT_EQ(z->Biometria().ModeloBio, QStringLiteral("83"))
         << "an answer that cannot be read changes nothing";
 }
 
@@ -173,11 +173,11 @@ TEST_P(PlacaBio, UserRecordSplitsByTheBoardModel)
     QByteArray registro;
     for (int i = 0; i < 900; ++i)
         registro += char(i % 251);
-    z->ModeloBio = QStringLiteral("96");
+    z->Biometria().ModeloBio = QStringLiteral("96");
     ASSERT_TRUE(z->SepararTemplates(registro.left(836)));
     EXPECT_EQ(z->TemplateHamsterNV().TemplateA, registro.mid(28, 404));
     EXPECT_EQ(z->TemplateHamsterNV().TemplateB, registro.mid(432, 404));
-    z->ModeloBio = QStringLiteral("83");
+    z->Biometria().ModeloBio = QStringLiteral("83");
     ASSERT_TRUE(z->SepararTemplates(registro.left(827)));
     EXPECT_EQ(z->TemplateHamsterNV().TemplateA, registro.mid(27, 400));
     EXPECT_EQ(z->TemplateHamsterNV().TemplateB, registro.mid(427, 400));

@@ -59,13 +59,16 @@ TEST_P(Templates, RowsAreTakenFromTheTechnologysTableAndSplit)
         const qint32 cod = fila(c.tabela, numero, QStringLiteral("0000001234"), t, nulo(), 1);
         auto z = criar(numero, QStringLiteral("bio"));
         ASSERT_TRUE(z->RecebeProximoTemplateHamster());
-        EXPECT_EQ(z->CodTemplateHamster, cod);
-        EXPECT_EQ(z->AcaoTemplateHamster, 1);
-        EXPECT_EQ(z->NumUsuarioHamster, QStringLiteral("0000001234"));
-        EXPECT_EQ(z->UsuarioBioHamster, 1234);
+        EXPECT_EQ(z->Biometria().CodTemplateHamster, cod);
+        EXPECT_EQ(z->Biometria().AcaoTemplateHamster, 1);
+        EXPECT_EQ(z->Biometria().NumUsuarioHamster, QStringLiteral("0000001234"));
+        EXPECT_EQ(z->Biometria().UsuarioBioHamster, 1234);
         EXPECT_EQ(z->TemplateHamsterNV().TemplateA, c.equipamento == 8 ? t : QByteArray(404, 'a'));
         EXPECT_EQ(z->TemplateHamsterNV().TemplateB, c.equipamento == 8 ? t : QByteArray(404, 'b'));
-        EXPECT_EQ(z->TipoBiometria, c.equipamento == 7 ? 1 : c.equipamento == 8 ? 2 : 0);
+        EXPECT_EQ(z->Biometria().TipoBiometria,
+            c.equipamento == 7       ? 1
+                : c.equipamento == 8 ? 2
+                                     : 0);
 
         qint32 codigo = cod;
         ASSERT_TRUE(z->ExcluiTemplateHamster(codigo));
@@ -288,8 +291,8 @@ TEST_P(Templates, RowsAreTakenInTheOrderTheyWereQueued)
     auto z = criar(1, QStringLiteral("bio"));
     for (const qint32 esperado : { remocao, envio }) {
         ASSERT_TRUE(z->RecebeProximoTemplateHamster());
-        EXPECT_EQ(z->CodTemplateHamster, esperado);
-        qint32 codigo = z->CodTemplateHamster;
+        EXPECT_EQ(z->Biometria().CodTemplateHamster, esperado);
+        qint32 codigo = z->Biometria().CodTemplateHamster;
         ASSERT_TRUE(z->ExcluiTemplateHamster(codigo));
     }
     EXPECT_FALSE(z->RecebeProximoTemplateHamster());
@@ -331,7 +334,7 @@ TEST_P(Templates, AVerdictIsReadFromWhatTheEventLibraryLeft)
         { "nothing yet", QByteArray(), 0 },
     };
     for (const quint8 versao : { quint8(4), quint8(6) }) {
-        z->VersaoSuperior = versao; // every firmware: the library answers by its events
+        z->Biometria().VersaoSuperior = versao; // every firmware: the library answers by its events
         for (const Caso &c : casos) {
             SCOPED_TRACE(std::string(c.nome) + " firmware " + std::to_string(versao));
             z->setBufferRecebidoTCP(c.buffer);

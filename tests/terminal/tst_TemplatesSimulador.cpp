@@ -135,7 +135,7 @@ protected:
         z->LerVersaoFirmware(z->BufferRecebidoTCP());
         if (p.numero == Antiga.numero) {
             // What the board identification leaves for an older Nitgen board.
-            z->ModeloBio = QStringLiteral("83");
+            z->Biometria().ModeloBio = QStringLiteral("83");
             ambiente->contexto->Conhecidos().DefinirModeloBio(p.numero, QStringLiteral("83"));
         }
         zarvos[p.numero] = std::move(z);
@@ -208,11 +208,11 @@ protected:
         if (!z.RecebeProximoTemplateHamster())
             return SemLinha;
         z.setBufferRecebidoTCP({});
-        const bool remocao = z.AcaoTemplateHamster == 1;
-        const bool enviado = remocao ? z.ExcluirUsuarioBio(
-                                 z.NumUsuarioHamster, qint16(z.Configuracao().EquipamentoBiometria))
+        const bool remocao = z.Biometria().AcaoTemplateHamster == 1;
+        const bool enviado = remocao ? z.ExcluirUsuarioBio(z.Biometria().NumUsuarioHamster,
+                                 qint16(z.Configuracao().EquipamentoBiometria))
                                      : z.EnviaTemplateHamster();
-        EXPECT_TRUE(enviado) << z.UltimoErroBio.toStdString();
+        EXPECT_TRUE(enviado) << z.Biometria().UltimoErroBio.toStdString();
         if (!enviado)
             return 0;
         qint32 v = veredito(z);
@@ -225,7 +225,7 @@ protected:
             EXPECT_TRUE(z.EnviaTemplateHamster());
             v = veredito(z);
         }
-        qint32 codigo = z.CodTemplateHamster;
+        qint32 codigo = z.Biometria().CodTemplateHamster;
         if (v == 1 || v == 2 || v == 3) {
             EXPECT_TRUE(z.ExcluiTemplateHamster(codigo));
         }
@@ -542,7 +542,7 @@ TEST_P(TemplatesNoSimulador, OlderBoardsGetTheFormTheirModelTakes)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         const QString u = QString::number(++usuario);
-        z.ModeloBio = c.modelo;
+        z.Biometria().ModeloBio = c.modelo;
         ambiente->contexto->Conhecidos().DefinirModeloBio(Classica.numero, c.modelo);
         z.Modelo().versaoFW = c.versaoFW;
         CZarvo::QtdeTemplatesBio = c.templatesPorUsuario;
@@ -557,7 +557,7 @@ TEST_P(TemplatesNoSimulador, OlderBoardsGetTheFormTheirModelTakes)
             ASSERT_EQ(ambiente->caixa->pedidos.size(), 1u);
             EXPECT_EQ(ambiente->caixa->pedidos[0].texto, c.mensagem);
         }
-        qint32 codigo = z.CodTemplateHamster;
+        qint32 codigo = z.Biometria().CodTemplateHamster;
         if (!c.enviado) {
             EXPECT_FALSE(naPlaca(Classica, u).has_value());
             ASSERT_TRUE(z.ExcluiTemplateHamster(codigo));
