@@ -22,6 +22,10 @@ export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
 # With the tests' precompiled header (-DPORTARIS_PCH_TESTES=ON) the cache
 # hashes the precompiled file a batch reads instead of refusing the batch.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
+# Every test batch reads the tests' precompiled header (about 160 MB): the
+# cache keeps its hash by file identity instead of hashing it once per batch
+# (half a second each, most of a warm build's compile time otherwise).
+export CCACHE_INODECACHE="${CCACHE_INODECACHE:-true}"
 # Room for a few builds of the whole tree (debug line tables included).
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-12G}"
 # The resource compiler stamps each file with its modification time, which a
