@@ -420,6 +420,25 @@ PORTARIS_AMBOS_MOTORES(Biometria);
 
 class BiometriaEventos : public CadeiaEventos
 {
+protected:
+    // A board still busy answers "not done", and the chain asks again from
+    // the settings' answer on: the same run of steps twice or more in a row.
+    // How often depends on the machine's speed, so each repeat of a run of
+    // up to eight steps is folded.
+    static std::vector<qint32> semCiclosRepetidos(std::vector<qint32> c)
+    {
+        for (bool dobrou = true; dobrou;) {
+            dobrou = false;
+            for (std::size_t k = 1; !dobrou && k <= 8 && 2 * k <= c.size(); ++k)
+                for (std::size_t i = 0; !dobrou && i + 2 * k <= c.size(); ++i)
+                    if (std::equal(c.begin() + qsizetype(i), c.begin() + qsizetype(i + k),
+                            c.begin() + qsizetype(i + k))) {
+                        c.erase(c.begin() + qsizetype(i + k), c.begin() + qsizetype(i + 2 * k));
+                        dobrou = true;
+                    }
+        }
+        return c;
+    }
 };
 
 TEST_P(BiometriaEventos, BiometricProfilesReachState27)
@@ -447,7 +466,7 @@ TEST_P(BiometriaEventos, BiometricProfilesReachState27)
     ASSERT_TRUE(esperar(prontos, 60000))
         << zarvo(1).EstadoAtual() << " " << zarvo(2).EstadoAtual() << " " << zarvo(3).EstadoAtual();
     const auto trecho = [&](qint32 numero, qint32 de, std::size_t tamanho) {
-        const std::vector<qint32> c = caminho(numero);
+        const std::vector<qint32> c = semCiclosRepetidos(caminho(numero));
         const auto em = std::find(c.begin(), c.end(), de);
         if (std::size_t(c.end() - em) < tamanho)
             return c;
