@@ -313,7 +313,16 @@ TEST_P(DuasEstacoes, NoPassageIsLostOrDoubledAcrossTwoStationsALongLockAndAKille
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM (SELECT Tipo, DataHora, nZarvo FROM "
                                     "Eventos GROUP BY Tipo, DataHora, nZarvo HAVING COUNT(*) > 1) "
                                     "d")),
-        0);
+        0)
+        << linhasDe(QStringLiteral("SELECT e.* FROM Eventos e JOIN (SELECT Tipo, DataHora, nZarvo "
+                                   "FROM Eventos GROUP BY Tipo, DataHora, nZarvo HAVING COUNT(*) "
+                                   "> 1) d ON d.Tipo = e.Tipo AND d.DataHora = e.DataHora AND "
+                                   "d.nZarvo = e.nZarvo ORDER BY e.DataHora, e.Tipo"))
+               .join(QLatin1Char('\n'))
+               .toStdString()
+        << "\nA:\n"
+        << a.saida().right(4000).toStdString() << "\nB:\n"
+        << b.saida().right(4000).toStdString();
     for (const auto &[terminal, quantos] :
         { std::pair { 1, 4 }, std::pair { 3, 4 }, std::pair { 5, 4 }, std::pair { 6, 2 } })
         EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE NumZarvo = ?"),
