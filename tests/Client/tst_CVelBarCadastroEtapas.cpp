@@ -478,13 +478,14 @@ TEST_P(BarraCadastroEtapas, ACustomSearchThatFindsNothingShowsOnlyTheWindowsMess
 TEST_P(BarraCadastroEtapas, ALightRowSetKeepsItsColumnsAndReadsTheShownRowWhole)
 {
     constexpr int Quantos = 100000;
-    exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) WITH RECURSIVE n(i) AS (SELECT 1 "
-                        "UNION ALL SELECT i + 1 FROM n WHERE i < %1) SELECT i, 0 FROM n")
-             .arg(Quantos));
-    exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, Login, Senha, NivelDeAcesso, "
-                        "IDExportacao, Documento) SELECT COD_PESSOA, 'Func ' || COD_PESSOA, "
-                        "'l' || COD_PESSOA, 'senha' || COD_PESSOA, 1, 'E' || COD_PESSOA, "
-                        "'D' || COD_PESSOA FROM Pessoas"));
+    encher(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) WITH RECURSIVE n(i) AS (SELECT 1 "
+                          "UNION ALL SELECT i + 1 FROM n WHERE i < %1) SELECT i, 0 FROM n")
+               .arg(Quantos));
+    encher(
+        QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, Login, Senha, NivelDeAcesso, "
+                       "IDExportacao, Documento) SELECT COD_PESSOA, 'Func ' || COD_PESSOA, "
+                       "'l' || COD_PESSOA, 'senha' || COD_PESSOA, 1, 'E' || COD_PESSOA, "
+                       "'D' || COD_PESSOA FROM Pessoas"));
     auto d = funcionarios();
     d.colunasLeves
         = { QStringLiteral("Nome"), QStringLiteral("IDExportacao"), QStringLiteral("Documento") };

@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <algorithm>
+
 using namespace platform::database;
 
 namespace teste {
@@ -188,6 +190,18 @@ void TesteBanco::exec(const QString &sql, const QVariantList &valores)
 {
     const Execucao r = m_conexao->executar(sql, valores);
     ASSERT_TRUE(r.ok()) << sql.toStdString() << ": " << r.erro.mensagem.toStdString();
+}
+
+void TesteBanco::encher(const QString &sql)
+{
+    if (!postgres()) {
+        exec(sql);
+        return;
+    }
+    exec(QStringLiteral("SET statement_timeout = 0"));
+    exec(sql);
+    exec(QStringLiteral("SET statement_timeout = %1")
+             .arg(std::max(0, m_banco->parametros().limiteComandoMs)));
 }
 
 void TesteBanco::inserir(const QString &tabela, const QVariantMap &colunas)

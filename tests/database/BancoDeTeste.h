@@ -71,6 +71,10 @@ protected:
     bool postgres() const { return GetParam() == Motor::PostgreSQL; }
     // Runs a command that must succeed.
     void exec(const QString &sql, const QVariantList &valores = {});
+    // Runs a bulk fill that must succeed, free of the session's statement limit:
+    // the limit guards the system's own commands, and a loaded machine may take
+    // longer than it to fill a table with hundreds of thousands of rows.
+    void encher(const QString &sql);
     // Inserts one row given as column names and values; must succeed.
     void inserir(const QString &tabela, const QVariantMap &colunas);
     // The one value a query returns.

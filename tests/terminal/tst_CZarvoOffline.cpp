@@ -365,7 +365,7 @@ TEST_P(Offline, ALongReadOnAnotherConnectionNeverHoldsUpStoringARecord)
     exec(QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, Tipo, COD_LOCAL, NumZarvo, DataHora, "
                         "Ordem) VALUES (?, 10, ?, 1, ?, 1)"),
         { ana, dentro, quando(1, 4, 2024, 9, 0) });
-    exec(QStringLiteral(
+    encher(QStringLiteral(
         "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
         "INSERT INTO Bilhetes (COD_PESSOA, Tipo, COD_LOCAL, NumZarvo, DataHora, Ordem) "
         "SELECT b.COD_PESSOA, b.Tipo, b.COD_LOCAL, b.NumZarvo, b.DataHora, n.i FROM Bilhetes b "
