@@ -19,8 +19,9 @@ setup() {
 # folder is left out, so a fresh clone (CI's) reuses what another one built.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
-# With the tests' precompiled header (-DPORTARIS_PCH_TESTES=ON) the cache
-# hashes the precompiled file a batch reads instead of refusing the batch.
+# With the tests' precompiled header (on unless -DPORTARIS_PCH_TESTES=OFF)
+# the cache hashes the precompiled file a batch reads instead of refusing
+# the batch.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
 # Every test batch reads the tests' precompiled header (about 160 MB): the
 # cache keeps its hash by file identity instead of hashing it once per batch

@@ -310,14 +310,13 @@ TEST_P(DuasEstacoes, NoPassageIsLostOrDoubledAcrossTwoStationsALongLockAndAKille
         << linhasDe(QStringLiteral("SELECT * FROM Bilhetes ORDER BY COD_PESSOA, Ordem"))
                .join(QLatin1Char('\n'))
                .toStdString();
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM (SELECT Tipo, DataHora, nZarvo FROM "
-                                    "Eventos GROUP BY Tipo, DataHora, nZarvo HAVING COUNT(*) > 1) "
-                                    "d")),
-        0)
-        << linhasDe(QStringLiteral("SELECT e.* FROM Eventos e JOIN (SELECT Tipo, DataHora, nZarvo "
-                                   "FROM Eventos GROUP BY Tipo, DataHora, nZarvo HAVING COUNT(*) "
-                                   "> 1) d ON d.Tipo = e.Tipo AND d.DataHora = e.DataHora AND "
-                                   "d.nZarvo = e.nZarvo ORDER BY e.DataHora, e.Tipo"))
+    const QString eventosDobrados = QStringLiteral("(SELECT Tipo, DataHora, nZarvo FROM Eventos "
+                                                   "GROUP BY Tipo, DataHora, nZarvo HAVING "
+                                                   "COUNT(*) > 1) d");
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM ") + eventosDobrados), 0)
+        << linhasDe(QStringLiteral("SELECT e.* FROM Eventos e JOIN ") + eventosDobrados
+               + QStringLiteral(" ON d.Tipo = e.Tipo AND d.DataHora = e.DataHora AND d.nZarvo = "
+                                "e.nZarvo ORDER BY e.DataHora, e.Tipo"))
                .join(QLatin1Char('\n'))
                .toStdString()
         << "\nA:\n"
