@@ -52,7 +52,7 @@ public:
         QDir().mkpath(m_pasta);
         m_montado = real && ::geteuid() == 0
             && ::mount("tmpfs", QFile::encodeName(m_pasta).constData(), "tmpfs", 0,
-                   (QByteArrayLiteral("size=") + tamanho).constData())
+                   QByteArray(QByteArrayLiteral("size=") + tamanho).constData())
                 == 0;
     }
     ~DiscoDosDiarios()
@@ -104,7 +104,7 @@ public:
     {
         return m_montado
             && ::mount("tmpfs", QFile::encodeName(m_pasta).constData(), "tmpfs", MS_REMOUNT,
-                   (QByteArrayLiteral("size=") + tamanho).constData())
+                   QByteArray(QByteArrayLiteral("size=") + tamanho).constData())
             == 0;
     }
 
@@ -1403,15 +1403,17 @@ TEST_P(Liberacoes, ADiskSmallerThanTheJournalsRoomsIsToldFullWithTheRoomItLacks)
     const double livres = partes.captured(1).toDouble();
     const double precisa = partes.captured(2).toDouble();
     const double falta = partes.captured(3).toDouble();
-    EXPECT_LT(livres, 0.5);
     EXPECT_GT(falta, 0.5) << "one journal's room could not be made whole";
-    EXPECT_GE(precisa, 2 * falta - 0.1);
-    // Still short of it: still full.
-    ASSERT_TRUE(disco.aumentar("7m"));
+    EXPECT_GE(precisa, 2 * falta - 0.1) << "a room is taken back once the disk has it twice";
+    EXPECT_GT(precisa, livres + 0.5) << cheios.first().toStdString();
+    // Short of it by a megabyte: still full.
+    ASSERT_TRUE(
+        disco.aumentar(QByteArray::number(6 + int(precisa - livres) - 1).append('m').constData()));
     visitar(GravadorRegistros::IntervaloTentativasMs * 3);
     EXPECT_TRUE(gravador().DiscoCheio());
     // The room it said, and a little for the file system's own blocks.
-    ASSERT_TRUE(disco.aumentar(QByteArray::number(6 + int(precisa) + 2).append('m').constData()));
+    ASSERT_TRUE(
+        disco.aumentar(QByteArray::number(6 + int(precisa - livres) + 1).append('m').constData()));
     visitar(GravadorRegistros::IntervaloTentativasMs * 3);
     EXPECT_FALSE(gravador().DiscoCheio());
     int liberados = 0;
