@@ -20,7 +20,6 @@
 #include <QDateTime>
 #include <QSocketNotifier>
 
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -35,17 +34,8 @@ volatile sig_atomic_t g_pedidoPendente = 0;
 volatile sig_atomic_t g_prazoArmado = 0;
 // However the shutdown goes, the program has ended this long after the
 // first stop request; longer when its terminals' relay times make the wait
-// for the doors released just before the stop longer (prazoParadaS).
-constexpr unsigned kPrazoParadaS = 10;
-// What the shutdown takes beyond that wait: the last passages stored, the
-// terminals and the database closed.
-constexpr unsigned kMargemParadaS = 8;
-
-unsigned prazoParadaS(qint64 esperaMs)
-{
-    const qint64 espera = (std::max<qint64>(esperaMs, 0) + 999) / 1000;
-    return unsigned(std::clamp<qint64>(espera + kMargemParadaS, kPrazoParadaS, 3600));
-}
+// for the doors released just before the stop longer (PrazoParadaS).
+constexpr unsigned kPrazoParadaS = modProcesso::PrazoParadaMinimoS;
 
 // What escaped the monitor's own handling (an error of the transport or of a
 // terminal library, a database driver's exception, a range error) goes to
@@ -154,7 +144,8 @@ void tratarSinais(QCoreApplication &app)
                 static bool prazoAjustado = false;
                 if (!prazoAjustado && principal->Zarvos()) {
                     prazoAjustado = true;
-                    const unsigned prazo = prazoParadaS(principal->Zarvos()->EsperaParadaMs());
+                    const unsigned prazo
+                        = modProcesso::PrazoParadaS(principal->Zarvos()->EsperaParadaMs());
                     if (prazo > kPrazoParadaS) {
                         const unsigned resta = ::alarm(0);
                         ::alarm(resta == 0 ? prazo : resta + (prazo - kPrazoParadaS));

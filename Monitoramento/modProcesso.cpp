@@ -1,10 +1,13 @@
 #include "modProcesso.h"
 
+#include "motor/COLZarvo.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/types.h>
 #include <unistd.h>
@@ -81,6 +84,25 @@ void EncerrarProcesso(int codigo)
 std::optional<int> SaidaPedida()
 {
     return g_saidaPedida;
+}
+
+namespace {
+
+// What the shutdown takes beyond the wait for the released doors.
+constexpr unsigned kMargemParadaS = 8;
+
+} // namespace
+
+unsigned PrazoParadaS(qint64 esperaMs)
+{
+    const qint64 espera = (std::max<qint64>(esperaMs, 0) + 999) / 1000;
+    return unsigned(
+        std::clamp<qint64>(espera + kMargemParadaS, PrazoParadaMinimoS, PrazoParadaMaximoS()));
+}
+
+unsigned PrazoParadaMaximoS()
+{
+    return unsigned((COLZarvo::EsperaParadaMaximaMs + 999) / 1000) + kMargemParadaS;
 }
 
 } // namespace modProcesso

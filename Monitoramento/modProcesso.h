@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QtGlobal>
 
 #include <optional>
 
@@ -25,5 +26,17 @@ void EncerrarProcesso(int codigo = 0);
 // The status of an end asked for by EncerrarProcesso; none while the program
 // goes on.
 std::optional<int> SaidaPedida();
+
+// However the shutdown goes, the program has ended this long after the first
+// stop request (seconds), or PrazoParadaS of its wait for the doors released
+// just before the stop when that is longer: that wait, and what the shutdown
+// takes beyond it (the last passages stored, the terminals and the database
+// closed).
+inline constexpr unsigned PrazoParadaMinimoS = 10;
+unsigned PrazoParadaS(qint64 esperaMs);
+// The longest of those deadlines any site's terminals can make. A service
+// manager must wait at least this long for the program to end before it
+// kills it: the unit the installer writes does.
+unsigned PrazoParadaMaximoS();
 
 } // namespace modProcesso

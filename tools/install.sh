@@ -100,7 +100,12 @@ Restart=always
 RestartSec=2
 ${backoff}
 KillSignal=SIGTERM
-TimeoutStopSec=30
+# The monitor ends its own shutdown within 265 s whatever holds it: the
+# longest relay time a terminal takes (255 s) for the doors released just
+# before the stop, 2 s for their passages and 8 s to close. Killed sooner, a
+# passage under way would be left to the next run and the unit marked
+# failed.
+TimeoutStopSec=270
 
 [Install]
 WantedBy=$target
@@ -134,7 +139,12 @@ cannot() {
         echo "install: $1; $home stays private to $(id -un) (run tools/install.sh $home as root to share it with group portaris)" >&2
         exit 0
     fi
-    echo "install: $1; run this as root (or with sudo)" >&2
+    # Root was refused by the system itself: the message above says why.
+    if [ "$(id -u)" -eq 0 ]; then
+        echo "install: $1" >&2
+    else
+        echo "install: $1; run this as root" >&2
+    fi
     exit 1
 }
 
@@ -142,7 +152,7 @@ cannot() {
 # so that a refused service leaves the machine as it was.
 if [ "$service" -eq 1 ]; then
     if [ "$(id -u)" -ne 0 ]; then
-        echo "install: --service writes a system unit; run this as root (or with sudo)" >&2
+        echo "install: --service writes a system unit; run this as root" >&2
         exit 1
     fi
     if ! id "$service_user" >/dev/null 2>&1; then
@@ -201,6 +211,14 @@ if ! id -nG "$service_user" | tr ' ' '\n' | grep -qx portaris; then
     echo "install: adding $service_user to group portaris"
     usermod -aG portaris "$service_user"
 fi
+# The service's log is the system's journal, which shows a user only the
+# lines of his own processes: its group reads the whole of it, systemd's
+# lines of the unit (started, ended, restarted) among them.
+if getent group systemd-journal >/dev/null \
+    && ! id -nG "$service_user" | tr ' ' '\n' | grep -qx systemd-journal; then
+    echo "install: adding $service_user to group systemd-journal, which reads the service's log"
+    usermod -aG systemd-journal "$service_user"
+fi
 unit=/etc/systemd/system/portaris-monitor.service
 service_unit >"$unit"
 chmod 0644 "$unit"
@@ -216,6 +234,11 @@ if [ -d /run/systemd/system ] && command -v systemctl >/dev/null; then
     # (offscreen, or on a display) would stay wanted by both.
     systemctl reenable portaris-monitor.service
     if [ "$connection" -eq 1 ]; then
+        # A monitor already running is stopped (its doors waited for) and
+        # started again with the unit just written.
+        if systemctl is-active --quiet portaris-monitor.service; then
+            echo "install: portaris-monitor was running: restarting it with this unit"
+        fi
         systemctl restart portaris-monitor.service
         echo "install: portaris-monitor is running; its log: journalctl -u portaris-monitor"
     else

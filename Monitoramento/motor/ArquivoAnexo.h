@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <algorithm>
+
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -53,6 +55,13 @@ public:
     bool discoComFolga() const;
     // The room is whole.
     bool reservaInteira() const { return m_tamanhoReserva >= Reserva; }
+    // The bytes the room lacks (given back, or never had from the disk).
+    qint64 faltaReserva() const
+    {
+        return m_tamanhoReserva < 0 ? Reserva : std::max<qint64>(0, Reserva - m_tamanhoReserva);
+    }
+    // The free bytes of the file's disk; -1 when they cannot be told.
+    qint64 livresNoDisco() const;
     const QString &erro() const { return m_erro; }
 
     // After a full disk (a line refused, or the room given), the room is
@@ -74,8 +83,6 @@ private:
     bool cederReserva();
     // False when the disk refused the room (whole or in part).
     bool refazerReserva();
-    // The free bytes of the file's disk; -1 when they cannot be told.
-    qint64 livresNoDisco() const;
     void sincronizador();
 
     QString m_arquivo;

@@ -137,6 +137,8 @@ public:
     static constexpr qint64 kFolgaParadaMs = 2000;
     // The longest of those waits over the loaded terminals.
     qint64 EsperaParadaMs() const override;
+    // The longest it can be on any site: a relay time is one byte of seconds.
+    static constexpr qint64 EsperaParadaMaximaMs = 255 * 1000 + kFolgaParadaMs;
     // How long a terminal's person waits for the monitor's answer to a card:
     // a read kept from before the start and older than that is not decided.
     static constexpr qint64 kEsperaRespostaCartaoMs = 5000;

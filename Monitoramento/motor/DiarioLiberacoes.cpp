@@ -167,6 +167,11 @@ void DiarioLiberacoes::retomarReserva()
     m_anexo->retomarReserva();
 }
 
+qint64 DiarioLiberacoes::faltaReserva() const
+{
+    return m_anexo->faltaReserva();
+}
+
 void DiarioLiberacoes::sincronizar()
 {
     m_anexo->sincronizar();

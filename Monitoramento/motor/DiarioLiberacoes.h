@@ -148,6 +148,8 @@ public:
     bool discoCheio() const;
     // The room the file gave on a full disk, taken again if the disk has it.
     void retomarReserva();
+    // The bytes the file's room lacks.
+    qint64 faltaReserva() const;
     void sincronizar();
 
 private:

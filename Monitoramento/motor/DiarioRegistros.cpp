@@ -90,6 +90,16 @@ bool DiarioRegistros::discoComFolga() const
     return m_anexo->discoComFolga();
 }
 
+qint64 DiarioRegistros::faltaReserva() const
+{
+    return m_anexo->faltaReserva();
+}
+
+qint64 DiarioRegistros::livresNoDisco() const
+{
+    return m_anexo->livresNoDisco();
+}
+
 void DiarioRegistros::sincronizar()
 {
     m_anexo->sincronizar();

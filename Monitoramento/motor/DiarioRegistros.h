@@ -88,6 +88,10 @@ public:
     void retomarEspaco();
     // The disk has room to spare besides the file's own.
     bool discoComFolga() const;
+    // The bytes the file's room lacks; the free bytes of its disk (-1: not
+    // known).
+    qint64 faltaReserva() const;
+    qint64 livresNoDisco() const;
     // Waits until the file's lines are on the disk.
     void sincronizar();
 

@@ -3,6 +3,7 @@
 #include "CSecurityPolicy.h"
 #include "ProgramFolder.h"
 #include "Transacao.h"
+#include "motor/ArquivoAnexo.h"
 #include "motor/ComunsPassos.h"
 #include "motor/ContextoMotor.h"
 #include "motor/EventosZarvo.h"
@@ -54,6 +55,30 @@ QString paraNomeDeArquivo(const QString &texto)
     for (const QChar c : texto)
         r += c.isLetterOrNumber() && c.unicode() < 128 ? c : QLatin1Char('_');
     return r;
+}
+
+QString megabytes(qint64 bytes)
+{
+    return QString::number(double(std::max<qint64>(bytes, 0)) / (1024 * 1024), 'f', 1)
+        + QStringLiteral(" MB");
+}
+
+// What a full disk lacks for its notice to clear, for the operator who must
+// make the room: a volume smaller than the journals' rooms never clears. A
+// journal takes its room again once the disk has it free twice over, and
+// the disk must keep a little to spare besides (ArquivoAnexo); rows that
+// wait in memory need room of their own on top.
+QString faltaNoDisco(const DiarioRegistros &diario, const DiarioLiberacoes *liberacoes)
+{
+    const qint64 registros = diario.faltaReserva();
+    const qint64 doLiberacoes = liberacoes ? liberacoes->faltaReserva() : 0;
+    const qint64 precisa = std::max({ 2 * registros, registros + 2 * doLiberacoes,
+        registros + doLiberacoes + 2 * ArquivoAnexo::PedacoReserva });
+    const qint64 livres = diario.livresNoDisco();
+    return QStringLiteral(" Free on its disk: %1; needed before this clears: at least %2 (the "
+                          "journals' reserved room, %3 of it missing, and as much again).")
+        .arg(livres < 0 ? QStringLiteral("unknown") : megabytes(livres), megabytes(precisa),
+            megabytes(registros + doLiberacoes));
 }
 
 Registro registroDoBilhete(const modBilhetes::LinhaBilhete &linha, bool limparPendentes)
@@ -834,15 +859,17 @@ void GravadorRegistros::anunciarDisco()
     m_discoAnunciado = cheio;
     // Rows kept for another reason (a lock, a lost connection) may still
     // wait for the database when the disk clears.
-    const QString texto = cheio ? QLatin1String(kAvisoDisco)
-            + QStringLiteral(" (%1): passages and events are kept in the "
-                             "room reserved for them and in memory until it has space.")
-                  .arg(diario().arquivo())
-        : diario().vazio() ? QLatin1String(kAvisoDisco)
-            + QStringLiteral(": cleared; the passages and events kept are stored.")
-                           : QLatin1String(kAvisoDisco)
-            + QStringLiteral(": cleared; the passages and events kept are safe in this "
-                             "station's journal until the database takes them.");
+    QString texto = QLatin1String(kAvisoDisco);
+    if (cheio)
+        texto += QStringLiteral(" (%1): passages and events are kept in the room reserved for "
+                                "them and in memory until it has space.")
+                     .arg(diario().arquivo())
+            + faltaNoDisco(diario(), m_liberacoes.get());
+    else if (diario().vazio())
+        texto += QStringLiteral(": cleared; the passages and events kept are stored.");
+    else
+        texto += QStringLiteral(": cleared; the passages and events kept are safe in this "
+                                "station's journal until the database takes them.");
     m_avisos << texto;
     marcarDiscoCheio(cheio);
     if (cheio)

@@ -22,7 +22,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
+#include <unistd.h>
 
 namespace platform::database {
 
@@ -282,6 +285,22 @@ QString ParametrosConexao::arquivoSQLite(const QString &local)
     return arquivo;
 }
 
+namespace {
+
+// Why a new file cannot be made in its folder, in the system's words (the
+// folder missing, closed to this user, on a read-only disk); else the
+// engine's.
+QString porQueNaoCria(const QString &arquivo, const QString &doMotor)
+{
+    const QString pasta = QFileInfo(arquivo).absolutePath();
+    if (::access(QFile::encodeName(pasta).constData(), W_OK | X_OK) != 0)
+        return QStringLiteral("its folder ") + pasta + QStringLiteral(": ")
+            + QString::fromLocal8Bit(std::strerror(errno));
+    return doMotor;
+}
+
+} // namespace
+
 ErroBanco Conexao::abrirSQLite()
 {
     const QString arquivo = ParametrosConexao::arquivoSQLite(m_parametros.local);
@@ -296,8 +315,14 @@ ErroBanco Conexao::abrirSQLite()
     m_banco.setConnectOptions(
         QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(std::max(0, m_parametros.esperaBloqueioMs)));
     const bool novo = !QFileInfo::exists(arquivo);
-    if (!m_banco.open())
-        return ErroBanco::de(m_banco.lastError(), Motor::SQLite);
+    if (!m_banco.open()) {
+        ErroBanco e = ErroBanco::de(m_banco.lastError(), Motor::SQLite);
+        // The engine names neither the file it could not make nor why.
+        if (novo)
+            e.mensagem = QStringLiteral("cannot create the database file ") + arquivo
+                + QStringLiteral(": ") + porQueNaoCria(arquivo, e.mensagem);
+        return e;
+    }
     // The engine makes a new file readable by its maker alone, and its
     // write-ahead log and index after the file's mode: the station's other
     // operators (the folder's group) must be able to write all three.

@@ -397,6 +397,22 @@ TEST_P(InicioMonitor, TheInstallersConnectionCommandPointsAHeadlessStationAtItsD
         QStringLiteral("--location"), p.local };
     if (postgres())
         args << QStringLiteral("--user") << p.usuario;
+    // The tool opens the database as the programs will, by its name
+    // "portaris": on the server, an empty one for the time of the test.
+    std::optional<Conexao> servidor;
+    if (postgres()) {
+        ParametrosConexao doServidor = p;
+        doServidor.banco = QStringLiteral("postgres");
+        servidor.emplace();
+        ASSERT_TRUE(servidor->abrir(doServidor).ok());
+        (void)servidor->executar(QStringLiteral("DROP DATABASE IF EXISTS portaris WITH (FORCE)"));
+        ASSERT_TRUE(servidor->executar(QStringLiteral("CREATE DATABASE portaris")).ok());
+    }
+    const auto apagar = qScopeGuard([&servidor] {
+        if (servidor)
+            (void)servidor->executar(
+                QStringLiteral("DROP DATABASE IF EXISTS portaris WITH (FORCE)"));
+    });
     QProcess proc;
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.insert(QStringLiteral("PORTARIS_HOME"), home());

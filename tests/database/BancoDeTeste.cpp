@@ -61,6 +61,17 @@ std::optional<ParametrosConexao> BancoDeTeste::servidorPostgreSQL()
     return p;
 }
 
+std::optional<ParametrosConexao> BancoDeTeste::servidorComSenha()
+{
+    auto p = servidorPostgreSQL();
+    const QString usuario = configuracao("PORTARIS_TEST_PGUSER_SENHA");
+    if (!p || usuario.isEmpty())
+        return std::nullopt;
+    p->usuario = usuario;
+    p->senha = configuracao("PORTARIS_TEST_PGSENHA");
+    return p;
+}
+
 bool BancoDeTeste::postgreSQLObrigatorio()
 {
     return !qEnvironmentVariable("CI").isEmpty()

@@ -40,6 +40,9 @@ public:
     // The run's PostgreSQL server, from PORTARIS_TEST_PGHOST/PORT/USER or the
     // file the fixture wrote; empty when there is none.
     static std::optional<platform::database::ParametrosConexao> servidorPostgreSQL();
+    // The same server as a user that must give its password (the server
+    // trusts the others), with that password; empty when there is none.
+    static std::optional<platform::database::ParametrosConexao> servidorComSenha();
     // Whether a missing PostgreSQL server must fail the test (CI).
     static bool postgreSQLObrigatorio();
 

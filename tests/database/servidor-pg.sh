@@ -15,6 +15,10 @@ acao="${1:?start or stop}"
 pasta="${2:?state folder}"
 ferramenta="${3:-}"
 info="$pasta/conexao.env"
+# The user that must give his password, and that password (a server of one
+# test run, on loopback only).
+usuario_senha=portaris_senha
+senha_teste=senha-do-teste
 bin="${PORTARIS_PG_BIN:-$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)}"
 
 como_servidor() {
@@ -91,6 +95,15 @@ iniciar() {
     como_servidor "$bin/initdb" -D "$dados/data" -U "$usuario" --auth=trust --encoding=UTF8 \
         --locale=C.UTF-8 >"$dados/initdb.log" 2>&1 \
         || { cat "$dados/initdb.log" >&2; rm -rf "$dados"; exit 1; }
+    # One user must give his password, for the tests of a wrong one; the
+    # server trusts every other.
+    local hba="$dados/data/pg_hba.conf"
+    {
+        printf 'host all %s 127.0.0.1/32 scram-sha-256\n' "$usuario_senha"
+        printf 'local all %s scram-sha-256\n' "$usuario_senha"
+        cat "$hba"
+    } >"$hba.novo"
+    cat "$hba.novo" >"$hba" && rm -f "$hba.novo"
     local porta
     # The tests run three at a time per core, each with a few connections
     # (its own, the program's under test, the one that copies its database).
@@ -99,6 +112,12 @@ iniciar() {
         if como_servidor "$bin/pg_ctl" -D "$dados/data" -l "$dados/server.log" -w -t 60 \
             -o "-p $porta -k $dados -h 127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" \
             start >/dev/null; then
+            como_servidor "$bin/psql" -h "$dados" -p "$porta" -U "$usuario" -d postgres -qX \
+                -c "CREATE ROLE $usuario_senha LOGIN PASSWORD '$senha_teste'" >/dev/null || {
+                como_servidor "$bin/pg_ctl" -D "$dados/data" -m immediate stop >/dev/null 2>&1 || true
+                rm -rf "$dados"
+                exit 1
+            }
             local modelos=""
             if [ -n "$ferramenta" ]; then
                 modelos="$(preparar_modelos "$ferramenta" "$porta" "$usuario")" || {
@@ -107,8 +126,8 @@ iniciar() {
                     exit 1
                 }
             fi
-            printf 'PORTARIS_TEST_PGHOST=%s\nPORTARIS_TEST_PGPORT=%s\nPORTARIS_TEST_PGUSER=%s\nPORTARIS_TEST_PGDATA=%s\nPORTARIS_TEST_MODELOS=%s\n' \
-                "$dados" "$porta" "$usuario" "$dados" "$modelos" >"$info"
+            printf 'PORTARIS_TEST_PGHOST=%s\nPORTARIS_TEST_PGPORT=%s\nPORTARIS_TEST_PGUSER=%s\nPORTARIS_TEST_PGDATA=%s\nPORTARIS_TEST_MODELOS=%s\nPORTARIS_TEST_PGUSER_SENHA=%s\nPORTARIS_TEST_PGSENHA=%s\n' \
+                "$dados" "$porta" "$usuario" "$dados" "$modelos" "$usuario_senha" "$senha_teste" >"$info"
             echo "servidor-pg: PostgreSQL on port $porta, socket in $dados${modelos:+, prepared databases in $modelos}"
             return 0
         fi

@@ -8,6 +8,7 @@
 
 #include "ProgramFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform::database;
 
@@ -196,6 +198,128 @@ TEST(ArquivosDoGrupo, FilesTheProgramsMakeAreWritableByTheGroupWhateverTheUmask)
         EXPECT_EQ(QFile::permissions(nome) & grupo, grupo);
         EXPECT_EQ(QFile::permissions(nome) & outros, QFileDevice::Permissions());
     }
+}
+
+// The installer's create names the file it could not make and why: a
+// folder that is not there, or one its user may not write in (the tool run
+// as another user when the test runs as root, whom no folder's mode stops).
+TEST(FerramentaCriacao, AFileThatCannotBeMadeIsNamedWithTheCause)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    ASSERT_TRUE(QFile::setPermissions(pasta.path(),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+            | QFile::ReadOther | QFile::ExeOther));
+    const QString fechada = pasta.filePath(QStringLiteral("fechada"));
+    ASSERT_TRUE(QDir().mkdir(fechada));
+    ASSERT_TRUE(QFile::setPermissions(fechada,
+        QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+            | QFile::ExeOther));
+    const struct
+    {
+        QString pasta;
+        const char *causa;
+    } casos[] = {
+        { pasta.filePath(QStringLiteral("nao-existe")), "No such file or directory" },
+        { fechada, "Permission denied" },
+    };
+    for (const auto &c : casos) {
+        const QString arquivo = c.pasta + QStringLiteral("/Portaris.db");
+        SCOPED_TRACE(arquivo.toStdString());
+        QStringList comando { portaris::teste::CaminhoConstruido(PORTARIS_DB_TOOL),
+            QStringLiteral("create"), QStringLiteral("--engine"), QStringLiteral("sqlite"),
+            QStringLiteral("--location"), arquivo };
+        if (::geteuid() == 0)
+            comando
+                = QStringList { QStringLiteral("--reuid=61001"), QStringLiteral("--regid=61001"),
+                      QStringLiteral("--clear-groups"), QStringLiteral("--") }
+                + comando;
+        QProcess proc;
+        proc.start(::geteuid() == 0 ? QStringLiteral("setpriv") : comando.takeFirst(), comando);
+        ASSERT_TRUE(proc.waitForFinished(120000));
+        const QString erro = QString::fromUtf8(proc.readAllStandardError());
+        EXPECT_EQ(proc.exitCode(), 1) << erro.toStdString();
+        EXPECT_TRUE(erro.contains(QStringLiteral("cannot create the database file ") + arquivo
+            + QStringLiteral(": its folder ") + c.pasta + QStringLiteral(": ")
+            + QLatin1String(c.causa)))
+            << erro.toStdString();
+        EXPECT_FALSE(QFile::exists(arquivo));
+    }
+}
+
+// The station's connection is opened before it is stored, as the programs
+// will open it: a wrong password or a database file that is not there is
+// refused with the reason and leaves the stored connection as it was
+// (else the monitor's service would start again and again). --untried
+// stores it all the same, for a server that is not up yet.
+class ConexaoDaEstacao : public ::testing::Test
+{
+protected:
+    // The tool's exit code; its standard error in erro and, after it, what
+    // the station has stored (the tool without options prints it).
+    int conexao(const QStringList &args, const QString &senha, QString *erro, QString *gravada)
+    {
+        QProcess proc;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PORTARIS_HOME"), estacao.path());
+        env.insert(QStringLiteral("PORTARIS_DB_PASSWORD"), senha);
+        proc.setProcessEnvironment(env);
+        proc.start(portaris::teste::CaminhoConstruido(PORTARIS_DB_TOOL),
+            QStringList { QStringLiteral("connection") } + args);
+        EXPECT_TRUE(proc.waitForFinished(120000));
+        *erro = QString::fromUtf8(proc.readAllStandardError());
+        const int codigo = proc.exitCode();
+        proc.start(
+            portaris::teste::CaminhoConstruido(PORTARIS_DB_TOOL), { QStringLiteral("connection") });
+        EXPECT_TRUE(proc.waitForFinished(120000));
+        *gravada = QString::fromUtf8(proc.readAllStandardOutput());
+        return codigo;
+    }
+    QTemporaryDir estacao;
+};
+
+TEST_F(ConexaoDaEstacao, ADatabaseFileThatIsNotThereIsRefusedUnlessUntried)
+{
+    const QString arquivo = estacao.filePath(QStringLiteral("Portaris.db"));
+    const QStringList args { QStringLiteral("--engine"), QStringLiteral("sqlite"),
+        QStringLiteral("--location"), arquivo };
+    QString erro, gravada;
+    EXPECT_EQ(conexao(args, {}, &erro, &gravada), 1);
+    EXPECT_TRUE(erro.contains(QStringLiteral("database file not found: ") + arquivo))
+        << erro.toStdString();
+    EXPECT_TRUE(erro.contains(QStringLiteral("--untried"))) << erro.toStdString();
+    EXPECT_FALSE(gravada.contains(arquivo)) << gravada.toStdString();
+
+    EXPECT_EQ(conexao(args + QStringList { QStringLiteral("--untried") }, {}, &erro, &gravada), 0)
+        << erro.toStdString();
+    EXPECT_TRUE(gravada.contains(QStringLiteral("location ") + arquivo)) << gravada.toStdString();
+    EXPECT_FALSE(QFile::exists(arquivo)) << "storing it untried makes no database";
+}
+
+TEST_F(ConexaoDaEstacao, AWrongPasswordIsRefusedWithTheServersReason)
+{
+    const auto servidor = BancoDeTeste::servidorComSenha();
+    if (!servidor) {
+        if (BancoDeTeste::postgreSQLObrigatorio())
+            FAIL() << "no PostgreSQL server with a user that gives a password";
+        GTEST_SKIP() << "no PostgreSQL server";
+    }
+    const QStringList args { QStringLiteral("--engine"), QStringLiteral("postgresql"),
+        QStringLiteral("--location"), servidor->local, QStringLiteral("--user"),
+        servidor->usuario };
+    QString erro, gravada;
+    EXPECT_EQ(conexao(args, servidor->senha + QStringLiteral("-errada"), &erro, &gravada), 1);
+    EXPECT_TRUE(erro.contains(QStringLiteral("password authentication failed")))
+        << erro.toStdString();
+    EXPECT_FALSE(erro.contains(servidor->senha)) << "the password is never shown";
+    EXPECT_FALSE(gravada.contains(servidor->local)) << gravada.toStdString();
+    EXPECT_TRUE(gravada.contains(QStringLiteral("password none"))) << gravada.toStdString();
+    // The right one passes the server's check (the database "portaris",
+    // which the programs open, exists on this server only while a test of
+    // the monitor's start uses it: refused for want of it otherwise).
+    (void)conexao(args, servidor->senha, &erro, &gravada);
+    EXPECT_FALSE(erro.contains(QStringLiteral("password authentication failed")))
+        << erro.toStdString();
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -44,13 +45,14 @@ using Tipo = GravadorRegistros::Liberacao::Tipo;
 class DiscoDosDiarios
 {
 public:
-    explicit DiscoDosDiarios(bool real)
+    explicit DiscoDosDiarios(bool real, const char *tamanho = "16m")
         : m_real(real)
         , m_pasta(m_temporaria.filePath(QStringLiteral("diarios")))
     {
         QDir().mkpath(m_pasta);
         m_montado = real && ::geteuid() == 0
-            && ::mount("tmpfs", QFile::encodeName(m_pasta).constData(), "tmpfs", 0, "size=16m")
+            && ::mount("tmpfs", QFile::encodeName(m_pasta).constData(), "tmpfs", 0,
+                   QByteArray(QByteArrayLiteral("size=") + tamanho).constData())
                 == 0;
     }
     ~DiscoDosDiarios()
@@ -96,6 +98,14 @@ public:
             ArquivoAnexo::SimularDiscoCheio(false);
         else
             QFile::remove(enchimento());
+    }
+    // The file system made larger (a real one only).
+    bool aumentar(const char *tamanho)
+    {
+        return m_montado
+            && ::mount("tmpfs", QFile::encodeName(m_pasta).constData(), "tmpfs", MS_REMOUNT,
+                   QByteArray(QByteArrayLiteral("size=") + tamanho).constData())
+            == 0;
     }
 
 private:
@@ -539,6 +549,13 @@ TEST_P(Liberacoes, TheStopsWaitFollowsTheLongestRelayTime)
     exec(QStringLiteral("DELETE FROM Zarvos"));
     carregarSincronizado({ { 1, portaComSensor() } });
     EXPECT_EQ(colecao->EsperaParadaMs(), 3000 + COLZarvo::kFolgaParadaMs);
+    // The longest relay time a terminal takes: the longest wait of any site,
+    // which the station's service waits for.
+    colecao.reset();
+    exec(QStringLiteral("DELETE FROM Zarvos"));
+    lenta.insert(QStringLiteral("TempoPorta1"), 255);
+    carregarSincronizado({ { 1, lenta } });
+    EXPECT_EQ(colecao->EsperaParadaMs(), COLZarvo::EsperaParadaMaximaMs);
 }
 
 // The terminal's link drops right after a release and comes back after its
@@ -1355,6 +1372,55 @@ TEST_P(Liberacoes, AFullDiskIsToldClearedOnceRoomIsMadeOnASmallFileSystem)
         GTEST_SKIP() << "mounting a small file system takes the superuser; the same cases run "
                         "on the journals' stand-in for a full disk";
     discoLiberado(true);
+}
+
+// A station whose journals' disk is smaller than the rooms they keep is full
+// from its start, and would stay so whatever the operator deletes: the
+// notice says how much room the disk has and how much it needs, and once it
+// has that much the notice clears.
+TEST_P(Liberacoes, ADiskSmallerThanTheJournalsRoomsIsToldFullWithTheRoomItLacks)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system takes the superuser";
+    DiscoDosDiarios disco(true, "6m");
+    ASSERT_TRUE(disco.pronto());
+    teste::VariavelDeAmbiente pasta("PORTARIS_JOURNAL_FOLDER", QFile::encodeName(disco.pasta()));
+    encerrarExecucao();
+    gravadora.linhas.clear();
+    carregarSincronizado({ { 1, porta() } });
+    ASSERT_TRUE(gravador().ArquivoDiario().startsWith(disco.pasta()));
+    visitar(GravadorRegistros::IntervaloTentativasMs);
+    QStringList cheios;
+    for (const auto &l : gravadora.linhas)
+        if (l.texto.startsWith(QStringLiteral("Disk full at this station (")))
+            cheios << l.texto;
+    ASSERT_EQ(cheios.size(), 1) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    const QRegularExpression forma(
+        QStringLiteral("Free on its disk: ([0-9.]+) MB; needed before this clears: at least "
+                       "([0-9.]+) MB \\(the journals' reserved room, ([0-9.]+) MB of it missing"));
+    const QRegularExpressionMatch partes = forma.match(cheios.first());
+    ASSERT_TRUE(partes.hasMatch()) << cheios.first().toStdString();
+    const double livres = partes.captured(1).toDouble();
+    const double precisa = partes.captured(2).toDouble();
+    const double falta = partes.captured(3).toDouble();
+    EXPECT_GT(falta, 0.5) << "one journal's room could not be made whole";
+    EXPECT_GE(precisa, 2 * falta - 0.1) << "a room is taken back once the disk has it twice";
+    EXPECT_GT(precisa, livres + 0.5) << cheios.first().toStdString();
+    // Short of it by a megabyte: still full.
+    ASSERT_TRUE(
+        disco.aumentar(QByteArray::number(6 + int(precisa - livres) - 1).append('m').constData()));
+    visitar(GravadorRegistros::IntervaloTentativasMs * 3);
+    EXPECT_TRUE(gravador().DiscoCheio());
+    // The room it said, and a little for the file system's own blocks.
+    ASSERT_TRUE(
+        disco.aumentar(QByteArray::number(6 + int(precisa - livres) + 1).append('m').constData()));
+    visitar(GravadorRegistros::IntervaloTentativasMs * 3);
+    EXPECT_FALSE(gravador().DiscoCheio());
+    int liberados = 0;
+    for (const auto &l : gravadora.linhas)
+        liberados += l.texto.startsWith(QStringLiteral("Disk full at this station: cleared"));
+    EXPECT_EQ(liberados, 1);
+    encerrarExecucao();
 }
 
 // A door without a sensor whose release an earlier run left open: nothing

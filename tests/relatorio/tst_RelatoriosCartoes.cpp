@@ -3,6 +3,7 @@
 // sequence hands them to a preview; the none-found message and a failing
 // query.
 
+#include "../VariavelDeAmbiente.h"
 #include "BancoDeTeste.h"
 #include "FerramentaRelatorio.h"
 #include "LinhasPdf.h"
@@ -13,6 +14,7 @@
 #include <RelatoriosCartoes.h>
 #include <SequenciaRelatorio.h>
 #include <TextosCliente.h>
+#include <modDataBaseConexao.h>
 #include <modGlobal.h>
 #include <modInternacional.h>
 
@@ -21,6 +23,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -180,6 +183,47 @@ TEST_P(CartoesRelatorio, TheRunnersPdfsListTheRightCardsInOrder)
     const QString lista = QString::fromUtf8(fontes.readAllStandardOutput());
     EXPECT_TRUE(lista.contains(u"LiberationSans-Bold"_qs)) << lista.toStdString();
     EXPECT_TRUE(lista.contains(u"LiberationSans "_qs)) << lista.toStdString();
+}
+
+// At a station the runner opens, without --engine and --location, the
+// database its programs open: the connection stored in its settings, the
+// user and password included (none in its environment).
+TEST_P(CartoesRelatorio, TheRunnerOpensTheStationsStoredConnection)
+{
+    fixture();
+    const auto &p = m_banco->parametros();
+    QTemporaryDir estacao;
+    ASSERT_TRUE(estacao.isValid());
+    const auto rodarNaEstacao = [&](QString *erros) {
+        QProcess processo;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        for (const char *v : { "PORTARIS_DB_USER", "PORTARIS_DB_PASSWORD", "PGUSER", "PGPASSWORD" })
+            ambiente.remove(QLatin1String(v));
+        ambiente.insert(u"PORTARIS_HOME"_qs, estacao.path());
+        processo.setProcessEnvironment(ambiente);
+        processo.start(portaris::teste::CaminhoConstruido(PORTARIS_RELATORIO_TOOL),
+            { u"--database"_qs, p.banco, u"--now"_qs, u"2024-01-10 12:00:00"_qs, u"--report"_qs,
+                u"rptCartoesF"_qs, u"--pdf"_qs, pasta.filePath(u"estacao.pdf"_qs) });
+        EXPECT_TRUE(processo.waitForFinished(60000));
+        *erros = QString::fromUtf8(processo.readAllStandardError());
+        return processo.exitCode();
+    };
+    QString erros;
+    EXPECT_EQ(rodarNaEstacao(&erros), 2) << "nothing stored yet";
+    EXPECT_TRUE(erros.contains(
+        u"no database connection is stored for this station ("_qs + estacao.path() + u")"_qs))
+        << erros.toStdString();
+
+    {
+        VariavelDeAmbiente home("PORTARIS_HOME", QFile::encodeName(estacao.path()));
+        QString falha;
+        ASSERT_TRUE(modDataBase::GravarConexao(
+            p.local, p.usuario, p.senha, postgres() ? u"SQLOLEDB.1"_qs : u"SQLite"_qs, &falha))
+            << falha.toStdString();
+    }
+    ASSERT_EQ(rodarNaEstacao(&erros), 0) << erros.toStdString();
+    const QStringList linhas = linhasPdf(pasta.filePath(u"estacao.pdf"_qs));
+    EXPECT_TRUE(linhas.contains(u"10 Ana"_qs)) << linhas.join(u'\n').toStdString();
 }
 
 // The runner program builds the main window's request for each list: the

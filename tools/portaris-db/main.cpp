@@ -26,13 +26,16 @@
 //   portaris-db connection --engine postgresql --location dbhost:5432
 //                          --user portaris --ask-password      (one line)
 //   portaris-db connection --engine sqlite --location /var/lib/portaris/Portaris.db
+//   portaris-db connection --untried ...        (stores it without opening it)
 //   portaris-db connection                      (prints it, never the password)
 //
 // connection stores the station's database connection in the settings store
 // of this machine, as the connection window does on OK (server, user and
 // password enciphered, the provider as it is), for a station without a
 // display. The password comes from the prompt or PORTARIS_DB_PASSWORD. The
-// programs always open the PostgreSQL database "portaris".
+// programs always open the PostgreSQL database "portaris". The database is
+// opened with it first, as the programs will open it, and a connection that
+// does not open is refused with the reason; --untried stores it unopened.
 
 #include "CAtualizaBD.h"
 #include "Catalogo.h"
@@ -293,7 +296,19 @@ void mostrarConexao()
                 << "password " << (dados.senha.isEmpty() ? "none" : "stored") << "\n";
 }
 
-int conexaoDaEstacao(const std::optional<ParametrosConexao> &nova)
+// Opens the database as the station's programs will with these settings:
+// a connection they cannot open would only make the monitor's service start
+// again and again. Empty when it opens, else the engine's reason.
+QString tentarConexao(
+    const QString &local, const QString &usuario, const QString &senha, const QString &provedor)
+{
+    Conexao c;
+    const ErroBanco e = c.abrir(modDataBase::ParametrosDaConexao(
+        local, usuario, senha, provedor, ParametrosConexao().banco));
+    return e.ok() ? QString() : e.mensagem;
+}
+
+int conexaoDaEstacao(const std::optional<ParametrosConexao> &nova, bool semTentar)
 {
     if (nova) {
         const bool postgres = motorDoProvedor(nova->provedor) == Motor::PostgreSQL;
@@ -314,9 +329,21 @@ int conexaoDaEstacao(const std::optional<ParametrosConexao> &nova)
         }
         if (!postgres)
             local = ParametrosConexao::arquivoSQLite(QFileInfo(local).absoluteFilePath());
+        const QString usuario = postgres ? nova->usuario.trimmed() : QString();
+        const QString senha = postgres ? nova->senha : QString();
+        if (!semTentar) {
+            if (const QString motivo = tentarConexao(local, usuario, senha, nova->provedor);
+                !motivo.isEmpty()) {
+                erros() << "portaris-db: the connection was not stored: the programs could not "
+                           "open the database with it: "
+                        << motivo
+                        << "\n(--untried stores it without trying, for a server that is not "
+                           "up yet)\n";
+                return 1;
+            }
+        }
         QString erro;
-        if (!modDataBase::GravarConexao(local, postgres ? nova->usuario.trimmed() : QString(),
-                postgres ? nova->senha : QString(), nova->provedor, &erro)) {
+        if (!modDataBase::GravarConexao(local, usuario, senha, nova->provedor, &erro)) {
             erros() << "portaris-db: cannot store the connection: " << erro;
             return 1;
         }
@@ -379,8 +406,11 @@ int main(int argc, char *argv[])
         QStringLiteral("seconds"));
     const QCommandLineOption desligar(
         QStringLiteral("off"), QStringLiteral("alarm-mail: switch the alarm mail off."));
+    const QCommandLineOption semTentar(QStringLiteral("untried"),
+        QStringLiteral("connection: store it without opening the database first (a server "
+                       "that is not up yet)."));
     parser.addOptions({ motor, provedor, local, banco, pedirSenha, versao, ate, servidor, porta,
-        usuario, remetente, tempoLimite, desligar });
+        usuario, remetente, tempoLimite, desligar, semTentar });
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
@@ -396,7 +426,7 @@ int main(int argc, char *argv[])
     }
     if (comando == QLatin1String("connection")) {
         if (!parser.isSet(motor) && !parser.isSet(provedor) && !parser.isSet(local))
-            return conexaoDaEstacao(std::nullopt);
+            return conexaoDaEstacao(std::nullopt, true);
         ParametrosConexao p;
         p.provedor = parser.isSet(provedor)    ? parser.value(provedor).trimmed()
             : motorDoNome(parser.value(motor)) ? provedorPadrao(*motorDoNome(parser.value(motor)))
@@ -411,7 +441,7 @@ int main(int argc, char *argv[])
         if (motorDoProvedor(p.provedor) == Motor::PostgreSQL)
             p.senha = parser.isSet(pedirSenha) ? lerSenha()
                                                : qEnvironmentVariable("PORTARIS_DB_PASSWORD");
-        return conexaoDaEstacao(p);
+        return conexaoDaEstacao(p, parser.isSet(semTentar));
     }
     if (comando == QLatin1String("alarm-mail")) {
         const auto opcao = [&parser](const QCommandLineOption &o) {

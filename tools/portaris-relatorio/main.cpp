@@ -22,8 +22,12 @@
 // without a query: the distinct values of these fields in the level below).
 // The statements run on a read-only session.
 //
-// PostgreSQL credentials: PORTARIS_DB_USER/PORTARIS_DB_PASSWORD or
-// PGUSER/PGPASSWORD; never from the command line.
+// Without --engine, --provider and --location it opens the database this
+// station's programs open: the connection stored in the settings store of
+// PORTARIS_HOME (portaris-db connection, the connection window), its
+// password included. Else the PostgreSQL credentials come from
+// PORTARIS_DB_USER/PORTARIS_DB_PASSWORD or PGUSER/PGPASSWORD; never from the
+// command line.
 // Exit: 0 the file is written; 1 nothing found (the report's message on
 // stderr, no file); 2 a usage error or a choice the dialog refuses; 3 a
 // database or file error.
@@ -32,9 +36,12 @@
 
 #include <Conexao.h>
 #include <Motor.h>
+#include <ProgramFolder.h>
 #include <Relatorio.h>
 #include <TextosCliente.h>
+#include <modDataBaseConexao.h>
 #include <modInternacional.h>
+#include <modRegistry.h>
 #include <rptListagens.h>
 
 #include <QCommandLineParser>
@@ -117,6 +124,23 @@ std::optional<platform::relatorio::ComandoHierarquico> comandoDoArquivo(
     return comando;
 }
 
+// The connection this station's programs open (the settings store of
+// PORTARIS_HOME, as portaris-db connection or the connection window stored
+// it), in the named PostgreSQL database; none (said why) when none is stored.
+std::optional<ParametrosConexao> conexaoDaEstacao(const QString &banco)
+{
+    const QString provedor = modRegistry::Ler(modRegistry::Configuracoes::Provedor).trimmed();
+    const modDataBase::DadosConexao dados = modDataBase::DadosGravados();
+    if (dados.servidor.trimmed().isEmpty() || !motorDoProvedor(provedor)) {
+        erros() << "portaris-relatorio: no database connection is stored for this station ("
+                << platform::ProgramFolder::path()
+                << "): give --engine and --location, or store one (portaris-db connection)\n";
+        return std::nullopt;
+    }
+    return modDataBase::ParametrosDaConexao(
+        dados.servidor, dados.usuario, dados.senha, provedor, banco);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -137,7 +161,9 @@ int main(int argc, char **argv)
         u"Runs a report of Portaris into a PDF file, or a report whose dialog exports its rows "
         "into a CSV file or a workbook, from the choices its dialog takes, checked as the "
         "dialog checks them.\n"
-        "PostgreSQL credentials: PORTARIS_DB_USER/PORTARIS_DB_PASSWORD or PGUSER/PGPASSWORD.\n"
+        "Without --engine, --provider and --location: the station's stored connection "
+        "(portaris-db connection). Else PostgreSQL credentials: "
+        "PORTARIS_DB_USER/PORTARIS_DB_PASSWORD or PGUSER/PGPASSWORD.\n"
         "Exit: 0 written; 1 nothing found; 2 a usage error or a refused choice; 3 a database or "
         "file error.\n\n"_qs
         + CatalogoRelatorios::Ajuda() + u"\nListing layouts over a command file (--command): "_qs
@@ -234,22 +260,30 @@ int main(int argc, char **argv)
     }
 
     ParametrosConexao p;
-    if (parser.isSet(provedor))
-        p.provedor = parser.value(provedor);
-    else if (const auto m = motorDoNome(parser.value(motor)))
-        p.provedor = provedorPadrao(*m);
-    if (!motorDoProvedor(p.provedor)) {
-        erros() << "portaris-relatorio: give --engine sqlite|postgresql or a known --provider\n";
-        return 2;
-    }
-    p.local = parser.value(local);
-    p.banco = parser.value(banco);
-    if (motorDoProvedor(p.provedor) == Motor::PostgreSQL) {
-        p.usuario = ambiente("PORTARIS_DB_USER", "PGUSER");
-        p.senha = ambiente("PORTARIS_DB_PASSWORD", "PGPASSWORD");
-    } else if (p.local.isEmpty()) {
-        erros() << "portaris-relatorio: give --location with the database file\n";
-        return 2;
+    if (!parser.isSet(motor) && !parser.isSet(provedor) && !parser.isSet(local)) {
+        const auto gravada = conexaoDaEstacao(parser.value(banco));
+        if (!gravada)
+            return 2;
+        p = *gravada;
+    } else {
+        if (parser.isSet(provedor))
+            p.provedor = parser.value(provedor);
+        else if (const auto m = motorDoNome(parser.value(motor)))
+            p.provedor = provedorPadrao(*m);
+        if (!motorDoProvedor(p.provedor)) {
+            erros() << "portaris-relatorio: give --engine sqlite|postgresql or a known "
+                       "--provider\n";
+            return 2;
+        }
+        p.local = parser.value(local);
+        p.banco = parser.value(banco);
+        if (motorDoProvedor(p.provedor) == Motor::PostgreSQL) {
+            p.usuario = ambiente("PORTARIS_DB_USER", "PGUSER");
+            p.senha = ambiente("PORTARIS_DB_PASSWORD", "PGPASSWORD");
+        } else if (p.local.isEmpty()) {
+            erros() << "portaris-relatorio: give --location with the database file\n";
+            return 2;
+        }
     }
 
     CatalogoRelatorios::Execucao execucao;
