@@ -134,9 +134,9 @@ qint32 CZarvo::VerificaEstadoPorChegada()
         [&](const std::shared_ptr<CEvento> &e) { return e->Chegada < m_Leitura.ChegadaEvento; });
     if (!esperaMaisAntigo)
         return entrada;
-    // The reading taken goes back to its place with its own finger's flag;
-    // no access is under way while a card is awaited, and the older event
-    // handed over now brings its own.
+    // The reading taken goes back to its place with its own finger's flag.
+    // The waits that read by arrival (the card wait, the door watches) have
+    // no access under way: the older event handed over now brings its own.
     InserirNaFila(EventoAtual());
     m_Biometria.IdentificacaoBio = false;
     (void)tirarDaFila(modoEventos());
