@@ -1981,14 +1981,14 @@ TEST_P(PortaEventos, AForcedDoorClosedWhileItsTerminalWasAwayHasItsReadersBackAt
         ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 open")), QStringLiteral("OK"));
         ASSERT_TRUE(esperar(
             [&] {
+                const QString estado = sim->controle(QStringLiteral("state 1"));
                 return gravadora.contar(EventosZarvo::Arrombamento) == 1
                     && z.EstadoAtual() == estEsperaFecharPortaBlq
-                    && sim->controle(QStringLiteral("state 1"))
-                           .contains(QLatin1String("continuous=1"));
+                    && estado.contains(QLatin1String("continuous=1"))
+                    && estado.contains(QLatin1String("inputs=---"));
             },
             30000))
             << z.EstadoAtual() << rastro();
-        EXPECT_TRUE(sim->controle(QStringLiteral("state 1")).contains(QLatin1String("inputs=---")));
         ASSERT_EQ(sim->controle(QString::fromLatin1(c.fora)), QStringLiteral("OK"));
         fora = true;
         ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 close")), QStringLiteral("OK"));
