@@ -32,6 +32,8 @@ inline constexpr qint32 kCartaoLeitor2 = 2835;
 inline constexpr qint32 kErroCfgEntradaPorta = 2846;
 inline constexpr qint32 kPorta1Aberta = 2861;
 inline constexpr qint32 kPorta2Aberta = 2862;
+inline constexpr qint32 kPorta1Fechada = 2871;
+inline constexpr qint32 kPorta2Fechada = 2873;
 inline constexpr qint32 kErroMensagemPadrao = 2872;
 
 // How long a biometric terminal may take to answer, in seconds.

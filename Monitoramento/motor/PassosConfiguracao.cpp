@@ -54,14 +54,32 @@ QString booleano(bool v)
     return v ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-// Door d is open by the sensor answer of the event library (bytes 0 and 1
-// for inputs 8 and 9).
-bool abertaPelaResposta(const CZarvo &z, quint8 sensor)
+// The level of a door's sensor in the sensor answer of the event library
+// (bytes 0 and 1 for inputs 8 and 9); none for input 10, which is not read
+// there, or in a cut answer.
+std::optional<quint8> nivelDaResposta(const CZarvo &z, quint8 sensor)
 {
     const QByteArray r = z.BufferRecebidoTCP();
-    const qint32 aberto = z.Configuracao().NivelSensorAberto();
-    return (sensor == kSensor1 && r.size() > 0 && byteEm(r, 0) == aberto)
-        || (sensor == kSensor2 && r.size() > 1 && byteEm(r, 1) == aberto);
+    const int byte = sensor == kSensor1 ? 0 : sensor == kSensor2 ? 1 : -1;
+    if (byte < 0 || r.size() <= byte)
+        return std::nullopt;
+    return byteEm(r, byte);
+}
+
+bool leitorDaPorta(const CZarvo &z, quint8 leitor, quint8 porta)
+{
+    return (leitor == 1 ? z.Configuracao().Leitor1Porta : z.Configuracao().Leitor2Porta) == porta;
+}
+
+// A reader of the door blocked (forced) or the door marked open (left open,
+// or opened by a release): a watch whose end nobody has seen yet.
+bool vigiada(const CZarvo &z, quint8 porta)
+{
+    for (quint8 i : { 1, 2 })
+        if (leitorDaPorta(z, i, porta)
+            && (z.Portas().ZarvoBloqueado.at(i) || z.Portas().EstadoPorta.at(i) == 1))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -473,10 +491,14 @@ void PassosConfiguracao::enviaConfiguracaoOnLine(CZarvo &z)
     z.Portas().EstaSolicitandoSenhaOperador.at(2) = false;
     z.setAceitaLeitor(1, z.Configuracao().Leitor1Habilitado);
     z.setAceitaLeitor(2, z.Configuracao().Leitor2Habilitado);
+    // The readers the entry configuration that follows switches on, a
+    // blocked one's left off (kind 2 both, 1 reader 2, 0 reader 1): what the
+    // terminal is sent, not what the settings allow.
+    const quint8 tipo = RegrasFirmware::TipoEntrada(z);
     debug("EnviaConfiguracaoOnLine", z,
         texto(kConfiguradoPara) + QLatin1Char(' ') + texto(kAceitaLeitor1) + QLatin1Char('[')
-            + booleano(z.AceitaLeitor(1)) + QStringLiteral("] ") + texto(kAceitaLeitor2)
-            + QLatin1Char('[') + booleano(z.AceitaLeitor(2)) + QLatin1Char(']'));
+            + booleano(tipo != 1) + QStringLiteral("] ") + texto(kAceitaLeitor2) + QLatin1Char('[')
+            + booleano(tipo != 0) + QLatin1Char(']'));
     EstadoSeguinte::Nomear(z, estEnviaConfigEntrada);
 }
 
@@ -630,7 +652,7 @@ void PassosConfiguracao::configuraZarvo2(CZarvo &z)
             texto(kRetryRelogio) + QStringLiteral(" %1").arg(z.Linha().NumTimeOuts));
 }
 
-// --- 21 to 24: doors left open --------------------------------------------------
+// --- 21 to 24: doors left open, watches ended -----------------------------------
 
 void PassosConfiguracao::portaEsquecidaAberta(CZarvo &z, quint8 porta, bool avisar)
 {
@@ -642,6 +664,38 @@ void PassosConfiguracao::portaEsquecidaAberta(CZarvo &z, quint8 porta, bool avis
     z.Portas().Bipando = false;
     if (z.Configuracao().Leitor1Porta == z.Configuracao().Leitor2Porta)
         z.Portas().EstadoPorta.at(COLZarvo::OutroLeitor(porta)) = 1;
+}
+
+// The door read closed while its watch was on: its close came while the
+// link was down or the terminal silent, and no step saw it. The watch ends
+// as the close ends it: the close on record and the door's readers back,
+// which the entry configuration of this chain sends. The relays and the beep
+// went off earlier in the chain (states 12 to 14).
+void PassosConfiguracao::fimDaVigia(CZarvo &z, quint8 porta)
+{
+    for (quint8 i : { 1, 2 }) {
+        if (!leitorDaPorta(z, i, porta))
+            continue;
+        z.Portas().EstadoPorta.at(i) = 0;
+        z.Portas().ZarvoBloqueado.at(i) = false;
+    }
+    m_colecao.Emitir(EventosZarvo::PortaFechada, z);
+    debug("AjustaEstadoPorta", z, texto(porta == 1 ? kPorta1Fechada : kPorta2Fechada));
+}
+
+void PassosConfiguracao::verificarPorta(
+    CZarvo &z, quint8 porta, std::optional<quint8> nivel, bool avisar)
+{
+    const bool estavaVigiada = vigiada(z, porta);
+    z.Portas().EstadoPorta.at(porta) = 0;
+    // A sensor that gave no reading has shown the door neither open nor
+    // closed.
+    if (!nivel)
+        return;
+    if (*nivel == z.Configuracao().NivelSensorAberto())
+        portaEsquecidaAberta(z, porta, avisar);
+    else if (estavaVigiada && *nivel == z.Configuracao().NivelSensorFechado())
+        fimDaVigia(z, porta);
 }
 
 void PassosConfiguracao::aposPortas(CZarvo &z)
@@ -660,39 +714,39 @@ void PassosConfiguracao::ajustaEstadoPorta1(CZarvo &z)
     z.setEstadoAtual(estAjustaEstadoPorta2);
     if (z.Configuracao().Leitor1Porta != 1 && z.Configuracao().Leitor2Porta != 1)
         return;
-    z.Portas().EstadoPorta.at(1) = 0;
-    if (z.Configuracao().Porta1Sensor == 0)
+    if (z.Configuracao().Porta1Sensor == 0) {
+        z.Portas().EstadoPorta.at(1) = 0;
         return;
+    }
     const std::optional<quint8> nivel = z.NivelSensor(z.Configuracao().Porta1Sensor);
+    // The answer comes with the data event (state 22); the door's marks stay
+    // as they are until it is read.
     if (modoEventos()) {
         z.setProximoEstadoTCPOK(estVerficaBufferAjustaEstadoPorta1);
         return;
     }
-    // A sensor that gave no reading has not shown the door open.
-    if (nivel && *nivel == z.Configuracao().NivelSensorAberto())
-        portaEsquecidaAberta(z, 1, true);
+    verificarPorta(z, 1, nivel, true);
 }
 
 void PassosConfiguracao::verificaBufferPorta1(CZarvo &z)
 {
     // An access terminal's second door is not read here.
     z.setEstadoAtual(z.Modelo().ZarvoAcesso2 ? estEnviaConfiguracaoOnLine : estAjustaEstadoPorta2);
-    if (abertaPelaResposta(z, z.Configuracao().Porta1Sensor))
-        portaEsquecidaAberta(z, 1, false);
+    verificarPorta(z, 1, nivelDaResposta(z, z.Configuracao().Porta1Sensor), false);
 }
 
 void PassosConfiguracao::ajustaEstadoPorta2(CZarvo &z)
 {
     if (z.Configuracao().Leitor1Porta == 2 || z.Configuracao().Leitor2Porta == 2) {
-        z.Portas().EstadoPorta.at(2) = 0;
-        if (z.Configuracao().Porta2Sensor != 0) {
+        if (z.Configuracao().Porta2Sensor == 0) {
+            z.Portas().EstadoPorta.at(2) = 0;
+        } else {
             const std::optional<quint8> nivel = z.NivelSensor(z.Configuracao().Porta2Sensor);
             if (modoEventos()) {
                 z.setProximoEstadoTCPOK(estVerficaBufferAjustaEstadoPorta2);
                 return;
             }
-            if (nivel && *nivel == z.Configuracao().NivelSensorAberto())
-                portaEsquecidaAberta(z, 2, true);
+            verificarPorta(z, 2, nivel, true);
         }
     }
     aposPortas(z);
@@ -700,8 +754,7 @@ void PassosConfiguracao::ajustaEstadoPorta2(CZarvo &z)
 
 void PassosConfiguracao::verificaBufferPorta2(CZarvo &z)
 {
-    if (abertaPelaResposta(z, z.Configuracao().Porta2Sensor))
-        portaEsquecidaAberta(z, 2, true);
+    verificarPorta(z, 2, nivelDaResposta(z, z.Configuracao().Porta2Sensor), true);
     aposPortas(z);
 }
 

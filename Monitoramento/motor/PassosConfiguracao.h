@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
 
 class COLZarvo;
 class CZarvo;
@@ -79,6 +80,10 @@ private:
 
     // A door found open during the check: recorded, its person let go.
     void portaEsquecidaAberta(CZarvo &z, quint8 porta, bool avisar);
+    // A watched door found closed during the check: its watch ended.
+    void fimDaVigia(CZarvo &z, quint8 porta);
+    // The check of a door by its sensor's level (none: no reading).
+    void verificarPorta(CZarvo &z, quint8 porta, std::optional<quint8> nivel, bool avisar);
     // After the door check: the door wait when a door was found open.
     static void aposPortas(CZarvo &z);
 

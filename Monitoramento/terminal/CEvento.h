@@ -3,6 +3,9 @@
 #include "terminal/NumeroDecimal.h"
 
 #include <QDateTime>
+#include <QString>
+
+#include <optional>
 
 // One terminal event waiting in a terminal object's queue for the polling
 // engine.
@@ -22,4 +25,12 @@ struct CEvento
     // A card whose reading is stored already: it was put back, undecided,
     // when its terminal went back to its configuration.
     bool LeituraGravada = false;
+    // What the event's reading carries besides its card, handed to the
+    // reading when the event's turn comes and never before: the digits typed
+    // (a password, never written to a log; none when the keypad's direction
+    // wait decoded no digits, and the reading keeps its own), a keypad entry
+    // that must ask for entry or exit, a finger's identification.
+    std::optional<QString> Senha;
+    bool SolicitaEntradaSaida = false;
+    bool IdentificacaoBio = false;
 };

@@ -201,6 +201,9 @@ std::shared_ptr<CEvento> CZarvo::EventoAtual() const
         : m_Leitura.Leitor;
     e->Chegada = m_Leitura.ChegadaEvento;
     e->LeituraGravada = m_Leitura.LeituraGravada;
+    e->Senha = m_Leitura.Senha;
+    e->SolicitaEntradaSaida = m_Leitura.SolicitaEntradaSaida;
+    e->IdentificacaoBio = m_Biometria.IdentificacaoBio;
     return e;
 }
 

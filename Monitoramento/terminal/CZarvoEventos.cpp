@@ -211,21 +211,24 @@ void CZarvo::identificarPorBiometria()
     m_Biometria.IdentificacaoBio = true;
 }
 
+// The event waits behind the reading in progress, which may be a password
+// typed, a keypad entry that asks for entry or exit, or a finger still being
+// decided: everything the event carries stays in it until its turn comes.
 void CZarvo::DecodificarBufferRecebidoEvento(CEvento &Evento, const QByteArray &bufDados)
 {
     Evento.Chegada = ++m_UltimaChegada;
     const QByteArray r = bufDados.mid(InicioRegistroNoTicket - 1, TamanhoRegistro);
-    m_Leitura.SolicitaEntradaSaida = false;
+    Evento.SolicitaEntradaSaida = false;
     if (const auto t = byteLido(r, 1))
         Evento.TipoEvento = *t;
     if (const auto s = byteLido(r, 2))
         Evento.SentidoCartao = *s;
-    m_Biometria.IdentificacaoBio = false;
+    Evento.IdentificacaoBio = false;
     qint32 &tipo = Evento.TipoEvento;
     qint32 &sentido = Evento.SentidoCartao;
     if (tipo == EventoTeclado && sentido == SentidoNenhum && m_Configuracao.Catraca
         && !m_Configuracao.CatracaUnidirecional && !m_Configuracao.CatracaSaidaLib)
-        m_Leitura.SolicitaEntradaSaida = true;
+        Evento.SolicitaEntradaSaida = true;
     const auto sentidoDeCatraca = [&] {
         sentido = sentido == LetraSentidoOposto ? 0 : 1;
     };
@@ -233,7 +236,7 @@ void CZarvo::DecodificarBufferRecebidoEvento(CEvento &Evento, const QByteArray &
         tipo = m_Configuracao.Leitor1Habilitado ? EventoLeitor1
             : m_Configuracao.Leitor2Habilitado  ? EventoLeitor2
                                                 : EventoTeclado;
-        m_Biometria.IdentificacaoBio = true;
+        Evento.IdentificacaoBio = true;
         if (m_Configuracao.Catraca) {
             sentidoDeCatraca();
             tipo = (m_Configuracao.Leitor1Habilitado && !m_Configuracao.Leitor2Habilitado)
@@ -275,10 +278,11 @@ void CZarvo::DecodificarBufferRecebidoEvento(CEvento &Evento, const QByteArray &
     }
     if (EstadoAtual() == estEsperaDefinicaoTeclado)
         return;
-    m_Leitura.Senha.clear();
+    QString senha;
     NumeroDecimal numero;
     if (tipo == EventoTeclado || leitorCartao)
-        decodificarDigitos(r, tipo, numero, m_Leitura.Senha, true);
+        decodificarDigitos(r, tipo, numero, senha, true);
+    Evento.Senha = senha;
     if (!decodificarDataHora(r, Evento.DataHoraEvento))
         Evento.DataHoraEvento = m_contexto.Relogio().agora();
     const auto prefixo = m_Configuracao.PrefixoCartao.vezesPotenciaDeDez(m_Configuracao.NumDigitos);

@@ -58,6 +58,13 @@ bool CZarvo::tirarDaFila(bool modoEventos)
         = e->DataHoraTerminal.isValid() ? e->DataHoraTerminal : e->DataHoraEvento;
     m_Leitura.ChegadaEvento = e->Chegada;
     m_Leitura.LeituraGravada = e->LeituraGravada;
+    if (e->Senha)
+        m_Leitura.Senha = *e->Senha;
+    m_Leitura.SolicitaEntradaSaida = e->SolicitaEntradaSaida;
+    // The flag is the access's: an event looked at during another access (a
+    // key for its password) does not take a finger's away from it.
+    if (e->IdentificacaoBio)
+        m_Biometria.IdentificacaoBio = true;
     return true;
 }
 
@@ -127,7 +134,11 @@ qint32 CZarvo::VerificaEstadoPorChegada()
         [&](const std::shared_ptr<CEvento> &e) { return e->Chegada < m_Leitura.ChegadaEvento; });
     if (!esperaMaisAntigo)
         return entrada;
+    // The reading taken goes back to its place with its own finger's flag.
+    // The waits that read by arrival (the card wait, the door watches) have
+    // no access under way: the older event handed over now brings its own.
     InserirNaFila(EventoAtual());
+    m_Biometria.IdentificacaoBio = false;
     (void)tirarDaFila(modoEventos());
     m_Leitura.VeioDaFila = true;
     return m_Leitura.tipoEntrada;

@@ -724,6 +724,99 @@ TEST_P(Configuracao, DoorsLeftOpenAreFoundBeforeTheOnlineConfiguration)
     EXPECT_EQ(z.Portas().EstadoPorta.at(1), 7) << "a turnstile's doors are not touched";
 }
 
+// A door still watched (forced, or left open) that the check reads closed:
+// its close came while its terminal could not report it (the link down, the
+// terminal silent). The watch ends there as the close ends it: both readers
+// of the door back, the close on record. Read at once in the synchronous
+// modes, and from the event library's answer.
+TEST_P(Configuracao, AWatchedDoorFoundClosedByTheCheckEndsItsWatch)
+{
+    struct Caso
+    {
+        const char *nome;
+        bool bloqueada; // forced: the door's readers blocked
+        bool aberta; // marked open
+        int fechadas; // its close on record
+    };
+    const Caso casos[] = {
+        { "forced", true, true, 1 },
+        { "forced, its mark of reader 1 lost", true, false, 1 },
+        { "left open", false, true, 1 },
+        { "not watched", false, false, 0 },
+    };
+    CZarvo &z = carregar(0, 6, QStringLiteral("classico"),
+        { { QStringLiteral("Sensor1"), 1 }, { QStringLiteral("Leitor2Habilitado"), true },
+            { QStringLiteral("Leitor2Porta"), 1 } });
+    sim(6).sensores = { 0, 0, 0 };
+    const QString fechou = QStringLiteral("(AjustaEstadoPorta) (Zarvo: 6) ") + texto(2871);
+    for (const Caso &c : casos) {
+        for (const bool resposta : { false, true }) {
+            SCOPED_TRACE(std::string(c.nome) + (resposta ? ", by the answer" : ", at once"));
+            console.eventos.clear();
+            console.debug.clear();
+            for (quint8 i : { 1, 2 }) {
+                z.Portas().ZarvoBloqueado.at(i) = c.bloqueada;
+                z.Portas().EstadoPorta.at(i) = c.aberta ? 1 : 0;
+                z.setAceitaLeitor(i, !c.bloqueada);
+            }
+            if (c.bloqueada && !c.aberta)
+                z.Portas().EstadoPorta.at(2) = 1;
+            if (resposta) {
+                z.setBufferRecebidoTCP(QByteArray(3, '\0'));
+                passo(z, estVerficaBufferAjustaEstadoPorta1);
+            } else {
+                passo(z, estAjustaEstadoPorta1);
+            }
+            EXPECT_EQ(console.contar(EventosZarvo::PortaFechada), c.fechadas);
+            EXPECT_EQ(console.linhasDebug(fechou), c.fechadas);
+            EXPECT_EQ(console.contar(EventosZarvo::PortaEsquecidaAberta), 0);
+            for (quint8 i : { 1, 2 }) {
+                EXPECT_FALSE(z.Portas().ZarvoBloqueado.at(i)) << int(i);
+                EXPECT_EQ(z.Portas().EstadoPorta.at(i), 0) << int(i);
+            }
+            colecao->Visitar();
+            ASSERT_EQ(z.EstadoAtual(), estEnviaConfiguracaoOnLine);
+            passo(z, estEnviaConfiguracaoOnLine);
+            passo(z, estEnviaConfigEntrada);
+            EXPECT_EQ(ambiente->bloco(6, ComandoZarvo::ConfigEntrada), z.BlocoCfgEntrada(2));
+        }
+    }
+}
+
+// The online configuration's line tells the readers the entry configuration
+// that follows it sends, a blocked one off: not the readers of the settings.
+TEST_P(Configuracao, TheOnlineConfigurationsLineTellsTheReadersSent)
+{
+    CZarvo &z = carregar(0, 4);
+    ajustarConfiguracao(z, [&](ConfiguracaoZarvo &conf) { conf.Leitor2Habilitado = true; });
+    const auto linha = [&](const char *leitor1, const char *leitor2) -> QString {
+        return QStringLiteral("(EnviaConfiguracaoOnLine) (Zarvo: 4) ") + texto(2876)
+            + QLatin1Char(' ') + texto(2877) + QLatin1Char('[') + QLatin1String(leitor1)
+            + QStringLiteral("] ") + texto(2878) + QLatin1Char('[') + QLatin1String(leitor2)
+            + QLatin1Char(']');
+    };
+    const struct
+    {
+        bool bloqueado1, bloqueado2;
+        const char *leitor1, *leitor2;
+        quint8 tipo;
+    } casos[] = {
+        { false, false, "True", "True", 2 },
+        { true, false, "False", "True", 1 },
+        { false, true, "True", "False", 0 },
+        // No reader usable: the entry kind of reader 1 is what goes out.
+        { true, true, "True", "False", 0 },
+    };
+    for (const auto &c : casos) {
+        z.Portas().ZarvoBloqueado.at(1) = c.bloqueado1;
+        z.Portas().ZarvoBloqueado.at(2) = c.bloqueado2;
+        passo(z, estEnviaConfiguracaoOnLine);
+        EXPECT_EQ(console.debug.last(), linha(c.leitor1, c.leitor2));
+        passo(z, estEnviaConfigEntrada);
+        EXPECT_EQ(ambiente->bloco(4, ComandoZarvo::ConfigEntrada), z.BlocoCfgEntrada(c.tipo));
+    }
+}
+
 TEST_P(Configuracao, TheEventLibrarysDoorAnswers)
 {
     CZarvo &z = carregarEventos(3, { { QStringLiteral("Sensor1"), 1 } });

@@ -1924,6 +1924,97 @@ TEST_P(PortaEventos, ABlockedDoorClosingWhenItsWatchHandedItsTerminalToTheCardWa
     }
 }
 
+// The entrance's door, both readers on it and its beep set, is forced; it
+// closes while its terminal cannot report it: the link dropped, or the
+// terminal silent until the engine gave it up. The terminal's configuration
+// when it is back reads the door closed and ends the watch there: from the
+// first card wait after its return both readers are on and the beep off, the
+// close is on record once, and a card is answered.
+TEST_P(PortaEventos, AForcedDoorClosedWhileItsTerminalWasAwayHasItsReadersBackAtItsReturn)
+{
+    struct Caso
+    {
+        const char *nome;
+        const char *fora; // keeps the terminal away
+        const char *volta; // brings it back once the engine gave it up; none: by itself
+    };
+    const Caso casos[] = {
+        { "the link dropped", "drop 1 3000", nullptr },
+        { "the terminal silent", "silent 1 on", "silent 1 off" },
+    };
+    // Set once the terminal was away and its configuration started again;
+    // the simulator's state at the first card wait after that.
+    bool fora = false;
+    bool reconfigurou = false;
+    std::optional<QString> primeiraEspera;
+    const auto rastro = [&] {
+        return gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    };
+    // The site stores the doors' closes.
+    ambiente->contexto->TiposEventos.at(6).Gravar = true;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        iniciar(QStringLiteral("walk 1 1 never"),
+            { { QStringLiteral("Sensor1"), 1 }, { QStringLiteral("TempoPorta1"), 3 },
+                { QStringLiteral("TempoPorta1Aberta"), 8 },
+                { QStringLiteral("AcionaBipPorta1"), true },
+                { QStringLiteral("Leitor2Habilitado"), true },
+                { QStringLiteral("Leitor2Porta"), 1 } });
+        if (HasFatalFailure())
+            return;
+        exec(QStringLiteral("DELETE FROM Eventos"));
+        CZarvo &z = zarvo(1);
+        fora = reconfigurou = false;
+        primeiraEspera.reset();
+        const COLZarvo::Passo configurar = colecao->PassoDe(estEnviaConfiguracao);
+        colecao->DefinirPasso(estEnviaConfiguracao, [&, configurar](CZarvo &t) {
+            reconfigurou = reconfigurou || fora;
+            configurar(t);
+        });
+        const COLZarvo::Passo esperaCartao = colecao->PassoDe(estEsperaCartao);
+        colecao->DefinirPasso(estEsperaCartao, [&, esperaCartao](CZarvo &t) {
+            if (reconfigurou && !primeiraEspera)
+                primeiraEspera = sim->controle(QStringLiteral("state 1"));
+            esperaCartao(t);
+        });
+
+        ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 open")), QStringLiteral("OK"));
+        ASSERT_TRUE(esperar(
+            [&] {
+                const QString estado = sim->controle(QStringLiteral("state 1"));
+                return gravadora.contar(EventosZarvo::Arrombamento) == 1
+                    && z.EstadoAtual() == estEsperaFecharPortaBlq
+                    && estado.contains(QLatin1String("continuous=1"))
+                    && estado.contains(QLatin1String("inputs=---"));
+            },
+            30000))
+            << z.EstadoAtual() << rastro();
+        ASSERT_EQ(sim->controle(QString::fromLatin1(c.fora)), QStringLiteral("OK"));
+        fora = true;
+        ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 close")), QStringLiteral("OK"));
+        if (c.volta) {
+            ASSERT_TRUE(esperar([&] { return reconfigurou; }, 60000))
+                << z.EstadoAtual() << rastro();
+            ASSERT_EQ(sim->controle(QString::fromLatin1(c.volta)), QStringLiteral("OK"));
+        }
+        ASSERT_TRUE(esperar([&] { return primeiraEspera.has_value(); }, 90000))
+            << z.EstadoAtual() << rastro();
+        EXPECT_TRUE(primeiraEspera->contains(QLatin1String("inputs=12")))
+            << primeiraEspera->toStdString() << rastro();
+        EXPECT_TRUE(primeiraEspera->contains(QLatin1String("continuous=0")))
+            << primeiraEspera->toStdString();
+        EXPECT_FALSE(z.Portas().ZarvoBloqueado.at(1));
+        EXPECT_FALSE(z.Portas().ZarvoBloqueado.at(2));
+        ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+        ASSERT_TRUE(
+            esperar([&] { return gravadora.contar(EventosZarvo::PassouCartao) == 1; }, 30000))
+            << z.EstadoAtual() << rastro();
+        EXPECT_EQ(gravadora.contar(EventosZarvo::PortaFechada), 1) << rastro();
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 6")).toInt(), 1);
+        EXPECT_TRUE(gravadora.falhas.isEmpty());
+    }
+}
+
 // A door left open with the beep set is reported once: the keep-alive that
 // hands its terminal from the watch to the card wait and back leaves the
 // beep on, and the door is watched on (state 44) without a second report

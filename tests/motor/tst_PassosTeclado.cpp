@@ -404,6 +404,44 @@ TEST_P(TecladoEventos, APasswordIsSeenWhileACardOfTheOtherReaderWaitsInTheQueue)
     }
 }
 
+// The password and another event of the terminal right behind it, both
+// sent between two visits: the password is the terminal's own ticket, the
+// other event waits in the queue. The password is seen as typed and the
+// access goes on, every time. No card among them: while the password is
+// awaited the terminal reads its keypad only.
+TEST_P(TecladoEventos, APasswordWithAnotherEventRightBehindItIsSeenAsTyped)
+{
+    CZarvo *terminal = iniciar(teclado());
+    ASSERT_TRUE(terminal);
+    CZarvo &z = *terminal;
+    const char *atras[] = { "door 1 1 close", "turn 1 66", "urn 1 fell" };
+    const auto trilha = [&] {
+        return gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    };
+    constexpr int kAcessos = 14;
+    for (int i = 0; i < kAcessos; ++i) {
+        const char *evento = atras[i % std::size(atras)];
+        SCOPED_TRACE(evento);
+        ASSERT_EQ(sim.controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+        ASSERT_TRUE(chegou(z, estAguardaSenha)) << trilha();
+        entreVisitas(z, { "key 1 123 35", evento }, 1);
+        ASSERT_TRUE(esperar(
+            [&] {
+                return gravadora.contar(EventosZarvo::GravaBilhete)
+                        + int(gravadora.negados(1).size())
+                    == i + 1
+                    && z.EstadoAtual() == estEsperaCartao && z.ExisteElementoNaFila() == 0;
+            },
+            30000))
+            << z.EstadoAtual() << trilha();
+    }
+    EXPECT_TRUE(gravadora.negados(1).empty()) << trilha();
+    EXPECT_EQ(gravadora.contar(EventosZarvo::GravaBilhete), kAcessos);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
+                  .toInt(),
+        kAcessos);
+}
+
 // A turnstile report that nobody waits for (this terminal drives none) came
 // right behind the function key and waits in the queue; the digit, and then
 // the card, come queued behind further such reports. Both are seen and the

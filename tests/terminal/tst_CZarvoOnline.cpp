@@ -345,6 +345,81 @@ TEST_P(Online, TicketsOfTheEventLibraryGoToTheObjectThenToTheQueue)
     EXPECT_TRUE(z->Linha().RecebeuTicketTCP);
 }
 
+// A ticket that comes while the reading in progress is still to be read
+// waits in the queue with what it carries: the reading keeps its password,
+// its question of entry or exit and its finger, whatever the event behind
+// it; the queued event brings its own when its turn comes. A finger's flag
+// is its access's: an event looked at meanwhile does not take it away.
+TEST_P(Online, ATicketQueuedBehindTheReadingInProgressLeavesItAlone)
+{
+    ambiente->contexto->DefinirIdentificacao(std::make_shared<IdentificacaoTeste>());
+    auto z = porta();
+    ambiente->contexto->DefinirLinha({ .Comunicacao = ContextoMonitor::ComunicacaoTCPLib });
+    const auto ticket = [](int tipo, int sentido, const char *digitos) -> QByteArray {
+        return QByteArray("\x01\x00", 2) + registro(tipo, sentido, QString::fromLatin1(digitos));
+    };
+    struct Leitura
+    {
+        const char *nome;
+        bool catraca; // a two-way turnstile
+        QByteArray ticket;
+        QString senha;
+        bool solicitaEntradaSaida;
+        bool identificacaoBio;
+    };
+    const Leitura emCurso[] = {
+        { "a password", false, ticket(1, 35, "123"), QStringLiteral("123"), false, false },
+        { "a direction request", true, ticket(1, 255, "1001"), QStringLiteral("1001"), true,
+            false },
+        { "a finger", false, ticket(12, 0, "4321"), QStringLiteral("4321"), false, true },
+    };
+    const std::pair<const char *, QByteArray> atras[] = {
+        { "a door sensor", ticket(8, 0, "") },
+        { "a card", ticket(3, 66, "98") },
+        { "a turn", ticket(6, 66, "") },
+        { "the urn", ticket(7, 66, "") },
+    };
+    const auto confere = [&](const Leitura &l) {
+        EXPECT_EQ(z->Leitura().Senha, l.senha);
+        EXPECT_EQ(z->Leitura().SolicitaEntradaSaida, l.solicitaEntradaSaida);
+        EXPECT_EQ(z->Biometria().IdentificacaoBio, l.identificacaoBio);
+    };
+    for (const Leitura &l : emCurso) {
+        ajustarConfiguracao(*z, [&](ConfiguracaoZarvo &conf) { conf.Catraca = l.catraca; });
+        for (const auto &[nome, evento] : atras) {
+            SCOPED_TRACE(std::string(nome) + " behind " + l.nome);
+            z->Biometria().IdentificacaoBio = false;
+            ASSERT_TRUE(z->ReceberTicketOnline(l.ticket, false));
+            EXPECT_FALSE(z->ReceberTicketOnline(evento, false));
+            ASSERT_EQ(z->ExisteElementoNaFila(), 1);
+            confere(l);
+            const qint32 tipo = z->Leitura().tipoEntrada;
+            EXPECT_EQ(z->VerificaEstado(), tipo);
+            EXPECT_FALSE(z->Leitura().VeioDaFila);
+            confere(l);
+            // Its turn.
+            EXPECT_EQ(z->VerificaEstado(), quint8(evento.at(2)));
+            EXPECT_TRUE(z->Leitura().VeioDaFila);
+            EXPECT_EQ(z->Leitura().Senha, evento.at(2) == 3 ? QStringLiteral("98") : QString());
+            EXPECT_FALSE(z->Leitura().SolicitaEntradaSaida);
+            EXPECT_EQ(z->Biometria().IdentificacaoBio, l.identificacaoBio);
+            z->RemoverDaFila();
+        }
+        // Queued behind a card, the same reading is handed over whole.
+        SCOPED_TRACE(std::string(l.nome) + " behind a card");
+        z->Biometria().IdentificacaoBio = false;
+        ASSERT_TRUE(z->ReceberTicketOnline(ticket(3, 66, "98"), false));
+        EXPECT_FALSE(z->ReceberTicketOnline(l.ticket, false));
+        EXPECT_EQ(z->VerificaEstado(), 3);
+        EXPECT_EQ(z->Leitura().Senha, QStringLiteral("98"));
+        EXPECT_FALSE(z->Biometria().IdentificacaoBio);
+        EXPECT_GT(z->VerificaEstado(), 0);
+        EXPECT_TRUE(z->Leitura().VeioDaFila);
+        confere(l);
+        z->RemoverDaFila();
+    }
+}
+
 // A card put back in the queue (a wait that does not take it) is handed over
 // before the events read after it, in the waits that take events in turn;
 // an event that names no reader leaves the access's.
