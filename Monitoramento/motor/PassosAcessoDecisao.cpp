@@ -389,15 +389,17 @@ void PassosAcesso::defineEstadosLiberado(CZarvo &z)
     }
     // The door is open already (or the reader has none): the passage is on
     // record at once, with no opening of its own. The trace says so for an
-    // open door: no door event tells this row from one stored for an
-    // opening.
+    // open door, with the person the row is for: no door event tells this
+    // row from one stored for an opening.
     const qint32 porta
         = z.Leitura().Leitor == 1 ? z.Configuracao().Leitor1Porta : z.Configuracao().Leitor2Porta;
-    if (z.Portas().EstadoPorta.at(leitor) == 1)
+    if (z.Portas().EstadoPorta.at(leitor) == 1) {
+        const std::shared_ptr<IPessoaOnline> p = pessoa(z);
         debug(z, "ValidaAcesso",
-            QStringLiteral("door %1 open already: the passage of card %2 is stored at its release")
+            QStringLiteral("door %1 open already: the passage of [%2] is stored at its release")
                 .arg(porta)
-                .arg(z.Leitura().Cartao().texto()));
+                .arg(p ? p->Nome() : QString()));
+    }
     m_contexto.Gravador().GuardarReabertura(z);
     gravarBilhete(z, true);
     z.Portas().Bipando = false;

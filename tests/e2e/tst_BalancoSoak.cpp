@@ -315,27 +315,31 @@ TEST(BalancoSoak, ARowStoredAtAReleaseToADoorOpenAlreadyIsByRule)
                                   "(ValidaAcesso) (Zarvo: 5) ACESSO_LIB: Pessoa: [Pessoa 2140] "
                                   "Origem: [1] Destino: [2]")
         + linhaRastro(12,
-            "(ValidaAcesso) (Zarvo: 5) door 1 open already: the passage of card 102140 is stored "
-            "at its release")
+            "(ValidaAcesso) (Zarvo: 5) door 1 open already: the passage of [Pessoa 2140] is "
+            "stored at its release")
         + linhaRastro(13, "(EsperaFecharPorta) (Zarvo: 5) Porta 1 fechada")
         + linhaRastro(40,
-            "(ValidaAcesso) (Zarvo: 1) door 1 open already: the passage of card 100007 is stored "
+            "(ValidaAcesso) (Zarvo: 1) door 1 open already: the passage of [Pessoa 7] is stored "
             "at its release");
     const QList<BalancoSoak::LiberacaoPortaAberta> doRastro
         = BalancoSoak::LiberacoesPortaAbertaDoRastro(rastro);
     ASSERT_EQ(doRastro.size(), 2);
     EXPECT_EQ(doRastro[0].quando, momentoZero().addSecs(12));
     EXPECT_EQ(doRastro[0].terminal, 5);
-    EXPECT_EQ(doRastro[0].cartoes, QStringList { QStringLiteral("102140") });
+    EXPECT_EQ(doRastro[0].nome, QStringLiteral("Pessoa 2140"));
     EXPECT_EQ(doRastro[1].terminal, 1);
+    EXPECT_EQ(doRastro[1].nome, QStringLiteral("Pessoa 7"));
 
-    // The station's line at 12 s for card 102140 at terminal 5; the
-    // terminal's, ms after moment zero, with its cards newest first.
+    // The station's line at 12 s at terminal 5, for the holder of card
+    // 102140; the terminal's, ms after moment zero, with its cards newest
+    // first.
     const auto vista = [](qint64 ms, const char *cartoes, int terminal = 5) {
         return BalancoSoak::LiberacaoPortaAberta { momentoZero().addMSecs(ms), terminal,
-            QString::fromLatin1(cartoes).split(QLatin1Char(',')) };
+            QString::fromLatin1(cartoes).split(QLatin1Char(',')), {} };
     };
-    const QList<BalancoSoak::LiberacaoPortaAberta> linha12 = { doRastro[0] };
+    BalancoSoak::LiberacaoPortaAberta daLinha = doRastro[0];
+    daLinha.cartoes = { QStringLiteral("102140") };
+    const QList<BalancoSoak::LiberacaoPortaAberta> linha12 = { daLinha };
     const struct
     {
         const char *nome;
@@ -356,7 +360,7 @@ TEST(BalancoSoak, ARowStoredAtAReleaseToADoorOpenAlreadyIsByRule)
         { "after the station's line and its slack", linha12, { vista(15500, "102140") }, 0 },
         { "one release for one line", linha12, { vista(10300, "102140"), vista(11300, "102140") },
             1 },
-        { "two lines, two releases", { doRastro[0], doRastro[0] },
+        { "two lines, two releases", { daLinha, daLinha },
             { vista(10300, "102140"), vista(8000, "102140") }, 2 },
     };
     for (const auto &caso : casos) {

@@ -478,7 +478,7 @@ QList<LiberacaoPortaAberta> LiberacoesPortaAbertaDoRastro(const QByteArray &rast
 {
     static const QRegularExpression linha(
         QStringLiteral(R"(^\[(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)\] -> \(\w+\) \(Zarvo: (\d+)\) )"
-                       R"(door \d+ open already: the passage of card (\d+) is stored at its )"
+                       R"(door \d+ open already: the passage of \[([^\]]*)\] is stored at its )"
                        R"(release)"));
     QList<LiberacaoPortaAberta> r;
     for (const QByteArray &l : rastro.split('\n')) {
@@ -486,8 +486,8 @@ QList<LiberacaoPortaAberta> LiberacoesPortaAbertaDoRastro(const QByteArray &rast
             continue;
         const QRegularExpressionMatch m = linha.match(QString::fromUtf8(l));
         if (m.hasMatch())
-            r << LiberacaoPortaAberta { momentoDaLinha(m.captured(1)), m.captured(2).toInt(),
-                { m.captured(3) } };
+            r << LiberacaoPortaAberta { momentoDaLinha(m.captured(1)), m.captured(2).toInt(), {},
+                m.captured(3) };
     }
     return r;
 }

@@ -278,15 +278,17 @@ struct CartaoDecidido
 
 // A release to a door open already: from a station's trace, the release
 // whose passage it stored at once ("door D open already: the passage of
-// card C is stored at its release", to the second, after the release went
-// out); from a simulator's passages log, a release whose door stood open
-// when it would have opened (its moment on the terminal's clock, the cards
-// it may have been for).
+// [NAME] is stored at its release", to the second, after the release went
+// out), with the person's card (the caller's reading of the name); from a
+// simulator's passages log, a release whose door stood open when it would
+// have opened (its moment on the terminal's clock, the cards it may have
+// been for, newest first).
 struct LiberacaoPortaAberta
 {
     QDateTime quando;
     int terminal = 0;
-    QStringList cartoes; // the trace's: its one card
+    QStringList cartoes; // the trace's: its person's card, one
+    QString nome; // the trace's: the person the row is for
 };
 [[nodiscard]] QList<LiberacaoPortaAberta> LiberacoesPortaAbertaDoRastro(const QByteArray &rastro);
 

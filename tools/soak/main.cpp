@@ -936,7 +936,14 @@ BalancoSoak::Contagens Soak::contagens(bool final)
     const QByteArray rastrosLados[] = { rastros(m_lados[0]), rastros(m_lados[1]) };
     QList<BalancoSoak::LiberacaoPortaAberta> portaAberta;
     for (const QByteArray &rastro : rastrosLados)
-        portaAberta << BalancoSoak::LiberacoesPortaAbertaDoRastro(rastro);
+        for (BalancoSoak::LiberacaoPortaAberta l :
+            BalancoSoak::LiberacoesPortaAbertaDoRastro(rastro)) {
+            // "Pessoa N" holds card kPrimeiroCartao + N.
+            if (l.nome.startsWith(QLatin1String("Pessoa ")))
+                l.cartoes = { QString::number(SiteSoak::kPrimeiroCartao
+                    + l.nome.section(QLatin1Char(' '), -1).toLongLong()) };
+            portaAberta << l;
+        }
     for (const auto &[n, regra] : BalancoSoak::PassagensPorRegra(portaAberta,
              liberacoesPortaAbertaVistas(), kLiberacaoAntesDaLinhaMs, kLiberacaoDepoisDaLinhaMs))
         r.passagens[n].porRegra = regra;
@@ -1073,7 +1080,7 @@ QList<BalancoSoak::LiberacaoPortaAberta> Soak::liberacoesPortaAbertaVistas() con
             if (campos.size() == 4 && campos[3] == QLatin1String("open"))
                 r << BalancoSoak::LiberacaoPortaAberta { QDateTime::fromString(
                                                              campos[0], Qt::ISODateWithMs),
-                    campos[1].toInt(), campos[2].split(QLatin1Char(','), Qt::SkipEmptyParts) };
+                    campos[1].toInt(), campos[2].split(QLatin1Char(','), Qt::SkipEmptyParts), {} };
         }
     }
     return r;
