@@ -387,7 +387,19 @@ void PassosAcesso::defineEstadosLiberado(CZarvo &z)
         marcarEsperaPorta(z, tick());
         return;
     }
-    // The door is open already: the passage is on record at once.
+    // The door is open already (or the reader has none): the passage is on
+    // record at once, with no opening of its own. The trace says so for an
+    // open door, with the person the row is for: no door event tells this
+    // row from one stored for an opening.
+    const qint32 porta
+        = z.Leitura().Leitor == 1 ? z.Configuracao().Leitor1Porta : z.Configuracao().Leitor2Porta;
+    if (z.Portas().EstadoPorta.at(leitor) == 1) {
+        const std::shared_ptr<IPessoaOnline> p = pessoa(z);
+        debug(z, "ValidaAcesso",
+            QStringLiteral("door %1 open already: the passage of [%2] is stored at its release")
+                .arg(porta)
+                .arg(p ? p->Nome() : QString()));
+    }
     m_contexto.Gravador().GuardarReabertura(z);
     gravarBilhete(z, true);
     z.Portas().Bipando = false;
@@ -398,8 +410,6 @@ void PassosAcesso::defineEstadosLiberado(CZarvo &z)
     }
     // The door may close before this card's holder is through and open
     // again for the release: state 38 stamped when it went out.
-    const qint32 porta
-        = z.Leitura().Leitor == 1 ? z.Configuracao().Leitor1Porta : z.Configuracao().Leitor2Porta;
     if (porta == 1 || porta == 2)
         z.Portas().LiberacaoPendente = { quint8(porta), z.Portas().UltimoEvento.at(leitor) };
     EstadoSeguinte::Enviar(z, estEsperaFecharPorta, [&] { return z.EnviaCfgEntrada(codigo); });

@@ -50,8 +50,15 @@ const auto apresentado = [](int terminal, const char *cartao, qint64 s, const ch
         momentoZero().addSecs(s), QString::fromLatin1(nota) };
 };
 const auto decidido = [](int terminal, const char *cartao) {
-    return BalancoSoak::CartaoDecidido { terminal, QString::fromLatin1(cartao) };
+    return BalancoSoak::CartaoDecidido { terminal, QString::fromLatin1(cartao), {} };
 };
+
+// A line of a station's trace, s seconds after the tables' moment zero.
+QByteArray linhaRastro(qint64 s, const char *texto)
+{
+    return "[" + momentoZero().addSecs(s).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")).toUtf8()
+        + "] -> " + texto + "\n";
+}
 
 const std::vector<std::string> kDecisoesErradas { "decisions stored (allowed + denied)",
     "cards without a decision", "terminals with a card lost or decided twice" };
@@ -187,6 +194,25 @@ TEST(BalancoSoak, EveryCountOffIsNamedAndNoRightOneIs)
             },
             { "passages stored (Bilhetes): each seen, once",
                 "terminals whose stored passages are off" } },
+        // Released while its door stood open: stored at once, and nobody
+        // new went through.
+        { "rows stored at releases to a door open already",
+            [](Contagens &c) {
+                c.passagens[1] = { 300, 302, 0, -1, 0, 2 };
+            },
+            {} },
+        { "a row stored twice beside a release to a door open already",
+            [](Contagens &c) {
+                c.passagens[1] = { 300, 302, 0, -1, 0, 1 };
+            },
+            { "passages stored (Bilhetes): each seen, once",
+                "terminals whose stored passages are off" } },
+        { "a release to a door open already, and a passage lost",
+            [](Contagens &c) {
+                c.passagens[1] = { 300, 300, 0, -1, 0, 1 };
+            },
+            { "passages stored (Bilhetes): each seen, once",
+                "terminals whose stored passages are off" } },
         { "a pair stored twice", [](Contagens &c) { c.ordensDuplas = 1; },
             { "(person, Ordem) pairs stored twice" } },
         { "a passage stored twice", [](Contagens &c) { c.bilhetesDuplos = 2; },
@@ -269,6 +295,81 @@ TEST(BalancoSoak, ATerminalOffNamesItsAcknowledgementsLost)
                                      "acknowledgement lost 1") }));
     c.passagens[3].gravadas = 199;
     EXPECT_TRUE(BalancoSoak::TerminaisErrados(c).isEmpty());
+    c.passagens[3] = { 200, 203, 0, -1, 0, 2 };
+    EXPECT_EQ(BalancoSoak::TerminaisErrados(c),
+        QStringList({ QStringLiteral("terminal 3: cards 400, with no monitor 10, decided 400; "
+                                     "passages seen 200, heard by another monitor 0, stored 203, "
+                                     "stored at a release to a door open already 2") }));
+}
+
+// A release to a door open already has its row stored at once and no
+// passage: its station says so in its trace when it stores it, and its
+// terminal in its passages log when its door stood open as it would have
+// opened. A row is by rule when both tell of one release: the same
+// terminal, the station's card among the terminal's, the terminal's moment
+// from seconds before the station's line (its message time ran between) to
+// a little after; each tells of one release.
+TEST(BalancoSoak, ARowStoredAtAReleaseToADoorOpenAlreadyIsByRule)
+{
+    const QByteArray rastro = linhaRastro(10,
+                                  "(ValidaAcesso) (Zarvo: 5) ACESSO_LIB: Pessoa: [Pessoa 2140] "
+                                  "Origem: [1] Destino: [2]")
+        + linhaRastro(12,
+            "(ValidaAcesso) (Zarvo: 5) door 1 open already: the passage of [Pessoa 2140] is "
+            "stored at its release")
+        + linhaRastro(13, "(EsperaFecharPorta) (Zarvo: 5) Porta 1 fechada")
+        + linhaRastro(40,
+            "(ValidaAcesso) (Zarvo: 1) door 1 open already: the passage of [Pessoa 7] is stored "
+            "at its release");
+    const QList<BalancoSoak::LiberacaoPortaAberta> doRastro
+        = BalancoSoak::LiberacoesPortaAbertaDoRastro(rastro);
+    ASSERT_EQ(doRastro.size(), 2);
+    EXPECT_EQ(doRastro[0].quando, momentoZero().addSecs(12));
+    EXPECT_EQ(doRastro[0].terminal, 5);
+    EXPECT_EQ(doRastro[0].nome, QStringLiteral("Pessoa 2140"));
+    EXPECT_EQ(doRastro[1].terminal, 1);
+    EXPECT_EQ(doRastro[1].nome, QStringLiteral("Pessoa 7"));
+
+    // The station's line at 12 s at terminal 5, for the holder of card
+    // 102140; the terminal's, ms after moment zero, with its cards newest
+    // first.
+    const auto vista = [](qint64 ms, const char *cartoes, int terminal = 5) {
+        return BalancoSoak::LiberacaoPortaAberta { momentoZero().addMSecs(ms), terminal,
+            QString::fromLatin1(cartoes).split(QLatin1Char(',')), {} };
+    };
+    BalancoSoak::LiberacaoPortaAberta daLinha = doRastro[0];
+    daLinha.cartoes = { QStringLiteral("102140") };
+    const QList<BalancoSoak::LiberacaoPortaAberta> linha12 = { daLinha };
+    const struct
+    {
+        const char *nome;
+        QList<BalancoSoak::LiberacaoPortaAberta> doRastro, vistas;
+        qint64 porRegra; // at terminal 5
+    } casos[] = {
+        { "both tell of it", linha12, { vista(10300, "102140,100300") }, 1 },
+        { "its card behind a newer one", linha12, { vista(10300, "100300,102140") }, 1 },
+        // The door had closed, its closing not yet read: it opened again
+        // for the release, a passage seen.
+        { "the station's word alone", linha12, {}, 0 },
+        // The station took the door for closed and waited for an opening.
+        { "the terminal's word alone", {}, { vista(10300, "102140") }, 0 },
+        { "another card's release", linha12, { vista(10300, "100300") }, 0 },
+        { "at another terminal", linha12, { vista(10300, "102140", 6) }, 0 },
+        { "long before the station's line", linha12, { vista(-4000, "102140") }, 0 },
+        { "on a clock a second ahead", linha12, { vista(13500, "102140") }, 1 },
+        { "after the station's line and its slack", linha12, { vista(15500, "102140") }, 0 },
+        { "one release for one line", linha12, { vista(10300, "102140"), vista(11300, "102140") },
+            1 },
+        { "two lines, two releases", { daLinha, daLinha },
+            { vista(10300, "102140"), vista(8000, "102140") }, 2 },
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const std::map<int, qint64> r
+            = BalancoSoak::PassagensPorRegra(caso.doRastro, caso.vistas, 10000, 2000);
+        EXPECT_EQ(r.count(5) != 0 ? r.at(5) : 0, caso.porRegra);
+        EXPECT_EQ(r.count(6), 0u);
+    }
 }
 
 TEST(BalancoSoak, TheChecksDuringTheRunAreTheDoublesAlone)
@@ -505,8 +606,9 @@ TEST(BalancoSoak, APassageCarriedOutWithItsAcknowledgementLostIsNoPassageByRule)
 }
 
 // The cards presented that no decision answers: a decision answers a card of
-// the same digits at the same terminal whatever its moment, and one card
-// only; the earlier presentation of a card presented twice takes it.
+// the same digits at the same terminal, and one card only: of a card
+// presented more than once, the presentation nearest before its read (its
+// decision's moment, to the second); with no moment known, the earliest.
 TEST(BalancoSoak, TheCardsWithoutADecisionAreNamed)
 {
     const QDateTime t0 = QDateTime::fromString(QStringLiteral("2026-12-15T09:00:00"), Qt::ISODate);
@@ -514,8 +616,10 @@ TEST(BalancoSoak, TheCardsWithoutADecisionAreNamed)
         return BalancoSoak::CartaoApresentado { terminal, QString::fromLatin1(cartao),
             t0.addMSecs(ms), {} };
     };
-    const auto d = [](int terminal, const char *cartao) {
-        return BalancoSoak::CartaoDecidido { terminal, QString::fromLatin1(cartao) };
+    // Decided at the second s after t0; -1: its moment not known.
+    const auto d = [&](int terminal, const char *cartao, qint64 s = -1) {
+        return BalancoSoak::CartaoDecidido { terminal, QString::fromLatin1(cartao),
+            s < 0 ? QDateTime() : t0.addSecs(s) };
     };
     const struct
     {
@@ -533,6 +637,22 @@ TEST(BalancoSoak, TheCardsWithoutADecisionAreNamed)
             { a(1, "100001", 0), a(1, "100001", 60000) }, { d(1, "100001") }, { 1 } },
         { "a decision of no card presented answers nothing", { a(1, "100001", 0) },
             { d(1, "100009"), d(1, "100001") }, {} },
+        // The first waited unread in a monitor's queue that a kill ended.
+        { "a card presented again: the decision soon after its read answers the later",
+            { a(1, "100001", 0), a(1, "100001", 60000) }, { d(1, "100001", 61) }, { 0 } },
+        { "decided within the second it was presented in",
+            { a(1, "100001", 0), a(1, "100001", 60500) }, { d(1, "100001", 60) }, { 0 } },
+        { "a decision before every presentation answers the earliest",
+            { a(1, "100001", 5000), a(1, "100001", 60000) }, { d(1, "100001", 1) }, { 1 } },
+        { "two decisions, each the presentation nearest before it",
+            { a(1, "100001", 0), a(1, "100001", 30000), a(1, "100001", 60000) },
+            { d(1, "100001", 62), d(1, "100001", 2) }, { 1 } },
+        { "a decision of no moment takes what the others left",
+            { a(1, "100001", 0), a(1, "100001", 30000), a(1, "100001", 60000) },
+            { d(1, "100001"), d(1, "100001", 2) }, { 2 } },
+        { "another terminal's decision of the card answers none here",
+            { a(1, "100001", 0), a(1, "100001", 60000) }, { d(2, "100001", 61), d(1, "100001", 1) },
+            { 1 } },
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -547,31 +667,72 @@ TEST(BalancoSoak, TheCardsWithoutADecisionAreNamed)
     }
 }
 
-// The fixed line ends with the terminal's number in three digits; a line
-// cut short by the end of the run, or blank, counts for no terminal.
+// The fixed line of 39 characters ends with a space and the terminal's
+// number in three digits. Each line that is not one counts for no
+// terminal, though its last three characters read as a number: each case
+// below is refused by one test of the line alone.
 TEST(BalancoSoak, TheExportLinesAreCountedByTerminal)
 {
-    const QByteArray arquivo = "010 30/12/26 12:00 0000000000100001 001\r\n"
-                               "011 30/12/26 12:01 0000000000100002 253\r\n"
-                               "\r\n"
-                               "003 30/12/26 12:02 0000000000100001 001\r\n"
-                               "010 30/12/26 12:03 00000000001";
-    const std::map<int, qint64> esperado { { 1, 2 }, { 253, 1 } };
-    EXPECT_EQ(BalancoSoak::LinhasExportadas(arquivo), esperado);
+    const struct
+    {
+        const char *nome;
+        const char *arquivo;
+        std::map<int, qint64> esperado;
+    } casos[] = {
+        { "whole lines, by terminal",
+            "010 30/12/26 12:00 0000000000100001 001\r\n"
+            "011 30/12/26 12:01 0000000000100002 253\r\n"
+            "003 30/12/26 12:02 0000000000100001 001",
+            { { 1, 2 }, { 253, 1 } } },
+        { "blank lines", "\r\n\r\n010 30/12/26 12:00 0000000000100001 007\r\n\r\n", { { 7, 1 } } },
+        // The run ended within the terminal's digits: what is left of them
+        // still reads as a number.
+        { "a line cut short by the end of the run",
+            "010 30/12/26 12:00 0000000000100001 001\r\n"
+            "010 30/12/26 12:03 0000000000100001 02",
+            { { 1, 1 } } },
+        // Both stations append to the file: a line a killed station left
+        // unfinished runs into the next one.
+        { "a line cut short, another run into it",
+            "010 30/12/26 12:03 0000000000100001 0010 30/12/26 12:04 0000000000100002 001\r\n",
+            {} },
+        { "a line as long, of another layout (no space before the terminal)",
+            "010 30/12/26 12:00 00000000001000010001\r\n", {} },
+        { "a line whose terminal is no number", "010 30/12/26 12:00 0000000000100001 T01\r\n", {} },
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        EXPECT_EQ(BalancoSoak::LinhasExportadas(QByteArray(caso.arquivo)), caso.esperado);
+    }
 }
 
-// A monitor decides one card a granted message at each door: a door that
-// gets cards faster, or whose link was down a while, has a queue in the
-// monitor's memory, and a kill ends it. The cards of a queue the monitor was
-// still working through at its end (its door still opening for the cards
-// before them) count as read at the kill however long they waited; a
-// terminal the monitor had stopped deciding at keeps only the last seconds'
-// cards.
+// A monitor decides one card a granted or refused message at each door: a
+// door that gets cards faster, or whose link was down a while, has a queue
+// in the monitor's memory, and a kill ends it. The cards of a queue the
+// monitor was still working through at its end (its trace shows it reading
+// cards there in its last seconds, allowed or refused, however the door
+// fared) count as read at the kill however long they waited; a terminal
+// the monitor had stopped reading at keeps only the last seconds' cards.
 TEST(BalancoSoak, TheQueueAMonitorWasWorkingThroughCountsAsReadAtItsEnd)
 {
     const QDateTime t0 = momentoZero();
     const auto &a = apresentado;
     const auto &d = decidido;
+    const auto leu = [](qint64 s, int terminal = 1, int leitor = 1) {
+        return linhaRastro(s,
+            QStringLiteral("(EsperaCartao) (Zarvo: %1) Passou cartão no leitor %2. Cartão: "
+                           "[100099] Sentido: [66]")
+                .arg(terminal)
+                .arg(leitor == 1 ? QStringLiteral("1 ou teclado") : QStringLiteral("2"))
+                .toUtf8()
+                .constData());
+    };
+    const QByteArray recusa = linhaRastro(
+        55, "(PassouCartao) (Zarvo: 1) ACESSO_NEG: Sistema intertravamento. Cartão: [100099]");
+    const QByteArray liberada = linhaRastro(
+        45, "(ValidaAcesso) (Zarvo: 1) ACESSO_LIB: Pessoa: [Pessoa 99] Origem: [-1] Destino: [1]");
+    const QByteArray aberta = linhaRastro(46, "(EsperaAbrirPorta) (Zarvo: 1) Porta 1 aberta");
+    const QByteArray abertaNoFim = linhaRastro(56, "(EsperaCartao) (Zarvo: 1) Porta 1 aberta");
     // Six cards at terminal 1, ten seconds apart; its station ends at 60 s.
     const QList<BalancoSoak::CartaoApresentado> seis = { a(1, "100000", 0), a(1, "100010", 10),
         a(1, "100020", 20), a(1, "100030", 30), a(1, "100040", 40), a(1, "100050", 50) };
@@ -582,32 +743,42 @@ TEST(BalancoSoak, TheQueueAMonitorWasWorkingThroughCountsAsReadAtItsEnd)
         QList<BalancoSoak::CartaoApresentado> apresentados;
         QList<BalancoSoak::CartaoDecidido> decididos;
         QList<QDateTime> finais;
-        QList<QDateTime> liberacoes; // the door's openings after a release
+        QByteArray rastro; // the station's trace
         qint64 fila;
     } casos[] = {
-        { "deciding until its end: the undecided behind the last decided", seis, dois,
-            { t0.addSecs(60) }, { t0.addSecs(45), t0.addSecs(55) }, 4 },
+        { "reading until its end: the undecided behind the last decided", seis, dois,
+            { t0.addSecs(60) }, leu(45) + liberada + aberta + leu(55), 4 },
+        // The interlock kept the door shut: no release for minutes, and yet
+        // the monitor worked through its queue of refusals.
+        { "refusing until its end, its door never opened", seis, dois, { t0.addSecs(60) },
+            leu(55) + recusa, 4 },
+        { "a card at reader 2", seis, dois, { t0.addSecs(60) }, leu(55, 1, 2), 4 },
         { "held since long before its end: the last seconds only", seis, dois, { t0.addSecs(60) },
-            { t0.addSecs(5), t0.addSecs(15) }, 1 },
-        { "a door opening after the end tells nothing of it", seis, dois, { t0.addSecs(60) },
-            { t0.addSecs(15), t0.addSecs(65) }, 1 },
+            leu(5) + leu(15), 1 },
+        { "a door that opened at its end tells nothing of the reads", seis, dois,
+            { t0.addSecs(60) }, leu(15) + abertaNoFim, 1 },
+        { "a read after the end tells nothing of it", seis, dois, { t0.addSecs(60) },
+            leu(15) + leu(65), 1 },
+        { "another terminal's reads tell nothing here", seis, dois, { t0.addSecs(60) }, leu(55, 2),
+            1 },
         { "a card decided after one that was not: the queue ends there", seis,
-            { d(1, "100000"), d(1, "100030") }, { t0.addSecs(60) }, { t0.addSecs(55) }, 2 },
+            { d(1, "100000"), d(1, "100030") }, { t0.addSecs(60) }, leu(55), 2 },
         { "nothing decided at all", seis, {}, { t0.addSecs(60) }, {}, 1 },
-        { "no end after the cards", seis, dois, { t0.addSecs(-1) }, { t0.addSecs(55) }, 0 },
+        { "no end after the cards", seis, dois, { t0.addSecs(-1) }, leu(55), 0 },
         { "a card presented with no monitor counts in neither",
             { a(1, "100000", 0), a(1, "100010", 10, "no monitor"),
                 a(1, "100020", 52, "no monitor") },
-            { d(1, "100000") }, { t0.addSecs(60) }, { t0.addSecs(55) }, 0 },
+            { d(1, "100000") }, { t0.addSecs(60) }, leu(55), 0 },
         { "each card with the first end after it",
             { a(1, "100000", 0), a(1, "100010", 10), a(1, "100020", 70), a(1, "100030", 80) },
             { d(1, "100000"), d(1, "100020") }, { t0.addSecs(60), t0.addSecs(100) },
-            { t0.addSecs(55), t0.addSecs(95) }, 2 },
+            leu(55) + leu(95), 2 },
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.nome);
-        const std::map<int, qint64> fila = BalancoSoak::FilaNaMorte(caso.apresentados,
-            caso.decididos, { { 1, caso.finais } }, { { 1, caso.liberacoes } }, 10000);
+        const std::map<int, qint64> fila
+            = BalancoSoak::FilaNaMorte(caso.apresentados, caso.decididos, { { 1, caso.finais } },
+                BalancoSoak::LeiturasDoRastro(caso.rastro), 10000);
         EXPECT_EQ(fila.count(1) != 0 ? fila.at(1) : 0, caso.fila);
     }
 }
@@ -647,8 +818,8 @@ TEST(BalancoSoak, EachCardWithoutADecisionIsInOneClassOnly)
     const auto inicio = [&](int terminal, qint64 s, qint64 quantas) {
         return BalancoSoak::LeiturasAntigas { t0.addSecs(s), terminal, quantas };
     };
-    // At terminal 1 the station ends at 60 s while its door still opens for
-    // releases (55 s): two cards decided, four behind them not; one card
+    // At terminal 1 the station ends at 60 s while it still reads cards
+    // there (55 s): two cards decided, four behind them not; one card
     // presented with no monitor at 70 s, another at 72 s decided by the
     // next start.
     const QList<BalancoSoak::CartaoApresentado> cartoes = { a(1, "100000", 0), a(1, "100010", 10),
@@ -660,8 +831,8 @@ TEST(BalancoSoak, EachCardWithoutADecisionIsInOneClassOnly)
     const struct
     {
         const char *nome;
-        QList<QDateTime> liberacoes;
-        QList<BalancoSoak::LeiturasAntigas> leituras;
+        QList<QDateTime> lidas; // the station's reads at terminal 1, from its trace
+        QList<BalancoSoak::LeiturasAntigas> antigas;
         BalancoSoak::ClassesSemDecisao esperadas; // no monitor, left, queued, other
     } casos[] = {
         { "no start spoke: the queue behind the last decided", { t0.addSecs(55) }, {},
@@ -676,16 +847,16 @@ TEST(BalancoSoak, EachCardWithoutADecisionIsInOneClassOnly)
             { 1, 1, 3, 0 } },
         { "another terminal's start takes nothing here", { t0.addSecs(55) }, { inicio(2, 75, 3) },
             { 1, 0, 4, 0 } },
-        { "a terminal that stopped deciding: the last seconds queued, the rest lost",
+        { "a terminal it stopped reading at: the last seconds queued, the rest lost",
             { t0.addSecs(5) }, {}, { 1, 0, 1, 3 } },
-        { "a terminal that stopped deciding, its backlog found by the start", { t0.addSecs(5) },
+        { "a terminal it stopped reading at, its backlog found by the start", { t0.addSecs(5) },
             { inicio(1, 75, 4) }, { 1, 3, 0, 1 } },
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.nome);
         const std::map<int, BalancoSoak::ClassesSemDecisao> classes
-            = BalancoSoak::ClassificarSemDecisao(cartoes, decididos, { { 1, finais } },
-                { { 1, caso.liberacoes } }, caso.leituras, 10000);
+            = BalancoSoak::ClassificarSemDecisao(
+                cartoes, decididos, { { 1, finais } }, { { 1, caso.lidas } }, caso.antigas, 10000);
         ASSERT_EQ(classes.size(), 1u);
         const BalancoSoak::ClassesSemDecisao &c = classes.at(1);
         EXPECT_EQ(c.semMonitor, caso.esperadas.semMonitor);
@@ -694,6 +865,33 @@ TEST(BalancoSoak, EachCardWithoutADecisionIsInOneClassOnly)
         EXPECT_EQ(c.outras, caso.esperadas.outras);
         EXPECT_EQ(c.semMonitor + c.antigas + c.fila + c.outras, 5) << "each card once";
     }
+}
+
+// A card presented again after one that waited unread is the one a
+// decision soon after it answers: the earlier stays in the queue its kill
+// ended, and the later is not taken for lost behind the cards decided after
+// it.
+TEST(BalancoSoak, ACardPresentedAgainHasTheDecisionNearestBeforeItsRead)
+{
+    const QDateTime t0 = momentoZero();
+    const auto &a = apresentado;
+    const auto d = [&](const char *cartao, qint64 s) {
+        return BalancoSoak::CartaoDecidido { 1, QString::fromLatin1(cartao), t0.addSecs(s) };
+    };
+    // The station ends at 20 s and at 60 s, reading cards at terminal 1 up
+    // to each end. Card 100005 waits in the queue the first end ends; it is
+    // presented again at 40 s and decided; 100045 decided behind it; 100050
+    // is in the queue the second end ends.
+    const QList<BalancoSoak::CartaoApresentado> cartoes
+        = { a(1, "100005", 12), a(1, "100005", 40), a(1, "100045", 45), a(1, "100050", 50) };
+    const QList<BalancoSoak::CartaoDecidido> decididos = { d("100045", 46), d("100005", 41) };
+    const std::map<int, BalancoSoak::ClassesSemDecisao> classes
+        = BalancoSoak::ClassificarSemDecisao(cartoes, decididos,
+            { { 1, { t0.addSecs(20), t0.addSecs(60) } } },
+            { { 1, { t0.addSecs(15), t0.addSecs(55) } } }, {}, 10000);
+    ASSERT_EQ(classes.count(1), 1u);
+    EXPECT_EQ(classes.at(1).fila, 2);
+    EXPECT_EQ(classes.at(1).outras, 0);
 }
 
 TEST(BalancoSoak, AJournalHoldsTheRecordsNotMarkedDone)

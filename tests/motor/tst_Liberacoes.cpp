@@ -628,6 +628,10 @@ TEST_P(Liberacoes, ADoorReleasedWhileTakenForOpenOpensAgainForItsReleaseNotForce
     EXPECT_EQ(gravadora.contar(EventosZarvo::AcessoLiberado), 2);
     EXPECT_EQ(bilhetesDeAna(1), 2) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(portasArrombadas(), 0) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    // The trace tells the row stored at the release.
+    EXPECT_EQ(gravadora.debug.filter(QStringLiteral("open already")),
+        QStringList { QStringLiteral("(ValidaAcesso) (Zarvo: 1) door 1 open already: the passage "
+                                     "of [Ana] is stored at its release") });
     // A door opened with no release.
     avancar(60000);
     sincronizar(1);

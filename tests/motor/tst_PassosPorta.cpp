@@ -757,6 +757,12 @@ TEST_P(Porta, ADoorOpeningAgainWhileTheReleaseOfACardLetThroughTheOpenDoorHoldsI
             }
             ASSERT_EQ(z.EstadoAtual(), estEsperaFecharPorta);
             EXPECT_EQ(gravadora.contar(EventosZarvo::GravaBilhete), 2);
+            // The trace tells a row stored at the release from one stored
+            // at an opening: no door event does.
+            EXPECT_EQ(gravadora.linhasDebug(QStringLiteral(
+                          "(ValidaAcesso) (Zarvo: 1) door 1 open already: the passage of [Ana] is "
+                          "stored at its release")),
+                c.portaAbertaNaLiberacao ? 1 : 0);
             // The door closes; the terminal waits for a card again.
             ASSERT_TRUE(ambiente->motor.porta(1, 1, false));
             passos(z, estEsperaCartao);

@@ -376,6 +376,36 @@ TEST_F(Modelos, ARelayCommandSentAgainAfterALostAcknowledgementIsTheSameRelease)
     EXPECT_EQ(sim.controle(QStringLiteral("doors")), QStringLiteral("OK 3=3/3 7=0/0"));
 }
 
+// A release whose door stands open when it would open lets nobody new
+// through: no passage, and the passages log tells it at once, with the cards
+// the release may have been for. Once the door closed, a release opens it.
+TEST_F(Modelos, AReleaseWhoseDoorStandsOpenIsNoPassageAndIsLogged)
+{
+    controle(QStringLiteral("walk 3 1 open 300 stay"));
+    controle(QStringLiteral("card 3 1 4711"));
+    EXPECT_TRUE(semEventos(3));
+    comando(3, 1);
+    avancar(300); // opened
+    EXPECT_TRUE(semEventos(3));
+    comando(3, 10); // a ping between: the next release is one of its own
+    comando(3, 1);
+    avancar(300); // it stands open
+    EXPECT_EQ(sim.controle(QStringLiteral("passages 3")), QStringLiteral("OK 1"));
+    controle(QStringLiteral("door 3 1 close"));
+    EXPECT_TRUE(semEventos(3));
+    comando(3, 1);
+    avancar(300);
+    EXPECT_TRUE(semEventos(3));
+    comando(3, 10);
+    EXPECT_EQ(sim.controle(QStringLiteral("passages 3")), QStringLiteral("OK 2"));
+    QFile registro(sim.caminho(QStringLiteral("passagens.log")));
+    ASSERT_TRUE(registro.open(QIODevice::ReadOnly | QIODevice::Text));
+    EXPECT_EQ(QString::fromUtf8(registro.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+        QStringList({ QStringLiteral("2024-05-01T10:00:00.300 3 4711 same"),
+            QStringLiteral("2024-05-01T10:00:00.600 3 4711 open"),
+            QStringLiteral("2024-05-01T10:00:00.900 3 4711 same") }));
+}
+
 // The visitor's card falls into the urn after relay 2, or does not fall, or
 // the urn is full.
 TEST_F(Modelos, TheUrnTakesTheCardDoesNotOrIsFull)

@@ -90,11 +90,13 @@ QList<Linha> Final(const Contagens &c)
       << contagem(QStringLiteral("  terminals with a card lost or decided twice"),
              c.decisoesLidas ? terminaisErrados : -1, decisoesCertas)
       << contagem(QStringLiteral("  allowed"), c.liberados, c.liberados >= 0);
-    qint64 vistas = 0, semMonitor = 0, semConfirmacao = 0, gravadas = 0, divergentes = 0;
+    qint64 vistas = 0, semMonitor = 0, semConfirmacao = 0, porRegra = 0, gravadas = 0,
+           divergentes = 0;
     for (const auto &[numero, p] : c.passagens) {
         vistas += p.vistas;
         semMonitor += p.semMonitor;
         semConfirmacao += p.semConfirmacao;
+        porRegra += p.porRegra;
         gravadas += p.gravadas;
         if (!p.certa())
             ++divergentes;
@@ -106,6 +108,8 @@ QList<Linha> Final(const Contagens &c)
       << contagem(QStringLiteral("  of them, carried out, acknowledgement lost: not a passage by "
                                  "rule"),
              semConfirmacao, true)
+      << contagem(QStringLiteral("rows stored at a release to a door open already: by rule"),
+             porRegra, true)
       << contagem(QStringLiteral("passages stored (Bilhetes): each seen, once"), gravadas,
              divergentes == 0)
       << contagem(QStringLiteral("  terminals whose stored passages are off"), divergentes,
@@ -161,6 +165,10 @@ QStringList TerminaisErrados(const Contagens &c)
                     .arg(p.gravadas)
                 + (p.semConfirmacao > 0
                         ? QStringLiteral(", acknowledgement lost %1").arg(p.semConfirmacao)
+                        : QString())
+                + (p.porRegra > 0
+                        ? QStringLiteral(", stored at a release to a door open already %1")
+                              .arg(p.porRegra)
                         : QString());
     }
     return r;
@@ -399,17 +407,36 @@ QList<LiberacaoNaoConfirmada> LiberacoesNaoConfirmadas(
 QList<CartaoApresentado> CartoesSemDecisao(
     const QList<CartaoApresentado> &apresentados, const QList<CartaoDecidido> &decididos)
 {
-    std::map<std::pair<int, QString>, qint64> livres;
+    // The presentations not answered yet of each card at each terminal, in
+    // the order presented.
+    std::map<std::pair<int, QString>, std::vector<qsizetype>> livres;
+    for (qsizetype i = 0; i < apresentados.size(); ++i)
+        livres[{ apresentados[i].terminal, apresentados[i].cartao }].push_back(i);
+    // The decisions in the order of their moments, those of none last.
+    std::vector<const CartaoDecidido *> ordem;
     for (const CartaoDecidido &d : decididos)
-        ++livres[{ d.terminal, d.cartao }];
-    QList<CartaoApresentado> r;
-    for (const CartaoApresentado &a : apresentados) {
-        qint64 &n = livres[{ a.terminal, a.cartao }];
-        if (n > 0)
-            --n;
-        else
-            r << a;
+        ordem.push_back(&d);
+    std::stable_sort(ordem.begin(), ordem.end(), [](const auto *a, const auto *b) {
+        return a->quando.isValid() && (!b->quando.isValid() || a->quando < b->quando);
+    });
+    std::vector<bool> respondido(size_t(apresentados.size()), false);
+    for (const CartaoDecidido *d : ordem) {
+        std::vector<qsizetype> &l = livres[{ d->terminal, d->cartao }];
+        if (l.empty())
+            continue;
+        auto escolhida = l.begin();
+        // Its moment is to the second: presented up to the end of it.
+        const QDateTime ate = d->quando.addMSecs(999);
+        if (d->quando.isValid())
+            for (auto it = l.begin(); it != l.end() && apresentados[*it].quando <= ate; ++it)
+                escolhida = it;
+        respondido[size_t(*escolhida)] = true;
+        l.erase(escolhida);
     }
+    QList<CartaoApresentado> r;
+    for (qsizetype i = 0; i < apresentados.size(); ++i)
+        if (!respondido[size_t(i)])
+            r << apresentados[i];
     return r;
 }
 
@@ -431,12 +458,75 @@ std::map<int, qint64> LinhasExportadas(const QByteArray &arquivo)
     return r;
 }
 
+std::map<int, QList<QDateTime>> LeiturasDoRastro(const QByteArray &rastro)
+{
+    static const QRegularExpression linha(
+        QStringLiteral(R"(^\[(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)\] -> \(\w+\) \(Zarvo: (\d+)\) )"
+                       R"(Passou cartão no leitor )"));
+    std::map<int, QList<QDateTime>> r;
+    for (const QByteArray &l : rastro.split('\n')) {
+        if (!l.contains("Passou cart"))
+            continue;
+        const QRegularExpressionMatch m = linha.match(QString::fromUtf8(l));
+        if (m.hasMatch())
+            r[m.captured(2).toInt()] << momentoDaLinha(m.captured(1));
+    }
+    return r;
+}
+
+QList<LiberacaoPortaAberta> LiberacoesPortaAbertaDoRastro(const QByteArray &rastro)
+{
+    static const QRegularExpression linha(
+        QStringLiteral(R"(^\[(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)\] -> \(\w+\) \(Zarvo: (\d+)\) )"
+                       R"(door \d+ open already: the passage of \[([^\]]*)\] is stored at its )"
+                       R"(release)"));
+    QList<LiberacaoPortaAberta> r;
+    for (const QByteArray &l : rastro.split('\n')) {
+        if (!l.contains("open already"))
+            continue;
+        const QRegularExpressionMatch m = linha.match(QString::fromUtf8(l));
+        if (m.hasMatch())
+            r << LiberacaoPortaAberta { momentoDaLinha(m.captured(1)), m.captured(2).toInt(), {},
+                m.captured(3) };
+    }
+    return r;
+}
+
+std::map<int, qint64> PassagensPorRegra(const QList<LiberacaoPortaAberta> &doRastro,
+    const QList<LiberacaoPortaAberta> &vistas, qint64 antesMs, qint64 folgaMs)
+{
+    std::vector<bool> tomadas(size_t(vistas.size()), false);
+    std::map<int, qint64> r;
+    for (const LiberacaoPortaAberta &l : doRastro) {
+        if (l.cartoes.isEmpty())
+            continue;
+        const QDateTime de = l.quando.addMSecs(-antesMs);
+        const QDateTime ate = l.quando.addMSecs(999 + folgaMs);
+        qsizetype melhor = -1;
+        for (qsizetype i = 0; i < vistas.size(); ++i) {
+            const LiberacaoPortaAberta &v = vistas[i];
+            if (tomadas[size_t(i)] || v.terminal != l.terminal || v.quando < de || v.quando > ate
+                || !v.cartoes.contains(l.cartoes.first()))
+                continue;
+            if (melhor < 0
+                || qAbs(l.quando.msecsTo(v.quando)) < qAbs(l.quando.msecsTo(vistas[melhor].quando)))
+                melhor = i;
+        }
+        if (melhor < 0)
+            continue;
+        tomadas[size_t(melhor)] = true;
+        ++r[l.terminal];
+    }
+    return r;
+}
+
 namespace {
 
-// Whether the terminal carried out a release within janelaMs before `fim`.
-bool liberavaAteOFim(const QList<QDateTime> &liberacoes, const QDateTime &fim, qint64 janelaMs)
+// Whether the station read a card at the terminal within janelaMs before
+// `fim` (its trace tells the second).
+bool lendoAteOFim(const QList<QDateTime> &leituras, const QDateTime &fim, qint64 janelaMs)
 {
-    return std::any_of(liberacoes.begin(), liberacoes.end(),
+    return std::any_of(leituras.begin(), leituras.end(),
         [&](const QDateTime &l) { return l <= fim && l.msecsTo(fim) <= janelaMs; });
 }
 
@@ -454,7 +544,7 @@ ChaveCartao chave(const CartaoApresentado &a)
 // The cards FilaNaMorte counts, each once.
 std::set<ChaveCartao> cartoesNaFila(const QList<CartaoApresentado> &apresentados,
     const std::set<ChaveCartao> &semDecisao, const std::map<int, QList<QDateTime>> &finais,
-    const std::map<int, QList<QDateTime>> &liberacoes, qint64 janelaMs)
+    const std::map<int, QList<QDateTime>> &leituras, qint64 janelaMs)
 {
     // Each card with the end of its station that came first after it.
     std::map<std::pair<int, QDateTime>, std::vector<const CartaoApresentado *>> porFim;
@@ -473,8 +563,8 @@ std::set<ChaveCartao> cartoesNaFila(const QList<CartaoApresentado> &apresentados
     std::set<ChaveCartao> r;
     for (const auto &[chaveFim, cartoes] : porFim) {
         const auto &[terminal, fim] = chaveFim;
-        const auto l = liberacoes.find(terminal);
-        bool naFila = l != liberacoes.end() && liberavaAteOFim(l->second, fim, janelaMs);
+        const auto l = leituras.find(terminal);
+        bool naFila = l != leituras.end() && lendoAteOFim(l->second, fim, janelaMs);
         for (auto it = cartoes.rbegin(); it != cartoes.rend(); ++it) {
             const CartaoApresentado &a = **it;
             naFila = naFila && semDecisao.count(chave(a)) != 0;
@@ -522,26 +612,26 @@ std::set<ChaveCartao> deixadasNoTerminal(const QList<CartaoApresentado> &apresen
 
 std::map<int, qint64> FilaNaMorte(const QList<CartaoApresentado> &apresentados,
     const QList<CartaoDecidido> &decididos, const std::map<int, QList<QDateTime>> &finais,
-    const std::map<int, QList<QDateTime>> &liberacoes, qint64 janelaMs)
+    const std::map<int, QList<QDateTime>> &leituras, qint64 janelaMs)
 {
     std::map<int, qint64> r;
     for (const auto &[terminal, cartao, quando] : cartoesNaFila(apresentados,
-             chaves(CartoesSemDecisao(apresentados, decididos)), finais, liberacoes, janelaMs))
+             chaves(CartoesSemDecisao(apresentados, decididos)), finais, leituras, janelaMs))
         ++r[terminal];
     return r;
 }
 
 std::map<int, ClassesSemDecisao> ClassificarSemDecisao(const QList<CartaoApresentado> &apresentados,
     const QList<CartaoDecidido> &decididos, const std::map<int, QList<QDateTime>> &finais,
-    const std::map<int, QList<QDateTime>> &liberacoes, QList<LeiturasAntigas> leituras,
+    const std::map<int, QList<QDateTime>> &leiturasDoRastro, QList<LeiturasAntigas> antigas,
     qint64 janelaMs)
 {
     const QList<CartaoApresentado> sem = CartoesSemDecisao(apresentados, decididos);
     const std::set<ChaveCartao> semDecisao = chaves(sem);
     const std::set<ChaveCartao> deixadas
-        = deixadasNoTerminal(apresentados, semDecisao, std::move(leituras));
+        = deixadasNoTerminal(apresentados, semDecisao, std::move(antigas));
     const std::set<ChaveCartao> naFila
-        = cartoesNaFila(apresentados, semDecisao, finais, liberacoes, janelaMs);
+        = cartoesNaFila(apresentados, semDecisao, finais, leiturasDoRastro, janelaMs);
     std::map<int, ClassesSemDecisao> r;
     for (const CartaoApresentado &a : sem) {
         ClassesSemDecisao &c = r[a.terminal];

@@ -70,7 +70,12 @@ struct PassagensTerminal
     // cannot tell that from a release the terminal never had, and a door
     // without a sensor says nothing of its own: not a passage, by rule.
     qint64 semConfirmacao = 0;
-    bool certa() const { return gravadas + semConfirmacao == vistas; }
+    // Rows stored beyond those seen: a release to a door open already, as
+    // its station's trace said, whose door the terminal saw stand open when
+    // it would have opened (PassagensPorRegra). Its passage is stored at
+    // the release, by rule, and nobody new went through.
+    qint64 porRegra = 0;
+    bool certa() const { return gravadas + semConfirmacao == vistas + porRegra; }
 };
 
 // The door events of one terminal: the sensor changes it reported, and the
@@ -222,42 +227,84 @@ struct CartaoApresentado
     QString nota;
 };
 
-// A card the database shows as read (its "Cartão: N" event) at a terminal.
+// A card the database shows as decided (its allowed or refused event) at a
+// terminal, with the moment of its decision (its event's; invalid: not
+// known), which follows the station's read of the card within a second.
 struct CartaoDecidido
 {
     int terminal = 0;
     QString cartao;
+    QDateTime quando;
 };
 
 // The cards presented that no decision answers: a decision answers a card
-// of the same digits at the same terminal, whatever its moment (an event
-// takes the moment it is stored, which a write lock may hold back for half
-// a minute), and answers one only, the earliest presented.
+// of the same digits at the same terminal and one only: of those presented
+// up to its read (the end of its decision's second), the one nearest before
+// it, else the earliest presented. A card presented again after one that
+// waited unread (in its terminal or in a killed monitor's queue) is the one
+// a decision soon after it answers. Decisions of no known moment answer the
+// earliest presented, after the others.
 [[nodiscard]] QList<CartaoApresentado> CartoesSemDecisao(
     const QList<CartaoApresentado> &apresentados, const QList<CartaoDecidido> &decididos);
 
 // The lines of the automatic export's file by terminal: the fixed line of 39
-// characters, whose last three are the terminal's number (a line cut short
-// counts for none).
+// characters, a space before its last three, the terminal's number (a line
+// cut short, run into another or of another layout counts for none).
 [[nodiscard]] std::map<int, qint64> LinhasExportadas(const QByteArray &arquivo);
+
+// The moments a station's trace shows it reading a card at each terminal
+// (it took the card to decide it: "Passou cartão no leitor ..."), to the
+// second, from `rastro`, its traces of every start.
+[[nodiscard]] std::map<int, QList<QDateTime>> LeiturasDoRastro(const QByteArray &rastro);
+
 // The reads a monitor had taken and not decided when its station ended, at
 // each terminal. A monitor takes each card its terminal reports and decides
-// them one at a time, in order, each door one person per granted message: a
-// door that gets cards faster than that, or whose link was down a while, has
-// a queue in the monitor's memory, and a kill ends the queue. So these
-// count: every card presented with a monitor within janelaMs before its
-// station ended (decided or not: an upper bound), and, when the terminal
-// carried out a release within janelaMs before its station ended (the
-// monitor was working through its queue, not held), the cards presented
-// earlier that no decision answers, back to the last one decided there. A
-// terminal that released nothing in its last janelaMs keeps only the first
-// kind: cards it held longer count as lost. `apresentados` in the order
-// presented; `finais` the ends of each terminal's station; `liberacoes` the
-// moments each terminal's door opened or turnstile turned after a release; a
-// card whose nota holds "no monitor" counts in neither.
+// them one at a time, in order, each door one person per granted or refused
+// message: a door that gets cards faster than that, or whose link was down
+// a while, has a queue in the monitor's memory, and a kill ends the queue.
+// So these count: every card presented with a monitor within janelaMs
+// before its station ended (decided or not: an upper bound), and, when the
+// station's trace shows it reading a card at that terminal within janelaMs
+// before it ended (`leituras`, LeiturasDoRastro: it was working through the
+// terminal's cards, not held), the cards presented earlier that no decision
+// answers, back to the last one decided there, however the door fared. A
+// terminal its station read nothing at in its last janelaMs keeps only the
+// first kind: cards it held longer count as lost. `apresentados` in the
+// order presented; `finais` the ends of each terminal's station; a card
+// whose nota holds "no monitor" counts in neither.
 [[nodiscard]] std::map<int, qint64> FilaNaMorte(const QList<CartaoApresentado> &apresentados,
     const QList<CartaoDecidido> &decididos, const std::map<int, QList<QDateTime>> &finais,
-    const std::map<int, QList<QDateTime>> &liberacoes, qint64 janelaMs);
+    const std::map<int, QList<QDateTime>> &leituras, qint64 janelaMs);
+
+// A release to a door open already: from a station's trace, the release
+// whose passage it stored at once ("door D open already: the passage of
+// [NAME] is stored at its release", to the second, after the release went
+// out), with the person's card (the caller's reading of the name); from a
+// simulator's passages log, a release whose door stood open when it would
+// have opened (its moment on the terminal's clock, the cards it may have
+// been for, newest first).
+struct LiberacaoPortaAberta
+{
+    QDateTime quando;
+    int terminal = 0;
+    QStringList cartoes; // the trace's: its person's card, one
+    QString nome; // the trace's: the person the row is for
+};
+[[nodiscard]] QList<LiberacaoPortaAberta> LiberacoesPortaAbertaDoRastro(const QByteArray &rastro);
+
+// The rows stored by rule at each terminal, beyond the passages its
+// terminal saw: a release its station stored at once for a door open
+// already (`doRastro`) whose door the terminal saw stand open when it would
+// have opened (`vistas`). The two tell of one release when at the same
+// terminal the terminal's names the station's card and is from
+// antesMs before the station's line to folgaMs after the end of its second
+// (the station writes the line once the release's message time ran, after
+// the release went out); each pairs once, the terminal's nearest to the
+// line. A release the station stored at once whose door had closed opens it
+// again and is a passage seen; one the terminal saw stand open that the
+// station took for closed waits for an opening, and stores nothing.
+[[nodiscard]] std::map<int, qint64> PassagensPorRegra(const QList<LiberacaoPortaAberta> &doRastro,
+    const QList<LiberacaoPortaAberta> &vistas, qint64 antesMs, qint64 folgaMs);
 
 // A start's word, in its station's trace, on the card reads the terminal
 // had kept from before it, too old to be decided: when (to the second), at
@@ -282,14 +329,15 @@ struct ClassesSemDecisao
 // Each card presented that no decision answers (CartoesSemDecisao), in one
 // class only, the first that holds:
 // 1. presented with no monitor (its nota says so);
-// 2. left in the terminal, too old at a start: each start (`leituras`, in
+// 2. left in the terminal, too old at a start: each start (`antigas`, in
 //    any order) dropped as many card reads as it says; they are the newest
 //    cards presented at that terminal before that start (its second) that
 //    no decision answers and no earlier start took. A terminal keeps the
 //    reads its monitor has not taken, in order, so the ones it hands to the
 //    next start are the last presented; those presented with no monitor
 //    take their place among them and stay in 1;
-// 3. read queued at a kill: among the cards FilaNaMorte counts;
+// 3. read queued at a kill: among the cards FilaNaMorte counts, with the
+//    reads of the stations' traces (`leiturasDoRastro`);
 // 4. any other.
 // The terminal's own word comes before the ledger's reckoning of a
 // monitor's queue: a card the start found still in the terminal was never
@@ -297,7 +345,7 @@ struct ClassesSemDecisao
 [[nodiscard]] std::map<int, ClassesSemDecisao> ClassificarSemDecisao(
     const QList<CartaoApresentado> &apresentados, const QList<CartaoDecidido> &decididos,
     const std::map<int, QList<QDateTime>> &finais,
-    const std::map<int, QList<QDateTime>> &liberacoes, QList<LeiturasAntigas> leituras,
+    const std::map<int, QList<QDateTime>> &leiturasDoRastro, QList<LeiturasAntigas> antigas,
     qint64 janelaMs);
 
 // The records (passages "k":"B", events "k":"E") a station's journal, one

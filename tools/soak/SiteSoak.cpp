@@ -142,8 +142,14 @@ QString SecaoCenario(int numero, bool serial)
         perfil = t.perfil;
         linhas << t.chaves;
         comportamento = t.comportamento;
+        // The laboratory's door stands open as long as the demo's doors: a
+        // card decided while it stands open is released at a door open
+        // already, whose passage is stored at once, by rule, and nobody new
+        // goes through. The other doors close soon, and seldom see it.
+        const QLatin1String fecha(
+            numero == SiteDemo::T5 ? "open 300 close 4000" : "open 300 close 1500");
         for (QString &c : comportamento)
-            c.replace(QLatin1String("open 1500 close 4000"), QLatin1String("open 300 close 1500"));
+            c.replace(QLatin1String("open 1500 close 4000"), fecha);
     }
     linhas << QStringLiteral("profile=") + perfil
            << QStringLiteral("setup=\"%1\"").arg(comportamento.join(QStringLiteral("; ")));

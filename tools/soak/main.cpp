@@ -126,6 +126,13 @@ constexpr qint64 kFilaNaMorteMs = 10000;
 constexpr qint64 kPrimeiraPessoa = 1000;
 constexpr qint64 kFolgaPassagemMs = 120000;
 constexpr qint64 kFolgaAntesPassagemMs = 600000;
+// A station tells of a release to a door open already once its message time
+// (2 s, and its beep) ran after the release went out; the terminal, of its
+// door standing open 0.3 s after the release, on a clock set from the
+// station's to the second. So far apart the two may be, the station's line
+// later.
+constexpr qint64 kLiberacaoAntesDaLinhaMs = 15000;
+constexpr qint64 kLiberacaoDepoisDaLinhaMs = 2000;
 const QVariantList kEventosDePorta { kPortaArrombada, kPortaAberta, kPortaFechada };
 // The decisions (Eventos.Tipo): allowed, and the refusals.
 const QVariantList kDecisoes { 4, 7, 11, 12, 21, 22 };
@@ -183,6 +190,7 @@ private:
     // nullopt when they cannot be read (said).
     std::optional<QList<BalancoSoak::CartaoDecidido>> cartoesDecididos(Conexao &c);
     QList<QStringList> passagensVistas() const;
+    QList<BalancoSoak::LiberacaoPortaAberta> liberacoesPortaAbertaVistas() const;
     QList<BalancoSoak::LeiturasAntigas> leiturasAntigas(const Lado &l) const;
     QByteArray rastros(const Lado &l) const;
     QList<BalancoSoak::LiberacaoNaoConfirmada> liberacoesNaoConfirmadas() const;
@@ -923,6 +931,22 @@ BalancoSoak::Contagens Soak::contagens(bool final)
         dizer(QStringLiteral("cannot read the passages stored: ") + porTerminal.erro().mensagem);
     for (const QList<QVariant> &l : porTerminal.linhas())
         r.passagens[l.value(0).toInt()].gravadas = l.value(1).toLongLong();
+    // A release to a door open already has its row and no passage seen,
+    // when both its station and its terminal tell of it: by rule.
+    const QByteArray rastrosLados[] = { rastros(m_lados[0]), rastros(m_lados[1]) };
+    QList<BalancoSoak::LiberacaoPortaAberta> portaAberta;
+    for (const QByteArray &rastro : rastrosLados)
+        for (BalancoSoak::LiberacaoPortaAberta l :
+            BalancoSoak::LiberacoesPortaAbertaDoRastro(rastro)) {
+            // "Pessoa N" holds card kPrimeiroCartao + N.
+            if (l.nome.startsWith(QLatin1String("Pessoa ")))
+                l.cartoes = { QString::number(SiteSoak::kPrimeiroCartao
+                    + l.nome.section(QLatin1Char(' '), -1).toLongLong()) };
+            portaAberta << l;
+        }
+    for (const auto &[n, regra] : BalancoSoak::PassagensPorRegra(portaAberta,
+             liberacoesPortaAbertaVistas(), kLiberacaoAntesDaLinhaMs, kLiberacaoDepoisDaLinhaMs))
+        r.passagens[n].porRegra = regra;
     // Both stations append to one export file: its lines by terminal.
     if (QFile exportacao(QDir(m_c.pasta).filePath(QStringLiteral("export.txt")));
         exportacao.open(QIODevice::ReadOnly)) {
@@ -938,14 +962,16 @@ BalancoSoak::Contagens Soak::contagens(bool final)
     // A read the monitor took and queued behind the access under way ends
     // with a kill: the cards presented at a terminal with a monitor within
     // kFilaNaMorteMs before its station ended, and those of a queue the
-    // monitor was still working through then.
+    // monitor was still working through then, as its trace shows it still
+    // reading cards there, allowed or refused.
     std::map<int, QList<QDateTime>> finais;
+    std::map<int, QList<QDateTime>> lidas;
     for (const Lado &l : m_lados)
         for (int n : l.terminais)
             finais[n] = l.finais;
-    std::map<int, QList<QDateTime>> liberacoes;
-    for (const QStringList &campos : vistasTodas)
-        liberacoes[campos[1].toInt()] << QDateTime::fromString(campos[0], Qt::ISODateWithMs);
+    for (const QByteArray &rastro : rastrosLados)
+        for (const auto &[n, momentos] : BalancoSoak::LeiturasDoRastro(rastro))
+            lidas[n] << momentos;
     // Each card without a decision in one class: a start that found cards
     // in a terminal, too old to be decided, says how many, and those were
     // never in a killed monitor's queue.
@@ -954,7 +980,7 @@ BalancoSoak::Contagens Soak::contagens(bool final)
         leituras << leiturasAntigas(l);
     const auto decididos = cartoesDecididos(c);
     for (const auto &[n, classes] : BalancoSoak::ClassificarSemDecisao(m_apresentados,
-             decididos.value_or(QList<BalancoSoak::CartaoDecidido>()), finais, liberacoes, leituras,
+             decididos.value_or(QList<BalancoSoak::CartaoDecidido>()), finais, lidas, leituras,
              kFilaNaMorteMs)) {
         r.cartoes[n].filaNaMorte = classes.fila;
         r.cartoes[n].antigasNoInicio = classes.antigas;
@@ -1032,11 +1058,32 @@ QList<QStringList> Soak::passagensVistas() const
             continue;
         while (!f.atEnd()) {
             QStringList campos = QString::fromUtf8(f.readLine()).trimmed().split(QLatin1Char(' '));
-            if (campos.size() == 4)
+            if (campos.size() == 4 && campos[3] != QLatin1String("open"))
                 linhas << std::move(campos);
         }
     }
     return linhas;
+}
+
+// The releases whose door stood open when it would have opened, from both
+// simulators' logs ("TIME TERMINAL CARD[,CARD...] open"): no passage.
+QList<BalancoSoak::LiberacaoPortaAberta> Soak::liberacoesPortaAbertaVistas() const
+{
+    QList<BalancoSoak::LiberacaoPortaAberta> r;
+    for (const QString &lado : { QStringLiteral("A"), QStringLiteral("B") }) {
+        QFile f(QDir(m_c.pasta).filePath(lado + QStringLiteral("/sim/passagens.log")));
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        while (!f.atEnd()) {
+            const QStringList campos
+                = QString::fromUtf8(f.readLine()).trimmed().split(QLatin1Char(' '));
+            if (campos.size() == 4 && campos[3] == QLatin1String("open"))
+                r << BalancoSoak::LiberacaoPortaAberta { QDateTime::fromString(
+                                                             campos[0], Qt::ISODateWithMs),
+                    campos[1].toInt(), campos[2].split(QLatin1Char(','), Qt::SkipEmptyParts), {} };
+        }
+    }
+    return r;
 }
 
 // Each passage a terminal saw completed that no stored row answers, at the
@@ -1050,7 +1097,7 @@ void Soak::classificarPassagensPerdidas(
 {
     std::set<int> divergentes;
     for (const auto &[n, p] : r.passagens)
-        if (p.vistas >= 0 && p.vistas != p.gravadas)
+        if (p.vistas >= 0 && p.vistas + p.porRegra != p.gravadas)
             divergentes.insert(n);
     if (divergentes.empty())
         return;
@@ -1168,7 +1215,8 @@ std::optional<QList<BalancoSoak::CartaoDecidido>> Soak::cartoesDecididos(Conexao
     // A decision names the person ("Pessoa N", who holds card
     // kPrimeiroCartao + N) or, for a card nobody holds, the card ("Cartão: N").
     const platform::database::Registros linhas = c.consultar(
-        QStringLiteral("SELECT nZarvo, Observacao FROM Eventos WHERE Tipo IN (?, ?, ?, ?, ?, ?)"),
+        QStringLiteral(
+            "SELECT nZarvo, Observacao, DataHora FROM Eventos WHERE Tipo IN (?, ?, ?, ?, ?, ?)"),
         kDecisoes);
     if (!linhas.ok()) {
         dizer(QStringLiteral("cannot read the decisions: ") + linhas.erro().mensagem);
@@ -1181,7 +1229,8 @@ std::optional<QList<BalancoSoak::CartaoDecidido>> Soak::cartoesDecididos(Conexao
         decididos << BalancoSoak::CartaoDecidido { l.value(0).toInt(),
             texto.startsWith(QLatin1String("Pessoa "))
                 ? QString::number(SiteSoak::kPrimeiroCartao + numero.toInt())
-                : numero };
+                : numero,
+            l.value(2).toDateTime() };
     }
     return decididos;
 }

@@ -35,6 +35,8 @@ void releLigado(SimMotor &motor, SimTerminal &t, int rele)
                 const bool fecha = d.passagem == ModeloPorta::Passagem::AbreEFecha;
                 if (abrirPorta(motor, x, p))
                     motor.passou(x, cartao, sessao);
+                else
+                    motor.liberouAberta(x, cartao);
                 if (fecha)
                     motor.agendar(d.fechaMs, x.numero,
                         [&motor, p](SimTerminal &y) { fecharPorta(motor, y, p); });

@@ -369,6 +369,12 @@ void SimMotor::passou(SimTerminal &t, const QString &cartao, quint32 sessaoLiber
         { t.relogio(instante()), cartao, sessaoLiberacao, t.eventosEmpurrados, true });
 }
 
+void SimMotor::liberouAberta(SimTerminal &t, const QString &cartao)
+{
+    if (aoLiberarAberta)
+        aoLiberarAberta(t, t.relogio(instante()), cartao);
+}
+
 void SimMotor::contarPassagens(SimTerminal &t)
 {
     for (const SimTerminal::PassagemVista &p : t.passagensProntas)

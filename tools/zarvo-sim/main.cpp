@@ -44,6 +44,15 @@ bool montar(const SimCenario &c, SimMotor &motor, SimServidor &servidor, QString
                                .toUtf8());
             arquivo->flush();
         };
+        motor.aoLiberarAberta
+            = [arquivo](const SimTerminal &t, const QDateTime &quando, const QString &cartao) {
+                  arquivo->write(QStringLiteral("%1 %2 %3 open\n")
+                                     .arg(quando.toString(Qt::ISODateWithMs))
+                                     .arg(t.numero)
+                                     .arg(cartao.isEmpty() ? QStringLiteral("-") : cartao)
+                                     .toUtf8());
+                  arquivo->flush();
+              };
     }
     bool temSerial = false;
     for (const SimCenario::Terminal &t : c.terminais) {
