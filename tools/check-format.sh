@@ -1,30 +1,42 @@
 #!/usr/bin/env bash
 # Fails when a tracked C or C++ file differs from what clang-format makes of
-# it with the project's .clang-format, or when a file of the monitor includes
-# a header by a path that goes around its parts' folders. Lists the files;
-# `--fix` rewrites the formatting (never the includes).
+# it with the project's .clang-format, or when a file of the monitor or of
+# the administration program includes a header by a path that goes around
+# its parts' folders. Lists the files; `--fix` rewrites the formatting (never
+# the includes).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-# The monitor's parts reach each other's headers only by their folder's name
-# ("motor/GravadorRegistros.h"), which the build resolves for the parts a
-# part is declared on. A path that climbs out of its folder ("../motor/...")
-# or starts at the repository ("Monitoramento/motor/...") would find a header
-# the part was never given, so such includes are refused, each named by its
-# file and line.
-if [ "${1:-}" != "--fix" ]; then
-    mapfile -d '' monitor < <(git ls-files -z -- 'Monitoramento/*.c' 'Monitoramento/*.cpp' \
-        'Monitoramento/*.cc' 'Monitoramento/*.h' 'Monitoramento/*.hpp')
-    inclusao='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]'
-    mapfile -t fora < <(printf '%s\0' "${monitor[@]}" \
-        | xargs -0 -r grep -nHE "${inclusao}(([^\">]*/)?\.\.([/\">])|Monitoramento/)" \
+# Each part of the monitor and of the administration program is a library
+# built with the headers of the parts it is declared on, and reaches them by
+# the names the build resolves: the monitor by the part's folder
+# ("motor/GravadorRegistros.h"), the administration program by the header's
+# own name ("CCadastroVisitantes.h"). A path that climbs out of its folder
+# ("../motor/...", "../pessoas/...") or starts at the repository
+# ("Monitoramento/motor/...", <Client/pessoas/...>) would find a header the
+# part was never given, so such includes are refused, each named by its file
+# and line.
+refuse_includes() {
+    local program="$1" example="$2" files out
+    mapfile -d '' files < <(git ls-files -z -- "$program/*.c" "$program/*.cpp" \
+        "$program/*.cc" "$program/*.h" "$program/*.hpp")
+    [ "${#files[@]}" -ne 0 ] || return 0
+    local inclusao='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]'
+    mapfile -t out < <(printf '%s\0' "${files[@]}" \
+        | xargs -0 -r grep -nHE "${inclusao}(([^\">]*/)?\.\.([/\">])|${program}/)" \
         | sed -E 's/^([^:]*:[0-9]+):[^<"]*[<"]([^">]*)[">].*/\1: "\2"/')
-    if [ "${#fora[@]}" -ne 0 ]; then
-        echo "check-format: these includes in Monitoramento/ go around the parts' folders;" \
-            "name the header by its part's folder (\"terminal/CZarvo.h\"):" >&2
-        printf '  %s\n' "${fora[@]}" >&2
-        exit 1
+    if [ "${#out[@]}" -ne 0 ]; then
+        echo "check-format: these includes in $program/ go around the parts' folders;" \
+            "name the header as its part is given ($example):" >&2
+        printf '  %s\n' "${out[@]}" >&2
+        return 1
     fi
+}
+if [ "${1:-}" != "--fix" ]; then
+    status=0
+    refuse_includes Monitoramento '"terminal/CZarvo.h"' || status=1
+    refuse_includes Client '"CCadastroVisitantes.h"' || status=1
+    [ "$status" -eq 0 ] || exit 1
 fi
 
 formatter="${CLANG_FORMAT:-clang-format}"

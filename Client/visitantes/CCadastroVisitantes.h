@@ -138,7 +138,8 @@ public:
     static QList<QPair<QString, qint32>> ItensComboProcura();
 
     // Visits (pending until the save). InserirVisita gives through numero the
-    // number the window refers to the pending visit by (-1 when refused).
+    // number the window refers to the pending visit by: below zero, never
+    // given twice by one service (-1 when refused).
     [[nodiscard]] qint32 InserirVisita(const VisitaPtr &visita, qint32 &numero);
     [[nodiscard]] qint32 AlterarVisita(const VisitaPtr &visita);
     [[nodiscard]] bool PrepararRemoverVisita(qint32 numero);
@@ -183,6 +184,8 @@ private:
     // The check of a visit to queue: ResultadoValidarVisita, the error
     // recorded when it is ErroNaVisita.
     [[nodiscard]] qint32 verificarVisita(const VisitaPtr &visita);
+    // The number of the next new visit: below every one handed out before.
+    [[nodiscard]] qint32 proximoNumeroVisitaNova();
     [[nodiscard]] platform::database::ErroBanco gravarVisitas();
     void visitasGravadas();
     [[nodiscard]] platform::database::ResultadoBanco<bool> confirmarVisitasSemCartao();
@@ -210,5 +213,7 @@ private:
     bool m_sqlServer = false;
     bool m_senhaOriginal = false;
     QString m_salvaCartaoAnterior;
+    // The last number a new visit was given (0: none yet).
+    qint32 m_ultimaVisitaNova = 0;
     Erro m_erro;
 };

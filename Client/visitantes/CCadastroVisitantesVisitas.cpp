@@ -68,10 +68,22 @@ qint32 CCadastroVisitantes::verificarVisita(const VisitaPtr &visita)
     return *resultado;
 }
 
-// A new visit is numbered below zero (-1, -2 ...), the order of the pending
-// changes, so that its key never meets a stored visit's: changing stored
-// visit 2 and then adding one must not collide, and a change or removal of
-// a visit not yet stored must never reach a stored row of that number.
+// A new visit is numbered below zero (-1, -2 ...) so that its key never
+// meets a stored visit's: changing stored visit 2 and then adding one must
+// not collide, and a change or removal of a visit not yet stored must never
+// reach a stored row of that number. The numbers only go down while the
+// service lives: after a new visit is removed its number stays unused, since
+// the count of pending changes would hand out a number still held by a
+// later one.
+qint32 CCadastroVisitantes::proximoNumeroVisitaNova()
+{
+    const ColecaoVisitas &pendentes = Visitante().VisitasAlterar();
+    qint32 n = m_ultimaVisitaNova - 1;
+    while (pendentes.Contem(ColecaoVisitas::Chave(n)))
+        --n;
+    return n;
+}
+
 qint32 CCadastroVisitantes::InserirVisita(const VisitaPtr &visita, qint32 &numero)
 {
     numero = -1;
@@ -83,7 +95,7 @@ qint32 CCadastroVisitantes::InserirVisita(const VisitaPtr &visita, qint32 &numer
     if (const qint32 r = verificarVisita(visita); r != VisitaAceita)
         return r;
     ColecaoVisitas &pendentes = Visitante().VisitasAlterar();
-    const qint32 n = -(pendentes.Contagem() + 1);
+    const qint32 n = proximoNumeroVisitaNova();
     const QString chave = ColecaoVisitas::Chave(n);
     visita->TipoOperacao(CVisitas::Inserir);
     visita->CodigoVisita(n);
@@ -92,6 +104,7 @@ qint32 CCadastroVisitantes::InserirVisita(const VisitaPtr &visita, qint32 &numer
         registrar(ErroChaveDuplicada, chaveDeVisitaDuplicada(chave));
         return ErroNaVisita;
     }
+    m_ultimaVisitaNova = n;
     numero = n;
     return VisitaAceita;
 }

@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include <functional>
+#include <vector>
 
 namespace teste {
 namespace {
@@ -367,6 +368,93 @@ TEST_P(CadastroVisitantes, ANewVisitNeverTakesTheKeyOfAChangedStoredOne)
     for (r.primeiro(); !r.eof(); r.proximo())
         chaves << ColecaoVisitas::Chave(r.valor(0).toInt());
     EXPECT_EQ(s.Visitante().Visitas().Chaves(), chaves);
+}
+
+// Adds, changes and removals of visits in any order before one save: every
+// new visit keeps a number no other pending visit has, and the save writes
+// what the list shows. Steps: "+" adds a visit on the next day of March
+// (08:00-09:00), "~k" changes the k-th added to 10:00-11:00 of its day, "-k"
+// removes it; "~s" and "-s" change (to 14:00-15:00) and remove the stored
+// visit of the 20th (10:00-11:00).
+TEST_P(CadastroVisitantes, AnyOrderOfAddsChangesAndRemovalsKeepsEveryVisitApart)
+{
+    const struct
+    {
+        const char *passos;
+        std::vector<const char *> chaves; // pending, in order; "s" the stored visit's
+        std::vector<const char *> gravadas; // stored after the save, by start
+    } casos[] = {
+        { "+ + -1 +", { "-2VA", "-3VA" }, { "02 08:00", "03 08:00", "20 10:00" } },
+        { "+ -1 +", { "-2VA" }, { "02 08:00", "20 10:00" } },
+        { "+ + -2 +", { "-1VA", "-3VA" }, { "01 08:00", "03 08:00", "20 10:00" } },
+        { "+ + -1 -2 + +", { "-3VA", "-4VA" }, { "03 08:00", "04 08:00", "20 10:00" } },
+        { "+ ~1 -1 +", { "-2VA" }, { "02 08:00", "20 10:00" } },
+        { "+ + + -2 ~3 +", { "-1VA", "-3VA", "-4VA" },
+            { "01 08:00", "03 10:00", "04 08:00", "20 10:00" } },
+        { "~s + -1 +", { "s", "-2VA" }, { "02 08:00", "20 14:00" } },
+        { "-s + + -2 +", { "s", "-1VA", "-3VA" }, { "01 08:00", "03 08:00" } },
+        { "+ -s -1 + ~2", { "s", "-2VA" }, { "02 10:00" } },
+    };
+    int caso = 0;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.passos);
+        const qint32 v = visitanteGravado(QStringLiteral("Eva %1").arg(++caso));
+        visita(v, QDateTime(QDate(2026, 3, 20), QTime(10, 0)),
+            QDateTime(QDate(2026, 3, 20), QTime(11, 0)));
+        const qint32 guardada
+            = valor(QStringLiteral("SELECT MAX(COD_VISITA) FROM Visitas")).toInt();
+        CCadastroVisitantes &s = servico();
+        ASSERT_TRUE(s.Procurar(QString::number(v), CCadastroVisitantes::CampoCodigo,
+            CCadastroVisitantes::CampoCodigo, true, false))
+            << erroDe(s).toStdString();
+        auto periodo = [v](int dia, int hora) {
+            const QString d = QStringLiteral("%1/03/2026 ").arg(dia, 2, 10, QLatin1Char('0'));
+            return novaVisita(d + QStringLiteral("%1:00").arg(hora, 2, 10, QLatin1Char('0')),
+                d + QStringLiteral("%1:00").arg(hora + 1, 2, 10, QLatin1Char('0')), 0, v);
+        };
+        QList<qint32> numeros;
+        for (const QString &passo : QString::fromLatin1(c.passos).split(QLatin1Char(' '))) {
+            const QChar op = passo.at(0);
+            const bool guardadaAlvo = passo.mid(1) == QLatin1String("s");
+            const int k = guardadaAlvo ? 0 : passo.mid(1).toInt();
+            if (op == QLatin1Char('+')) {
+                qint32 numero = 0;
+                auto nova = periodo(int(numeros.size()) + 1, 8);
+                nova->CodigoVisitado(bruno);
+                ASSERT_EQ(s.InserirVisita(nova, numero), RV::VisitaAceita)
+                    << passo.toStdString() << ": " << erroDe(s).toStdString();
+                EXPECT_LT(numero, 0);
+                EXPECT_FALSE(numeros.contains(numero)) << numero;
+                numeros << numero;
+            } else if (op == QLatin1Char('~')) {
+                auto alterada = guardadaAlvo ? periodo(20, 14) : periodo(k, 10);
+                alterada->CodigoVisitado(bruno);
+                alterada->CodigoVisita(guardadaAlvo ? guardada : numeros.at(k - 1));
+                ASSERT_EQ(s.AlterarVisita(alterada), RV::VisitaAceita)
+                    << passo.toStdString() << ": " << erroDe(s).toStdString();
+            } else {
+                ASSERT_TRUE(s.PrepararRemoverVisita(guardadaAlvo ? guardada : numeros.at(k - 1)))
+                    << passo.toStdString() << ": " << erroDe(s).toStdString();
+            }
+        }
+        QStringList chaves;
+        for (const char *chave : c.chaves)
+            chaves << (*chave == 's' ? ColecaoVisitas::Chave(guardada) : QLatin1String(chave));
+        EXPECT_EQ(s.Visitante().VisitasAlterar().Chaves(), chaves);
+
+        s.SalvaCartaoAnterior(QString());
+        ASSERT_EQ(s.Salvar(false), R::Salvo) << erroDe(s).toStdString();
+        QStringList gravadas;
+        auto r = conexao().consultar(QStringLiteral("SELECT VALIDADE_INICIO FROM Visitas WHERE "
+                                                    "COD_VISITANTE = ? ORDER BY VALIDADE_INICIO"),
+            { v });
+        for (r.primeiro(); !r.eof(); r.proximo())
+            gravadas << r.valor(0).toDateTime().toString(QStringLiteral("dd HH:mm"));
+        QStringList esperadas;
+        for (const char *inicio : c.gravadas)
+            esperadas << QLatin1String(inicio);
+        EXPECT_EQ(gravadas, esperadas);
+    }
 }
 
 // ---- save ----

@@ -439,6 +439,95 @@ TEST_P(JanelasVisitantes, TheWindowsOwnOverlapCheckAndTheSave)
         QStringLiteral("INC/ALT VISITANTE:%1").arg(vera));
 }
 
+// Visits added and removed in any order as the operator does it: no number
+// is taken twice, and the empty last row, wherever it becomes current, is
+// never painted as chosen.
+TEST_P(JanelasVisitantes, VisitsAddedAndRemovedInAnyOrderAreSavedAsListed)
+{
+    auto j = novo();
+    QTableWidget *g = j->visitas->grdVisitas;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(j.get()));
+    // Whether the empty last row shows as chosen, in the model or on screen.
+    auto vaziaEscolhida = [g] {
+        const QModelIndex vazia = g->model()->index(g->rowCount() - 1, 0);
+        if (g->selectionModel()->isSelected(vazia))
+            return true;
+        g->scrollTo(vazia);
+        const QRect r = g->visualRect(vazia);
+        EXPECT_TRUE(g->viewport()->rect().contains(r.center()));
+        const QColor cor = g->viewport()->grab().toImage().pixelColor(r.center());
+        for (auto grupo : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
+            if (cor == g->palette().color(grupo, QPalette::Highlight))
+                return true;
+        }
+        return false;
+    };
+    auto clicarLinha = [g](int linha) {
+        const QModelIndex celula = g->model()->index(linha, 0);
+        g->scrollTo(celula);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(celula).center());
+    };
+    auto adicionar = [&](qint32 quem, int dia) {
+        clicar(j->visitas->cmdIncluir);
+        EXPECT_EQ(g->currentRow(), g->rowCount() - 1);
+        EXPECT_FALSE(vaziaEscolhida()) << "adding, day " << dia;
+        j->visitas->cboVisitado->setCurrentIndex(j->visitas->cboVisitado->findData(quem));
+        const QString d = QStringLiteral("%1/03/2026 ").arg(dia, 2, 10, QLatin1Char('0'));
+        j->visitas->mskInicio->setText(d + QStringLiteral("08:00"));
+        j->visitas->mskFim->setText(d + QStringLiteral("09:00"));
+        clicar(j->visitas->cmdOk);
+        EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(j->visitas->fraEditaVisita->isVisible()) << "day " << dia;
+        EXPECT_FALSE(vaziaEscolhida()) << "day " << dia;
+    };
+    auto remover = [&](int linha) {
+        clicarLinha(linha);
+        ASSERT_TRUE(j->visitas->cmdExcluir->isEnabled()) << linha;
+        clicar(j->visitas->cmdExcluir);
+        EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(vaziaEscolhida()) << "row " << linha << " removed";
+    };
+    auto dias = [&] {
+        QStringList l;
+        for (int linha = 0; linha < g->rowCount() - 1; ++linha)
+            l << g->item(linha, 1)->text().left(2);
+        return l;
+    };
+    EXPECT_FALSE(vaziaEscolhida());
+
+    adicionar(bruno, 1);
+    adicionar(carla, 2);
+    remover(0);
+    adicionar(bruno, 3);
+    adicionar(carla, 4);
+    EXPECT_EQ(dias(), textos({ "02", "03", "04" }));
+    // The last visit removed: the empty row is current, not chosen.
+    remover(2);
+    EXPECT_EQ(g->currentRow(), 2);
+    EXPECT_FALSE(j->visitas->cmdExcluir->isEnabled());
+    // Clicked, it stays unchosen too, and no visit stays chosen.
+    clicarLinha(0);
+    EXPECT_FALSE(g->selectionModel()->selectedIndexes().isEmpty());
+    clicarLinha(2);
+    EXPECT_EQ(g->currentRow(), 2);
+    EXPECT_FALSE(vaziaEscolhida());
+    EXPECT_TRUE(g->selectionModel()->selectedIndexes().isEmpty());
+    EXPECT_FALSE(j->visitas->cmdEditar->isEnabled());
+    EXPECT_EQ(dias(), textos({ "02", "03" }));
+
+    digitar(j->txtNome, QStringLiteral("Vera"));
+    j->cboZona->setCurrentIndex(j->cboZona->findData(zona));
+    j->cboPerfil->setCurrentIndex(j->cboPerfil->findData(perfil));
+    clicar(j->cmdSalvarDados);
+    EXPECT_EQ(mensagens(), QStringList { texto(2073) });
+    QStringList gravadas;
+    auto r = conexao().consultar(
+        QStringLiteral("SELECT VALIDADE_INICIO FROM Visitas ORDER BY VALIDADE_INICIO"));
+    for (r.primeiro(); !r.eof(); r.proximo())
+        gravadas << r.valor(0).toDateTime().toString(QStringLiteral("dd HH:mm"));
+    EXPECT_EQ(gravadas, textos({ "02 08:00", "03 08:00" }));
+}
+
 TEST_P(JanelasVisitantes, ANewVisitorIsSavedAndCancelLeavesAnEmptyWindow)
 {
     auto j = novo();

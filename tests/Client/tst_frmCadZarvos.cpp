@@ -351,15 +351,35 @@ TEST_P(CadZarvos, DeleteAsksTheBarsQuestionThenTheRegistersWithNoAsDefault)
 }
 
 // The terminal register's button for the advanced biometric settings stays
-// hidden; the values it stands for are the run's, which the dialog edits.
+// hidden, also where every other biometric setting of the chosen module is
+// shown; the values it stands for are the run's, which the dialog edits.
 TEST_P(CadZarvos, TheAdvancedButtonStaysHiddenAndItsDialogEditsTheRunsValues)
 {
     auto j = abrir();
     ASSERT_TRUE(j);
+    j->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(j.get()));
     auto *avancado = w<QPushButton>(*j, Z::cmdAvancado);
     ASSERT_TRUE(avancado);
-    EXPECT_TRUE(avancado->isHidden());
+    EXPECT_FALSE(avancado->isVisible());
     EXPECT_FALSE(avancado->isEnabled());
+    novo(*j, 7);
+    j->Abas()->setCurrentIndex(static_cast<int>(AbaZarvo::Lumo));
+    auto *biometria = w<QCheckBox>(*j, Z::chkUtilizaBiometria);
+    ASSERT_TRUE(biometria->isVisible() && biometria->isEnabled());
+    biometria->click();
+    auto *modulos = w<QComboBox>(*j, Z::cboEquipamentoBiometria);
+    ASSERT_GT(modulos->count(), 1);
+    for (int i = 0; i < modulos->count(); ++i) {
+        escolher(*j, Z::cboEquipamentoBiometria, modulos->itemData(i).toInt());
+        SCOPED_TRACE(modulos->currentText().toStdString());
+        // The module's settings are on screen, the button beside them is
+        // not.
+        EXPECT_TRUE(j->Controle(Z::chkVerificacao)->isVisible());
+        EXPECT_TRUE(j->Controle(Z::txtCartaoMaster)->isVisible());
+        EXPECT_FALSE(avancado->isVisible());
+        EXPECT_FALSE(avancado->isEnabled());
+    }
     // Opened all the same (as its button would): modal, over the register.
     bool aberto = false;
     QTimer::singleShot(0, j.get(), [&aberto] {

@@ -1,7 +1,8 @@
 """The format check's include rule: inside the monitor a header is named by
-its part's folder, never by a path that climbs out of a folder or starts at
-the repository. Each case is a small repository of its own with the check
-and the project's formatting rules copied in."""
+its part's folder, inside the administration program by its own name, never
+by a path that climbs out of a folder or starts at the repository. Each
+case is a small repository of its own with the check and the project's
+formatting rules copied in."""
 
 import pathlib
 import shutil
@@ -50,7 +51,7 @@ class IncludesOfTheMonitor(unittest.TestCase):
             ['Monitoramento/frmMain.cpp:1: "console/../motor/COLZarvo.h"']),
         "dots inside a name are no climb": (
             "Monitoramento/motor/A.cpp", '#include "x..y.h"\n', []),
-        "outside the monitor the rule does not apply": (
+        "outside the programs the rule does not apply": (
             "tests/motor/tst_A.cpp", '#include "../AmbienteBanco.h"\n', []),
     }
 
@@ -67,6 +68,27 @@ class IncludesOfTheMonitor(unittest.TestCase):
                     self.assertNotIn(REFUSED, result.stderr)
                     if shutil.which("clang-format"):
                         self.assertEqual(result.returncode, 0, result.stderr)
+
+
+class IncludesOfTheAdministrationProgram(IncludesOfTheMonitor):
+    CASES = {
+        "a header by its name, and the shared code from the repository": (
+            "Client/visitantes/A.cpp",
+            '#include "CadastroFuncionarios.h"\n#include <shared/modGlobal.h>\n', []),
+        "a relative path into another part": (
+            "Client/visitantes/A.cpp", '#include "A.h"\n#include "../pessoas/X.h"\n',
+            ['Client/visitantes/A.cpp:2: "../pessoas/X.h"']),
+        "from a part's windows up to its logic's neighbour": (
+            "Client/visitantes/janelas/B.cpp", '#include "../../pessoas/X.h"\n',
+            ['Client/visitantes/janelas/B.cpp:1: "../../pessoas/X.h"']),
+        "a path from the repository, in quotes and in angle brackets": (
+            "Client/visitantes/B.h", '#pragma once\n#include "Client/pessoas/X.h"\n'
+            '#include <Client/pessoas/X.h>\n',
+            ['Client/visitantes/B.h:2: "Client/pessoas/X.h"',
+             'Client/visitantes/B.h:3: "Client/pessoas/X.h"']),
+        "dots inside a name are no climb": (
+            "Client/visitantes/A.cpp", '#include "x..y.h"\n', []),
+    }
 
 
 if __name__ == "__main__":

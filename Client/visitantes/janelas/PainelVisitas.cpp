@@ -30,6 +30,16 @@ QTableWidgetItem *celulaVisita(const QString &texto, Qt::Alignment alinhamento)
     return item;
 }
 
+// A cell of the empty last row: it may be current (where a new visit goes)
+// but is never painted as chosen, whichever way it became current (a click,
+// Add, the last visit removed).
+QTableWidgetItem *celulaVazia()
+{
+    auto *item = celulaVisita(QString(), Qt::AlignLeft);
+    item->setFlags(item->flags() & ~Qt::ItemIsSelectable);
+    return item;
+}
+
 } // namespace
 
 PainelVisitas::PainelVisitas(platform::database::Conexao &conexao, CCadastroVisitantes &servico,
@@ -86,7 +96,12 @@ void PainelVisitas::conectar()
     connect(cmdOk, &QPushButton::clicked, this, &PainelVisitas::Confirmar);
     connect(cmdCancelar, &QPushButton::clicked, this, &PainelVisitas::Cancelar);
     connect(cmdProcurar, &QPushButton::clicked, this, &PainelVisitas::procurarVisitado);
-    connect(grdVisitas, &QTableWidget::currentCellChanged, this, [this] { AtualizarBotoes(); });
+    connect(grdVisitas, &QTableWidget::currentCellChanged, this, [this](int linha) {
+        // Moving onto the empty row leaves no visit painted as chosen.
+        if (linha >= linhaVazia())
+            grdVisitas->clearSelection();
+        AtualizarBotoes();
+    });
     connect(cboVisitado, &QComboBox::currentIndexChanged, this, &PainelVisitas::mostrarObservacao);
 }
 
@@ -106,8 +121,7 @@ void PainelVisitas::LimparGrade()
 {
     grdVisitas->setRowCount(1);
     for (int c = 0; c < kColunasVisitas; ++c)
-        grdVisitas->setItem(0, c, celulaVisita(QString(), Qt::AlignLeft));
-    // The empty last row is current but not painted as chosen.
+        grdVisitas->setItem(0, c, celulaVazia());
     grdVisitas->selectionModel()->setCurrentIndex(
         grdVisitas->model()->index(0, 0), QItemSelectionModel::Clear);
 }
@@ -127,7 +141,7 @@ void PainelVisitas::acrescentarLinhaVazia(int linha)
 {
     grdVisitas->insertRow(linha);
     for (int c = 0; c < kColunasVisitas; ++c)
-        grdVisitas->setItem(linha, c, celulaVisita(QString(), Qt::AlignLeft));
+        grdVisitas->setItem(linha, c, celulaVazia());
 }
 
 void PainelVisitas::Preencher()
