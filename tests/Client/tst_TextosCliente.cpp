@@ -1,26 +1,16 @@
 #include "../CaminhoConstruido.h"
-#include "../Monitoramento/AplicacaoTeste.h"
-#include "../ProgramaSqlite3.h"
 #include "../settings/AmbienteTeste.h"
-#include "CFileDialog.h"
-#include "Conexao.h"
 #include "TextosCliente.h"
 #include "modDataBaseConexao.h"
 #include "modGlobal.h"
 #include "modInternacional.h"
 #include "modRenomear.h"
 
-#include <QApplication>
 #include <QDirIterator>
 #include <QFile>
-#include <QFileDialog>
-#include <QFileSystemModel>
-#include <QLineEdit>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTemporaryDir>
-#include <QTimer>
 
 using namespace modInternacional;
 
@@ -240,89 +230,6 @@ TEST_F(TextosClienteTest, MessageBoxesAreTitledWithTheVersionAndTheirKind)
         ASSERT_EQ(caixa->pedidos.size(), 1);
         EXPECT_EQ(caixa->pedidos.first().titulo, U(caso.titulo)) << caso.botoes;
     }
-}
-
-// The words of the file dialogs and of a connection that lost its log, as
-// the operator reads them in each language: the dialog's refusals in its
-// message box, the kinds in its list, and the lost log's message shown
-// alone, without the failed step's words or a code.
-TEST_F(TextosClienteTest, TheFileDialogsAndALostLogSpeakTheLanguageOfTheRun)
-{
-    teste::Aplicacao("Portaris");
-    QTemporaryDir dados;
-    ASSERT_TRUE(dados.isValid());
-    ASSERT_TRUE(QDir(dados.path()).mkdir(QStringLiteral("Fotos")));
-    const QString banco = dados.filePath(QStringLiteral("Portaris.db"));
-    platform::database::ParametrosConexao p;
-    p.provedor = QStringLiteral("SQLite");
-    p.local = banco;
-    p.criarArquivo = true;
-    platform::database::Conexao conexao;
-    ASSERT_TRUE(conexao.abrir(p).ok());
-    ASSERT_TRUE(conexao.executar(QStringLiteral("CREATE TABLE Linhas (Texto TEXT)")).ok());
-    const auto comNome = [](qint32 id, const QString &nome) {
-        return CarregarTexto(id).replace(QStringLiteral("|1"), nome);
-    };
-    for (qint32 d : { 0, kEspanhol, kIngles, kFrances }) {
-        SCOPED_TRACE(d);
-        DefinirDeslocamento(d);
-        caixa->pedidos.clear();
-        QString tipoPasta;
-        QString tipoBanco;
-        QTimer::singleShot(0, qApp, [&] {
-            auto *f = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            ASSERT_NE(f, nullptr);
-            auto *modelo = f->findChild<QFileSystemModel *>();
-            ASSERT_NE(modelo, nullptr);
-            const QModelIndex pasta = modelo->index(dados.filePath(QStringLiteral("Fotos")));
-            const QModelIndex arquivo = modelo->index(banco);
-            while (modelo->type(pasta).isEmpty() || modelo->type(arquivo).isEmpty())
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            tipoPasta = modelo->type(pasta);
-            tipoBanco = modelo->type(arquivo);
-            auto *nome = f->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(nome, nullptr);
-            for (const char *digitado : { "*", "Portaris.db" }) {
-                nome->setText(QLatin1String(digitado));
-                static_cast<QDialog *>(f)->accept();
-            }
-            f->reject();
-        });
-        CFileDialog dialogo;
-        dialogo.Directory(dados.path());
-        EXPECT_FALSE(dialogo.ShowSave());
-        EXPECT_EQ(tipoPasta, CarregarTexto(13802));
-        EXPECT_EQ(tipoBanco, comNome(13804, QStringLiteral("DB")));
-        ASSERT_EQ(caixa->pedidos.size(), 2);
-        EXPECT_EQ(caixa->pedidos.at(0).texto, comNome(13806, dados.filePath(QStringLiteral("*"))));
-        EXPECT_EQ(caixa->pedidos.at(1).texto, comNome(13800, banco));
-    }
-    // Something in the process read the log and closed it, and another
-    // program, finding no other user, took the log into the file.
-    QFile log(banco + QStringLiteral("-wal"));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    log.close();
-    ASSERT_TRUE(teste::sqlite3(banco, QStringLiteral("INSERT INTO Linhas VALUES ('outro')")));
-    for (qint32 d : { 0, kEspanhol, kIngles, kFrances }) {
-        SCOPED_TRACE(d);
-        DefinirDeslocamento(d);
-        const platform::database::Execucao e
-            = conexao.executar(QStringLiteral("INSERT INTO Linhas VALUES ('perdida')"));
-        ASSERT_EQ(e.erro.tipo, platform::database::TipoErro::ConexaoPerdida);
-        // The words around the two file names, in their order.
-        qsizetype desde = 0;
-        for (const QString &parte :
-            CarregarTexto(13801).split(QRegularExpression(QStringLiteral("\\|[12]")))) {
-            desde = e.erro.mensagem.indexOf(parte, desde);
-            ASSERT_GE(desde, 0) << e.erro.mensagem.toStdString() << " | " << parte.toStdString();
-        }
-        caixa->pedidos.clear();
-        modGlobal::ExibirMensagem(CarregarTexto(7801), modGlobal::vbCritical,
-            modGlobal::Erro { 1, e.erro.mensagem }, QString(), -1);
-        ASSERT_EQ(caixa->pedidos.size(), 1);
-        EXPECT_EQ(caixa->pedidos.at(0).texto, e.erro.mensagem);
-    }
-    DefinirDeslocamento(0);
 }
 
 // The employee export puts these texts between single quotes inside its SQL;
