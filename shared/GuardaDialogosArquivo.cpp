@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -47,21 +48,28 @@ bool GuardaDialogosArquivo::eventFilter(QObject *objeto, QEvent *evento)
 {
     // Shown: the dialog's list has not been filled yet (that waits for the
     // event loop), and the operator has not pressed anything.
-    if (evento->type() == QEvent::Show) {
-        if (auto *arquivos = qobject_cast<QFileDialog *>(objeto))
-            proteger(*arquivos);
-        else if (auto *impressao = qobject_cast<QPrintDialog *>(objeto))
-            proteger(*impressao);
-    }
+    // A file list is filled and drawn in the event loop: a window just shown
+    // has read no file of its lists yet.
+    if (evento->type() != QEvent::Show || !objeto->isWidgetType()
+        || !static_cast<QWidget *>(objeto)->isWindow())
+        return QObject::eventFilter(objeto, evento);
+    auto *janela = static_cast<QWidget *>(objeto);
+    // Every file list of the window: a file dialog's, and the completion of
+    // a typed path (the print dialog's output file box has one).
+    for (QFileSystemModel *lista : janela->findChildren<QFileSystemModel *>())
+        proteger(*lista);
+    if (auto *arquivos = qobject_cast<QFileDialog *>(janela))
+        arquivos->setOption(QFileDialog::DontUseCustomDirectoryIcons);
+    else if (auto *impressao = qobject_cast<QPrintDialog *>(janela))
+        proteger(*impressao);
     return QObject::eventFilter(objeto, evento);
 }
 
-void GuardaDialogosArquivo::proteger(QFileDialog &dialogo)
+void GuardaDialogosArquivo::proteger(QFileSystemModel &lista)
 {
-    // CFileDialog gives its own before the list fills.
-    if (!dynamic_cast<ProvedorIconesArquivo *>(dialogo.iconProvider()))
-        dialogo.setIconProvider(&m_provedor);
-    dialogo.setOption(QFileDialog::DontUseCustomDirectoryIcons);
+    // CFileDialog gives its own before its list fills.
+    if (!dynamic_cast<ProvedorIconesArquivo *>(lista.iconProvider()))
+        lista.setIconProvider(&m_provedor);
 }
 
 void GuardaDialogosArquivo::proteger(QPrintDialog &dialogo)

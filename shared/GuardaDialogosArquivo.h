@@ -4,17 +4,18 @@
 
 #include <QObject>
 
-class QFileDialog;
+class QFileSystemModel;
 class QPrintDialog;
 class QPrinter;
 
-// Keeps every file dialog a program shows from opening the files it lists,
+// Keeps every file list a program shows from opening the files it lists,
 // Qt's own inside its other dialogs included (the print dialog's "…" beside
 // the output file): closing any descriptor of an open SQLite database's
 // files drops every lock the process holds on them (ProvedorIconesArquivo),
 // and another program would then delete the log this one still writes to.
-// Each file dialog gets the icons and kinds of ProvedorIconesArquivo as it
-// is shown, before its list fills; no dialog is the desktop's native one,
+// Every file list of a window (a file dialog's, the completion of a typed
+// path) gets the icons and kinds of ProvedorIconesArquivo as the window is
+// shown, before the list is drawn; no dialog is the desktop's native one,
 // which would read the files in this process too.
 //
 // And the print dialog refuses an output file of the open database, chosen
@@ -36,7 +37,7 @@ protected:
 
 private:
     explicit GuardaDialogosArquivo(QObject *pai);
-    void proteger(QFileDialog &dialogo);
+    void proteger(QFileSystemModel &lista);
     static void proteger(QPrintDialog &dialogo);
 
     ProvedorIconesArquivo m_provedor;

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -168,7 +170,13 @@ protected:
     bool listarPasta(QFileDialog &d)
     {
         d.setDirectory(pasta.path());
-        auto *modelo = d.findChild<QFileSystemModel *>();
+        return listarPasta(d.findChild<QFileSystemModel *>());
+    }
+
+    // The list goes to the database's folder as a typed path's completion
+    // does, and shows it.
+    bool listarPasta(QFileSystemModel *modelo)
+    {
         if (!modelo)
             return false;
         const QStringList nomes = { QStringLiteral("Portaris.db"),
@@ -332,7 +340,8 @@ TEST_F(DialogosBancoAberto, AFileOfTheOpenDatabaseIsNotTakenAndTheDialogStaysOpe
 // The print dialog, as a report preview's and the badge preview's Imprimir
 // show it: the "…" beside its output file opens Qt's own file dialog, which
 // lists the database's folder without opening a file of it; and a file of
-// the database as the output, typed, chosen in that list or through a link,
+// the database as the output, typed (its box completes a path from the
+// folder's list too), chosen in that list or through a link,
 // is refused before anything opens it (Qt's own check opens the file it
 // would write), the dialog staying open.
 TEST_F(DialogosBancoAberto, ThePrintDialogListsTheFolderAndRefusesTheDatabaseAsItsOutputFile)
@@ -385,8 +394,14 @@ TEST_F(DialogosBancoAberto, ThePrintDialogListsTheFolderAndRefusesTheDatabaseAsI
                 }
             });
             procurar->click();
-            if (!caso.escolhida)
-                arquivo->setText(caso.saida);
+            if (!caso.escolhida) {
+                // Typed: the box completes the path from the folder's list.
+                arquivo->clear();
+                QTest::keyClicks(arquivo, caso.saida);
+                const QCompleter *completar = arquivo->completer();
+                EXPECT_TRUE(
+                    completar && listarPasta(qobject_cast<QFileSystemModel *>(completar->model())));
+            }
             EXPECT_EQ(arquivo->text(), caso.saida);
             // Qt's question before it writes over a file comes after its
             // check opened the file: answered No, and noted.
