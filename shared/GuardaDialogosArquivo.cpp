@@ -3,7 +3,7 @@
 #include "CFileDialog.h"
 #include "modGlobal.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFileDialog>
@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QWidget>
 
 Q_LOGGING_CATEGORY(lcGuardaDialogos, "portaris.dialogos")
 
@@ -46,10 +47,9 @@ QString GuardaDialogosArquivo::RecusaSaida(const QPrinter &impressora)
 
 bool GuardaDialogosArquivo::eventFilter(QObject *objeto, QEvent *evento)
 {
-    // Shown: the dialog's list has not been filled yet (that waits for the
-    // event loop), and the operator has not pressed anything.
     // A file list is filled and drawn in the event loop: a window just shown
-    // has read no file of its lists yet.
+    // has read no file of its lists yet, and the operator has pressed
+    // nothing in it.
     if (evento->type() != QEvent::Show || !objeto->isWidgetType()
         || !static_cast<QWidget *>(objeto)->isWindow())
         return QObject::eventFilter(objeto, evento);
