@@ -3,6 +3,7 @@
 // message box and the texts, and runs the start.
 #include "CaixaMensagemQt.h"
 #include "FabricaItens.h"
+#include "GuardaDialogosArquivo.h"
 #include "InicioAtualizador.h"
 #include "ProgramFolder.h"
 #include "TextosAtualizador.h"
@@ -17,6 +18,8 @@ int main(int argc, char *argv[])
 {
     platform::ProgramFolder::shareNewFilesWithGroup();
     QApplication aplicacao(argc, argv);
+    // No dialog may open the database's files behind SQLite.
+    GuardaDialogosArquivo::Instalar();
     QApplication::setApplicationName(QStringLiteral("AtualizaPortaris"));
     QString erro;
     if (!TextosAtualizador::Instalar(&erro)) {

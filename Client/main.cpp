@@ -3,6 +3,7 @@
 // message box and the texts, and runs the start.
 #include "CaixaMensagemQt.h"
 #include "ContextoCliente.h"
+#include "GuardaDialogosArquivo.h"
 #include "ProgramFolder.h"
 #include "RegistroJanelas.h"
 #include "TextosCliente.h"
@@ -19,6 +20,8 @@ int main(int argc, char *argv[])
 {
     platform::ProgramFolder::shareNewFilesWithGroup();
     QApplication app(argc, argv);
+    // No dialog may open the database's files behind SQLite.
+    GuardaDialogosArquivo::Instalar();
     QApplication::setApplicationName(QStringLiteral("Portaris"));
     QApplication::setQuitOnLastWindowClosed(false);
     QString erro;

@@ -3,6 +3,7 @@
 // box, the texts and the log, and runs the start.
 #include "CaixaMensagemQt.h"
 #include "ContextoMonitor.h"
+#include "GuardaDialogosArquivo.h"
 #include "ProgramFolder.h"
 #include "TextosMonitor.h"
 #include "comum/RegistroDebug.h"
@@ -236,6 +237,8 @@ int main(int argc, char *argv[])
     platform::ProgramFolder::shareNewFilesWithGroup();
     qInstallMessageHandler(escreverLinha);
     AplicacaoMonitor app(argc, argv);
+    // No dialog may open the database's files behind SQLite.
+    GuardaDialogosArquivo::Instalar();
     try {
         return executar(app);
     } catch (...) {

@@ -3,6 +3,7 @@
 #include "Conexao.h"
 #include "ProvedorIconesArquivo.h"
 #include "modGlobal.h"
+#include "modInternacional.h"
 
 #include "ProgramFolder.h"
 
@@ -31,15 +32,10 @@ public:
 protected:
     void accept() override
     {
-        // Reading or writing a file of the open database by other means than
-        // SQLite would cost the program its locks on it.
         for (const QString &a : selectedFiles()) {
-            if (platform::database::Conexao::arquivoDeBancoAberto(a)) {
-                modGlobal::CaixaMensagem().Mostrar({ QCoreApplication::translate("CFileDialog",
-                                                         "The file %1 belongs to the open "
-                                                         "database. Choose another file.")
-                                                         .arg(QDir::toNativeSeparators(a)),
-                    modGlobal::vbExclamation, windowTitle(), {}, -1 });
+            if (const QString recusa = CFileDialog::Recusa(a); !recusa.isEmpty()) {
+                modGlobal::CaixaMensagem().Mostrar(
+                    { recusa, modGlobal::vbExclamation, windowTitle(), {}, -1 });
                 return;
             }
         }
@@ -233,6 +229,27 @@ bool CFileDialog::Aplicar(const QStringList &arquivos, const QString &pasta)
     m_fileName.clear();
     m_fileTitle.clear();
     return true;
+}
+
+QString CFileDialog::Recusa(const QString &arquivo)
+{
+    const auto texto = [&](qint32 id, const char *ingles) {
+        return modInternacional::TentarCarregarTexto(id)
+            .value_or(QString::fromLatin1(ingles))
+            .replace(QStringLiteral("|1"), QDir::toNativeSeparators(arquivo));
+    };
+    // A pattern typed as a name (the older dialog took it as a filter) is no
+    // file any program could write or read back.
+    const QString nome = QFileInfo(arquivo).fileName();
+    if (nome.contains(u'*') || nome.contains(u'?'))
+        return texto(TextoCuringa,
+            "The name |1 holds * or ?, which cannot be part of a file's name. Type another name.");
+    // Reading or writing a file of the open database by other means than
+    // SQLite would cost the program its locks on it.
+    if (platform::database::Conexao::arquivoDeBancoAberto(arquivo))
+        return texto(
+            TextoArquivoDoBanco, "The file |1 belongs to the open database. Choose another file.");
+    return {};
 }
 
 bool CFileDialog::Mostrar(bool salvar)

@@ -10,8 +10,9 @@
 // looks the same everywhere and tests can drive it offscreen. Its lists take
 // icons and types from the names alone (ProvedorIconesArquivo): listing the
 // folder of an open SQLite database must not open its files; and a choice
-// of one of those files (to read a photo from, to write an export over) is
-// refused with a message, the dialog staying open.
+// of one of those files (to read a photo from, to write an export over),
+// or of a name with a wildcard, is refused with a message, the dialog
+// staying open.
 //
 // The switches keep the older dialog's flag bits, which callers may add
 // through ExistFlags: OFN_FILEMUSTEXIST makes the open dialog take only
@@ -107,6 +108,13 @@ public:
     static QString PastaDeInicio(const QString &pedida, const QString &ultima);
     // The folder of the last choice made in any of the program's dialogs.
     static QString UltimaPasta();
+
+    // Why a file the operator chose or typed is refused ("" when it is
+    // not): a name with a wildcard, or a file of the open database (through
+    // a link too). In the program's language.
+    static QString Recusa(const QString &arquivo);
+    static constexpr qint32 TextoArquivoDoBanco = 13800;
+    static constexpr qint32 TextoCuringa = 13806;
 
     // Takes a choice as the dialog gave it: one path or several, all in
     // pasta. False when it does not fit the older buffers.

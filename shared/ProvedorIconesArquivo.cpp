@@ -1,8 +1,19 @@
 #include "ProvedorIconesArquivo.h"
 
-#include <QCoreApplication>
+#include "modInternacional.h"
+
 #include <QFileInfo>
-#include <QMimeDatabase>
+
+namespace {
+
+// The program's words where its table has them, English where it has not
+// (the updater's and the monitor's tables).
+QString palavra(qint32 id, const char *ingles)
+{
+    return modInternacional::TentarCarregarTexto(id).value_or(QString::fromLatin1(ingles));
+}
+
+} // namespace
 
 QIcon ProvedorIconesArquivo::icon(const QFileInfo &info) const
 {
@@ -18,15 +29,13 @@ QIcon ProvedorIconesArquivo::icon(const QFileInfo &info) const
 QString ProvedorIconesArquivo::type(const QFileInfo &info) const
 {
     if (info.isRoot())
-        return QCoreApplication::translate("ProvedorIconesArquivo", "Drive");
+        return palavra(TextoUnidade, "Drive");
     if (info.isDir())
-        return QCoreApplication::translate("ProvedorIconesArquivo", "Folder");
-    // By the suffix only: a name that tells nothing is a plain file.
-    const QMimeType tipo = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
-    if (!tipo.isValid() || tipo.isDefault())
-        return info.suffix().isEmpty()
-            ? QCoreApplication::translate("ProvedorIconesArquivo", "File")
-            : QCoreApplication::translate("ProvedorIconesArquivo", "%1 File")
-                  .arg(info.suffix().toUpper());
-    return tipo.comment().isEmpty() ? tipo.name() : tipo.comment();
+        return palavra(TextoPasta, "Folder");
+    // By the suffix only, in the program's language (the desktop's type names
+    // follow the system's language, not the program's).
+    if (info.suffix().isEmpty())
+        return palavra(TextoArquivo, "File");
+    return palavra(TextoArquivoTipo, "|1 File")
+        .replace(QStringLiteral("|1"), info.suffix().toUpper());
 }

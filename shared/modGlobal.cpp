@@ -2,6 +2,7 @@
 
 #include "AnsiCodePage.h"
 #include "ProgramFolder.h"
+#include "TextoArquivosPerdidos.h"
 #include "modInternacional.h"
 #include "modRegistry.h"
 
@@ -95,7 +96,14 @@ qint32 ExibirMensagem(const QString &texto, qint32 botoes, const std::optional<E
         titulo += QStringLiteral(" - ") + textoOu(6802, "Aviso");
     if (!tituloExtra.isEmpty())
         titulo += QStringLiteral(" - ") + tituloExtra;
-    PedidoMensagem pedido { erro ? texto + DetalhesErro(*erro) : texto, botoes, titulo, {}, -1 };
+    // A connection that lost its hold on the database says what happened
+    // and what to do: the failed step's words and the error's code would
+    // only bury that, so it is shown alone.
+    const bool soErro = erro && platform::database::mensagemArquivosPerdidos(erro->descricao);
+    PedidoMensagem pedido { soErro ? erro->descricao
+            : erro                 ? texto + DetalhesErro(*erro)
+                                   : texto,
+        botoes, titulo, {}, -1 };
     if (contextoAjuda != -1) {
         pedido.arquivoAjuda = modRegistry::Ler(modRegistry::Configuracoes::ArquivoAjuda);
         pedido.contextoAjuda = contextoAjuda;

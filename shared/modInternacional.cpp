@@ -1,5 +1,6 @@
 #include "modInternacional.h"
 
+#include "TextoArquivosPerdidos.h"
 #include "modRegistry.h"
 #include "modRenomear.h"
 
@@ -23,6 +24,10 @@ struct Estado
     PerfilIdiomas perfil = PerfilCliente;
     qint32 deslocamento = 0;
 };
+
+// The administration program's words for a connection that lost its
+// database's log; the other programs' tables lack them.
+constexpr qint32 TextoArquivosPerdidos = 13801;
 
 Estado &estado()
 {
@@ -109,6 +114,10 @@ void DefinirDeslocamento(qint32 deslocamento)
 {
     estado().deslocamento = deslocamento;
     InstalarTraducaoQt(deslocamento);
+    // Said by the database layer, on any thread, in the run's language; a
+    // table without it leaves the layer's English words.
+    platform::database::definirTextoArquivosPerdidos(
+        ProcurarTexto(TextoArquivosPerdidos).value_or(QString()));
 }
 
 qint32 DeslocamentoIdioma()

@@ -6,6 +6,7 @@
 #include "LeitorPostgreSQL.h"
 #include "LeitorSQLite.h"
 #include "SincronizadorSQLite.h"
+#include "TextoArquivosPerdidos.h"
 
 #include <QAtomicInteger>
 #include <QDir>
@@ -26,6 +27,8 @@
 #include <cstring>
 #include <optional>
 #include <unistd.h>
+
+#include <sys/stat.h>
 
 namespace platform::database {
 
@@ -108,30 +111,61 @@ BancosAbertos &bancosAbertos()
     return b;
 }
 
-// A path as the file system resolves it, also for a file not there yet.
+// A path as the file system resolves it, also for a file not there yet: a
+// link is followed to the file it names, which SQLite would open through it
+// (a link to a file not there yet included: a write through it makes that
+// file).
 QString caminhoResolvido(const QString &caminho)
 {
-    const QFileInfo info(caminho);
+    QFileInfo info(caminho);
+    // As the kernel does, a chain of links ends after 40 of them.
+    for (int i = 0; i < 40 && info.isSymLink(); ++i)
+        info = QFileInfo(info.symLinkTarget());
     const QString pasta = QFileInfo(info.absolutePath()).canonicalFilePath();
     return pasta.isEmpty() ? QDir::cleanPath(info.absoluteFilePath())
                            : pasta + QLatin1Char('/') + info.fileName();
 }
 
+const QString SufixosBanco[]
+    = { QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal") };
+
+// The same file under another name (a hard link, a bind mount).
+bool mesmoArquivo(const struct stat &a, const QString &caminho)
+{
+    struct stat b
+    {
+    };
+    return ::stat(QFile::encodeName(caminho).constData(), &b) == 0 && a.st_dev == b.st_dev
+        && a.st_ino == b.st_ino;
+}
+
 } // namespace
 
+// A link is followed to the file it names, and a file is found under any
+// name (a hard link).
 bool Conexao::arquivoDeBancoAberto(const QString &caminho)
 {
     if (caminho.isEmpty())
         return false;
     const QString resolvido = caminhoResolvido(caminho);
+    struct stat arquivo
+    {
+    };
+    const bool existe = ::stat(QFile::encodeName(resolvido).constData(), &arquivo) == 0;
     BancosAbertos &b = bancosAbertos();
     QMutexLocker trava(&b.trava);
     for (auto i = b.arquivos.cbegin(); i != b.arquivos.cend(); ++i) {
-        if (!resolvido.startsWith(i.key()))
-            continue;
-        const QStringView resto = QStringView(resolvido).mid(i.key().size());
-        if (resto.isEmpty() || resto == u"-wal" || resto == u"-shm" || resto == u"-journal")
-            return true;
+        if (resolvido.startsWith(i.key())) {
+            const QStringView resto = QStringView(resolvido).mid(i.key().size());
+            for (const QString &sufixo : SufixosBanco)
+                if (resto == sufixo)
+                    return true;
+        }
+        if (existe) {
+            for (const QString &sufixo : SufixosBanco)
+                if (mesmoArquivo(arquivo, i.key() + sufixo))
+                    return true;
+        }
     }
     return false;
 }
@@ -229,13 +263,8 @@ ErroBanco Conexao::verificarArquivos()
     if (!m_arquivosPerdidos && m_vigia.intacta())
         return {};
     m_arquivosPerdidos = true;
-    return lembrar(ErroBanco::outro(
-        QStringLiteral("This program lost its hold on the database %1: its log %2 was deleted "
-                       "or replaced by another program. Nothing more is saved through this "
-                       "connection, and what was saved before is kept. Close the program and "
-                       "start it again.")
-            .arg(QString::fromLocal8Bit(m_arquivoBanco),
-                QString::fromLocal8Bit(m_vigia.arquivoLog())),
+    return lembrar(ErroBanco::outro(textoArquivosPerdidos(QString::fromLocal8Bit(m_arquivoBanco),
+                                        QString::fromLocal8Bit(m_vigia.arquivoLog())),
         TipoErro::ConexaoPerdida));
 }
 

@@ -23,9 +23,9 @@ constexpr qint32 kTraducoes[] = { kEspanhol, kIngles, kFrances };
 // The last text of the original table is 13780; the database-file texts of
 // the connection window, the refusal of a stale save, the terminal's
 // admitted address, the card ranges and the question before the only
-// operator is deleted follow it, and the terminals a template send could
-// not reach.
-constexpr qint32 kUltimoPortugues = 13799;
+// operator is deleted follow it, the terminals a template send could not
+// reach, and the file dialogs' and the database log's words.
+constexpr qint32 kUltimoPortugues = 13806;
 
 // The Spanish table lacks 1324 to 1338, as the original one does; they show
 // in Portuguese. The audit layouts' labels are Portuguese only in every

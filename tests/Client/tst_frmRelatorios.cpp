@@ -3,11 +3,14 @@
 // chosen, the refusal that shows no window, and the modal call.
 
 #include "AmbienteCracha.h"
+#include "Conexao.h"
 #include "frmRelatorios.h"
 
 #include <modInternacional.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QGraphicsView>
 #include <QLabel>
 #include <QPrintPreviewWidget>
@@ -159,6 +162,41 @@ TEST_F(PreviaCracha, PageUpAndPageDownAreTakenByTheWindow)
     // Other keys still reach the view.
     QTest::keyClick(v, Qt::Key_Down);
     EXPECT_GT(barra->value(), antes);
+}
+
+// A printer left pointing at a file of the open database (the print dialog
+// refuses one; a printer set up otherwise) prints nothing over it.
+TEST_F(PreviaCracha, PrintingIntoAFileOfTheOpenDatabaseIsRefused)
+{
+    const QString banco = pasta.filePath(QStringLiteral("Portaris.db"));
+    platform::database::ParametrosConexao p;
+    p.provedor = QStringLiteral("SQLite");
+    p.local = banco;
+    p.criarArquivo = true;
+    platform::database::Conexao conexao;
+    ASSERT_TRUE(conexao.abrir(p).ok());
+    ASSERT_TRUE(conexao.executar(QStringLiteral("CREATE TABLE Linhas (Texto TEXT)")).ok());
+    const QString elo = pasta.filePath(QStringLiteral("cracha.pdf"));
+    ASSERT_TRUE(QFile::link(banco, elo));
+    const qint64 tamanho = QFileInfo(banco).size();
+    frmRelatorios janela(config);
+    ASSERT_TRUE(janela.DesenharCracha(QStringLiteral("Crachá"), dados()));
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    for (const QString &saida : { banco, elo }) {
+        SCOPED_TRACE(saida.toStdString());
+        caixa->pedidos.clear();
+        janela.EscolherImpressora = [&](QPrinter &impressora) {
+            impressora.setOutputFormat(QPrinter::PdfFormat);
+            impressora.setOutputFileName(saida);
+            return true;
+        };
+        janela.Imprimir();
+        ASSERT_EQ(caixa->pedidos.size(), 1);
+        EXPECT_TRUE(caixa->pedidos.at(0).texto.contains(saida));
+        EXPECT_EQ(QFileInfo(banco).size(), tamanho);
+    }
+    EXPECT_TRUE(conexao.executar(QStringLiteral("INSERT INTO Linhas VALUES ('depois')")).ok());
 }
 
 TEST_F(PreviaCracha, PrintingGoesToThePrinterChosenAndNowhereWhenNoneIs)

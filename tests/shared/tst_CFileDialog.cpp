@@ -308,6 +308,40 @@ TEST_F(DialogoArquivos, ASaveIntoAFolderThatDoesNotExistIsRefusedAndTheDialogSta
     EXPECT_EQ(d.FileName(), caminho("novo.csv"));
 }
 
+// The export layout's file: a pattern typed as its name would be stored as
+// the layout's file ("…/*.txt"), which no export can write.
+TEST_F(DialogoArquivos, ANameWithAWildcardIsRefusedAndTheDialogStaysOpen)
+{
+    auto caixa = std::make_shared<CaixaAnotada>();
+    modGlobal::DefinirCaixaMensagem(caixa);
+    CFileDialog d;
+    d.Directory(pasta.path());
+    d.Filter(QStringLiteral("Arquivos texto (*.txt)|*.txt|Todos os arquivos (*.*)|*.*"));
+    d.FilterIndex(1);
+    d.Extension(QStringLiteral("txt"));
+    const QStringList curingas
+        = { QStringLiteral("*"), QStringLiteral("*.txt"), QStringLiteral("saida?.txt") };
+    QStringList abertos;
+    responder([&](QFileDialog &f) {
+        for (const QString &nome : curingas) {
+            digitar(f, nome);
+            aceitar(f);
+            if (f.isVisible() && f.result() != QDialog::Accepted)
+                abertos << nome;
+        }
+        digitar(f, QStringLiteral("saida.txt"));
+        aceitar(f);
+    });
+    const bool escolheu = d.ShowSave();
+    modGlobal::DefinirCaixaMensagem(nullptr);
+    ASSERT_TRUE(escolheu);
+    EXPECT_EQ(abertos, curingas);
+    ASSERT_EQ(caixa->pedidos.size(), curingas.size());
+    for (const PedidoMensagem &p : caixa->pedidos)
+        EXPECT_TRUE(p.texto.contains(QStringLiteral("* or ?"))) << p.texto.toStdString();
+    EXPECT_EQ(d.FileName(), caminho("saida.txt"));
+}
+
 TEST_F(DialogoArquivos, ShowsTheReadOnlyBoxAndWritesBackTheOperatorsChoice)
 {
     CFileDialog d;

@@ -1,7 +1,8 @@
 // Every file dialog of the programs, offscreen, on the folder that holds the
-// open SQLite database: listing the folder must not cost the process its
-// locks on the database's files, or another program would delete the log
-// this one still writes to. And where the dialogs open.
+// open SQLite database, Qt's own inside the print dialog included: listing
+// the folder must not cost the process its locks on the database's files, or
+// another program would delete the log this one still writes to. And where
+// the dialogs open.
 
 #include "../Monitoramento/AplicacaoTeste.h"
 #include "../ProgramaSqlite3.h"
@@ -9,21 +10,33 @@
 
 #include "CFileDialog.h"
 #include "Conexao.h"
+#include "GuardaDialogosArquivo.h"
 #include "ICaixaMensagem.h"
 #include "modGlobal.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCompleter>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <functional>
+
+#include <unistd.h>
 
 using namespace platform::database;
 
@@ -125,6 +138,22 @@ protected:
         ASSERT_GT(travasIndice, 0);
     }
 
+    // What another program sees: the locks this one holds, the log the
+    // README's backup leaves in place, and rows still saved.
+    void conferirTravasELog(const QString &linha)
+    {
+        EXPECT_EQ(teste::travasDoProcesso(banco), travasBanco);
+        EXPECT_EQ(teste::travasDoProcesso(banco + QStringLiteral("-shm")), travasIndice);
+        const QString copia = pasta.filePath(QStringLiteral("copia.db"));
+        QFile::remove(copia);
+        QByteArray saida;
+        EXPECT_TRUE(teste::sqlite3(banco, QStringLiteral("VACUUM INTO '%1'").arg(copia), &saida))
+            << saida.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(banco + QStringLiteral("-wal")));
+        EXPECT_TRUE(conexao.verificarArquivos().ok());
+        inserir(linha);
+    }
+
     void inserir(const QString &texto)
     {
         const Execucao e
@@ -135,6 +164,37 @@ protected:
     // Runs the window's dialog: once open, the operator goes to the
     // database's folder, the dialog lists it (every entry with its type and
     // icon, as the view shows them), acao runs, and he cancels.
+    // The dialog goes to the database's folder and lists it, every entry
+    // with its type and icon, as the view shows them; false when it has no
+    // list.
+    bool listarPasta(QFileDialog &d)
+    {
+        d.setDirectory(pasta.path());
+        return listarPasta(d.findChild<QFileSystemModel *>());
+    }
+
+    // The list goes to the database's folder as a typed path's completion
+    // does, and shows it.
+    bool listarPasta(QFileSystemModel *modelo)
+    {
+        if (!modelo)
+            return false;
+        const QStringList nomes = { QStringLiteral("Portaris.db"),
+            QStringLiteral("Portaris.db-wal"), QStringLiteral("Portaris.db-shm") };
+        const auto listados = [&] {
+            for (const QString &nome : nomes) {
+                const QModelIndex i = modelo->index(pasta.filePath(nome));
+                if (!i.isValid() || modelo->fileName(i) != nome || modelo->type(i).isEmpty())
+                    return false;
+                (void)modelo->data(i, Qt::DecorationRole);
+            }
+            return true;
+        };
+        while (!listados())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return true;
+    }
+
     void abrirNaPastaECancelar(const Janela &janela, const std::function<void()> &acao = {})
     {
         bool listou = false;
@@ -142,25 +202,7 @@ protected:
             auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
             if (!d)
                 return;
-            d->setDirectory(pasta.path());
-            auto *modelo = d->findChild<QFileSystemModel *>();
-            if (modelo) {
-                const QStringList nomes = { QStringLiteral("Portaris.db"),
-                    QStringLiteral("Portaris.db-wal"), QStringLiteral("Portaris.db-shm") };
-                const auto listados = [&] {
-                    for (const QString &nome : nomes) {
-                        const QModelIndex i = modelo->index(pasta.filePath(nome));
-                        if (!i.isValid() || modelo->fileName(i) != nome
-                            || modelo->type(i).isEmpty())
-                            return false;
-                        (void)modelo->data(i, Qt::DecorationRole);
-                    }
-                    return true;
-                };
-                while (!listados())
-                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-                listou = true;
-            }
+            listou = listarPasta(*d);
             if (acao)
                 acao();
             d->reject();
@@ -184,18 +226,9 @@ TEST_F(DialogosBancoAberto, ListingTheDatabasesFolderKeepsEveryLockAndTheLog)
     for (const Janela &janela : Janelas) {
         SCOPED_TRACE(janela.nome);
         abrirNaPastaECancelar(janela);
-        EXPECT_EQ(teste::travasDoProcesso(banco), travasBanco);
-        EXPECT_EQ(teste::travasDoProcesso(banco + QStringLiteral("-shm")), travasIndice);
         // The README's backup, by another program: it finds this one a user
         // of the file and leaves the log in place.
-        const QString copia = pasta.filePath(QStringLiteral("copia.db"));
-        QFile::remove(copia);
-        QByteArray saida;
-        EXPECT_TRUE(teste::sqlite3(banco, QStringLiteral("VACUUM INTO '%1'").arg(copia), &saida))
-            << saida.toStdString();
-        EXPECT_TRUE(QFileInfo::exists(banco + QStringLiteral("-wal")));
-        EXPECT_TRUE(conexao.verificarArquivos().ok());
-        inserir(QString::fromLatin1(janela.nome));
+        conferirTravasELog(QString::fromLatin1(janela.nome));
     }
 }
 
@@ -248,6 +281,13 @@ TEST_F(DialogosBancoAberto, AFileOfTheOpenDatabaseIsNotTakenAndTheDialogStaysOpe
 {
     auto caixa = std::make_shared<CaixaAnotada>();
     modGlobal::DefinirCaixaMensagem(caixa);
+    // A photo chosen through a link would be read through it all the same.
+    ASSERT_TRUE(QFile::link(banco, pasta.filePath(QStringLiteral("retrato.jpg"))));
+    ASSERT_TRUE(
+        QFile::link(QStringLiteral("retrato.jpg"), pasta.filePath(QStringLiteral("elo.jpg"))));
+    ASSERT_EQ(::link(QFile::encodeName(banco + QStringLiteral("-shm")).constData(),
+                  QFile::encodeName(pasta.filePath(QStringLiteral("duro.jpg"))).constData()),
+        0);
     const struct
     {
         const char *nome;
@@ -257,6 +297,9 @@ TEST_F(DialogosBancoAberto, AFileOfTheOpenDatabaseIsNotTakenAndTheDialogStaysOpe
         { "Portaris.db-wal", false },
         { "Portaris.db-shm", true },
         { "Portaris.db", true },
+        { "retrato.jpg", false },
+        { "elo.jpg", false },
+        { "duro.jpg", false },
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -292,6 +335,106 @@ TEST_F(DialogosBancoAberto, AFileOfTheOpenDatabaseIsNotTakenAndTheDialogStaysOpe
     // Once the database is closed, its file is a file like any other.
     conexao.fechar();
     EXPECT_FALSE(Conexao::arquivoDeBancoAberto(banco));
+}
+
+// The print dialog, as a report preview's and the badge preview's Imprimir
+// show it: the "…" beside its output file opens Qt's own file dialog, which
+// lists the database's folder without opening a file of it; and a file of
+// the database as the output, typed (its box completes a path from the
+// folder's list too), chosen in that list or through a link,
+// is refused before anything opens it (Qt's own check opens the file it
+// would write), the dialog staying open.
+TEST_F(DialogosBancoAberto, ThePrintDialogListsTheFolderAndRefusesTheDatabaseAsItsOutputFile)
+{
+    GuardaDialogosArquivo::Instalar();
+    auto caixa = std::make_shared<CaixaAnotada>();
+    modGlobal::DefinirCaixaMensagem(caixa);
+    const QString elo = pasta.filePath(QStringLiteral("saida.pdf"));
+    ASSERT_TRUE(QFile::link(banco, elo));
+    const qint64 tamanho = QFileInfo(banco).size();
+    const struct
+    {
+        const char *nome;
+        QString saida;
+        bool escolhida;
+    } casos[] = {
+        { "the database typed", banco, false },
+        { "its log typed", banco + QStringLiteral("-wal"), false },
+        { "a link to it typed", elo, false },
+        { "the database chosen in the list", banco, true },
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        caixa->pedidos.clear();
+        bool listou = false;
+        bool perguntouQt = false;
+        bool abertoAposRecusa = false;
+        QObject contexto;
+        QTimer::singleShot(0, &contexto, [&] {
+            auto *d = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            auto *arquivo = d->findChild<QLineEdit *>(QStringLiteral("filename"));
+            auto *procurar = d->findChild<QToolButton *>(QStringLiteral("fileBrowser"));
+            auto *botoes = d->findChild<QDialogButtonBox *>();
+            if (!arquivo || !procurar || !botoes) {
+                ADD_FAILURE() << "the print dialog has no output file box, \"…\" or OK";
+                d->reject();
+                return;
+            }
+            EXPECT_TRUE(arquivo->isEnabled());
+            QTimer::singleShot(0, &contexto, [&] {
+                auto *f = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                ASSERT_NE(f, nullptr);
+                listou = listarPasta(*f);
+                if (caso.escolhida) {
+                    f->selectFile(caso.saida);
+                    static_cast<QDialog *>(f)->accept();
+                } else {
+                    f->reject();
+                }
+            });
+            procurar->click();
+            if (!caso.escolhida) {
+                // Typed: the box completes the path from the folder's list.
+                arquivo->clear();
+                QTest::keyClicks(arquivo, caso.saida);
+                const QCompleter *completar = arquivo->completer();
+                EXPECT_TRUE(
+                    completar && listarPasta(qobject_cast<QFileSystemModel *>(completar->model())));
+            }
+            EXPECT_EQ(arquivo->text(), caso.saida);
+            // Qt's question before it writes over a file comes after its
+            // check opened the file: answered No, and noted.
+            QTimer::singleShot(0, &contexto, [&] {
+                if (auto *q = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                    perguntouQt = true;
+                    q->button(QMessageBox::No)->click();
+                }
+            });
+            botoes->button(QDialogButtonBox::Ok)->click();
+            abertoAposRecusa = d->isVisible() && d->result() != QDialog::Accepted;
+            d->reject();
+        });
+        // A printer as the previews keep it, last printed into a file beside
+        // the database.
+        QPrinter impressora;
+        impressora.setOutputFileName(pasta.filePath(QStringLiteral("anterior.pdf")));
+        QPrintDialog dialogo(&impressora);
+        EXPECT_NE(dialogo.exec(), QDialog::Accepted);
+        EXPECT_TRUE(listou);
+        EXPECT_FALSE(perguntouQt);
+        EXPECT_TRUE(abertoAposRecusa);
+        EXPECT_EQ(QFileInfo(banco).size(), tamanho);
+        conferirTravasELog(QString::fromLatin1(caso.nome));
+        ASSERT_EQ(caixa->pedidos.size(), 1);
+        EXPECT_TRUE(
+            caixa->pedidos.at(0).texto.contains(QStringLiteral("belongs to the open database")))
+            << caixa->pedidos.at(0).texto.toStdString();
+    }
+    modGlobal::DefinirCaixaMensagem(nullptr);
+    QByteArray saida;
+    ASSERT_TRUE(teste::sqlite3(banco, QStringLiteral("PRAGMA integrity_check"), &saida));
+    EXPECT_EQ(saida.trimmed(), QByteArray("ok"));
 }
 
 // Where a dialog opens: never in the program folder, which holds the

@@ -2,8 +2,10 @@
 
 #include "AberturaPrevia.h"
 
+#include <GuardaDialogosArquivo.h>
 #include <PintorPaginas.h>
 #include <modInternacional.h>
+#include <shared/modGlobal.h>
 
 #include <QAction>
 #include <QApplication>
@@ -210,6 +212,14 @@ void PreviaRelatorio::Imprimir()
     }
     if (!escolhida)
         return;
+    // The dialog refuses such a file already; a printer set up otherwise
+    // must not write over the database either.
+    if (const QString recusa = GuardaDialogosArquivo::RecusaSaida(m_impressora);
+        !recusa.isEmpty()) {
+        modGlobal::CaixaMensagem().Mostrar(
+            { recusa, modGlobal::vbExclamation, windowTitle(), {}, -1 });
+        return;
+    }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     imprimirEm(m_impressora);
     QGuiApplication::restoreOverrideCursor();

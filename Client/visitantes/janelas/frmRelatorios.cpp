@@ -1,6 +1,7 @@
 #include "frmRelatorios.h"
 
 #include "Ampulheta.h"
+#include <GuardaDialogosArquivo.h>
 #include <modGlobal.h>
 #include <modInternacional.h>
 #include <modInternacionalJanelas.h>
@@ -229,6 +230,13 @@ void frmRelatorios::Imprimir()
     }
     if (!escolhida)
         return;
+    // The dialog refuses such a file already; a printer set up otherwise
+    // must not write over the database either.
+    if (const QString recusa = GuardaDialogosArquivo::RecusaSaida(impressora); !recusa.isEmpty()) {
+        modGlobal::CaixaMensagem().Mostrar(
+            { recusa, modGlobal::vbExclamation, windowTitle(), {}, -1 });
+        return;
+    }
     Visualizacao()->print();
     // A printer that failed says nothing to the operator: the page stays in
     // the preview to be printed again.

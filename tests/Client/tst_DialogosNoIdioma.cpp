@@ -1,0 +1,137 @@
+// The file dialogs and a SQLite connection that lost its log, offscreen,
+// with the administration program's texts in each of its languages.
+#include "../Monitoramento/AplicacaoTeste.h"
+#include "../ProgramaSqlite3.h"
+#include "../settings/AmbienteTeste.h"
+#include "CFileDialog.h"
+#include "Conexao.h"
+#include "TextosCliente.h"
+#include "modGlobal.h"
+#include "modInternacional.h"
+#include "modRenomear.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace modInternacional;
+
+namespace {
+
+constexpr qint32 kEspanhol = 20000;
+constexpr qint32 kIngles = 35000;
+constexpr qint32 kFrances = 50000;
+
+// The program's table, no renaming pairs; Portuguese again afterwards.
+class DialogosNoIdioma : public AmbienteTeste
+{
+protected:
+    static void SetUpTestSuite() { teste::Aplicacao("Portaris"); }
+
+    void SetUp() override
+    {
+        AmbienteTeste::SetUp();
+        QString erro;
+        ASSERT_TRUE(TextosCliente::Instalar(&erro)) << erro.toStdString();
+        modRenomear::CarregarRenomear({});
+    }
+
+    void TearDown() override
+    {
+        DefinirDeslocamento(0);
+        AmbienteTeste::TearDown();
+    }
+};
+
+// The words of the file dialogs and of a connection that lost its log, as
+// the operator reads them in each language: the dialog's refusals in its
+// message box, the kinds in its list, and the lost log's message shown
+// alone, without the failed step's words or a code.
+TEST_F(DialogosNoIdioma, TheFileDialogsAndALostLogSpeakTheLanguageOfTheRun)
+{
+    QTemporaryDir dados;
+    ASSERT_TRUE(dados.isValid());
+    ASSERT_TRUE(QDir(dados.path()).mkdir(QStringLiteral("Fotos")));
+    const QString banco = dados.filePath(QStringLiteral("Portaris.db"));
+    platform::database::ParametrosConexao p;
+    p.provedor = QStringLiteral("SQLite");
+    p.local = banco;
+    p.criarArquivo = true;
+    platform::database::Conexao conexao;
+    ASSERT_TRUE(conexao.abrir(p).ok());
+    for (const char *sql :
+        { "CREATE TABLE Linhas (Texto TEXT)", "INSERT INTO Linhas VALUES ('antes')" })
+        ASSERT_TRUE(conexao.executar(QLatin1String(sql)).ok()) << sql;
+    const auto comNome = [](qint32 id, const QString &nome) {
+        return CarregarTexto(id).replace(QStringLiteral("|1"), nome);
+    };
+    for (qint32 d : { 0, kEspanhol, kIngles, kFrances }) {
+        SCOPED_TRACE(d);
+        DefinirDeslocamento(d);
+        caixa->pedidos.clear();
+        QString tipoPasta;
+        QString tipoBanco;
+        QTimer::singleShot(0, qApp, [&] {
+            auto *f = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(f, nullptr);
+            auto *modelo = f->findChild<QFileSystemModel *>();
+            ASSERT_NE(modelo, nullptr);
+            const QModelIndex pasta = modelo->index(dados.filePath(QStringLiteral("Fotos")));
+            const QModelIndex arquivo = modelo->index(banco);
+            while (modelo->type(pasta).isEmpty() || modelo->type(arquivo).isEmpty())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            tipoPasta = modelo->type(pasta);
+            tipoBanco = modelo->type(arquivo);
+            auto *nome = f->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(nome, nullptr);
+            for (const char *digitado : { "*", "Portaris.db" }) {
+                nome->setText(QLatin1String(digitado));
+                static_cast<QDialog *>(f)->accept();
+            }
+            f->reject();
+        });
+        CFileDialog dialogo;
+        dialogo.Directory(dados.path());
+        EXPECT_FALSE(dialogo.ShowSave());
+        EXPECT_EQ(tipoPasta, CarregarTexto(13802));
+        EXPECT_EQ(tipoBanco, comNome(13804, QStringLiteral("DB")));
+        ASSERT_EQ(caixa->pedidos.size(), 2);
+        EXPECT_EQ(caixa->pedidos.at(0).texto, comNome(13806, dados.filePath(QStringLiteral("*"))));
+        EXPECT_EQ(caixa->pedidos.at(1).texto, comNome(13800, banco));
+    }
+    // Something in the process read the database's files and closed them,
+    // and another program, finding no other user, took the log into the file.
+    for (const char *sufixo : { "", "-shm" }) {
+        QFile f(banco + QLatin1String(sufixo));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    }
+    ASSERT_TRUE(teste::sqlite3(banco, QStringLiteral("INSERT INTO Linhas VALUES ('outro')")));
+    for (qint32 d : { 0, kEspanhol, kIngles, kFrances }) {
+        SCOPED_TRACE(d);
+        DefinirDeslocamento(d);
+        const platform::database::Execucao e
+            = conexao.executar(QStringLiteral("INSERT INTO Linhas VALUES ('perdida')"));
+        ASSERT_EQ(e.erro.tipo, platform::database::TipoErro::ConexaoPerdida);
+        // The words around the two file names, in their order.
+        qsizetype desde = 0;
+        for (const QString &parte :
+            CarregarTexto(13801).split(QRegularExpression(QStringLiteral("\\|[12]")))) {
+            desde = e.erro.mensagem.indexOf(parte, desde);
+            ASSERT_GE(desde, 0) << e.erro.mensagem.toStdString() << " | " << parte.toStdString();
+        }
+        caixa->pedidos.clear();
+        modGlobal::ExibirMensagem(CarregarTexto(7801), modGlobal::vbCritical,
+            modGlobal::Erro { 1, e.erro.mensagem }, QString(), -1);
+        ASSERT_EQ(caixa->pedidos.size(), 1);
+        EXPECT_EQ(caixa->pedidos.at(0).texto, e.erro.mensagem);
+    }
+    DefinirDeslocamento(0);
+}
+
+} // namespace
