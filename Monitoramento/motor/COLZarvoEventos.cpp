@@ -310,13 +310,14 @@ bool COLZarvo::LeituraVencida(const CZarvo &z)
     const auto doTerminal = m_chegadas.find(z.Configuracao().Numero);
     if (doTerminal == m_chegadas.end())
         return false;
-    std::vector<ChegadaLeitura> &chegadas = doTerminal->second;
-    const auto it = std::find_if(chegadas.begin(), chegadas.end(),
+    // Kept after the check: a card put back undecided (its terminal went
+    // back to its configuration) is measured again from its arrival.
+    const std::vector<ChegadaLeitura> &chegadas = doTerminal->second;
+    const auto it = std::find_if(chegadas.rbegin(), chegadas.rend(),
         [&](const ChegadaLeitura &c) { return c.chegada == z.Leitura().ChegadaEvento; });
-    if (it == chegadas.end())
+    if (it == chegadas.rend())
         return false;
-    const ChegadaLeitura c = *it;
-    chegadas.erase(it);
+    const ChegadaLeitura &c = *it;
     const qint64 idade = c.idadeMs + (m_contexto.Relogio().tick() - c.tick);
     if (idade <= kEsperaRespostaCartaoMs)
         return false;

@@ -24,7 +24,7 @@ bool deGiros(const QString &tabela)
 ErroBanco LimpezaEstacao::Limpar(
     const QString &tabela, const QString &coluna, const QList<qint16> &terminais, int esperaMs)
 {
-    Pendente p { coluna, terminais, {} };
+    Tabela p { coluna, terminais, {} };
     const ErroBanco erro = tentar(tabela, p, esperaMs);
     if (erro.ok() || erro.tipo != TipoErro::TempoEsgotado || terminais.isEmpty())
         return erro;
@@ -39,7 +39,7 @@ ErroBanco LimpezaEstacao::Limpar(
     return erro;
 }
 
-ErroBanco LimpezaEstacao::lerGiros(Pendente &p)
+ErroBanco LimpezaEstacao::lerGiros(Tabela &p)
 {
     QStringList marcas;
     QVariantList valores;
@@ -60,7 +60,7 @@ ErroBanco LimpezaEstacao::lerGiros(Pendente &p)
     return {};
 }
 
-ErroBanco LimpezaEstacao::tentar(const QString &tabela, const Pendente &p, int esperaMs)
+ErroBanco LimpezaEstacao::tentar(const QString &tabela, const Tabela &p, int esperaMs)
 {
     if (p.terminais.isEmpty())
         return {};

@@ -53,7 +53,7 @@ public:
 private:
     using Giro = std::tuple<qint32, qint32, QDateTime>; // person, terminal, moment
 
-    struct Pendente
+    struct Tabela
     {
         QString coluna;
         QList<qint16> terminais;
@@ -63,9 +63,9 @@ private:
     };
 
     [[nodiscard]] platform::database::ErroBanco tentar(
-        const QString &tabela, const Pendente &p, int esperaMs);
-    [[nodiscard]] platform::database::ErroBanco lerGiros(Pendente &p);
+        const QString &tabela, const Tabela &p, int esperaMs);
+    [[nodiscard]] platform::database::ErroBanco lerGiros(Tabela &p);
 
     platform::database::Conexao &m_conexao;
-    std::map<QString, Pendente> m_pendentes;
+    std::map<QString, Tabela> m_pendentes;
 };

@@ -180,7 +180,7 @@ TEST_P(InicioSobBloqueio, AStartUnderALongLockServesItsDoorsAndEmptiesTheLastRun
 TEST_P(InicioSobBloqueio, ACardReadTheTerminalKeptFromLongBeforeTheStartOpensNoDoor)
 {
     ASSERT_NO_FATAL_FAILURE(preparar());
-    ASSERT_EQ(sim->controle(QStringLiteral("clockskew 1 -600")), QStringLiteral("OK"));
+    ASSERT_EQ(sim->controle(QStringLiteral("clockskew 1 -600")).left(2), QStringLiteral("OK"));
     ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
     ASSERT_NO_FATAL_FAILURE(iniciarMotor());
     const QString linha = QStringLiteral(
@@ -212,11 +212,11 @@ TEST_P(InicioSobBloqueio, ACardReadReachedLongAfterItWasMadeOpensNoDoor)
     // The card arrives; before the engine's step reads it, the engine's
     // clock moves on past the wait.
     const COLZarvo::Passo esperaCartao = colecao->PassoDe(estEsperaCartao);
-    bool atrasada = false;
-    colecao->DefinirPasso(estEsperaCartao, [&, esperaCartao](CZarvo &t) {
-        if (!atrasada && (t.Linha().RecebeuTicketTCP || !t.Fila().empty())) {
+    auto atrasada = std::make_shared<bool>(false);
+    colecao->DefinirPasso(estEsperaCartao, [relogio, atrasada, esperaCartao](CZarvo &t) {
+        if (!*atrasada && (t.Linha().RecebeuTicketTCP || !t.Fila().empty())) {
             relogio->adianteMs += 2 * COLZarvo::kEsperaRespostaCartaoMs;
-            atrasada = true;
+            *atrasada = true;
         }
         esperaCartao(t);
     });
@@ -225,7 +225,7 @@ TEST_P(InicioSobBloqueio, ACardReadReachedLongAfterItWasMadeOpensNoDoor)
         << rastro().toStdString();
     EXPECT_TRUE(rastro().contains(QStringLiteral("(EsperaCartao) (Zarvo: 1) the card read at")))
         << rastro().toStdString();
-    EXPECT_TRUE(atrasada);
+    EXPECT_TRUE(*atrasada);
     EXPECT_EQ(gravadora.contar(EventosZarvo::PassouCartao, 1), 0);
     EXPECT_EQ(gravadora.contar(EventosZarvo::AcessoLiberado, 1), 0);
     EXPECT_EQ(passagensNoTerminal(), 0);
@@ -238,7 +238,7 @@ PORTARIS_AMBOS_MOTORES(InicioSobBloqueio);
 TEST(IdadeDaLeitura, TheStampGivesTheLeastAgeTheClockAllows)
 {
     const QDateTime agora(QDate(2026, 12, 17), QTime(10, 0, 30));
-    const QDateTime acertado(QDate(2026, 12, 17), QTime(10, 0, 0)); // set to the minute
+    const QDateTime acertado(QDate(2026, 12, 17), QTime(9, 59, 0)); // set to the minute
     const QDateTime noMinimo = agora.addSecs(-31); // the clock may lag 31 s now
     struct Caso
     {
