@@ -428,8 +428,8 @@ private:
     // Per terminal number: the state whose step parked the terminal in
     // state 0, which sends its command again after a refusal.
     std::map<qint32, qint32> m_passoQueAguarda;
-    // Per terminal number: the online events of the event library, by
-    // arrival number (the newest few).
+    // Per terminal number: the online events of the event library not yet
+    // taken by state 27, by arrival number (the newest few).
     struct ChegadaLeitura
     {
         quint64 chegada = 0;

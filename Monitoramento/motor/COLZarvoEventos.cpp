@@ -310,14 +310,16 @@ bool COLZarvo::LeituraVencida(const CZarvo &z)
     const auto doTerminal = m_chegadas.find(z.Configuracao().Numero);
     if (doTerminal == m_chegadas.end())
         return false;
-    // Kept after the check: a card put back undecided (its terminal went
-    // back to its configuration) is measured again from its arrival.
-    const std::vector<ChegadaLeitura> &chegadas = doTerminal->second;
-    const auto it = std::find_if(chegadas.rbegin(), chegadas.rend(),
+    // Judged once, when its turn comes: a card the engine has begun to
+    // decide is seen through, also when its link drops meanwhile and it is
+    // put back undecided to wait for the link.
+    std::vector<ChegadaLeitura> &chegadas = doTerminal->second;
+    const auto it = std::find_if(chegadas.begin(), chegadas.end(),
         [&](const ChegadaLeitura &c) { return c.chegada == z.Leitura().ChegadaEvento; });
-    if (it == chegadas.rend())
+    if (it == chegadas.end())
         return false;
-    const ChegadaLeitura &c = *it;
+    const ChegadaLeitura c = *it;
+    chegadas.erase(it);
     const qint64 idade = c.idadeMs + (m_contexto.Relogio().tick() - c.tick);
     if (idade <= kEsperaRespostaCartaoMs)
         return false;
