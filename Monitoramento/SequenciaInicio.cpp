@@ -13,6 +13,7 @@
 #include "modRenomear.h"
 #include "modUpdate.h"
 #include "motor/CargaTabelas.h"
+#include "motor/GravadorRegistros.h"
 
 #include <Components.h>
 
@@ -252,7 +253,7 @@ void SequenciaInicio::limparInformacoes(const std::optional<QList<qint16>> &term
         return;
     const auto erro = limparDosTerminais(
         QStringLiteral("InformacaoZarvoOnline"), QStringLiteral("NumeroZarvo"), *terminais);
-    if (!erro.ok())
+    if (!erro.ok() && erro.tipo != platform::database::TipoErro::TempoEsgotado)
         qCWarning(lcInicio).noquote() << "cannot empty InformacaoZarvoOnline:" << erro.mensagem;
 }
 
@@ -263,10 +264,10 @@ void SequenciaInicio::limparBilhetesTemp(const std::optional<QList<qint16>> &ter
         return;
     // Another station's pending turn belongs to that station's run.
     const auto erro = limparDosTerminais(
-        QStringLiteral("BilhetesTemp"), QStringLiteral("NumZarvo"), *terminais);
+        QString::fromLatin1(LimpezaEstacao::TabelaGiros), QStringLiteral("NumZarvo"), *terminais);
     if (erro.ok())
         qCInfo(lcInicio) << "pending passages of this station's terminals cleared";
-    else
+    else if (erro.tipo != platform::database::TipoErro::TempoEsgotado)
         qCWarning(lcInicio).noquote() << "cannot empty BilhetesTemp:" << erro.mensagem;
 }
 
@@ -274,18 +275,17 @@ platform::database::ErroBanco SequenciaInicio::limparDosTerminais(
     const QString &tabela, const QString &coluna, const QList<qint16> &terminais)
 {
     // Another station's program or an office may hold the database's lock
-    // for a while: the rows of the last run must still go before this
-    // station's terminals report again, or they would be read as new.
-    for (int tentativa = 1;; ++tentativa) {
-        platform::database::ErroBanco erro
-            = modGlobal::LimparDosTerminais(conexao(), tabela, coluna, terminais);
-        if (erro.tipo != platform::database::TipoErro::TempoEsgotado)
-            return erro;
-        qCWarning(lcInicio).noquote() << "cannot empty" << tabela << "yet, the database is locked ("
-                                      << erro.mensagem << "); trying again";
-        if (m_opcoes.aoRepetirLimpeza)
-            m_opcoes.aoRepetirLimpeza(tentativa + 1);
-    }
+    // for minutes: the start waits for it no longer than the records do and
+    // the doors are served meanwhile; the engine empties the rows once the
+    // lock ends, and no decision takes the last run's rows for this run's.
+    GravadorRegistros &gravador = m_contexto.Gravador();
+    platform::database::ErroBanco erro
+        = gravador.Limpeza().Limpar(tabela, coluna, terminais, GravadorRegistros::EsperaBloqueioMs);
+    if (erro.tipo == platform::database::TipoErro::TempoEsgotado)
+        qCWarning(lcInicio).noquote()
+            << "cannot empty" << tabela << "now, the database is locked (" << erro.mensagem
+            << "); it is emptied while the terminals are served, once the lock ends";
+    return erro;
 }
 
 bool SequenciaInicio::comunicacao()

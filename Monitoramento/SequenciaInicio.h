@@ -50,10 +50,6 @@ struct OpcoesInicio
     // The component layer the e-mail component is created through; null for
     // the program's own.
     platform::Components *componentes = nullptr;
-    // Called before each new attempt at emptying this station's rows while
-    // another connection held the database's lock past the wait (the
-    // attempt's number, from 2); none needed, the wait is the database's own.
-    std::function<void(int tentativa)> aoRepetirLimpeza;
 };
 
 // The monitor's start: from the stored settings to an open main window. Each

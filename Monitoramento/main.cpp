@@ -14,6 +14,7 @@
 #include "modGlobalMain.h"
 #include "modProcesso.h"
 #include "motor/COLZarvo.h"
+#include "motor/GravadorRegistros.h"
 
 #include <shared/modGlobal.h>
 
@@ -195,8 +196,13 @@ int executar(AplicacaoMonitor &app)
     tratarSinais(app);
     // Every terminal object identifies the person behind a card on the
     // run's connection, at its own event time.
-    contexto.DefinirIdentificacao(std::make_shared<IdentificacaoOnline>(
-        contexto.Conexao(), contexto.Relogio(), contexto.Funcoes, contexto.Politica()));
+    auto identificacao = std::make_shared<IdentificacaoOnline>(
+        contexto.Conexao(), contexto.Relogio(), contexto.Funcoes, contexto.Politica());
+    identificacao->DefinirGiroAnterior(
+        [&contexto](qint32 pessoa, qint32 zarvo, const QDateTime &momento) {
+            return contexto.Gravador().Limpeza().GiroAnterior(pessoa, zarvo, momento);
+        });
+    contexto.DefinirIdentificacao(std::move(identificacao));
 
     // The main window loads the active terminals into the polling engine,
     // which reports to the window; the collection's consent requests are

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -147,6 +148,14 @@ public:
     // passage still waiting for its turn.
     Resultado<std::optional<QDateTime>> BilheteMaisRecente(qint32 codPessoa);
     Resultado<std::optional<QDateTime>> PassagemAguardandoGiro(qint32 codPessoa);
+    // Which pending turns are the last run's, left by a start that found the
+    // database locked and not yet removed: none of them is waiting for a
+    // turn of this run (person, terminal, moment).
+    using GiroAnterior = std::function<bool(qint32, qint32, const QDateTime &)>;
+    void DefinirGiroAnterior(GiroAnterior giroAnterior)
+    {
+        m_giroAnterior = std::move(giroAnterior);
+    }
     Resultado<std::optional<LinhaZarvo>> Zarvo(qint32 numero);
 
     // Runs the statement of the fact the decision asked for and puts its
@@ -167,4 +176,5 @@ private:
     Resultado<std::optional<QDateTime>> maisRecente(QLatin1String tabela, qint32 codPessoa);
 
     platform::database::Conexao &m_conexao;
+    GiroAnterior m_giroAnterior;
 };

@@ -238,7 +238,25 @@ ConsultaPessoa::Resultado<std::optional<QDateTime>> ConsultaPessoa::BilheteMaisR
 ConsultaPessoa::Resultado<std::optional<QDateTime>> ConsultaPessoa::PassagemAguardandoGiro(
     qint32 codPessoa)
 {
-    return maisRecente(QLatin1String("BilhetesTemp"), codPessoa);
+    if (!m_giroAnterior)
+        return maisRecente(QLatin1String("BilhetesTemp"), codPessoa);
+    Registros r = m_conexao.consultar(QStringLiteral("SELECT DataHora, NumZarvo FROM BilhetesTemp "
+                                                     "WHERE COD_PESSOA = ? ORDER BY DataHora DESC"),
+        { codPessoa });
+    if (!r.ok())
+        return r.erro();
+    for (; !r.eof(); r.proximo()) {
+        LeitorLinha l(r, QLatin1String("BilhetesTemp"));
+        const QDateTime dataHora = l.dataHora(QLatin1String("DataHora"));
+        if (!l.erro().ok())
+            return l.erro();
+        const qint32 zarvo = r.nulo(QStringLiteral("NumZarvo"))
+            ? -1
+            : qint32(r.inteiro(QStringLiteral("NumZarvo")));
+        if (!m_giroAnterior(codPessoa, zarvo, dataHora))
+            return std::optional<QDateTime>(dataHora);
+    }
+    return std::optional<QDateTime>();
 }
 
 ConsultaPessoa::Resultado<std::optional<ConsultaPessoa::LinhaZarvo>> ConsultaPessoa::Zarvo(

@@ -25,6 +25,13 @@ public:
         m_gravarDebug = std::move(gravar);
     }
 
+    // The pending turns a locked start left to the engine: the decisions do
+    // not count them.
+    void DefinirGiroAnterior(ConsultaPessoa::GiroAnterior giroAnterior)
+    {
+        m_consulta.DefinirGiroAnterior(std::move(giroAnterior));
+    }
+
     std::shared_ptr<IPessoaOnline> Nova() override;
     // The person found for the card at the terminal's event, even when the
     // event's reader is not in use; nothing when the card is nobody's or the

@@ -349,6 +349,8 @@ void COLZarvo::IniciaPolling()
         return;
     m_paradaPedida = false;
     m_contexto.Estado().DefinirEncerrando(false);
+    if (!m_inicioPolling.isValid())
+        m_inicioPolling = m_contexto.Relogio().agora();
     m_console->GravarDebug(texto(kInicioMonitoramento));
     iniciarPassagens();
 }

@@ -9,6 +9,7 @@
 #include <ErroBanco.h>
 #include <ZarvoCom.h>
 
+#include <QDateTime>
 #include <QString>
 #include <QTimer>
 
@@ -140,8 +141,25 @@ public:
     // The longest it can be on any site: a relay time is one byte of seconds.
     static constexpr qint64 EsperaParadaMaximaMs = 255 * 1000 + kFolgaParadaMs;
     // How long a terminal's person waits for the monitor's answer to a card:
-    // a read kept from before the start and older than that is not decided.
+    // a read kept from before the start and older than that is not decided,
+    // nor, over the event library, one the engine reaches later than that
+    // after it was made (LeituraVencida).
     static constexpr qint64 kEsperaRespostaCartaoMs = 5000;
+    // The least age a read of the event library has as it arrives, by its
+    // stamp: before this run set the terminal's clock (acertadoPara
+    // invalid), how far the stamp is from the computer's clock, as modes 0
+    // and 1 measure a read kept from before the start; after, how far it is
+    // behind the earliest the clock can read now (relogioNoMinimo), the
+    // stamp cutting its second. A stamp from before the setting that stands
+    // was made on the clock as it ran before, behind the computer's by
+    // atrasoMaximoMs at most (a clock set to the minute, or with seconds).
+    static qint64 IdadeNaChegadaMs(const QDateTime &carimbo, const QDateTime &agora,
+        const QDateTime &relogioNoMinimo, const QDateTime &acertadoPara, qint64 atrasoMaximoMs);
+    // The card read in progress at the terminal (mode 2) is older than
+    // kEsperaRespostaCartaoMs: its age as it arrived and the ticks it waited
+    // here since. Such a read is not decided, and says so in the trace: no
+    // door opens for a person long gone. False for a read of modes 0 and 1.
+    bool LeituraVencida(const CZarvo &zarvo);
     // Whether a terminal in that state (its next one, while it waits for an
     // acknowledgement), with the first event of its queue, is in the middle
     // of a passage when the stop was asked at marcaFila.
@@ -256,6 +274,10 @@ private:
     // an older one counts in `antigos`.
     void lerGuardado(CZarvo &zarvo, qint32 estado, std::vector<std::shared_ptr<CEvento>> &cartoes,
         qint32 &antigos);
+    // An online event of the event library just arrived at the terminal
+    // as its arrival number: when and how old (LeituraVencida).
+    void anotarChegada(const CZarvo &zarvo, quint64 chegada, const QDateTime &dataHora,
+        const QDateTime &dataHoraTerminal);
     void agendar(int ms);
     // What a tick of the timer runs: one visit in modes 0 and 1, the rest of
     // the pass in mode 2.
@@ -408,6 +430,19 @@ private:
     // Per terminal number: the state whose step parked the terminal in
     // state 0, which sends its command again after a refusal.
     std::map<qint32, qint32> m_passoQueAguarda;
+    // Per terminal number: the online events of the event library not yet
+    // taken by state 27, by arrival number (the newest few).
+    struct ChegadaLeitura
+    {
+        quint64 chegada = 0;
+        qint64 tick = 0; // when it arrived
+        qint64 idadeMs = 0; // its least age then (IdadeNaChegadaMs)
+        bool noInicio = false; // kept by the terminal from before the start
+    };
+    std::map<qint32, std::vector<ChegadaLeitura>> m_chegadas;
+    // The computer's moment the first start of polling: a read stamped
+    // before it was kept by its terminal from before the start.
+    QDateTime m_inicioPolling;
     // Per terminal number: the tick of the last visit of a terminal that has
     // stopped answering; dropped when it answers again.
     std::map<qint32, qint64> m_visitaCalado;

@@ -248,15 +248,97 @@ void COLZarvo::Ticket(std::int32_t terminal, const ZarvoBytes &dados, bool &resp
     // Taken from the terminal now (decoded, or queued behind the event a
     // step has still to read), read by a step later: the release it answers
     // notes it on the journal meanwhile.
-    if (respostaAck)
+    if (respostaAck) {
+        anotarChegada(*z, z->Leitura().ChegadaEvento, z->Leitura().DataHoraEvento,
+            z->Leitura().DataHoraTerminal);
         notarAbertura(*z, z->Leitura().tipoEntrada, z->Leitura().SentidoCartao,
             z->Leitura().DataHoraEvento, z->Leitura().DataHoraTerminal);
-    else if (z->Fila().size() > naFila)
-        notarAbertura(*z, z->Fila().back()->TipoEvento, z->Fila().back()->SentidoCartao,
-            z->Fila().back()->DataHoraEvento, z->Fila().back()->DataHoraEvento);
-    else if (m_contexto.Gravador().LiberacaoDeOutraVez(z->Configuracao().Numero))
+    } else if (z->Fila().size() > naFila) {
+        const CEvento &e = *z->Fila().back();
+        anotarChegada(*z, e.Chegada, e.DataHoraEvento, e.DataHoraTerminal);
+        notarAbertura(*z, e.TipoEvento, e.SentidoCartao, e.DataHoraEvento, e.DataHoraEvento);
+    } else if (m_contexto.Gravador().LiberacaoDeOutraVez(z->Configuracao().Numero))
         GravarDebug(QStringLiteral("Ticket"), *z,
             QStringLiteral("a ticket neither taken nor queued in state %1").arg(z->EstadoAtual()));
+}
+
+qint64 COLZarvo::IdadeNaChegadaMs(const QDateTime &carimbo, const QDateTime &agora,
+    const QDateTime &relogioNoMinimo, const QDateTime &acertadoPara, qint64 atrasoMaximoMs)
+{
+    if (!carimbo.isValid() || !agora.isValid())
+        return 0;
+    if (!acertadoPara.isValid())
+        return qAbs(carimbo.msecsTo(agora));
+    constexpr qint64 kSegundoDoCarimboMs = 1000;
+    if (carimbo >= acertadoPara.addMSecs(-kSegundoDoCarimboMs) && relogioNoMinimo.isValid())
+        return std::max<qint64>(0, carimbo.addMSecs(kSegundoDoCarimboMs).msecsTo(relogioNoMinimo));
+    return std::max<qint64>(
+        0, carimbo.addMSecs(kSegundoDoCarimboMs + atrasoMaximoMs).msecsTo(agora));
+}
+
+void COLZarvo::anotarChegada(
+    const CZarvo &z, quint64 chegada, const QDateTime &dataHora, const QDateTime &dataHoraTerminal)
+{
+    // The terminal's own stamp: the clock check may have given the event
+    // the computer's time.
+    const QDateTime carimbo = dataHoraTerminal.isValid() ? dataHoraTerminal : dataHora;
+    const qint64 tick = m_contexto.Relogio().tick();
+    const QDateTime agora = m_contexto.Relogio().agora();
+    const QDateTime acertadoPara = z.RelogioAcertadoPara();
+    const qint64 atraso = z.RelogioComSegundos() ? DiarioLiberacoes::AtrasoRelogioSegundosMs
+                                                 : DiarioLiberacoes::AtrasoRelogioMinutoMs;
+    // Kept from before the start: read before this run set the clock, or
+    // stamped on the clock as it ran before that setting, before the start.
+    const bool antesDoAcerto = !acertadoPara.isValid() || carimbo < acertadoPara.addSecs(-1);
+    const bool noInicio = z.AcertosRelogio() == 0
+        || (antesDoAcerto && m_inicioPolling.isValid() && carimbo.isValid()
+            && carimbo < m_inicioPolling);
+    std::vector<ChegadaLeitura> &chegadas = m_chegadas[z.Configuracao().Numero];
+    // A terminal object made anew numbers its arrivals from the start.
+    if (!chegadas.empty() && chegadas.back().chegada >= chegada)
+        chegadas.clear();
+    chegadas.push_back({ chegada, tick,
+        IdadeNaChegadaMs(carimbo, agora, z.RelogioTerminalNoMinimo(tick), acertadoPara, atraso),
+        noInicio });
+    constexpr size_t kMaximoChegadas = 256;
+    if (chegadas.size() > kMaximoChegadas)
+        chegadas.erase(chegadas.begin());
+}
+
+bool COLZarvo::LeituraVencida(const CZarvo &z)
+{
+    const auto doTerminal = m_chegadas.find(z.Configuracao().Numero);
+    if (doTerminal == m_chegadas.end())
+        return false;
+    // Judged once, when its turn comes: a card the engine has begun to
+    // decide is seen through, also when its link drops meanwhile and it is
+    // put back undecided to wait for the link.
+    std::vector<ChegadaLeitura> &chegadas = doTerminal->second;
+    const auto it = std::find_if(chegadas.begin(), chegadas.end(),
+        [&](const ChegadaLeitura &c) { return c.chegada == z.Leitura().ChegadaEvento; });
+    if (it == chegadas.end())
+        return false;
+    const ChegadaLeitura c = *it;
+    chegadas.erase(it);
+    const qint64 idade = c.idadeMs + (m_contexto.Relogio().tick() - c.tick);
+    if (idade <= kEsperaRespostaCartaoMs)
+        return false;
+    // The start's form is the one modes 0 and 1 write: the soak's ledger
+    // counts such cards as left in the terminal.
+    if (c.noInicio)
+        GravarDebug(QStringLiteral("IniciaPolling"), z,
+            QStringLiteral("%1 card reads the terminal kept from before the start were older "
+                           "than %2 s: not decided")
+                .arg(1)
+                .arg(kEsperaRespostaCartaoMs / 1000));
+    else
+        GravarDebug(QStringLiteral("EsperaCartao"), z,
+            QStringLiteral("the card read at %1 (terminal) is reached %2 ms after it was made, "
+                           "more than %3 s: not decided")
+                .arg(z.Leitura().DataHoraTerminal.toString(Qt::ISODate))
+                .arg(idade)
+                .arg(kEsperaRespostaCartaoMs / 1000));
+    return true;
 }
 
 void COLZarvo::notarAbertura(CZarvo &z, qint32 tipo, qint32 sentido, const QDateTime &quando,

@@ -1148,9 +1148,20 @@ GravadorRegistros::Escoamento GravadorRegistros::Escoar()
     const qint64 agora = m_contexto.Relogio().tick();
     if (!d.vazio() && agora >= m_proximaTentativa)
         e = escoarLote(d, agora);
+    if (m_limpeza && m_limpeza->Pendente() && agora >= m_proximaLimpeza) {
+        if (!m_limpeza->Tentar(EsperaBloqueioMs))
+            m_proximaLimpeza = agora + IntervaloTentativasMs;
+    }
     // After the rows: a disk that clears as they are stored says so once.
     verificarDisco(agora);
     return e;
+}
+
+LimpezaEstacao &GravadorRegistros::Limpeza()
+{
+    if (!m_limpeza)
+        m_limpeza = std::make_unique<LimpezaEstacao>(m_contexto.Conexao());
+    return *m_limpeza;
 }
 
 GravadorRegistros::Escoamento GravadorRegistros::escoarLote(DiarioRegistros &d, qint64 agora)

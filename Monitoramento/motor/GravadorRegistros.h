@@ -2,6 +2,7 @@
 
 #include "motor/DiarioLiberacoes.h"
 #include "motor/DiarioRegistros.h"
+#include "motor/LimpezaEstacao.h"
 #include "motor/LinhaEvento.h"
 #include "motor/ReaberturasPorta.h"
 #include "motor/modBilhetes.h"
@@ -75,8 +76,14 @@ public:
     };
     // Stores what the journal holds, oldest first, when its next try is due
     // by the engine's clock; stops at the first row the database cannot take
-    // now.
+    // now. The start's clean-up of the last run's rows, when it waits, is
+    // tried again on the same beat.
     [[nodiscard]] Escoamento Escoar();
+
+    // The start's clean-up of the rows this station's terminals left in the
+    // last run: tried with the records' wait (EsperaBloqueioMs), and again
+    // by Escoar while another connection holds the lock.
+    LimpezaEstacao &Limpeza();
 
     // A write of the passage's own road besides its records (the pending
     // turn, the visit's mark), run in a transaction of its own that waits for
@@ -316,6 +323,8 @@ private:
     ContextoMotor &m_contexto;
     std::unique_ptr<DiarioRegistros> m_diario;
     std::unique_ptr<DiarioLiberacoes> m_liberacoes;
+    std::unique_ptr<LimpezaEstacao> m_limpeza;
+    qint64 m_proximaLimpeza = 0;
     // Per terminal: the journal's number of the release under way.
     std::map<quint8, qint64> m_liberacaoEmCurso;
     // Per terminal: the release whose passage is stored and waits for its

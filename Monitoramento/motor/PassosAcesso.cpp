@@ -209,6 +209,15 @@ void PassosAcesso::esperaCartao(CZarvo &z)
         z.Modelo().IsListaBloqueadaZarvo = false;
         z.Modelo().IsListaLiberadaZarvo = false;
     }
+    // A card the person presented long ago (kept by the terminal while no
+    // monitor ran, or reached late) opens no door: nobody waits at it.
+    const bool cartao = entrada == kTeclado || entrada == kLeitor1 || entrada == kLeitor2
+        || entrada == kListaLiberada || entrada == kListaBloqueada;
+    if (cartao && m_colecao.LeituraVencida(z)) {
+        if (z.Leitura().VeioDaFila)
+            z.RemoverDaFila();
+        return;
+    }
     switch (entrada) {
     case kListaLiberada:
     case kListaBloqueada:

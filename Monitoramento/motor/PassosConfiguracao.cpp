@@ -6,6 +6,7 @@
 #include "motor/ComunsPassos.h"
 #include "motor/ContextoMotor.h"
 #include "motor/EstadoSeguinte.h"
+#include "motor/GravadorRegistros.h"
 #include "motor/RegrasFirmware.h"
 #include "terminal/CZarvo.h"
 #include "terminal/EstadoZarvo.h"
@@ -237,12 +238,20 @@ void PassosConfiguracao::enviaConfiguracao(CZarvo &z)
             throw ErroBancoPasso(erro);
         debug("EnviaConfiguracao", z, QStringLiteral("ERRO: ") + erro.mensagem);
     } else if (*giro) {
+        // Waiting no longer than the records do: a lock another station
+        // holds must not keep the doors waiting.
         const platform::database::ErroBanco erro
-            = modGlobal::LimparBilhetesTemp(m_contexto.Conexao(), 0, z.Configuracao().Numero);
+            = m_contexto.Gravador()
+                  .ExecutarNaPassagem(QStringLiteral("DELETE FROM BilhetesTemp WHERE NumZarvo = ?"),
+                      { z.Configuracao().Numero })
+                  .erro;
         if (erro.tipo == platform::database::TipoErro::ConexaoPerdida)
             throw ErroBancoPasso(erro);
         if (!erro.ok())
             debug("EnviaConfiguracao", z, QStringLiteral("ERRO: ") + erro.mensagem);
+        else
+            m_contexto.Gravador().Limpeza().TerminalRefeito(
+                QString::fromLatin1(LimpezaEstacao::TabelaGiros), qint16(z.Configuracao().Numero));
     }
     if (!z.Offline().JaRecolheuBilhetesOFF)
         debug("EnviaConfiguracao", z, texto(kZarvoConectado));
@@ -789,7 +798,10 @@ void PassosConfiguracao::gravaInformacoes(CZarvo &z)
     z.LerInformacoesZarvo(resposta);
     if (z.Modelo().versaoFW < kVersaoGateway)
         z.Informacoes().IPGateway = gateway;
-    const ResultadoZarvo gravado = z.GravarInformacoes();
+    const ResultadoZarvo gravado = z.GravarInformacoes(GravadorRegistros::EsperaBloqueioMs);
     if (!gravado.ok)
         debug("GravarInformacoes", z, QStringLiteral("ERRO: ") + gravado.descricao);
+    else
+        m_contexto.Gravador().Limpeza().TerminalRefeito(
+            QStringLiteral("InformacaoZarvoOnline"), qint16(z.Configuracao().Numero));
 }

@@ -281,6 +281,8 @@ public:
     // setting of this object stands. It measures on the monotonic tick, so a
     // step of the computer's clock does not move it.
     QDateTime RelogioTerminalNoMinimo(qint64 tick) const;
+    // The value that setting gave the clock; invalid when none stands.
+    QDateTime RelogioAcertadoPara() const { return m_RelogioAcertado.valor; }
     const std::deque<std::shared_ptr<CEvento>> &Fila() const { return m_Fila; }
 
     // The text of readers without a location.
@@ -418,8 +420,10 @@ public:
     void LerVersaoFirmware(const QByteArray &resposta);
     // What it takes from the information answer (216 or 218).
     void LerInformacoesZarvo(const QByteArray &resposta);
-    // Replaces the terminal's row of InformacaoZarvoOnline by Informacoes.
-    ResultadoZarvo GravarInformacoes();
+    // Replaces the terminal's row of InformacaoZarvoOnline by Informacoes;
+    // with esperaMs above 0, waiting at most that long for another session's
+    // lock (the engine's steps: the doors are not held for a lock).
+    ResultadoZarvo GravarInformacoes(int esperaMs = 0);
     ResultadoZarvo ApagarInformacoesZarvo(qint32 numeroZarvo);
 
     // --- access release (CZarvoLiberacao.cpp) ---

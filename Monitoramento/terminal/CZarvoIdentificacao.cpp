@@ -144,12 +144,16 @@ ResultadoZarvo CZarvo::ApagarInformacoesZarvo(qint32 numeroZarvo)
 // The delete and the insert go together: a failed insert keeps the row the
 // terminal had. The row is filed under the object's own number: the number a
 // terminal reports may be misconfigured and would overwrite another's row.
-ResultadoZarvo CZarvo::GravarInformacoes()
+ResultadoZarvo CZarvo::GravarInformacoes(int esperaMs)
 {
     const cZarvoInformacao &i = Informacoes();
     platform::database::Transacao transacao(conexao());
     if (!transacao.erro().ok())
         return { false, ErroBanco, transacao.erro().mensagem };
+    if (esperaMs > 0) {
+        if (const auto e = conexao().limitarEsperaNaTransacao(esperaMs); !e.ok())
+            return { false, ErroBanco, e.mensagem };
+    }
     ResultadoZarvo apagado = ApagarInformacoesZarvo(m_Configuracao.Numero);
     if (!apagado.ok)
         return apagado;

@@ -7,6 +7,8 @@
 #include "Transacao.h"
 #include "comum/RegistroDebug.h"
 #include "modRegistry.h"
+#include "motor/GravadorRegistros.h"
+#include "motor/LimpezaEstacao.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +18,6 @@
 #include <QProcessEnvironment>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-
-#include <functional>
 
 #include <csignal>
 #include <unistd.h>
@@ -86,7 +86,6 @@ protected:
             return jpeg;
         };
         opcoes.bibliotecaEmail = bibliotecaEmail;
-        opcoes.aoRepetirLimpeza = aoRepetirLimpeza;
         janelas.contexto = &contexto;
         return SequenciaInicio(contexto, janelas, opcoes).Executar();
     }
@@ -147,7 +146,6 @@ protected:
     JanelasGravadoras janelas;
     bool jpeg = true;
     QString bibliotecaEmail;
-    std::function<void(int)> aoRepetirLimpeza;
 };
 
 TEST_P(InicioMonitor, AStartWithTheStoredLanguageOpensTheMainWindowAndEmptiesWhatTerminalsReported)
@@ -448,35 +446,36 @@ TEST_P(InicioMonitor, TheInstallersConnectionCommandPointsAHeadlessStationAtItsD
 }
 
 // Another connection (an office, another station's program) holds the
-// database's lock on this station's rows past the start's wait: the start
-// tries again until they are gone, so that the last run's terminal
-// information and pending turns are not read as new.
-TEST_P(InicioMonitor, AStartEmptiesItsRowsOnceAnotherConnectionLetsGoOfTheLock)
+// database's lock on this station's rows: the start waits for it no longer
+// than the records do and opens its window, the terminals to be served; the
+// rows go once the lock ends, tried again with the records' journal, and
+// until then the last run's pending turn is no pending turn of this run.
+TEST_P(InicioMonitor, AStartUnderALockOpensItsWindowAndEmptiesItsRowsOnceTheLockEnds)
 {
     idioma(QStringLiteral("1"));
-    ASSERT_TRUE(modRegistry::Gravar(
-        modRegistry::Configuracoes::EsperaBloqueioBD, QStringLiteral("50"), nullptr));
     terminal(1);
+    const QDateTime giro(QDate::currentDate(), QTime(0, 0, 1));
     exec(QStringLiteral("INSERT INTO InformacaoZarvoOnline (NumeroZarvo) VALUES (1)"));
     exec(QStringLiteral(
              "INSERT INTO BilhetesTemp (COD_PESSOA, NumZarvo, DataHora) VALUES (1, 1, ?)"),
-        { QDateTime::currentDateTime() });
+        { giro });
     exec(QStringLiteral("UPDATE Configuracoes SET MonitorarGiroCatraca = ?"), { true });
     // The rows themselves locked (on the file, the whole database).
     auto bloqueio = std::make_unique<platform::database::Transacao>(conexao());
     ASSERT_TRUE(bloqueio->ativa());
     exec(QStringLiteral("UPDATE InformacaoZarvoOnline SET NumeroZarvo = NumeroZarvo"));
     exec(QStringLiteral("UPDATE BilhetesTemp SET NumZarvo = NumZarvo"));
-    QList<int> tentativas;
-    aoRepetirLimpeza = [&](int tentativa) {
-        tentativas << tentativa;
-        if (bloqueio) {
-            EXPECT_TRUE(bloqueio->confirmar().ok());
-            bloqueio.reset();
-        }
-    };
     EXPECT_EQ(iniciar(), FimInicio::JanelaAberta);
-    EXPECT_EQ(tentativas, QList<int> { 2 });
+    LimpezaEstacao &limpeza = contexto.Gravador().Limpeza();
+    EXPECT_TRUE(limpeza.Pendente());
+    EXPECT_TRUE(limpeza.GiroAnterior(1, 1, giro));
+    EXPECT_FALSE(limpeza.GiroAnterior(1, 1, giro.addSecs(1))) << "a turn of this run";
+    EXPECT_TRUE(bloqueio->confirmar().ok());
+    bloqueio.reset();
+
+    (void)contexto.Gravador().Escoar();
+    EXPECT_FALSE(limpeza.Pendente());
+    EXPECT_FALSE(limpeza.GiroAnterior(1, 1, giro));
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM InformacaoZarvoOnline")), 0);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM BilhetesTemp")), 0);
 }

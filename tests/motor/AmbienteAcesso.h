@@ -10,6 +10,7 @@
 
 #include "decisao/IdentificacaoOnline.h"
 #include "motor/ConsoleComRegistro.h"
+#include "motor/GravadorRegistros.h"
 
 #include <algorithm>
 #include <map>
@@ -129,6 +130,10 @@ protected:
         auto id = std::make_shared<IdentificacaoOnline>(
             conexao(), c.Relogio(), c.Funcoes, c.Politica());
         id->DefinirGravarDebug([this](const QString &linha) { gravadora.GravarDebug(linha); });
+        // As the program does: a pending turn a locked start left is none.
+        id->DefinirGiroAnterior([&c](qint32 pessoa, qint32 zarvo, const QDateTime &momento) {
+            return c.Gravador().Limpeza().GiroAnterior(pessoa, zarvo, momento);
+        });
         c.DefinirIdentificacao(id);
     }
     // Terminals in the database and the simulator in process, the collection
