@@ -202,8 +202,10 @@ Resultado ExportarCSV(Conexao &conexao, const Definicao &definicao, const QStrin
             bloco += linhaCsv(campos, &perdeu);
             if (perdeu) {
                 ++r.linhasComPerda;
+                // Named as the file and a spreadsheet number it, the
+                // header being the first.
                 if (r.primeirasComPerda.size() < Resultado::MaximoListado)
-                    r.primeirasComPerda << r.linhas;
+                    r.primeirasComPerda << r.linhas + 1;
             }
             return bloco.size() < BlocoCsv ? QString() : escrever();
         });

@@ -47,8 +47,10 @@ struct Resultado
     // The file written (or that would have been).
     QString arquivo;
     qint64 linhas = 0;
-    // CSV: the rows (numbered from 1, the header not counted) with a
-    // character the code page lacks, and the first of them.
+    // CSV: how many rows had a character the code page lacks, and the first
+    // of them by the number a spreadsheet shows (the header is row 1, the
+    // first data row 2; the file's line too, unless a field above holds a
+    // line break).
     qint64 linhasComPerda = 0;
     QList<qint64> primeirasComPerda;
     static constexpr qsizetype MaximoListado = 20;

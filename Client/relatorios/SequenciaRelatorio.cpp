@@ -1,6 +1,6 @@
 #include "SequenciaRelatorio.h"
 
-#include <Paginador.h>
+#include <Relatorio.h>
 
 #include <modGlobal.h>
 #include <modInternacional.h>
@@ -99,23 +99,7 @@ platform::database::ErroBanco DocumentoDeLinhas(const platform::relatorio::Layou
     const std::function<platform::database::ErroBanco(platform::relatorio::ConsumidorNiveis &)>
         &ler)
 {
-    documento = platform::relatorio::DocumentoRelatorio();
-    documento.titulo = layout.titulo;
-    documento.papel = layout.papel();
-    bool parou = false;
-    platform::relatorio::Paginador paginador(
-        layout, comando, execucao.momento,
-        [&](platform::relatorio::PaginaDesenho &&p) {
-            documento.paginas.append(std::move(p));
-            parou = execucao.aCadaPagina && !execucao.aCadaPagina(documento);
-            return !parou;
-        },
-        execucao.metrica);
-    const platform::database::ErroBanco erro = ler(paginador);
-    if (erro.ok() && !parou)
-        paginador.terminar();
-    documento.linhas = paginador.linhasPrimeiroNivel();
-    return erro;
+    return platform::relatorio::Relatorio::documento(layout, comando, execucao, ler, documento);
 }
 
 DesfechoRelatorio ExecutarRelatorio(PedidoRelatorio pedido, const GeradorDocumento &gerar,

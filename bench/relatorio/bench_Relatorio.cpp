@@ -21,9 +21,10 @@
 //                                        the streaming engine before the
 //                                        operator's path (after it otherwise)
 //   bench_relatorio --preview --first-pages 4
-//                                        instead, 4 rounds of the first pages
-//                                        only: each path, and the command's
-//                                        first row alone, in turn first
+//                                        4 rounds of the first pages only:
+//                                        each path, and the command's first
+//                                        row alone, in turn first (without
+//                                        it, 3 rounds before the whole runs)
 //   PORTARIS_BENCH_PGHOST=... PORTARIS_BENCH_PGUSER=... bench_relatorio
 //                                        also PostgreSQL (bench/executar.sh
 //                                        starts a private server)
@@ -44,9 +45,11 @@
 #include <QFile>
 #include <QPdfWriter>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 using namespace platform::database;
 using namespace platform::relatorio;
@@ -54,6 +57,10 @@ using namespace platform::relatorio;
 namespace {
 
 using Relogio = std::chrono::steady_clock;
+
+// The rounds of first pages the operator's path measures before its whole
+// runs, unless --first-pages says how many (and no whole run).
+constexpr int RodadasPrimeiras = 3;
 
 double segundos(Relogio::duration d)
 {
@@ -322,10 +329,12 @@ bool primeirasPaginas(const QString &nome, Conexao &conexao, qint32 local, const
     };
     const std::pair<const char *, std::function<bool(double &)>> medidas[]
         = { { "operator", operador }, { "streaming", streaming }, { "first row", linhaSo } };
+    std::vector<double> tempos[3];
     for (int v = 0; v < vezes; ++v) {
         for (int k = 0; k < 3; ++k) {
             // Each measure takes each place in turn.
-            const auto &[qual, medida] = medidas[(v + k) % 3];
+            const int m = (v + k) % 3;
+            const auto &[qual, medida] = medidas[m];
             double s = 0;
             detalhe.clear();
             if (!medida(s)) {
@@ -338,8 +347,22 @@ bool primeirasPaginas(const QString &nome, Conexao &conexao, qint32 local, const
             std::printf("%-10s round %d, place %d: %-10s %.2f s (load %s) %s\n", qPrintable(nome),
                 v + 1, k + 1, qual, s, media.constData(), qPrintable(detalhe));
             std::fflush(stdout);
+            tempos[m].push_back(s);
         }
     }
+    const auto mediana = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty()   ? 0.0
+            : v.size() % 2 ? v[v.size() / 2]
+                           : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    const double operadorMediana = mediana(tempos[0]);
+    const double streamingMediana = mediana(tempos[1]);
+    std::printf("%-10s first page over %d rounds, each path in turn first: preview median %.2f s, "
+                "streaming median %.2f s, ratio %.2f (first row alone %.2f s)\n",
+        qPrintable(nome), vezes, operadorMediana, streamingMediana,
+        operadorMediana / streamingMediana, mediana(tempos[2]));
+    std::fflush(stdout);
     return true;
 }
 
@@ -382,8 +405,14 @@ bool medirOperador(const QString &nome, const ParametrosConexao &parametros, int
             return false;
     }
 
+    // The first pages first, each path in turn first: the whole runs below
+    // give one first page each, whose ratio is mostly the order of the two
+    // runs and the machine's load at that moment.
+    if (!primeirasPaginas(nome, conexao, locais.dentro, inicio, fim, momento,
+            vezesPrimeiras > 0 ? vezesPrimeiras : RodadasPrimeiras))
+        return false;
     if (vezesPrimeiras > 0)
-        return primeirasPaginas(nome, conexao, locais.dentro, inicio, fim, momento, vezesPrimeiras);
+        return true;
 
     double antes = 0;
     double primeira = 0, ultima = 0, fimRun = 0, pico = 0;

@@ -341,8 +341,11 @@ ErroBanco Conexao::abrirSQLite()
     m_banco = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_nome);
     m_banco.setDatabaseName(arquivo);
     // Several programs share the file: wait for a writer, for a while.
-    m_banco.setConnectOptions(
-        QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(std::max(0, m_parametros.esperaBloqueioMs)));
+    QString opcoes
+        = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(std::max(0, m_parametros.esperaBloqueioMs));
+    if (m_parametros.somenteLeitura)
+        opcoes += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    m_banco.setConnectOptions(opcoes);
     const bool novo = !QFileInfo::exists(arquivo);
     if (!m_banco.open()) {
         ErroBanco e = ErroBanco::de(m_banco.lastError(), Motor::SQLite);
@@ -368,10 +371,15 @@ ErroBanco Conexao::abrirSQLite()
     // the file; a file that cannot take it (its folder is read-only, the log
     // cannot be made) is refused with the engine's message rather than
     // opened in a mode where a reader holds up every writer.
-    Registros modo = consultar(QStringLiteral("PRAGMA journal_mode = WAL"));
+    // A reader alone takes the file's mode as it is: setting it writes.
+    Registros modo
+        = consultar(m_parametros.somenteLeitura ? QStringLiteral("PRAGMA journal_mode")
+                                                : QStringLiteral("PRAGMA journal_mode = WAL"));
     if (!modo.ok())
         return modo.erro();
-    if (modo.vazio() || modo.valor(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive))
+    const bool wal = !modo.vazio()
+        && modo.valor(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    if (!wal && !m_parametros.somenteLeitura)
         return ErroBanco::outro(QStringLiteral("the database file cannot use a write-ahead log "
                                                "(journal mode \"")
             + modo.valor(0).toString() + QStringLiteral("\"): ") + arquivo);
@@ -383,7 +391,8 @@ ErroBanco Conexao::abrirSQLite()
         QMutexLocker trava(&b.trava);
         ++b.arquivos[caminhoResolvido(QString::fromLocal8Bit(m_arquivoBanco))];
     }
-    m_vigia.armar(m_arquivoBanco);
+    if (wal)
+        m_vigia.armar(m_arquivoBanco);
     // In WAL mode NORMAL may lose the last commits on a power cut; an access
     // record, once committed, must survive one.
     if (ErroBanco e = simples(QStringLiteral("PRAGMA synchronous = FULL")); !e.ok())

@@ -66,6 +66,10 @@ struct ParametrosConexao
     // SQLite only: make the file when it is missing (creation tools only;
     // the programs must not come up on an empty new file by mistake).
     bool criarArquivo = false;
+    // SQLite only: open the file for reading alone, as a tool that only reads
+    // does: a missing file is not made and nothing is written into it (an
+    // empty file stays empty), whatever its journal mode.
+    bool somenteLeitura = false;
     // PostgreSQL only: refuse a connection that is not encrypted (the SQL
     // Server client with TLS 1.2 stood for this); otherwise encryption is used
     // when the server offers it.

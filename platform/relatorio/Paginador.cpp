@@ -70,6 +70,7 @@ bool Paginador::detalhe(int nivel, const LinhaNivel &linha)
 {
     if (nivel == 0)
         ++m_linhasPrimeiro;
+    ++m_linhasDetalhe;
     contar(nivel);
     const Secao *s = m_secoesNivel.at(nivel)[1];
     return !s || colocar(*s, &linha);

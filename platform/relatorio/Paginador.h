@@ -39,6 +39,9 @@ public:
 
     // The rows of the first level seen.
     qint64 linhasPrimeiroNivel() const { return m_linhasPrimeiro; }
+    // The detail rows handed on (the records a report lists, under their
+    // groups).
+    qint64 linhasDetalhe() const { return m_linhasDetalhe; }
     int paginas() const { return m_numero; }
 
 private:
@@ -76,6 +79,7 @@ private:
     int m_numero = 0;
     bool m_aberta = false;
     qint64 m_linhasPrimeiro = 0;
+    qint64 m_linhasDetalhe = 0;
     // By section, in the layout's order.
     QList<QList<ControlePronto>> m_prontos;
     // By level: its group header, detail and group footer sections.

@@ -5,7 +5,11 @@
 #include <QHash>
 #include <QTemporaryFile>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <list>
 
 namespace platform::relatorio {
@@ -120,7 +124,8 @@ private:
         m_arquivo
             = std::make_unique<QTemporaryFile>(pasta + QStringLiteral("/portaris-paginas-XXXXXX"));
         if (!m_arquivo->open()) {
-            m_falhaEscrita = m_arquivo->errorString();
+            m_falhaEscrita
+                = QDir::toNativeSeparators(pasta) + QStringLiteral(": ") + m_arquivo->errorString();
             m_arquivo.reset();
             return false;
         }
@@ -167,12 +172,9 @@ private:
             return false;
         if (m_papel.isEmpty())
             m_papel = p.papel;
-        const qint64 posicao = m_fim;
-        if (!m_arquivo->seek(posicao)) {
-            m_falhaEscrita = m_arquivo->errorString();
-            return false;
-        }
-        QDataStream &s = m_fluxo;
+        m_bloco.resize(0);
+        QDataStream s(&m_bloco, QIODevice::WriteOnly);
+        s.setVersion(m_fluxo.version());
         s << VersaoPagina << qint32(p.numero) << p.papel << qint32(p.itens.size());
         for (const ItemDesenho &i : p.itens) {
             const auto [conjunto, indice] = lugar(p, i.estilo);
@@ -182,14 +184,28 @@ private:
             if (i.tipo == ItemDesenho::Tipo::Imagem)
                 s << i.imagem;
         }
-        // Out of the file's buffer now: a full disk shows here, on this page,
-        // not later on a page already counted as written.
-        if (s.status() != QDataStream::Ok || !m_arquivo->flush()) {
-            m_falhaEscrita = m_arquivo->errorString();
-            s.resetStatus();
+        if (s.status() != QDataStream::Ok) {
+            m_falhaEscrita = QStringLiteral("a page could not be written out");
             return false;
         }
-        m_fim = m_arquivo->pos();
+        // Straight into the file, past its buffer: a full disk shows here, on
+        // this page and with the system's reason, not later on a page
+        // already counted as written.
+        const qint64 posicao = m_fim;
+        for (qint64 feito = 0; feito < m_bloco.size();) {
+            const ssize_t n = ::pwrite(m_arquivo->handle(), m_bloco.constData() + feito,
+                size_t(m_bloco.size() - feito), off_t(posicao + feito));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                m_falhaEscrita = QDir::toNativeSeparators(m_arquivo->fileName())
+                    + QStringLiteral(": ")
+                    + QString::fromLocal8Bit(std::strerror(n < 0 ? errno : EIO));
+                return false;
+            }
+            feito += n;
+        }
+        m_fim = posicao + m_bloco.size();
         m_posicoes.append(posicao);
         return true;
     }
@@ -255,6 +271,8 @@ private:
     std::list<std::pair<qsizetype, PaginaDesenho>> m_cache;
     std::unique_ptr<QTemporaryFile> m_arquivo;
     QDataStream m_fluxo;
+    // A page as it goes to the file.
+    QByteArray m_bloco;
     qint64 m_fim = 0;
     QSize m_papel;
     QList<Conjunto> m_conjuntos;

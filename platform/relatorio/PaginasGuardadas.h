@@ -57,7 +57,8 @@ public:
     const PaginaDesenho &last() const { return at(size() - 1); }
 
     // False when the page could not be written to the file (it is then
-    // kept in memory, so nothing is lost, and so are the pages after it).
+    // kept in memory, and so are the pages after it: whoever runs the
+    // report stops there, see falhaEscrita).
     bool append(PaginaDesenho &&pagina);
     bool append(const PaginaDesenho &pagina) { return append(PaginaDesenho(pagina)); }
     PaginasGuardadas &operator<<(PaginaDesenho &&pagina)
@@ -78,7 +79,8 @@ public:
     // Why a page could not be read back from the file (it was given empty);
     // empty when every page read could.
     QString falhaLeitura() const;
-    // Why the file could not be written (the pages are in memory).
+    // Why the file could not be written, with the file's name (the pages
+    // are in memory).
     QString falhaEscrita() const;
 
     class const_iterator

@@ -82,7 +82,7 @@ ErroBanco Relatorio::paginar(database::Conexao &conexao, const Layout &layout,
 
 ErroBanco Relatorio::paginar(const Layout &layout, const ComandoHierarquico &comando,
     const ExecucaoRelatorio &execucao, const LeitorNiveis &ler, const DestinoPaginas &destino,
-    qint64 *linhas)
+    qint64 *linhas, qint64 *detalhes)
 {
     bool parou = false;
     Paginador paginador(
@@ -97,6 +97,8 @@ ErroBanco Relatorio::paginar(const Layout &layout, const ComandoHierarquico &com
         paginador.terminar();
     if (linhas)
         *linhas = paginador.linhasPrimeiroNivel();
+    if (detalhes)
+        *detalhes = paginador.linhasDetalhe();
     return erro;
 }
 
@@ -104,16 +106,31 @@ ErroBanco Relatorio::documento(database::Conexao &conexao, const Layout &layout,
     const ComandoHierarquico &comando, const ExecucaoRelatorio &execucao,
     DocumentoRelatorio &documento)
 {
+    return Relatorio::documento(
+        layout, comando, execucao,
+        [&](ConsumidorNiveis &paginador) { return comando.avaliar(conexao, paginador); },
+        documento);
+}
+
+ErroBanco Relatorio::documento(const Layout &layout, const ComandoHierarquico &comando,
+    const ExecucaoRelatorio &execucao, const LeitorNiveis &ler, DocumentoRelatorio &documento)
+{
     documento = DocumentoRelatorio();
     documento.titulo = layout.titulo;
     documento.papel = layout.papel();
-    return paginar(
-        conexao, layout, comando, execucao,
+    bool semArquivo = false;
+    ErroBanco erro = paginar(
+        layout, comando, execucao, ler,
         [&](PaginaDesenho &&p) {
-            documento.paginas.append(std::move(p));
-            return !execucao.aCadaPagina || execucao.aCadaPagina(documento);
+            semArquivo = !documento.paginas.append(std::move(p));
+            return !semArquivo && (!execucao.aCadaPagina || execucao.aCadaPagina(documento));
         },
         &documento.linhas);
+    if (erro.ok() && semArquivo)
+        erro = ErroBanco::outro(
+            QStringLiteral("the report's pages could not be kept in the temporary folder: %1")
+                .arg(documento.paginas.falhaEscrita()));
+    return erro;
 }
 
 ErroBanco Relatorio::pdf(database::Conexao &conexao, const Layout &layout,
@@ -128,7 +145,7 @@ ErroBanco Relatorio::pdf(database::Conexao &conexao, const Layout &layout,
 
 ErroBanco Relatorio::pdf(const Layout &layout, const ComandoHierarquico &comando,
     const ExecucaoRelatorio &execucao, const LeitorNiveis &ler, const QString &arquivo,
-    qint64 *linhas)
+    qint64 *linhas, qint64 *detalhes)
 {
     EscritaPdf escrita(arquivo, layout.titulo);
     bool falhouEscrita = false;
@@ -141,7 +158,7 @@ ErroBanco Relatorio::pdf(const Layout &layout, const ComandoHierarquico &comando
             falhouEscrita = !escrita.pagina(p);
             return !falhouEscrita;
         },
-        &n);
+        &n, detalhes);
     if (linhas)
         *linhas = n;
     if (!erro.ok() || paginas == 0)

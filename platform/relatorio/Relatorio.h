@@ -48,19 +48,26 @@ class Relatorio
 {
 public:
     // linhas: the rows of the command's first level (0: an empty report,
-    // and no page was handed on).
+    // and no page was handed on); detalhes: the detail rows laid out.
     [[nodiscard]] static database::ErroBanco paginar(database::Conexao &conexao,
         const Layout &layout, const ComandoHierarquico &comando, const ExecucaoRelatorio &execucao,
         const DestinoPaginas &destino, qint64 *linhas = nullptr);
     // The same over the rows that ler hands on.
     [[nodiscard]] static database::ErroBanco paginar(const Layout &layout,
         const ComandoHierarquico &comando, const ExecucaoRelatorio &execucao,
-        const LeitorNiveis &ler, const DestinoPaginas &destino, qint64 *linhas = nullptr);
+        const LeitorNiveis &ler, const DestinoPaginas &destino, qint64 *linhas = nullptr,
+        qint64 *detalhes = nullptr);
 
-    // Every page, kept (a preview's snapshot).
+    // Every page, kept (a preview's snapshot). A page the temporary file
+    // cannot take (a full or small temporary folder) stops the run with the
+    // file's error: the pages are never left to pile up in memory.
     [[nodiscard]] static database::ErroBanco documento(database::Conexao &conexao,
         const Layout &layout, const ComandoHierarquico &comando, const ExecucaoRelatorio &execucao,
         DocumentoRelatorio &documento);
+    // The same over the rows that ler hands on.
+    [[nodiscard]] static database::ErroBanco documento(const Layout &layout,
+        const ComandoHierarquico &comando, const ExecucaoRelatorio &execucao,
+        const LeitorNiveis &ler, DocumentoRelatorio &documento);
 
     // Straight into a PDF file, one page at a time, never the whole report
     // in memory. The file is written beside its name and put in place when
@@ -72,7 +79,8 @@ public:
     // The same over the rows that ler hands on.
     [[nodiscard]] static database::ErroBanco pdf(const Layout &layout,
         const ComandoHierarquico &comando, const ExecucaoRelatorio &execucao,
-        const LeitorNiveis &ler, const QString &arquivo, qint64 *linhas = nullptr);
+        const LeitorNiveis &ler, const QString &arquivo, qint64 *linhas = nullptr,
+        qint64 *detalhes = nullptr);
 
     // Kept pages into a PDF file.
     [[nodiscard]] static bool pdf(

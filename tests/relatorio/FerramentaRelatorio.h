@@ -15,9 +15,10 @@ namespace teste {
 
 // Runs the report runner program over a test database, the credentials
 // through its environment as an installer gives them; its exit code (-1
-// when it did not finish), its standard error in erros.
+// when it did not finish), its standard error in erros, its standard output
+// in saida.
 inline int rodarFerramentaRelatorio(const platform::database::ParametrosConexao &p,
-    const QStringList &argumentos, QString *erros = nullptr)
+    const QStringList &argumentos, QString *erros = nullptr, QString *saida = nullptr)
 {
     QProcess processo;
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
@@ -32,6 +33,8 @@ inline int rodarFerramentaRelatorio(const platform::database::ParametrosConexao 
         return -1;
     if (erros)
         *erros = QString::fromUtf8(processo.readAllStandardError());
+    if (saida)
+        *saida = QString::fromUtf8(processo.readAllStandardOutput());
     return processo.exitCode();
 }
 

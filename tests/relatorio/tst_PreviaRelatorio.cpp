@@ -2,7 +2,8 @@
 // couple of pages: the run's pages go to the store's file as they are laid
 // out and come back as the preview moves, printing and the PDF export read
 // them one by one, and the pages held in memory stay within the limits
-// whatever the number of pages; the page numbers stay right throughout.
+// whatever the number of pages; the page numbers stay right throughout. A
+// page file that cannot grow stops the run with its error.
 // The store's own round trip (every kind of item and its style) has no
 // database.
 
@@ -17,6 +18,12 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPainter>
+
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 using namespace platform::relatorio;
 
@@ -307,6 +314,69 @@ TEST_P(PreviaGrande, APreviewClosedDuringTheRunStopsIt)
         EXPECT_FALSE(p->isVisible());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(caixa->pedidos.isEmpty());
+}
+
+// Files of this process that cannot grow past a size, as in a small or full
+// temporary folder: a write past it fails with the system's error (the
+// signal that would end the process ignored meanwhile).
+class ArquivosLimitados
+{
+public:
+    explicit ArquivosLimitados(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_antes);
+        m_sinal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limite = m_antes;
+        limite.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limite), 0);
+    }
+    ~ArquivosLimitados()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_antes);
+        std::signal(SIGXFSZ, m_sinal);
+    }
+
+private:
+    rlimit m_antes {};
+    void (*m_sinal)(int) = SIG_DFL;
+};
+
+// The page file stops growing after a few pages: the run stops there with
+// the file's error under the program's words, its preview goes, and the
+// pages after the failure are not piled up in memory.
+TEST_P(PreviaGrande, APageFileThatCannotGrowStopsTheRunWithItsError)
+{
+    fixture();
+    QTemporaryDir temporaria;
+    const LimitesEstreitos limites({ 2, 2, temporaria.path() });
+    QMainWindow principal;
+    principal.resize(800, 600);
+    principal.show();
+    ApresentacaoVigiada apresentacao(&principal);
+    PortarisData dados(conexao());
+    DesfechoRelatorio desfecho;
+    {
+        const ArquivosLimitados limite(48 * 1024);
+        desfecho = ExecutarRelatorio(dados,
+            RelatoriosLocais::Acessos({ 1 }, inicio(), inicio().addSecs(60 * Registros)),
+            apresentacao, inicio());
+    }
+    EXPECT_EQ(desfecho, DesfechoRelatorio::Falhou);
+    // Some pages went to the file before it failed; far from all of them.
+    EXPECT_GT(apresentacao.chamadas, 3);
+    EXPECT_LT(apresentacao.chamadas, 20);
+    EXPECT_LE(apresentacao.maisRetidas, 4);
+    for (PreviaRelatorio *p : apresentacao.Previas())
+        EXPECT_FALSE(p->isVisible());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    ASSERT_EQ(caixa->pedidos.size(), 1);
+    const QString mensagem = caixa->pedidos.first().texto;
+    EXPECT_TRUE(mensagem.startsWith(modInternacional::CarregarTexto(3612)))
+        << mensagem.toStdString();
+    EXPECT_TRUE(mensagem.contains(QDir::toNativeSeparators(temporaria.path())))
+        << mensagem.toStdString();
+    EXPECT_TRUE(mensagem.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << mensagem.toStdString();
 }
 
 PORTARIS_AMBOS_MOTORES(PreviaGrande);

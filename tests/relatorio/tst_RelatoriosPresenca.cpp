@@ -10,6 +10,8 @@
 #include <RelatoriosLocais.h>
 #include <RelatoriosPresenca.h>
 
+#include <QFileInfo>
+
 using namespace platform::relatorio;
 using RelatoriosPresenca::Alvo;
 
@@ -431,7 +433,50 @@ TEST_P(PresencaRelatorio, TheRunnerWritesWhatTheDialogShows)
     }
 }
 
+// The runner's line names the records it wrote, not the groups above them:
+// four records at two locations.
+TEST_P(PresencaRelatorio, TheRunnerCountsTheRecordsItWrites)
+{
+    const QString arquivo = pasta.filePath(u"acessos.pdf"_qs);
+    QString erros, saida;
+    ASSERT_EQ(rodarFerramentaRelatorio(m_banco->parametros(),
+                  { u"--report"_qs, u"tolRelLocal"_qs, u"--param"_qs, u"locais=1,2"_qs,
+                      u"--param"_qs, u"inicio=2024-03-02 00:00"_qs, u"--param"_qs,
+                      u"fim=2024-03-02 12:00"_qs, u"--pdf"_qs, arquivo },
+                  &erros, &saida),
+        0)
+        << erros.toStdString();
+    EXPECT_EQ(saida, arquivo + u": 4 rows\n"_qs);
+    EXPECT_EQ(linhasPdf(arquivo).filter(u"02/03/2024"_qs).size(), 5) << "the period and 4 records";
+}
+
 PORTARIS_AMBOS_MOTORES(PresencaRelatorio);
+
+// The runner only reads: a SQLite file that holds no database (an empty
+// one) stays as it was, and a missing one is not made; both fail.
+TEST(FerramentaRelatorioSQLite, OpensTheFileForReadingAlone)
+{
+    QTemporaryDir pasta;
+    const QString vazio = pasta.filePath(u"vazio.db"_qs);
+    ASSERT_TRUE(QFile(vazio).open(QIODevice::WriteOnly));
+    const QString faltando = pasta.filePath(u"faltando.db"_qs);
+    for (const QString &banco : { vazio, faltando }) {
+        SCOPED_TRACE(banco.toStdString());
+        platform::database::ParametrosConexao p;
+        p.provedor = u"SQLite"_qs;
+        p.local = banco;
+        QString erros;
+        EXPECT_EQ(rodarFerramentaRelatorio(p,
+                      { u"--report"_qs, u"rptCartoesF"_qs, u"--pdf"_qs,
+                          pasta.filePath(u"cartoes.pdf"_qs) },
+                      &erros),
+            3)
+            << erros.toStdString();
+    }
+    EXPECT_EQ(QFileInfo(vazio).size(), 0);
+    EXPECT_FALSE(QFileInfo::exists(faltando));
+    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files), QStringList { u"vazio.db"_qs });
+}
 
 } // namespace
 } // namespace teste

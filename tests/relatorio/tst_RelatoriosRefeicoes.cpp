@@ -461,8 +461,9 @@ TEST_P(RefeicoesRelatorio, CsvFieldsReadBackAsTheirTextWithoutFormulas)
         ASSERT_EQ(linhas.at(i).size(), 5) << linhas.at(i).join(u'|').toStdString();
         EXPECT_EQ(linhas.at(i).at(0), u"Gama"_qs);
         lidos << linhas.at(i).at(1);
+        // The spreadsheet's row: the header is row 1.
         if (linhas.at(i).at(1).startsWith(u"?ukasz"_qs))
-            linhaPerdida = i;
+            linhaPerdida = i + 1;
     }
     lidos.sort();
     esperados.sort();

@@ -905,7 +905,7 @@ QString Ajuda()
 }
 
 ErroBanco Pdf(Conexao &conexao, const Execucao &execucao, const QDateTime &momento,
-    const QString &arquivo, qint64 &linhas)
+    const QString &arquivo, qint64 &linhas, qint64 &detalhes)
 {
     platform::relatorio::ExecucaoRelatorio e;
     e.momento = momento;
@@ -920,7 +920,7 @@ ErroBanco Pdf(Conexao &conexao, const Execucao &execucao, const QDateTime &momen
             return execucao.ler ? execucao.ler(conexao, destino)
                                 : comando.avaliar(conexao, destino);
         },
-        arquivo, &linhas);
+        arquivo, &linhas, &detalhes);
 }
 
 } // namespace CatalogoRelatorios

@@ -104,8 +104,11 @@ const Definicao *DoNome(const QString &nome);
 // The reports and their options, for --help.
 QString Ajuda();
 
-// The rows of a run into a PDF file, streamed page by page.
+// The rows of a run into a PDF file, streamed page by page; linhas: the
+// rows of the command's first level (none: an empty report), detalhes: the
+// detail rows it lists.
 [[nodiscard]] platform::database::ErroBanco Pdf(platform::database::Conexao &conexao,
-    const Execucao &execucao, const QDateTime &momento, const QString &arquivo, qint64 &linhas);
+    const Execucao &execucao, const QDateTime &momento, const QString &arquivo, qint64 &linhas,
+    qint64 &detalhes);
 
 } // namespace CatalogoRelatorios

@@ -28,6 +28,10 @@
 // password included. Else the PostgreSQL credentials come from
 // PORTARIS_DB_USER/PORTARIS_DB_PASSWORD or PGUSER/PGPASSWORD; never from the
 // command line.
+// The database is opened for reading alone: a SQLite file is never made
+// or written (an empty file stays empty), PostgreSQL sessions are read-only.
+// On success the file's name and the rows written: the detail rows a PDF
+// lists (the records under their groups), the data rows of an export.
 // Exit: 0 the file is written; 1 nothing found (the report's message on
 // stderr, no file); 2 a usage error or a choice the dialog refuses; 3 a
 // database or file error.
@@ -312,16 +316,18 @@ int main(int argc, char **argv)
                 { r.left(ponto), r.mid(ponto + 1, igual - ponto - 1), r.mid(igual + 1) });
         }
         pedido.textoVazio = 4606;
-        // A command from a file only reads: its sessions are read-only.
-        if (motorDoProvedor(p.provedor) == Motor::PostgreSQL)
-            qputenv("PGOPTIONS", "-c default_transaction_read_only=on");
     }
 
+    // A report only reads, a command from a file included.
+    p.somenteLeitura = true;
+    if (motorDoProvedor(p.provedor) == Motor::PostgreSQL)
+        qputenv("PGOPTIONS", "-c default_transaction_read_only=on");
     Conexao conexao;
     if (const ErroBanco e = conexao.abrir(p); !e.ok()) {
         erros() << "portaris-relatorio: " << e.mensagem << "\n";
         return 3;
     }
+    // Nor a temporary table of its own.
     if (listagem && conexao.motor() == Motor::SQLite) {
         if (const ErroBanco e = conexao.executar(u"PRAGMA query_only = ON"_qs).erro; !e.ok()) {
             erros() << "portaris-relatorio: " << e.mensagem << "\n";
@@ -389,9 +395,9 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    qint64 linhas = 0;
-    const ErroBanco e
-        = CatalogoRelatorios::Pdf(conexao, execucao, momentoRun, parser.value(pdf), linhas);
+    qint64 linhas = 0, detalhes = 0;
+    const ErroBanco e = CatalogoRelatorios::Pdf(
+        conexao, execucao, momentoRun, parser.value(pdf), linhas, detalhes);
     if (!e.ok()) {
         erros() << "portaris-relatorio: " << modInternacional::CarregarTexto(3612) << ' '
                 << e.mensagem << "\n";
@@ -399,6 +405,6 @@ int main(int argc, char **argv)
     }
     if (linhas == 0 && !pedido.mostrarVazio)
         return vazio();
-    QTextStream(stdout) << parser.value(pdf) << ": " << linhas << " rows\n";
+    QTextStream(stdout) << parser.value(pdf) << ": " << detalhes << " rows\n";
     return 0;
 }
