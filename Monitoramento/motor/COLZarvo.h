@@ -141,10 +141,15 @@ public:
     // The longest it can be on any site: a relay time is one byte of seconds.
     static constexpr qint64 EsperaParadaMaximaMs = 255 * 1000 + kFolgaParadaMs;
     // How long a terminal's person waits for the monitor's answer to a card:
-    // a read kept from before the start and older than that is not decided,
-    // nor, over the event library, one the engine reaches later than that
-    // after it was made (LeituraVencida).
+    // a read kept from before the start and older than that is not decided
+    // (LeituraVencida).
     static constexpr qint64 kEsperaRespostaCartaoMs = 5000;
+    // A read made while the monitor ran waits its turn behind the accesses
+    // its terminal is serving, as in modes 0 and 1, where the terminal holds
+    // it: the person in that queue is still there. One the engine reaches
+    // later than this after it was made waited on no door (the engine was
+    // held up) and is not decided either.
+    static constexpr qint64 kEsperaNaFilaMs = 60000;
     // The least age a read of the event library has as it arrives, by its
     // stamp: before this run set the terminal's clock (acertadoPara
     // invalid), how far the stamp is from the computer's clock, as modes 0
@@ -156,9 +161,10 @@ public:
     static qint64 IdadeNaChegadaMs(const QDateTime &carimbo, const QDateTime &agora,
         const QDateTime &relogioNoMinimo, const QDateTime &acertadoPara, qint64 atrasoMaximoMs);
     // The card read in progress at the terminal (mode 2) is older than
-    // kEsperaRespostaCartaoMs: its age as it arrived and the ticks it waited
-    // here since. Such a read is not decided, and says so in the trace: no
-    // door opens for a person long gone. False for a read of modes 0 and 1.
+    // kEsperaRespostaCartaoMs (kept from before the start) or kEsperaNaFilaMs
+    // (made since): its age as it arrived and the ticks it waited here since. Such a read is not
+    // decided, and says so in the trace: no door opens for a person long gone. False for a read of
+    // modes 0 and 1.
     bool LeituraVencida(const CZarvo &zarvo);
     // Whether a terminal in that state (its next one, while it waits for an
     // acknowledgement), with the first event of its queue, is in the middle

@@ -321,7 +321,8 @@ bool COLZarvo::LeituraVencida(const CZarvo &z)
     const ChegadaLeitura c = *it;
     chegadas.erase(it);
     const qint64 idade = c.idadeMs + (m_contexto.Relogio().tick() - c.tick);
-    if (idade <= kEsperaRespostaCartaoMs)
+    const qint64 limite = c.noInicio ? kEsperaRespostaCartaoMs : kEsperaNaFilaMs;
+    if (idade <= limite)
         return false;
     // The start's form is the one modes 0 and 1 write: the soak's ledger
     // counts such cards as left in the terminal.
@@ -330,14 +331,14 @@ bool COLZarvo::LeituraVencida(const CZarvo &z)
             QStringLiteral("%1 card reads the terminal kept from before the start were older "
                            "than %2 s: not decided")
                 .arg(1)
-                .arg(kEsperaRespostaCartaoMs / 1000));
+                .arg(limite / 1000));
     else
         GravarDebug(QStringLiteral("EsperaCartao"), z,
             QStringLiteral("the card read at %1 (terminal) is reached %2 ms after it was made, "
                            "more than %3 s: not decided")
                 .arg(z.Leitura().DataHoraTerminal.toString(Qt::ISODate))
                 .arg(idade)
-                .arg(kEsperaRespostaCartaoMs / 1000));
+                .arg(limite / 1000));
     return true;
 }
 

@@ -2,7 +2,7 @@
 // card reads a terminal kept or the engine reached long after they were
 // made: the doors are served while the lock lasts, the last run's rows are
 // emptied once it ends without a decision taking them for this run's, and
-// no door opens for a read older than the person's wait. Against the
+// no door opens for a read older than anyone still waits for its answer. Against the
 // simulator program over the event library, on databases of both engines.
 
 #include "../terminal/SimuladorEventos.h"
@@ -201,8 +201,9 @@ TEST_P(InicioSobBloqueio, ACardReadTheTerminalKeptFromLongBeforeTheStartOpensNoD
     EXPECT_EQ(gravadora.contar(EventosZarvo::PassouCartao, 1), 1);
 }
 
-// A card read the engine reaches more than the person's wait after the
-// terminal made it (the engine held up meanwhile) is not decided either.
+// A card read the engine reaches later after the terminal made it than a
+// queue behind the terminal's accesses explains (the engine held up
+// meanwhile) is not decided either.
 TEST_P(InicioSobBloqueio, ACardReadReachedLongAfterItWasMadeOpensNoDoor)
 {
     ASSERT_NO_FATAL_FAILURE(preparar());
@@ -215,7 +216,7 @@ TEST_P(InicioSobBloqueio, ACardReadReachedLongAfterItWasMadeOpensNoDoor)
     auto atrasada = std::make_shared<bool>(false);
     colecao->DefinirPasso(estEsperaCartao, [relogio, atrasada, esperaCartao](CZarvo &t) {
         if (!*atrasada && (t.Linha().RecebeuTicketTCP || !t.Fila().empty())) {
-            relogio->adianteMs += 2 * COLZarvo::kEsperaRespostaCartaoMs;
+            relogio->adianteMs += 2 * COLZarvo::kEsperaNaFilaMs;
             *atrasada = true;
         }
         esperaCartao(t);
