@@ -10,6 +10,8 @@
 
 #include <Conexao.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QLocale>
 
 #include <algorithm>
@@ -127,10 +129,15 @@ ResultadoBanco<QString> AvisoSemConta(platform::database::Conexao &conexao, cons
         return destinatarios.erro();
     if (destinatarios.vazio() || destinatarios.inteiro(QStringLiteral("n")) == 0)
         return QString();
+    // The tool is installed beside the monitor, in no folder of the PATH.
+    const QString ferramenta = QCoreApplication::instance()
+        ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("portaris-db"))
+        : QStringLiteral("build/bin/portaris-db");
     return QStringLiteral(
         "Alarm e-mail: access locations have alarm recipients, but the alarm mail account is "
         "not set up (switched off, or without a server or a sender): no alarm e-mail is sent. "
-        "Set it with: portaris-db alarm-mail --server HOST --user ADDRESS --ask-password");
+        "Set it with: %1 alarm-mail --server HOST --user ADDRESS --ask-password")
+        .arg(ferramenta);
 }
 
 std::optional<QStringList> Destinatarios(const QString &para)

@@ -1024,6 +1024,30 @@ void COLZarvo::fimDoLaco()
     mudarEstado(EstadoPolling::Parado);
 }
 
+qint32 COLZarvo::LeiturasNaoDecididas(const CZarvo &z)
+{
+    const auto leitura = [](qint32 tipo) {
+        return tipo == kTeclado || tipo == kLeitor1 || tipo == kLeitor2;
+    };
+    qint32 n = qint32(std::count_if(z.Fila().begin(), z.Fila().end(),
+        [&](const std::shared_ptr<CEvento> &e) { return e && leitura(e->TipoEvento); }));
+    // Decoded for the next visit, which will not come.
+    if (z.Linha().RecebeuTicketTCP && leitura(z.Leitura().tipoEntrada))
+        ++n;
+    return n;
+}
+
+void COLZarvo::dizerLeiturasNaoDecididas()
+{
+    // The terminal gave these reads up when they were taken and never offers
+    // them again: without this line a card nobody answered cannot be told
+    // from one its terminal never handed over.
+    for (const auto &z : m_zarvos)
+        if (const qint32 n = LeiturasNaoDecididas(*z); n > 0)
+            GravarDebug(QStringLiteral("EncerraPolling"), *z,
+                QStringLiteral("%1 card reads taken from the terminal were not decided").arg(n));
+}
+
 void COLZarvo::desligarBips()
 {
     for (const auto &z : m_zarvos) {
@@ -1133,6 +1157,7 @@ void COLZarvo::EncerraPolling()
     m_paradaPedida = true;
     m_contexto.Estado().DefinirEncerrando(true);
     desligarBips();
+    dizerLeiturasNaoDecididas();
     m_console->GravarDebug(texto(kFimMonitoramento));
     if (m_emVisita)
         return; // the visit under way ends the loop

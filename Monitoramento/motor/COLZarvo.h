@@ -166,6 +166,9 @@ public:
     // decided, and says so in the trace: no door opens for a person long gone. False for a read of
     // modes 0 and 1.
     bool LeituraVencida(const CZarvo &zarvo);
+    // The card and keypad reads the terminal object took from its terminal
+    // and holds undecided: queued, or decoded for the next visit.
+    [[nodiscard]] static qint32 LeiturasNaoDecididas(const CZarvo &zarvo);
     // Whether a terminal in that state (its next one, while it waits for an
     // acknowledgement), with the first event of its queue, is in the middle
     // of a passage when the stop was asked at marcaFila.
@@ -358,6 +361,9 @@ private:
     void pedidoTemplates();
     void fimDoLaco();
     void desligarBips();
+    // One trace line at the end for each terminal whose card reads were
+    // taken and wait undecided.
+    void dizerLeiturasNaoDecididas();
     void reiniciarZarvos();
     // True when the error ended the program.
     bool tratarErroBanco(const platform::database::ErroBanco &erro);

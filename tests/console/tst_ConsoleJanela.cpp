@@ -24,6 +24,7 @@
 #include <modInternacional.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
@@ -485,7 +486,10 @@ TEST_P(Console, TheAlarmMailOfAPassageLeavesThroughTheWindow)
 // start (the log and the debug file) and in the debug window when it opens.
 TEST_P(Console, AlarmRecipientsWithoutAnAccountAreReportedAtStart)
 {
-    const QString comando = QStringLiteral("portaris-db alarm-mail");
+    // Named by its path beside the program: the station's PATH has no tool.
+    const QString comando
+        = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("portaris-db"))
+        + QStringLiteral(" alarm-mail --server");
     const auto linhasComAviso = [&](const QString &texto) {
         return texto.split(QStringLiteral("\r\n")).filter(comando).size();
     };

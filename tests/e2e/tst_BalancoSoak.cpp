@@ -340,11 +340,18 @@ TEST(BalancoSoak, ARowStoredAtAReleaseToADoorOpenAlreadyIsByRule)
     BalancoSoak::LiberacaoPortaAberta daLinha = doRastro[0];
     daLinha.cartoes = { QStringLiteral("102140") };
     const QList<BalancoSoak::LiberacaoPortaAberta> linha12 = { daLinha };
+    // The station read, later, its door open for the release of that card
+    // at ms after moment zero.
+    const auto abertaDepois = [](qint64 ms, const char *cartao) {
+        return BalancoSoak::LiberacaoPortaAberta { momentoZero().addMSecs(ms), 5,
+            { QString::fromLatin1(cartao) }, {} };
+    };
     const struct
     {
         const char *nome;
         QList<BalancoSoak::LiberacaoPortaAberta> doRastro, vistas;
         qint64 porRegra; // at terminal 5
+        QList<BalancoSoak::LiberacaoPortaAberta> abertasDepois {};
     } casos[] = {
         { "both tell of it", linha12, { vista(10300, "102140,100300") }, 1 },
         { "its card behind a newer one", linha12, { vista(10300, "100300,102140") }, 1 },
@@ -362,14 +369,50 @@ TEST(BalancoSoak, ARowStoredAtAReleaseToADoorOpenAlreadyIsByRule)
             1 },
         { "two lines, two releases", { daLinha, daLinha },
             { vista(10300, "102140"), vista(8000, "102140") }, 2 },
+        // Under a backlog: the door had closed and opened again for this
+        // release, read late; the next release found it open, and the
+        // terminal's word for that one names this card among its own.
+        { "its door read open for it later, the next release's word near", linha12,
+            { vista(11600, "100300,102140") }, 0, { abertaDepois(10200, "102140") } },
+        { "a later opening for another card's release", linha12, { vista(10300, "102140") }, 1,
+            { abertaDepois(10200, "100300") } },
+        { "an opening for the same card's release long before", linha12, { vista(10300, "102140") },
+            1, { abertaDepois(-5000, "102140") } },
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.nome);
-        const std::map<int, qint64> r
-            = BalancoSoak::PassagensPorRegra(caso.doRastro, caso.vistas, 10000, 2000);
+        const std::map<int, qint64> r = BalancoSoak::PassagensPorRegra(
+            caso.doRastro, caso.vistas, 10000, 2000, caso.abertasDepois);
         EXPECT_EQ(r.count(5) != 0 ? r.at(5) : 0, caso.porRegra);
         EXPECT_EQ(r.count(6), 0u);
     }
+}
+
+// The station's word that a door opened for a release it had stored at
+// once, in each form it takes.
+TEST(BalancoSoak, TheReleasesADoorWasReadOpenForLaterAreReadFromTheTrace)
+{
+    const QByteArray rastro
+        = "[17/12/2026 08:46:00] -> (EsperaAbrirPorta) (Zarvo: 5) the opening, stamped "
+          "2026-12-17T08:45:54, before this release, is the door opening again for card 118027 "
+          "released at 2026-12-17T08:45:55.257, its passage stored at the release\n"
+          "[17/12/2026 08:46:01] -> (EsperaCartao) (Zarvo: 6) the opening, stamped "
+          "2026-12-17T08:45:58, is the door opening again for card 100001 released at "
+          "2026-12-17T08:45:57.001, its passage stored at the release\n"
+          "[17/12/2026 08:50:57] -> (EsperaCartao) (Zarvo: 5) the opening is the passage of card "
+          "106222 released at 2026-12-17T08:50:50.758\n"
+          "[17/12/2026 08:51:00] -> (EsperaCartao) (Zarvo: 5) Porta 1 aberta\n";
+    const QList<BalancoSoak::LiberacaoPortaAberta> r
+        = BalancoSoak::PortasAbertasDepoisDoRastro(rastro);
+    ASSERT_EQ(r.size(), 3);
+    const QDate dia(2026, 12, 17);
+    EXPECT_EQ(r[0].quando, QDateTime(dia, QTime(8, 45, 55, 257)));
+    EXPECT_EQ(r[0].terminal, 5);
+    EXPECT_EQ(r[0].cartoes, QStringList { QStringLiteral("118027") });
+    EXPECT_EQ(r[1].terminal, 6);
+    EXPECT_EQ(r[1].cartoes, QStringList { QStringLiteral("100001") });
+    EXPECT_EQ(r[2].quando, QDateTime(dia, QTime(8, 50, 50, 758)));
+    EXPECT_EQ(r[2].cartoes, QStringList { QStringLiteral("106222") });
 }
 
 TEST(BalancoSoak, TheChecksDuringTheRunAreTheDoublesAlone)
@@ -803,6 +846,17 @@ TEST(BalancoSoak, TheReadsAStartDroppedAsTooOldAreReadFromItsTrace)
     EXPECT_EQ(l[1].quando, QDateTime(QDate(2026, 12, 16), QTime(10, 18, 59)));
     EXPECT_EQ(l[1].terminal, 7);
     EXPECT_EQ(l[1].quantas, 2);
+    EXPECT_TRUE(BalancoSoak::LeiturasNaoDecididasNoFimDoRastro(rastro).isEmpty());
+
+    // An end says, in the same shape, the reads it had taken and leaves.
+    const QList<BalancoSoak::LeiturasAntigas> fim
+        = BalancoSoak::LeiturasNaoDecididasNoFimDoRastro(rastro
+            + "\n[16/12/2026 10:20:01] -> (EncerraPolling) (Zarvo: 20) 5 card reads taken from the "
+              "terminal were not decided\n[16/12/2026 10:20:01] -> Fim do monitoramento\n");
+    ASSERT_EQ(fim.size(), 1);
+    EXPECT_EQ(fim[0].quando, QDateTime(QDate(2026, 12, 16), QTime(10, 20, 1)));
+    EXPECT_EQ(fim[0].terminal, 20);
+    EXPECT_EQ(fim[0].quantas, 5);
 }
 
 // Each card without a decision is counted in one class only: presented
@@ -834,6 +888,7 @@ TEST(BalancoSoak, EachCardWithoutADecisionIsInOneClassOnly)
         QList<QDateTime> lidas; // the station's reads at terminal 1, from its trace
         QList<BalancoSoak::LeiturasAntigas> antigas;
         BalancoSoak::ClassesSemDecisao esperadas; // no monitor, left, queued, other
+        QList<BalancoSoak::LeiturasAntigas> noFim {}; // what the end said it left
     } casos[] = {
         { "no start spoke: the queue behind the last decided", { t0.addSecs(55) }, {},
             { 1, 0, 4, 0 } },
@@ -851,12 +906,20 @@ TEST(BalancoSoak, EachCardWithoutADecisionIsInOneClassOnly)
             { t0.addSecs(5) }, {}, { 1, 0, 1, 3 } },
         { "a terminal it stopped reading at, its backlog found by the start", { t0.addSecs(5) },
             { inicio(1, 75, 4) }, { 1, 3, 0, 1 } },
+        // A monitor that ends by itself says what it had taken there, however
+        // long those reads waited behind a door over a bad line.
+        { "a terminal it stopped reading at, the end's own count", { t0.addSecs(5) }, {},
+            { 1, 0, 4, 0 }, { inicio(1, 60, 4) } },
+        { "the end's count, then a start's", { t0.addSecs(5) }, { inicio(1, 75, 1) },
+            { 1, 0, 3, 1 }, { inicio(1, 60, 3) } },
+        { "another terminal's end takes nothing here", { t0.addSecs(5) }, {}, { 1, 0, 1, 3 },
+            { inicio(2, 60, 4) } },
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.nome);
         const std::map<int, BalancoSoak::ClassesSemDecisao> classes
-            = BalancoSoak::ClassificarSemDecisao(
-                cartoes, decididos, { { 1, finais } }, { { 1, caso.lidas } }, caso.antigas, 10000);
+            = BalancoSoak::ClassificarSemDecisao(cartoes, decididos, { { 1, finais } },
+                { { 1, caso.lidas } }, caso.antigas, 10000, caso.noFim);
         ASSERT_EQ(classes.size(), 1u);
         const BalancoSoak::ClassesSemDecisao &c = classes.at(1);
         EXPECT_EQ(c.semMonitor, caso.esperadas.semMonitor);

@@ -715,6 +715,43 @@ TEST_P(Polling, ALostDatabaseConnectionEndsTheProgram)
     EXPECT_TRUE(visitas.empty());
 }
 
+// A read taken from its terminal is gone from it: one the end leaves
+// undecided is said, or a card nobody answered looks like one the terminal
+// never handed over.
+TEST_P(Polling, TheEndSaysTheCardReadsTakenAndLeftUndecided)
+{
+    preparar(1, { 1, 2, 3 });
+    iniciar();
+    visitar(6);
+    const auto evento = [](qint32 tipo) {
+        auto e = std::make_shared<CEvento>();
+        e->TipoEvento = tipo;
+        return e;
+    };
+    for (qint32 tipo : { kLeitor1, kSensor1, kLeitor2, kTeclado, kGiroCatraca })
+        zarvo(1).InserirNaFila(evento(tipo));
+    zarvo(2).InserirNaFila(evento(kSensor1)); // a door report is no card
+    zarvo(3).Leitura().tipoEntrada = kLeitor1; // decoded, waiting for its visit
+    zarvo(3).Linha().RecebeuTicketTCP = true;
+    EXPECT_EQ(COLZarvo::LeiturasNaoDecididas(zarvo(1)), 3);
+    EXPECT_EQ(COLZarvo::LeiturasNaoDecididas(zarvo(2)), 0);
+    EXPECT_EQ(COLZarvo::LeiturasNaoDecididas(zarvo(3)), 1);
+
+    colecao->EncerraPolling();
+    colecao->EncerraPolling(); // asked again: at once, the queues as they are
+    ASSERT_EQ(colecao->Estado(), EstadoPolling::Parado);
+    const QString linha = QStringLiteral(" card reads taken from the terminal were not decided");
+    EXPECT_EQ(console.linhasDebug(QStringLiteral("(EncerraPolling) (Zarvo: 1) 3") + linha), 1);
+    EXPECT_EQ(console.linhasDebug(QStringLiteral("(Zarvo: 2)") + linha.left(12)), 0);
+    EXPECT_EQ(console.linhasDebug(QStringLiteral("(EncerraPolling) (Zarvo: 3) 1") + linha), 1);
+    // Told before the end's own line, where the ledger of a run looks.
+    const auto fim = std::find_if(console.debug.begin(), console.debug.end(),
+        [](const QString &l) { return l.contains(texto(2808)); });
+    const auto dita = std::find_if(console.debug.begin(), console.debug.end(),
+        [&](const QString &l) { return l.contains(linha); });
+    EXPECT_LT(dita - console.debug.begin(), fim - console.debug.begin());
+}
+
 TEST_P(Polling, AnErrorInAStepStaysWithItsTerminal)
 {
     preparar(1, { 1, 2 });

@@ -81,7 +81,8 @@ QList<Linha> Final(const Contagens &c)
              c.decisoesLidas ? decididos : -1, decisoesCertas)
       << contagem(QStringLiteral("  cards without a decision"), c.decisoesLidas ? semDecisao : -1,
              decisoesCertas)
-      << contagem(QStringLiteral("    read queued at a kill"), c.decisoesLidas ? naMorte : -1, true)
+      << contagem(QStringLiteral("    read queued when its station ended"),
+             c.decisoesLidas ? naMorte : -1, true)
       << contagem(QStringLiteral("    presented with no monitor"),
              c.decisoesLidas ? semMonitorSemDecisao : -1, true)
       << contagem(QStringLiteral("    left in the terminal, too old at a start"),
@@ -492,13 +493,42 @@ QList<LiberacaoPortaAberta> LiberacoesPortaAbertaDoRastro(const QByteArray &rast
     return r;
 }
 
+QList<LiberacaoPortaAberta> PortasAbertasDepoisDoRastro(const QByteArray &rastro)
+{
+    static const QRegularExpression linha(QStringLiteral(
+        R"(^\[\d\d/\d\d/\d{4} \d\d:\d\d:\d\d\] -> \(\w+\) \(Zarvo: (\d+)\) the opening)"
+        R"([^\]]* is (?:the door opening again for|the passage of) card (\d+) released at )"
+        R"((\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(?:\.\d+)?))"));
+    QList<LiberacaoPortaAberta> r;
+    for (const QByteArray &l : rastro.split('\n')) {
+        if (!l.contains("released at"))
+            continue;
+        const QRegularExpressionMatch m = linha.match(QString::fromUtf8(l));
+        if (m.hasMatch())
+            r << LiberacaoPortaAberta { QDateTime::fromString(m.captured(3), Qt::ISODateWithMs),
+                m.captured(1).toInt(), { m.captured(2) }, {} };
+    }
+    return r;
+}
+
 std::map<int, qint64> PassagensPorRegra(const QList<LiberacaoPortaAberta> &doRastro,
-    const QList<LiberacaoPortaAberta> &vistas, qint64 antesMs, qint64 folgaMs)
+    const QList<LiberacaoPortaAberta> &vistas, qint64 antesMs, qint64 folgaMs,
+    const QList<LiberacaoPortaAberta> &abertasDepois)
 {
     std::vector<bool> tomadas(size_t(vistas.size()), false);
     std::map<int, qint64> r;
     for (const LiberacaoPortaAberta &l : doRastro) {
         if (l.cartoes.isEmpty())
+            continue;
+        // The station read later that its door opened for that release: the
+        // row is that passage's, whatever release found the door open then.
+        const bool abriu = std::any_of(
+            abertasDepois.begin(), abertasDepois.end(), [&](const LiberacaoPortaAberta &a) {
+                return a.terminal == l.terminal && a.cartoes == l.cartoes
+                    && a.quando >= l.quando.addMSecs(-antesMs)
+                    && a.quando <= l.quando.addMSecs(999);
+            });
+        if (abriu)
             continue;
         const QDateTime de = l.quando.addMSecs(-antesMs);
         const QDateTime ate = l.quando.addMSecs(999 + folgaMs);
@@ -583,29 +613,43 @@ std::set<ChaveCartao> chaves(const QList<CartaoApresentado> &cartoes)
     return r;
 }
 
-// The cards each start dropped as too old: for each, its count of the
-// newest cards presented at its terminal before it that no decision answers
-// and no earlier start took.
-std::set<ChaveCartao> deixadasNoTerminal(const QList<CartaoApresentado> &apresentados,
-    const std::set<ChaveCartao> &semDecisao, QList<LeiturasAntigas> leituras)
+// The cards the stations' own word accounts for, each once: each start's
+// reads dropped as too old (`antigas`) and each end's reads taken and left
+// undecided (`noFim`), in the order they were said, each taking its count of
+// the newest cards presented at its terminal before it (its second) that no
+// decision answers and no earlier word took. First the start's, then the
+// end's.
+std::pair<std::set<ChaveCartao>, std::set<ChaveCartao>> ditasPelaEstacao(
+    const QList<CartaoApresentado> &apresentados, const std::set<ChaveCartao> &semDecisao,
+    const QList<LeiturasAntigas> &antigas, const QList<LeiturasAntigas> &noFim)
 {
-    std::sort(leituras.begin(), leituras.end(),
-        [](const LeiturasAntigas &a, const LeiturasAntigas &b) { return a.quando < b.quando; });
+    std::vector<std::pair<LeiturasAntigas, bool>> ditas;
+    for (const LeiturasAntigas &l : antigas)
+        ditas.emplace_back(l, false);
+    for (const LeiturasAntigas &l : noFim)
+        ditas.emplace_back(l, true);
+    // Within one second an end comes before the start that follows it.
+    std::stable_sort(ditas.begin(), ditas.end(), [](const auto &a, const auto &b) {
+        return a.first.quando < b.first.quando
+            || (a.first.quando == b.first.quando && a.second && !b.second);
+    });
     std::set<ChaveCartao> tomadas;
-    for (const LeiturasAntigas &l : leituras) {
-        // The trace tells the second: the start is before the next one.
-        const QDateTime inicio = l.quando.addMSecs(999);
+    std::pair<std::set<ChaveCartao>, std::set<ChaveCartao>> r;
+    for (const auto &[l, fim] : ditas) {
+        // The trace tells the second: the moment is before the next one.
+        const QDateTime ate = l.quando.addMSecs(999);
         qint64 resta = l.quantas;
         for (auto it = apresentados.crbegin(); it != apresentados.crend() && resta > 0; ++it) {
             const ChaveCartao k = chave(*it);
-            if (it->terminal != l.terminal || it->quando > inicio || semDecisao.count(k) == 0
+            if (it->terminal != l.terminal || it->quando > ate || semDecisao.count(k) == 0
                 || tomadas.count(k) != 0)
                 continue;
             tomadas.insert(k);
+            (fim ? r.second : r.first).insert(k);
             --resta;
         }
     }
-    return tomadas;
+    return r;
 }
 
 } // namespace
@@ -623,15 +667,15 @@ std::map<int, qint64> FilaNaMorte(const QList<CartaoApresentado> &apresentados,
 
 std::map<int, ClassesSemDecisao> ClassificarSemDecisao(const QList<CartaoApresentado> &apresentados,
     const QList<CartaoDecidido> &decididos, const std::map<int, QList<QDateTime>> &finais,
-    const std::map<int, QList<QDateTime>> &leiturasDoRastro, QList<LeiturasAntigas> antigas,
-    qint64 janelaMs)
+    const std::map<int, QList<QDateTime>> &leiturasDoRastro, const QList<LeiturasAntigas> &antigas,
+    qint64 janelaMs, const QList<LeiturasAntigas> &noFim)
 {
     const QList<CartaoApresentado> sem = CartoesSemDecisao(apresentados, decididos);
     const std::set<ChaveCartao> semDecisao = chaves(sem);
-    const std::set<ChaveCartao> deixadas
-        = deixadasNoTerminal(apresentados, semDecisao, std::move(antigas));
-    const std::set<ChaveCartao> naFila
+    const auto [deixadas, ditasNoFim] = ditasPelaEstacao(apresentados, semDecisao, antigas, noFim);
+    std::set<ChaveCartao> naFila
         = cartoesNaFila(apresentados, semDecisao, finais, leiturasDoRastro, janelaMs);
+    naFila.insert(ditasNoFim.begin(), ditasNoFim.end());
     std::map<int, ClassesSemDecisao> r;
     for (const CartaoApresentado &a : sem) {
         ClassesSemDecisao &c = r[a.terminal];
@@ -661,6 +705,23 @@ QList<LeiturasAntigas> LeiturasAntigasDoRastro(const QByteArray &rastro)
         r << LeiturasAntigas { QDateTime::fromString(
                                    m.captured(1), QStringLiteral("dd/MM/yyyy HH:mm:ss")),
             m.captured(2).toInt(), m.captured(3).toLongLong() };
+    }
+    return r;
+}
+
+QList<LeiturasAntigas> LeiturasNaoDecididasNoFimDoRastro(const QByteArray &rastro)
+{
+    static const QRegularExpression linha(QStringLiteral(
+        R"(^\[(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)\] -> \(EncerraPolling\) \(Zarvo: (\d+)\) (\d+) )"
+        R"(card reads taken from the terminal were not decided)"));
+    QList<LeiturasAntigas> r;
+    for (const QByteArray &l : rastro.split('\n')) {
+        if (!l.contains("were not decided"))
+            continue;
+        const QRegularExpressionMatch m = linha.match(QString::fromUtf8(l));
+        if (m.hasMatch())
+            r << LeiturasAntigas { momentoDaLinha(m.captured(1)), m.captured(2).toInt(),
+                m.captured(3).toLongLong() };
     }
     return r;
 }

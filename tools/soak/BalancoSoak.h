@@ -33,11 +33,12 @@ struct CartoesTerminal
     // The cards no decision answers fall into one class each
     // (ClassificarSemDecisao); these two are counted here, the cards with no
     // monitor by foraDoAr.
-    // Read queued at a kill: presented while the terminal had a monitor that
-    // was killed within a few seconds after, or that was still working
-    // through the terminal's queue when killed (FilaNaMorte): a read the
-    // monitor had taken and queued behind the access under way ends with
-    // it, and is not invented later.
+    // Read queued when its station ended: presented while the terminal had a
+    // monitor that was killed within a few seconds after, or that was still
+    // working through the terminal's queue when killed (FilaNaMorte), or
+    // one of the reads a monitor that ended by itself said it left
+    // undecided: a read the monitor had taken and queued behind the access
+    // under way ends with it, and is not invented later.
     qint64 filaNaMorte = 0;
     // Left in the terminal, too old at a start: a start of the monitor read
     // them from the terminal too old to be decided, presented while a
@@ -302,9 +303,21 @@ struct LiberacaoPortaAberta
 // the release went out); each pairs once, the terminal's nearest to the
 // line. A release the station stored at once whose door had closed opens it
 // again and is a passage seen; one the terminal saw stand open that the
-// station took for closed waits for an opening, and stores nothing.
+// station took for closed waits for an opening, and stores nothing. A line
+// whose release the station later read its door open for (`abertasDepois`,
+// the same card from antesMs before the line to the end of its second) is
+// such a passage, and pairs with nothing: under a backlog the terminal's
+// word for the next release, which found that door open, would otherwise be
+// taken for it.
 [[nodiscard]] std::map<int, qint64> PassagensPorRegra(const QList<LiberacaoPortaAberta> &doRastro,
-    const QList<LiberacaoPortaAberta> &vistas, qint64 antesMs, qint64 folgaMs);
+    const QList<LiberacaoPortaAberta> &vistas, qint64 antesMs, qint64 folgaMs,
+    const QList<LiberacaoPortaAberta> &abertasDepois = {});
+
+// The releases a station later read its door open for, by their card
+// ("the opening[, stamped S][, before this release], is the door opening
+// again for card C released at T" or "the opening is the passage of card C
+// released at T"): the release's moment T, its terminal, its card.
+[[nodiscard]] QList<LiberacaoPortaAberta> PortasAbertasDepoisDoRastro(const QByteArray &rastro);
 
 // A start's word, in its station's trace, on the card reads the terminal
 // had kept from before it, too old to be decided: when (to the second), at
@@ -316,13 +329,17 @@ struct LeiturasAntigas
     qint64 quantas = 0;
 };
 [[nodiscard]] QList<LeiturasAntigas> LeiturasAntigasDoRastro(const QByteArray &rastro);
+// An end's word, in the same shape, on the card reads its monitor had taken
+// from a terminal and left undecided: "N card reads taken from the terminal
+// were not decided". A monitor killed says nothing.
+[[nodiscard]] QList<LeiturasAntigas> LeiturasNaoDecididasNoFimDoRastro(const QByteArray &rastro);
 
 // The cards presented at one terminal that no decision answers, by class.
 struct ClassesSemDecisao
 {
     qint64 semMonitor = 0; // presented with no monitor
     qint64 antigas = 0; // left in the terminal, too old at a start
-    qint64 fila = 0; // read queued at a kill
+    qint64 fila = 0; // read queued when its station ended
     qint64 outras = 0; // any other
 };
 
@@ -336,8 +353,11 @@ struct ClassesSemDecisao
 //    reads its monitor has not taken, in order, so the ones it hands to the
 //    next start are the last presented; those presented with no monitor
 //    take their place among them and stay in 1;
-// 3. read queued at a kill: among the cards FilaNaMorte counts, with the
-//    reads of the stations' traces (`leiturasDoRastro`);
+// 3. read queued when its station ended: among the cards FilaNaMorte
+//    counts, with the reads of the stations' traces (`leiturasDoRastro`),
+//    and those an end said it left undecided (`noFim`): as many as it says,
+//    the newest presented at that terminal before it that no decision
+//    answers and no earlier word of a station took;
 // 4. any other.
 // The terminal's own word comes before the ledger's reckoning of a
 // monitor's queue: a card the start found still in the terminal was never
@@ -345,8 +365,8 @@ struct ClassesSemDecisao
 [[nodiscard]] std::map<int, ClassesSemDecisao> ClassificarSemDecisao(
     const QList<CartaoApresentado> &apresentados, const QList<CartaoDecidido> &decididos,
     const std::map<int, QList<QDateTime>> &finais,
-    const std::map<int, QList<QDateTime>> &leiturasDoRastro, QList<LeiturasAntigas> antigas,
-    qint64 janelaMs);
+    const std::map<int, QList<QDateTime>> &leiturasDoRastro, const QList<LeiturasAntigas> &antigas,
+    qint64 janelaMs, const QList<LeiturasAntigas> &noFim = {});
 
 // The records (passages "k":"B", events "k":"E") a station's journal, one
 // JSON object a line, still holds for the database: those written and not

@@ -934,7 +934,9 @@ BalancoSoak::Contagens Soak::contagens(bool final)
     // A release to a door open already has its row and no passage seen,
     // when both its station and its terminal tell of it: by rule.
     const QByteArray rastrosLados[] = { rastros(m_lados[0]), rastros(m_lados[1]) };
-    QList<BalancoSoak::LiberacaoPortaAberta> portaAberta;
+    QList<BalancoSoak::LiberacaoPortaAberta> portaAberta, abertasDepois;
+    for (const QByteArray &rastro : rastrosLados)
+        abertasDepois << BalancoSoak::PortasAbertasDepoisDoRastro(rastro);
     for (const QByteArray &rastro : rastrosLados)
         for (BalancoSoak::LiberacaoPortaAberta l :
             BalancoSoak::LiberacoesPortaAbertaDoRastro(rastro)) {
@@ -944,8 +946,9 @@ BalancoSoak::Contagens Soak::contagens(bool final)
                     + l.nome.section(QLatin1Char(' '), -1).toLongLong()) };
             portaAberta << l;
         }
-    for (const auto &[n, regra] : BalancoSoak::PassagensPorRegra(portaAberta,
-             liberacoesPortaAbertaVistas(), kLiberacaoAntesDaLinhaMs, kLiberacaoDepoisDaLinhaMs))
+    for (const auto &[n, regra] :
+        BalancoSoak::PassagensPorRegra(portaAberta, liberacoesPortaAbertaVistas(),
+            kLiberacaoAntesDaLinhaMs, kLiberacaoDepoisDaLinhaMs, abertasDepois))
         r.passagens[n].porRegra = regra;
     // Both stations append to one export file: its lines by terminal.
     if (QFile exportacao(QDir(m_c.pasta).filePath(QStringLiteral("export.txt")));
@@ -974,14 +977,17 @@ BalancoSoak::Contagens Soak::contagens(bool final)
             lidas[n] << momentos;
     // Each card without a decision in one class: a start that found cards
     // in a terminal, too old to be decided, says how many, and those were
-    // never in a killed monitor's queue.
-    QList<BalancoSoak::LeiturasAntigas> leituras;
+    // never in a killed monitor's queue; a monitor that ends by itself says
+    // how many reads it took and left undecided.
+    QList<BalancoSoak::LeiturasAntigas> leituras, noFim;
     for (const Lado &l : m_lados)
         leituras << leiturasAntigas(l);
+    for (const QByteArray &rastro : rastrosLados)
+        noFim << BalancoSoak::LeiturasNaoDecididasNoFimDoRastro(rastro);
     const auto decididos = cartoesDecididos(c);
     for (const auto &[n, classes] : BalancoSoak::ClassificarSemDecisao(m_apresentados,
              decididos.value_or(QList<BalancoSoak::CartaoDecidido>()), finais, lidas, leituras,
-             kFilaNaMorteMs)) {
+             kFilaNaMorteMs, noFim)) {
         r.cartoes[n].filaNaMorte = classes.fila;
         r.cartoes[n].antigasNoInicio = classes.antigas;
     }
