@@ -51,8 +51,9 @@ protected:
     }
     // Terminal 1 of the simulator over the event library, door 1 without a
     // sensor on relay 1 (opened half a second after its relay, closed half
-    // a second later), in the database; the engine not started.
-    void preparar()
+    // a second later), in the database; the engine not started. A clock to
+    // decide by is given before the decision is made, which keeps it.
+    void preparar(std::shared_ptr<IRelogioZarvo> relogio = nullptr)
     {
         sim = std::make_unique<SimProcesso>();
         ASSERT_TRUE(prepararSimuladorModo2(*ambiente->contexto, conexao(), *sim,
@@ -60,6 +61,8 @@ protected:
         inserirZarvo(1,
             porta({ { QStringLiteral("Sensor1"), 0 }, { QStringLiteral("TempoPorta1"), 3 },
                 { QStringLiteral("EnderecoIP"), QStringLiteral("127.0.0.1") } }));
+        if (relogio)
+            ambiente->contexto->DefinirRelogio(std::move(relogio));
         identificacao();
     }
     void iniciarMotor()
@@ -206,16 +209,15 @@ TEST_P(InicioSobBloqueio, ACardReadTheTerminalKeptFromLongBeforeTheStartOpensNoD
 // meanwhile) is not decided either.
 TEST_P(InicioSobBloqueio, ACardReadReachedLongAfterItWasMadeOpensNoDoor)
 {
-    ASSERT_NO_FATAL_FAILURE(preparar());
     auto relogio = std::make_shared<RelogioAdiantado>();
-    ambiente->contexto->DefinirRelogio(relogio);
+    ASSERT_NO_FATAL_FAILURE(preparar(relogio));
     ASSERT_NO_FATAL_FAILURE(iniciarMotor());
     // The card arrives; before the engine's step reads it, the engine's
     // clock moves on past the wait.
     const COLZarvo::Passo esperaCartao = colecao->PassoDe(estEsperaCartao);
     auto atrasada = std::make_shared<bool>(false);
     colecao->DefinirPasso(estEsperaCartao, [relogio, atrasada, esperaCartao](CZarvo &t) {
-        if (!*atrasada && (t.Linha().RecebeuTicketTCP || !t.Fila().empty())) {
+        if (!*atrasada && COLZarvo::LeiturasNaoDecididas(t) > 0) {
             relogio->adianteMs += 2 * COLZarvo::kEsperaNaFilaMs;
             *atrasada = true;
         }
@@ -230,6 +232,39 @@ TEST_P(InicioSobBloqueio, ACardReadReachedLongAfterItWasMadeOpensNoDoor)
     EXPECT_EQ(gravadora.contar(EventosZarvo::PassouCartao, 1), 0);
     EXPECT_EQ(gravadora.contar(EventosZarvo::AcessoLiberado, 1), 0);
     EXPECT_EQ(passagensNoTerminal(), 0);
+}
+
+// A read made while the monitor runs waits its turn behind the accesses
+// its terminal serves, its person in that queue: reached seconds after it
+// was made, longer than a read kept from before a start may be, it is
+// decided and its door opens.
+TEST_P(InicioSobBloqueio, ACardReadThatWaitedItsTurnBehindADoorIsDecided)
+{
+    auto relogio = std::make_shared<RelogioAdiantado>();
+    ASSERT_NO_FATAL_FAILURE(preparar(relogio));
+    ASSERT_NO_FATAL_FAILURE(iniciarMotor());
+    constexpr qint64 kNaFilaMs = 12000;
+    static_assert(
+        kNaFilaMs > COLZarvo::kEsperaRespostaCartaoMs && kNaFilaMs < COLZarvo::kEsperaNaFilaMs);
+    const COLZarvo::Passo esperaCartao = colecao->PassoDe(estEsperaCartao);
+    auto atrasada = std::make_shared<bool>(false);
+    colecao->DefinirPasso(estEsperaCartao, [relogio, atrasada, esperaCartao](CZarvo &t) {
+        if (!*atrasada && COLZarvo::LeiturasNaoDecididas(t) > 0) {
+            relogio->adianteMs += kNaFilaMs;
+            *atrasada = true;
+        }
+        esperaCartao(t);
+    });
+    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(esperar(
+        [&] {
+            return gravadora.contar(EventosZarvo::AcessoLiberado, 1) == 1
+                && passagensNoTerminal() == 1;
+        },
+        30000))
+        << rastro().toStdString();
+    EXPECT_TRUE(*atrasada);
+    EXPECT_FALSE(rastro().contains(QStringLiteral("not decided"))) << rastro().toStdString();
 }
 
 PORTARIS_AMBOS_MOTORES(InicioSobBloqueio);
