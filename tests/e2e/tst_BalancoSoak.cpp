@@ -620,6 +620,11 @@ TEST(BalancoSoak, APassageCarriedOutWithItsAcknowledgementLostIsNoPassageByRule)
             { l(11, 4326, 2) }, { { 0, 0 } } },
         { "the passage stored anyway stays stored", { v(11, { 4326, 4000 }, 2097) },
             { g(11, 4326, 2000) }, { l(11, 4326, 2) }, {} },
+        // The same person passed there minutes before, and that passage
+        // was stored: its row is not this release's.
+        { "an earlier passage's row of the same person is not its",
+            { v(11, { 4326 }, -360000), v(11, { 4326, 4000 }, 2097) }, { g(11, 4326, -360000) },
+            { l(11, 4326, 2) }, { { 1, 0 } } },
         { "a release whose passage was stored takes no other",
             { v(11, { 4000, 4326 }, 400), v(11, { 4326, 4000 }, 2397) }, { g(11, 4326, 2000) },
             { l(11, 4326, 2) }, { { 0, -1 } } },

@@ -227,6 +227,11 @@ bool paraPessoa(const Passagem &v, qint64 pessoa)
 // second.
 constexpr qint64 kAberturaAposDecisaoMs = 300;
 
+// The longest a card read can come before its release's decision, as its
+// row tells it: a minute in its terminal's queue, a terminal's clock up to a
+// minute behind, and slack.
+constexpr qint64 kLeituraAntesDaDecisaoMs = 180000;
+
 // The passage seen (an index into `vistas`, -1: none) a release not
 // acknowledged is for, among those no other release took.
 qsizetype passagemDaLiberacao(const QList<Passagem> &vistas, const std::vector<bool> &tomadas,
@@ -281,23 +286,39 @@ QList<PassagemNaoGravada> PassagensNaoGravadasClassificadas(const QList<Passagem
     // its terminal had handed over: the passages of those releases look for
     // a row of their own person first, and alone, so that a row of that
     // person answers its own passage (stored anyway) and no passage of
-    // another release takes it; then the others, in the order seen.
-    QList<Passagem> emOrdem;
-    QList<qsizetype> origem;
+    // another release takes it; then the others, in the order seen. A row
+    // stored for a release takes the moment its card was read, at most
+    // kLeituraAntesDaDecisaoMs before its decision: an older row of that
+    // person is an earlier passage's.
+    QList<Passagem> livres = gravadas;
+    std::set<qsizetype> nao;
     for (const auto &[i, li] : liberacaoDe) {
-        Passagem v = vistas[i];
-        v.pessoa = liberacoes[li].pessoa;
-        v.pessoas = { v.pessoa };
-        emOrdem << v;
-        origem << i;
+        const Passagem &v = vistas[i];
+        const QDateTime de = liberacoes[li].decisao.addMSecs(-kLeituraAntesDaDecisaoMs);
+        const QDateTime ate = v.quando.addMSecs(folgaMs);
+        qsizetype melhor = -1;
+        for (qsizetype g = 0; g < livres.size(); ++g) {
+            const Passagem &c = livres[g];
+            if (c.terminal != v.terminal || c.pessoa != liberacoes[li].pessoa || c.quando < de
+                || c.quando > ate)
+                continue;
+            if (melhor < 0
+                || qAbs(c.quando.msecsTo(v.quando)) < qAbs(livres[melhor].quando.msecsTo(v.quando)))
+                melhor = g;
+        }
+        if (melhor < 0)
+            nao.insert(i);
+        else
+            livres.removeAt(melhor);
     }
+    QList<Passagem> outras;
+    QList<qsizetype> origem;
     for (qsizetype i = 0; i < vistas.size(); ++i)
         if (!liberacaoDe.count(i)) {
-            emOrdem << vistas[i];
+            outras << vistas[i];
             origem << i;
         }
-    std::set<qsizetype> nao;
-    for (const qsizetype k : naoGravadas(emOrdem, gravadas, folgaMs, folgaAntesMs))
+    for (const qsizetype k : naoGravadas(outras, livres, folgaMs, folgaAntesMs))
         nao.insert(origem[k]);
     QList<PassagemNaoGravada> r;
     for (const qsizetype i : nao) {

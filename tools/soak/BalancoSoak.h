@@ -211,7 +211,9 @@ struct PassagemNaoGravada
 // moment its door would open; each release is for one passage and each
 // passage has one release. Rows answer passages as in PassagensNaoGravadas,
 // the passages of releases first, each looking for a row of its release's
-// person only: a passage stored anyway is no passage of this list, and no
+// person only, stored no earlier than its card can have been read (three
+// minutes before its decision; an older row of that person is an earlier
+// passage's): a passage stored anyway is no passage of this list, and no
 // row of that person goes to another passage before it.
 [[nodiscard]] QList<PassagemNaoGravada> PassagensNaoGravadasClassificadas(
     const QList<Passagem> &vistas, const QList<Passagem> &gravadas,
