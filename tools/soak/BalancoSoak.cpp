@@ -345,6 +345,21 @@ bool talvezCumprida(const QString &motivo)
     return motivo == QLatin1String(kSemRespostaNoPrazo) || motivo == QLatin1String(kLigacaoPerdida);
 }
 
+// Each line of a station's trace that holds `marca` and matches `linha`,
+// in order; the cheap test first, since a trace runs to megabytes.
+template<typename Fazer>
+void paraCadaLinha(
+    const QByteArray &rastro, const char *marca, const QRegularExpression &linha, Fazer fazer)
+{
+    for (const QByteArray &l : rastro.split('\n')) {
+        if (!l.contains(marca))
+            continue;
+        const QRegularExpressionMatch m = linha.match(QString::fromUtf8(l));
+        if (m.hasMatch())
+            fazer(m);
+    }
+}
+
 // The allowed decisions of a station's trace, by terminal, in order: when
 // and the person named.
 std::map<int, QList<std::pair<QDateTime, QString>>> decisoesLiberadas(const QByteArray &rastro)
@@ -353,13 +368,9 @@ std::map<int, QList<std::pair<QDateTime, QString>>> decisoesLiberadas(const QByt
         QStringLiteral(R"(^\[(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)\] -> \(\w+\) \(Zarvo: (\d+)\) )"
                        R"(ACESSO_LIB: Pessoa: \[([^\]]*)\])"));
     std::map<int, QList<std::pair<QDateTime, QString>>> r;
-    for (const QByteArray &l : rastro.split('\n')) {
-        if (!l.contains("ACESSO_LIB"))
-            continue;
-        const QRegularExpressionMatch m = linha.match(QString::fromUtf8(l));
-        if (m.hasMatch())
-            r[m.captured(2).toInt()] << std::pair { momentoDaLinha(m.captured(1)), m.captured(3) };
-    }
+    paraCadaLinha(rastro, "ACESSO_LIB", linha, [&](const QRegularExpressionMatch &m) {
+        r[m.captured(2).toInt()] << std::pair { momentoDaLinha(m.captured(1)), m.captured(3) };
+    });
     return r;
 }
 
@@ -486,13 +497,9 @@ std::map<int, QList<QDateTime>> LeiturasDoRastro(const QByteArray &rastro)
         QStringLiteral(R"(^\[(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)\] -> \(\w+\) \(Zarvo: (\d+)\) )"
                        R"(Passou cartão no leitor )"));
     std::map<int, QList<QDateTime>> r;
-    for (const QByteArray &l : rastro.split('\n')) {
-        if (!l.contains("Passou cart"))
-            continue;
-        const QRegularExpressionMatch m = linha.match(QString::fromUtf8(l));
-        if (m.hasMatch())
-            r[m.captured(2).toInt()] << momentoDaLinha(m.captured(1));
-    }
+    paraCadaLinha(rastro, "Passou cart", linha, [&](const QRegularExpressionMatch &m) {
+        r[m.captured(2).toInt()] << momentoDaLinha(m.captured(1));
+    });
     return r;
 }
 
@@ -503,14 +510,10 @@ QList<LiberacaoPortaAberta> LiberacoesPortaAbertaDoRastro(const QByteArray &rast
                        R"(door \d+ open already: the passage of \[([^\]]*)\] is stored at its )"
                        R"(release)"));
     QList<LiberacaoPortaAberta> r;
-    for (const QByteArray &l : rastro.split('\n')) {
-        if (!l.contains("open already"))
-            continue;
-        const QRegularExpressionMatch m = linha.match(QString::fromUtf8(l));
-        if (m.hasMatch())
-            r << LiberacaoPortaAberta { momentoDaLinha(m.captured(1)), m.captured(2).toInt(), {},
-                m.captured(3) };
-    }
+    paraCadaLinha(rastro, "open already", linha, [&](const QRegularExpressionMatch &m) {
+        r << LiberacaoPortaAberta { momentoDaLinha(m.captured(1)), m.captured(2).toInt(), {},
+            m.captured(3) };
+    });
     return r;
 }
 
@@ -521,14 +524,10 @@ QList<LiberacaoPortaAberta> PortasAbertasDepoisDoRastro(const QByteArray &rastro
         R"([^\]]* is (?:the door opening again for|the passage of) card (\d+) released at )"
         R"((\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(?:\.\d+)?))"));
     QList<LiberacaoPortaAberta> r;
-    for (const QByteArray &l : rastro.split('\n')) {
-        if (!l.contains("released at"))
-            continue;
-        const QRegularExpressionMatch m = linha.match(QString::fromUtf8(l));
-        if (m.hasMatch())
-            r << LiberacaoPortaAberta { QDateTime::fromString(m.captured(3), Qt::ISODateWithMs),
-                m.captured(1).toInt(), { m.captured(2) }, {} };
-    }
+    paraCadaLinha(rastro, "released at", linha, [&](const QRegularExpressionMatch &m) {
+        r << LiberacaoPortaAberta { QDateTime::fromString(m.captured(3), Qt::ISODateWithMs),
+            m.captured(1).toInt(), { m.captured(2) }, {} };
+    });
     return r;
 }
 
@@ -719,14 +718,11 @@ QList<LeiturasAntigas> LeiturasAntigasDoRastro(const QByteArray &rastro)
         R"(^\[(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)\] -> \(IniciaPolling\) \(Zarvo: (\d+)\) (\d+) card )"
         R"(reads the terminal kept from before the start were older than)"));
     QList<LeiturasAntigas> r;
-    for (const QByteArray &l : rastro.split('\n')) {
-        const QRegularExpressionMatch m = linha.match(QString::fromUtf8(l));
-        if (!m.hasMatch())
-            continue;
-        r << LeiturasAntigas { QDateTime::fromString(
-                                   m.captured(1), QStringLiteral("dd/MM/yyyy HH:mm:ss")),
-            m.captured(2).toInt(), m.captured(3).toLongLong() };
-    }
+    paraCadaLinha(
+        rastro, "kept from before the start", linha, [&](const QRegularExpressionMatch &m) {
+            r << LeiturasAntigas { momentoDaLinha(m.captured(1)), m.captured(2).toInt(),
+                m.captured(3).toLongLong() };
+        });
     return r;
 }
 
@@ -736,14 +732,10 @@ QList<LeiturasAntigas> LeiturasNaoDecididasNoFimDoRastro(const QByteArray &rastr
         R"(^\[(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)\] -> \(EncerraPolling\) \(Zarvo: (\d+)\) (\d+) )"
         R"(card reads taken from the terminal were not decided)"));
     QList<LeiturasAntigas> r;
-    for (const QByteArray &l : rastro.split('\n')) {
-        if (!l.contains("were not decided"))
-            continue;
-        const QRegularExpressionMatch m = linha.match(QString::fromUtf8(l));
-        if (m.hasMatch())
-            r << LeiturasAntigas { momentoDaLinha(m.captured(1)), m.captured(2).toInt(),
-                m.captured(3).toLongLong() };
-    }
+    paraCadaLinha(rastro, "were not decided", linha, [&](const QRegularExpressionMatch &m) {
+        r << LeiturasAntigas { momentoDaLinha(m.captured(1)), m.captured(2).toInt(),
+            m.captured(3).toLongLong() };
+    });
     return r;
 }
 
