@@ -360,6 +360,19 @@ void paraCadaLinha(
     }
 }
 
+// The lines of a station's trace that count card reads of a terminal: when,
+// the terminal and how many (the line's captures, in that order).
+QList<LeiturasAntigas> contagensDoRastro(
+    const QByteArray &rastro, const char *marca, const QRegularExpression &linha)
+{
+    QList<LeiturasAntigas> r;
+    paraCadaLinha(rastro, marca, linha, [&](const QRegularExpressionMatch &m) {
+        r << LeiturasAntigas { momentoDaLinha(m.captured(1)), m.captured(2).toInt(),
+            m.captured(3).toLongLong() };
+    });
+    return r;
+}
+
 // The allowed decisions of a station's trace, by terminal, in order: when
 // and the person named.
 std::map<int, QList<std::pair<QDateTime, QString>>> decisoesLiberadas(const QByteArray &rastro)
@@ -717,13 +730,7 @@ QList<LeiturasAntigas> LeiturasAntigasDoRastro(const QByteArray &rastro)
     static const QRegularExpression linha(QStringLiteral(
         R"(^\[(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)\] -> \(IniciaPolling\) \(Zarvo: (\d+)\) (\d+) card )"
         R"(reads the terminal kept from before the start were older than)"));
-    QList<LeiturasAntigas> r;
-    paraCadaLinha(
-        rastro, "kept from before the start", linha, [&](const QRegularExpressionMatch &m) {
-            r << LeiturasAntigas { momentoDaLinha(m.captured(1)), m.captured(2).toInt(),
-                m.captured(3).toLongLong() };
-        });
-    return r;
+    return contagensDoRastro(rastro, "kept from before the start", linha);
 }
 
 QList<LeiturasAntigas> LeiturasNaoDecididasNoFimDoRastro(const QByteArray &rastro)
@@ -731,12 +738,7 @@ QList<LeiturasAntigas> LeiturasNaoDecididasNoFimDoRastro(const QByteArray &rastr
     static const QRegularExpression linha(QStringLiteral(
         R"(^\[(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)\] -> \(EncerraPolling\) \(Zarvo: (\d+)\) (\d+) )"
         R"(card reads taken from the terminal were not decided)"));
-    QList<LeiturasAntigas> r;
-    paraCadaLinha(rastro, "were not decided", linha, [&](const QRegularExpressionMatch &m) {
-        r << LeiturasAntigas { momentoDaLinha(m.captured(1)), m.captured(2).toInt(),
-            m.captured(3).toLongLong() };
-    });
-    return r;
+    return contagensDoRastro(rastro, "were not decided", linha);
 }
 
 qint64 RegistrosPendentes(const QByteArray &diario)
