@@ -189,9 +189,14 @@ private:
     // Every decision stored (allowed or refused), with the card it answers;
     // nullopt when they cannot be read (said).
     std::optional<QList<BalancoSoak::CartaoDecidido>> cartoesDecididos(Conexao &c);
-    QList<QStringList> passagensVistas() const;
-    QList<BalancoSoak::LiberacaoPortaAberta> liberacoesPortaAbertaVistas() const;
-    QList<BalancoSoak::LeiturasAntigas> leiturasAntigas(const Lado &l) const;
+    // What both simulators logged: the passages their terminals saw
+    // completed, and the releases whose door stood open already.
+    struct LogSimuladores
+    {
+        QList<QStringList> passagens;
+        QList<BalancoSoak::LiberacaoPortaAberta> portaAberta;
+    };
+    LogSimuladores logSimuladores() const;
     QByteArray rastros(const Lado &l) const;
     QList<BalancoSoak::LiberacaoNaoConfirmada> liberacoesNaoConfirmadas() const;
     void amostrarMemoria(qint64 agora);
@@ -921,7 +926,8 @@ BalancoSoak::Contagens Soak::contagens(bool final)
     }
     // The passages whose event a monitor that did not release them heard,
     // from the simulators' logs (read once for the whole ledger).
-    const QList<QStringList> vistasTodas = passagensVistas();
+    const LogSimuladores simuladores = logSimuladores();
+    const QList<QStringList> &vistasTodas = simuladores.passagens;
     for (const QStringList &campos : vistasTodas)
         if (campos[3] == QLatin1String("other"))
             ++r.passagens[campos[1].toInt()].semMonitor;
@@ -947,7 +953,7 @@ BalancoSoak::Contagens Soak::contagens(bool final)
             portaAberta << l;
         }
     for (const auto &[n, regra] :
-        BalancoSoak::PassagensPorRegra(portaAberta, liberacoesPortaAbertaVistas(),
+        BalancoSoak::PassagensPorRegra(portaAberta, simuladores.portaAberta,
             kLiberacaoAntesDaLinhaMs, kLiberacaoDepoisDaLinhaMs, abertasDepois))
         r.passagens[n].porRegra = regra;
     // Both stations append to one export file: its lines by terminal.
@@ -980,10 +986,10 @@ BalancoSoak::Contagens Soak::contagens(bool final)
     // never in a killed monitor's queue; a monitor that ends by itself says
     // how many reads it took and left undecided.
     QList<BalancoSoak::LeiturasAntigas> leituras, noFim;
-    for (const Lado &l : m_lados)
-        leituras << leiturasAntigas(l);
-    for (const QByteArray &rastro : rastrosLados)
+    for (const QByteArray &rastro : rastrosLados) {
+        leituras << BalancoSoak::LeiturasAntigasDoRastro(rastro);
         noFim << BalancoSoak::LeiturasNaoDecididasNoFimDoRastro(rastro);
+    }
     const auto decididos = cartoesDecididos(c);
     for (const auto &[n, classes] : BalancoSoak::ClassificarSemDecisao(m_apresentados,
              decididos.value_or(QList<BalancoSoak::CartaoDecidido>()), finais, lidas, leituras,
@@ -1009,13 +1015,6 @@ BalancoSoak::Contagens Soak::contagens(bool final)
     for (const QByteArray &d : diarios)
         r.diariosPendentes += BalancoSoak::RegistrosPendentes(d) > 0 ? 1 : 0;
     return r;
-}
-
-// Every start's word on the card reads its terminals kept too long, from
-// the station's traces of every start.
-QList<BalancoSoak::LeiturasAntigas> Soak::leiturasAntigas(const Lado &l) const
-{
-    return BalancoSoak::LeiturasAntigasDoRastro(rastros(l));
 }
 
 // The station's traces of every start, in the order of the starts (each
@@ -1052,41 +1051,28 @@ QList<BalancoSoak::LiberacaoNaoConfirmada> Soak::liberacoesNaoConfirmadas() cons
     return r;
 }
 
-// The passages both simulators logged, one line each: moment, terminal,
-// card, and whether the monitor that released it heard its door ("same") or
-// another did ("other").
-QList<QStringList> Soak::passagensVistas() const
+// Both simulators' logs, one line each: moment, terminal, cards, and
+// whether the monitor that released the passage heard its door ("same") or
+// another did ("other"), or that the release found its door open already
+// ("open": no passage; the cards it may have been for, newest first).
+Soak::LogSimuladores Soak::logSimuladores() const
 {
-    QList<QStringList> linhas;
+    LogSimuladores r;
     for (const QString &lado : { QStringLiteral("A"), QStringLiteral("B") }) {
         QFile f(QDir(m_c.pasta).filePath(lado + QStringLiteral("/sim/passagens.log")));
         if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
             continue;
         while (!f.atEnd()) {
             QStringList campos = QString::fromUtf8(f.readLine()).trimmed().split(QLatin1Char(' '));
-            if (campos.size() == 4 && campos[3] != QLatin1String("open"))
-                linhas << std::move(campos);
-        }
-    }
-    return linhas;
-}
-
-// The releases whose door stood open when it would have opened, from both
-// simulators' logs ("TIME TERMINAL CARD[,CARD...] open"): no passage.
-QList<BalancoSoak::LiberacaoPortaAberta> Soak::liberacoesPortaAbertaVistas() const
-{
-    QList<BalancoSoak::LiberacaoPortaAberta> r;
-    for (const QString &lado : { QStringLiteral("A"), QStringLiteral("B") }) {
-        QFile f(QDir(m_c.pasta).filePath(lado + QStringLiteral("/sim/passagens.log")));
-        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-            continue;
-        while (!f.atEnd()) {
-            const QStringList campos
-                = QString::fromUtf8(f.readLine()).trimmed().split(QLatin1Char(' '));
-            if (campos.size() == 4 && campos[3] == QLatin1String("open"))
-                r << BalancoSoak::LiberacaoPortaAberta { QDateTime::fromString(
-                                                             campos[0], Qt::ISODateWithMs),
-                    campos[1].toInt(), campos[2].split(QLatin1Char(','), Qt::SkipEmptyParts), {} };
+            if (campos.size() != 4)
+                continue;
+            if (campos[3] != QLatin1String("open"))
+                r.passagens << std::move(campos);
+            else
+                r.portaAberta << BalancoSoak::LiberacaoPortaAberta {
+                    QDateTime::fromString(campos[0], Qt::ISODateWithMs), campos[1].toInt(),
+                    campos[2].split(QLatin1Char(','), Qt::SkipEmptyParts), {}
+                };
         }
     }
     return r;
