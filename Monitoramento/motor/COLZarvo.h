@@ -162,9 +162,9 @@ public:
         const QDateTime &relogioNoMinimo, const QDateTime &acertadoPara, qint64 atrasoMaximoMs);
     // The card read in progress at the terminal (mode 2) is older than
     // kEsperaRespostaCartaoMs (kept from before the start) or kEsperaNaFilaMs
-    // (made since): its age as it arrived and the ticks it waited here since. Such a read is not
-    // decided, and says so in the trace: no door opens for a person long gone. False for a read of
-    // modes 0 and 1.
+    // (made since): its age as it arrived and the ticks it waited here since.
+    // Such a read is not decided, and says so in the trace: no door opens for
+    // a person long gone. False for a read of modes 0 and 1.
     bool LeituraVencida(const CZarvo &zarvo);
     // The card and keypad reads the terminal object took from its terminal
     // and holds undecided: queued, or decoded for the next visit.

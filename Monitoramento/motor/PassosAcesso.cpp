@@ -546,7 +546,7 @@ void PassosAcesso::tratarPortaAberta(CZarvo &z)
         r = 2;
     else
         return;
-    const qint32 porta = r == 1 ? z.Configuracao().Leitor1Porta : z.Configuracao().Leitor2Porta;
+    const qint32 porta = z.Configuracao().PortaDoLeitor(r);
     const bool mesmaPorta = z.Configuracao().Leitor1Porta == z.Configuracao().Leitor2Porta;
     bool enviado = false;
     if (z.Portas().ZarvoBloqueado.at(r)) {

@@ -188,8 +188,7 @@ void PassosAcesso::registrarLiberacao(CZarvo &z)
             z, Tipo::Catraca, 0, LimiteAberturaMs(z.Configuracao().TempoAcionamento()));
         return;
     }
-    const qint32 porta
-        = z.Leitura().Leitor == 1 ? z.Configuracao().Leitor1Porta : z.Configuracao().Leitor2Porta;
+    const qint32 porta = z.Configuracao().PortaDoLeitor(z.Leitura().Leitor);
     const quint8 tempoRele
         = porta == 2 ? z.Configuracao().Porta2TempoRele : z.Configuracao().Porta1TempoRele;
     m_contexto.Gravador().RegistrarLiberacao(z, Tipo::Porta,
@@ -336,8 +335,7 @@ bool portaSemSensor(const CZarvo &z)
 {
     if (z.Leitura().Leitor != 1 && z.Leitura().Leitor != 2)
         return false;
-    const qint32 porta
-        = z.Leitura().Leitor == 1 ? z.Configuracao().Leitor1Porta : z.Configuracao().Leitor2Porta;
+    const qint32 porta = z.Configuracao().PortaDoLeitor(z.Leitura().Leitor);
     return (porta == 1 && z.Configuracao().Porta1Sensor == 0)
         || (porta == 2 && z.Configuracao().Porta2Sensor == 0);
 }
@@ -380,8 +378,7 @@ void PassosAcesso::defineEstadosLiberado(CZarvo &z)
         z.setAceitaLeitor(1, false);
         z.setAceitaLeitor(2, false);
         z.setEstadoAtual(estEsperaAbrirPorta);
-        const qint32 porta = z.Leitura().Leitor == 1 ? z.Configuracao().Leitor1Porta
-                                                     : z.Configuracao().Leitor2Porta;
+        const qint32 porta = z.Configuracao().PortaDoLeitor(z.Leitura().Leitor);
         if (porta == 1 || porta == 2)
             z.Portas().PortaAcionadaATM = quint8(porta);
         marcarEsperaPorta(z, tick());
@@ -391,8 +388,7 @@ void PassosAcesso::defineEstadosLiberado(CZarvo &z)
     // record at once, with no opening of its own. The trace says so for an
     // open door, with the person the row is for: no door event tells this
     // row from one stored for an opening.
-    const qint32 porta
-        = z.Leitura().Leitor == 1 ? z.Configuracao().Leitor1Porta : z.Configuracao().Leitor2Porta;
+    const qint32 porta = z.Configuracao().PortaDoLeitor(z.Leitura().Leitor);
     if (z.Portas().EstadoPorta.at(leitor) == 1) {
         const std::shared_ptr<IPessoaOnline> p = pessoa(z);
         debug(z, "ValidaAcesso",
@@ -465,8 +461,7 @@ void PassosAcesso::defineEstadosNegado(CZarvo &z)
         gravarEAceitar();
         return;
     }
-    const qint32 porta
-        = z.Leitura().Leitor == 1 ? z.Configuracao().Leitor1Porta : z.Configuracao().Leitor2Porta;
+    const qint32 porta = z.Configuracao().PortaDoLeitor(z.Leitura().Leitor);
     if (porta == 1 || porta == 2)
         z.Portas().PortaAcionadaATM = quint8(porta);
     z.Portas().Bipando = false;

@@ -67,17 +67,12 @@ std::optional<quint8> nivelDaResposta(const CZarvo &z, quint8 sensor)
     return byteEm(r, byte);
 }
 
-bool leitorDaPorta(const CZarvo &z, quint8 leitor, quint8 porta)
-{
-    return (leitor == 1 ? z.Configuracao().Leitor1Porta : z.Configuracao().Leitor2Porta) == porta;
-}
-
 // A reader of the door blocked (forced) or the door marked open (left open,
 // or opened by a release): a watch whose end nobody has seen yet.
 bool vigiada(const CZarvo &z, quint8 porta)
 {
     for (quint8 i : { 1, 2 })
-        if (leitorDaPorta(z, i, porta)
+        if (z.Configuracao().PortaDoLeitor(i) == porta
             && (z.Portas().ZarvoBloqueado.at(i) || z.Portas().EstadoPorta.at(i) == 1))
             return true;
     return false;
@@ -683,7 +678,7 @@ void PassosConfiguracao::portaEsquecidaAberta(CZarvo &z, quint8 porta, bool avis
 void PassosConfiguracao::fimDaVigia(CZarvo &z, quint8 porta)
 {
     for (quint8 i : { 1, 2 }) {
-        if (!leitorDaPorta(z, i, porta))
+        if (z.Configuracao().PortaDoLeitor(i) != porta)
             continue;
         z.Portas().EstadoPorta.at(i) = 0;
         z.Portas().ZarvoBloqueado.at(i) = false;

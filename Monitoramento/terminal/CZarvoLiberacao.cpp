@@ -335,7 +335,7 @@ bool CZarvo::liberarPorta(quint8 leitor, bool &pFalhaComunicacao)
 {
     const bool habilitado
         = leitor == 1 ? m_Configuracao.Leitor1Habilitado : m_Configuracao.Leitor2Habilitado;
-    const qint32 porta = leitor == 1 ? m_Configuracao.Leitor1Porta : m_Configuracao.Leitor2Porta;
+    const qint32 porta = m_Configuracao.PortaDoLeitor(leitor);
     if (!habilitado || porta == 0 || (porta != 1 && porta != 2))
         return false;
     if (porta == 1 ? !PodeAcionarPorta1(leitor) : !PodeAcionarPorta2(leitor))

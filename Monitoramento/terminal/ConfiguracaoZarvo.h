@@ -50,6 +50,8 @@ struct ConfiguracaoZarvo
     bool Leitor1AcessoASolicitarSenha = false, Leitor2AcessoASolicitarSenha = false;
     bool Leitor1NegaVisitante = false, Leitor2NegaVisitante = false;
     qint32 Leitor1Porta = 0, Leitor2Porta = 0;
+    // The door reader 1 or 2 serves (0: none).
+    qint32 PortaDoLeitor(qint32 leitor) const { return leitor == 1 ? Leitor1Porta : Leitor2Porta; }
 
     // --- doors, sensors, relays and siren ---
     quint8 Porta1Sensor = 0, Porta2Sensor = 0; // 8, 9 or 10: the sensor input; 0 none
