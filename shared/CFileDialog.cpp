@@ -234,8 +234,7 @@ bool CFileDialog::Aplicar(const QStringList &arquivos, const QString &pasta)
 QString CFileDialog::Recusa(const QString &arquivo)
 {
     const auto texto = [&](qint32 id, const char *ingles) {
-        return modInternacional::TentarCarregarTexto(id)
-            .value_or(QString::fromLatin1(ingles))
+        return modInternacional::CarregarTextoOu(id, ingles)
             .replace(QStringLiteral("|1"), QDir::toNativeSeparators(arquivo));
     };
     // A pattern typed as a name (the older dialog took it as a filter) is no

@@ -19,8 +19,8 @@ using platform::database::Conexao;
 // program whose table carries no photo texts).
 QString textoIndiceInvalido()
 {
-    return modInternacional::TentarCarregarTexto(CFotosPessoa::TextoIndiceInvalido)
-        .value_or(QStringLiteral("Índice da imagem inválido!"));
+    return modInternacional::CarregarTextoOu(
+        CFotosPessoa::TextoIndiceInvalido, "Índice da imagem inválido!");
 }
 
 ErroFotos erroBanco(platform::database::ErroBanco erro)

@@ -4,17 +4,6 @@
 
 #include <QFileInfo>
 
-namespace {
-
-// The program's words where its table has them, English where it has not
-// (the updater's and the monitor's tables).
-QString palavra(qint32 id, const char *ingles)
-{
-    return modInternacional::TentarCarregarTexto(id).value_or(QString::fromLatin1(ingles));
-}
-
-} // namespace
-
 QIcon ProvedorIconesArquivo::icon(const QFileInfo &info) const
 {
     // What the entry is comes from the folder listing (its stat), never from
@@ -28,14 +17,16 @@ QIcon ProvedorIconesArquivo::icon(const QFileInfo &info) const
 
 QString ProvedorIconesArquivo::type(const QFileInfo &info) const
 {
+    // The program's words where its table has them, English where it has
+    // not (the updater's and the monitor's tables).
     if (info.isRoot())
-        return palavra(TextoUnidade, "Drive");
+        return modInternacional::CarregarTextoOu(TextoUnidade, "Drive");
     if (info.isDir())
-        return palavra(TextoPasta, "Folder");
+        return modInternacional::CarregarTextoOu(TextoPasta, "Folder");
     // By the suffix only, in the program's language (the desktop's type names
     // follow the system's language, not the program's).
     if (info.suffix().isEmpty())
-        return palavra(TextoArquivo, "File");
-    return palavra(TextoArquivoTipo, "|1 File")
+        return modInternacional::CarregarTextoOu(TextoArquivo, "File");
+    return modInternacional::CarregarTextoOu(TextoArquivoTipo, "|1 File")
         .replace(QStringLiteral("|1"), info.suffix().toUpper());
 }

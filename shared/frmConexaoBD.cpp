@@ -17,15 +17,6 @@
 
 Q_LOGGING_CATEGORY(lcJanelaConexao, "portaris.conexao")
 
-namespace {
-
-QString texto(qint32 id, const char *padrao)
-{
-    return modInternacional::TentarCarregarTexto(id).value_or(QString::fromUtf8(padrao));
-}
-
-} // namespace
-
 frmConexaoBD::frmConexaoBD(const modDataBase::PerfilConexao &perfil, QWidget *parent)
     : QDialog(parent,
         Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
@@ -49,7 +40,7 @@ void frmConexaoBD::montar()
 {
     setObjectName(QStringLiteral("frmConexaoBD"));
     modInternacional::DefinirTag(*this, m_perfil.textoTitulo);
-    setWindowTitle(texto(m_perfil.textoTitulo, "Banco de Dados"));
+    setWindowTitle(modInternacional::CarregarTextoOu(m_perfil.textoTitulo, "Banco de Dados"));
     auto *lblUsuario = new QLabel(QStringLiteral("Usuário:"), this);
     auto *lblSenha = new QLabel(QStringLiteral("Senha:"), this);
     auto *label1 = new QLabel(QStringLiteral("Provedor:"), this);
@@ -101,7 +92,7 @@ void frmConexaoBD::montar()
 void frmConexaoBD::carregar()
 {
     for (const modDataBase::ProvedorConexao &p : m_perfil.provedores)
-        m_cboProvedor->addItem(texto(p.idTexto, p.provedor), p.dado);
+        m_cboProvedor->addItem(modInternacional::CarregarTextoOu(p.idTexto, p.provedor), p.dado);
     // The stored provider is chosen, so that OK keeps it: the first row would
     // silently drop the encrypted link, or switch a site on a database file
     // to a server.
@@ -126,8 +117,9 @@ void frmConexaoBD::provedorEscolhido()
     const bool arquivo = modDataBase::ProvedorArquivo(
         modDataBase::ProvedorDoDado(m_perfil, m_cboProvedor->currentData().toInt()));
     // A database file needs no login: the fields stay, but say so.
-    m_lblServidor->setText(arquivo ? texto(m_perfil.textoArquivoBanco, "Arquivo do banco:")
-                                   : texto(m_perfil.textoServidor, "Servidor SQL:"));
+    m_lblServidor->setText(arquivo
+            ? modInternacional::CarregarTextoOu(m_perfil.textoArquivoBanco, "Arquivo do banco:")
+            : modInternacional::CarregarTextoOu(m_perfil.textoServidor, "Servidor SQL:"));
     m_txtUsuario->setEnabled(!arquivo);
     m_txtSenha->setEnabled(!arquivo);
 }

@@ -179,6 +179,11 @@ std::optional<QString> TentarCarregarTexto(qint32 id)
     return texto;
 }
 
+QString CarregarTextoOu(qint32 id, const char *padrao)
+{
+    return TentarCarregarTexto(id).value_or(QString::fromUtf8(padrao));
+}
+
 QString CarregarTexto(qint32 id)
 {
     auto texto = TentarCarregarTexto(id);

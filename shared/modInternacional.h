@@ -76,6 +76,10 @@ bool GravarIdioma(Idioma idioma);
 std::optional<QString> ProcurarTexto(qint32 id);
 // As CarregarTexto, nullopt in place of the failure.
 std::optional<QString> TentarCarregarTexto(qint32 id);
+// As CarregarTexto, padrao (UTF-8) where the run's table has no text of id:
+// the words of a part several programs share, whose tables do not all carry
+// them.
+QString CarregarTextoOu(qint32 id, const char *padrao);
 // The text passed through word renaming. Throws TextoInexistente when the
 // number has no text at all.
 QString CarregarTexto(qint32 id);
