@@ -25,6 +25,13 @@ QString chaveDeVisitaDuplicada(const QString &chave)
     return QStringLiteral("A chave %1 já está associada a um elemento desta coleção.").arg(chave);
 }
 
+// A stored visit already queued for removal is neither changed nor removed
+// again: the window no longer lists it.
+QString visitaJaExcluida(qint32 numero)
+{
+    return QStringLiteral("A visita %1 já foi excluída.").arg(numero);
+}
+
 } // namespace
 
 ResultadoBanco<qint32> CCadastroVisitantes::validarVisita(const CVisitas &visita)
@@ -126,12 +133,18 @@ qint32 CCadastroVisitantes::AlterarVisita(const VisitaPtr &visita)
         (void)pendentes.Substituir(chave, visita);
         return VisitaAceita;
     }
-    if (pendentes.Contem(chave)) {
-        registrar(ErroChaveDuplicada, chaveDeVisitaDuplicada(chave));
+    // A stored visit holds one pending entry: a change made again takes the
+    // place of the earlier one, so the save writes the period last confirmed.
+    const VisitaPtr pendente = pendentes.Item(chave);
+    if (pendente && pendente->TipoOperacao() == CVisitas::Remover) {
+        registrar(ErroNaoEspecificado, visitaJaExcluida(visita->CodigoVisita()));
         return ErroNaVisita;
     }
     visita->TipoOperacao(CVisitas::Alterar);
-    (void)pendentes.Adicionar(visita, chave);
+    if (pendente)
+        (void)pendentes.Substituir(chave, visita);
+    else
+        (void)pendentes.Adicionar(visita, chave);
     return VisitaAceita;
 }
 
@@ -150,14 +163,22 @@ bool CCadastroVisitantes::PrepararRemoverVisita(qint32 numero)
         limparErro();
         return true;
     }
+    // A removal takes the place of a pending change of the same visit: the
+    // operator removed what he had changed, and nothing of it is written.
+    const QString chave = ColecaoVisitas::Chave(numero);
+    ColecaoVisitas &pendentes = Visitante().VisitasAlterar();
+    const VisitaPtr pendente = pendentes.Item(chave);
+    if (pendente && pendente->TipoOperacao() == CVisitas::Remover) {
+        registrar(ErroNaoEspecificado, visitaJaExcluida(numero));
+        return false;
+    }
     auto visita = std::make_shared<CVisitas>();
     visita->CodigoVisita(numero);
     visita->TipoOperacao(CVisitas::Remover);
-    const QString chave = ColecaoVisitas::Chave(numero);
-    if (!Visitante().VisitasAlterar().Adicionar(visita, chave)) {
-        registrar(ErroChaveDuplicada, chaveDeVisitaDuplicada(chave));
-        return false;
-    }
+    if (pendente)
+        (void)pendentes.Substituir(chave, visita);
+    else
+        (void)pendentes.Adicionar(visita, chave);
     limparErro();
     return true;
 }
@@ -234,17 +255,20 @@ ErroBanco CCadastroVisitantes::gravarVisitas()
 void CCadastroVisitantes::visitasGravadas()
 {
     CVisitantes &v = Visitante();
-    bool inseridas = false;
+    bool escritas = false;
     for (const VisitaPtr &visita : v.VisitasAlterar().Itens()) {
         if (visita->TipoOperacao() == CVisitas::Remover)
             (void)v.Visitas().Remover(ColecaoVisitas::Chave(visita->CodigoVisita()));
-        inseridas = inseridas || visita->TipoOperacao() == CVisitas::Inserir;
+        else
+            escritas = escritas || visita->TipoOperacao() == CVisitas::Inserir
+                || visita->TipoOperacao() == CVisitas::Alterar;
     }
     v.VisitasAlterar(nullptr);
-    // The new visits have their stored numbers now: a later change of one
-    // goes to its own row. A failed read keeps the list as it was; the save
-    // itself stands.
-    if (inseridas) {
+    // The new visits have their stored numbers now, so a later change of one
+    // goes to its own row; a changed visit is listed as it was written, not
+    // as it was read, so the list after the save is the one the operator
+    // left. A failed read keeps the list as it was; the save itself stands.
+    if (escritas) {
         if (const ErroBanco e = carregarVisitas(v); !e.ok())
             registrar(e);
     }
