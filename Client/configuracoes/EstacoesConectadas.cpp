@@ -1,6 +1,7 @@
 #include "EstacoesConectadas.h"
 
 #include "Conexao.h"
+#include "NotaEstacao.h"
 
 namespace EstacoesConectadas {
 
@@ -30,6 +31,14 @@ QVariantList valoresSessoes()
 Lista Atualizar(Conexao &conexao)
 {
     Lista lista;
+    // The rows runs gone from this machine left: on SQLite nothing else
+    // tells them from a station at work.
+    if (const auto limpeza
+        = NotaEstacao::Limpar(conexao, NotaEstacao::Pasta(), NotaEstacao::IdentidadeBanco(conexao));
+        !limpeza.erro.ok()) {
+        lista.erro = limpeza.erro;
+        return lista;
+    }
     Registros r;
     if (conexao.motor() == Motor::PostgreSQL) {
         const auto limpeza = conexao.executar(

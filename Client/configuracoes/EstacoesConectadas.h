@@ -28,7 +28,8 @@ struct Lista
     QList<Estacao> estacoes;
 };
 
-// On PostgreSQL: the rows of MaquinasConectadas whose machine holds no
+// First the rows that runs gone from this machine could not delete
+// (NotaEstacao) are deleted. On PostgreSQL: the rows of MaquinasConectadas whose machine holds no
 // session on the program's database are deleted (a program that ended
 // without closing left them), then the rows of the machines that do are
 // listed. The server's own session list names each session's machine
