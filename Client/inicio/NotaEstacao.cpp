@@ -131,12 +131,14 @@ NotaEstacao::Limpeza NotaEstacao::Limpar(
         nota.close();
         if (valores.value(QByteArrayLiteral("banco")) != banco)
             continue;
-        const QDateTime login = QDateTime::fromString(valores.value(QByteArrayLiteral("login")), kFormatoHora);
+        const QDateTime login
+            = QDateTime::fromString(valores.value(QByteArrayLiteral("login")), kFormatoHora);
         if (login.isValid()) {
             const auto feito = conexao.executar(
                 QStringLiteral("DELETE FROM MaquinasConectadas WHERE Maquina = ? AND Usuario = ? "
                                "AND UltimoLogin = ?"),
-                { valores.value(QByteArrayLiteral("maquina")), valores.value(QByteArrayLiteral("usuario")), login });
+                { valores.value(QByteArrayLiteral("maquina")),
+                    valores.value(QByteArrayLiteral("usuario")), login });
             if (!feito.ok()) {
                 limpeza.erro = feito.erro;
                 return limpeza;

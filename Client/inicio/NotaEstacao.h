@@ -34,8 +34,8 @@ public:
 
     // Notes the row, locked for this run; null when the folder cannot hold it
     // (the reason in erro): the run goes on without it, as before.
-    static std::unique_ptr<NotaEstacao> Anotar(const QString &pasta, const QString &banco,
-        const MaquinaConectada &estacao, QString &erro);
+    static std::unique_ptr<NotaEstacao> Anotar(
+        const QString &pasta, const QString &banco, const MaquinaConectada &estacao, QString &erro);
 
     // The notes in the folder whose run is gone and whose database is this
     // connection's: each row deleted, then its note. A note of a running
@@ -46,8 +46,8 @@ public:
         platform::database::ErroBanco erro;
         int removidas = 0;
     };
-    [[nodiscard]] static Limpeza Limpar(platform::database::Conexao &conexao,
-        const QString &pasta, const QString &banco);
+    [[nodiscard]] static Limpeza Limpar(
+        platform::database::Conexao &conexao, const QString &pasta, const QString &banco);
 
     ~NotaEstacao();
     NotaEstacao(const NotaEstacao &) = delete;
