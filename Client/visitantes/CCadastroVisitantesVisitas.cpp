@@ -27,10 +27,7 @@ QString chaveDeVisitaDuplicada(const QString &chave)
 
 // A stored visit already queued for removal is neither changed nor removed
 // again: the window no longer lists it.
-QString visitaJaExcluida(qint32 numero)
-{
-    return QStringLiteral("A visita %1 já foi excluída.").arg(numero);
-}
+constexpr qint32 kVisitaJaExcluida = 2089;
 
 } // namespace
 
@@ -137,7 +134,7 @@ qint32 CCadastroVisitantes::AlterarVisita(const VisitaPtr &visita)
     // place of the earlier one, so the save writes the period last confirmed.
     const VisitaPtr pendente = pendentes.Item(chave);
     if (pendente && pendente->TipoOperacao() == CVisitas::Remover) {
-        registrar(ErroNaoEspecificado, visitaJaExcluida(visita->CodigoVisita()));
+        registrar(ErroNaoEspecificado, modInternacional::CarregarTexto(kVisitaJaExcluida));
         return ErroNaVisita;
     }
     visita->TipoOperacao(CVisitas::Alterar);
@@ -169,7 +166,7 @@ bool CCadastroVisitantes::PrepararRemoverVisita(qint32 numero)
     ColecaoVisitas &pendentes = Visitante().VisitasAlterar();
     const VisitaPtr pendente = pendentes.Item(chave);
     if (pendente && pendente->TipoOperacao() == CVisitas::Remover) {
-        registrar(ErroNaoEspecificado, visitaJaExcluida(numero));
+        registrar(ErroNaoEspecificado, modInternacional::CarregarTexto(kVisitaJaExcluida));
         return false;
     }
     auto visita = std::make_shared<CVisitas>();

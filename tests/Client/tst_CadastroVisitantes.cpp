@@ -320,7 +320,7 @@ TEST_P(CadastroVisitantes, PendingVisitsAreKeyedAndQueuedOnce)
         CVisitas::Remover);
     // A removed visit is no longer listed: changing or removing it again is
     // refused, with the reason, and the removal stays queued.
-    const QString jaExcluida = QStringLiteral("A visita %1 já foi excluída.").arg(guardada);
+    const QString jaExcluida = modInternacional::CarregarTexto(2089);
     EXPECT_EQ(e.AlterarVisita(primeira), RV::ErroNaVisita);
     EXPECT_TRUE(erroDe(e).endsWith(jaExcluida)) << erroDe(e).toStdString();
     EXPECT_FALSE(e.PrepararRemoverVisita(guardada));

@@ -705,9 +705,7 @@ TEST_P(JanelasVisitantes, AStoredVisitChangedTwiceOrChangedAndRemovedIsSavedAsLi
     g->setCurrentCell(0, 0);
     clicar(j->visitas->cmdExcluir);
     ASSERT_EQ(mensagens().size(), 1);
-    EXPECT_TRUE(
-        mensagens().first().contains(QStringLiteral("A visita %1 já foi excluída.").arg(numero)))
-        << mensagens().first().toStdString();
+    EXPECT_TRUE(mensagens().first().contains(texto(2089))) << mensagens().first().toStdString();
     EXPECT_EQ(listadas(), textos({ "20/03/2026 08:00" }));
 }
 
