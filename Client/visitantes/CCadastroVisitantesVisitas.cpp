@@ -45,7 +45,7 @@ ResultadoBanco<qint32> CCadastroVisitantes::validarVisita(const CVisitas &visita
         return qint32(VisitadoInvalido);
     // Both ends count: a visit that starts at the very minute another ends
     // overlaps it. A changed visit is never refused for an overlap.
-    const platform::database::Registros r = conexao().consultar(
+    platform::database::Registros r = conexao().consultar(
         QStringLiteral("SELECT COD_VISITA FROM Visitas WHERE COD_VISITANTE = ? AND ("
                        "? BETWEEN VALIDADE_INICIO AND VALIDADE_FIM OR "
                        "? BETWEEN VALIDADE_INICIO AND VALIDADE_FIM OR "
@@ -53,8 +53,29 @@ ResultadoBanco<qint32> CCadastroVisitantes::validarVisita(const CVisitas &visita
         { visita.CodigoVisitante(), *inicio, *fim, *inicio, *fim, *inicio, *fim });
     if (!r.ok())
         return r.erro();
-    if (!r.vazio() && visita.CodigoVisita() < 0)
-        return qint32(VisitaSobreposta);
+    if (visita.CodigoVisita() >= 0)
+        return qint32(VisitaAceita);
+    // Compared with the visits as the save will leave them: a stored visit
+    // removed or changed before the save no longer holds its stored period,
+    // and a changed one holds its new period.
+    const ColecaoVisitas &pendentes = Visitante().VisitasAlterar();
+    auto deixaDeValer = [&pendentes](qint32 numero) {
+        const VisitaPtr p = pendentes.Item(ColecaoVisitas::Chave(numero));
+        return p
+            && (p->TipoOperacao() == CVisitas::Remover || p->TipoOperacao() == CVisitas::Alterar);
+    };
+    for (r.primeiro(); !r.eof(); r.proximo()) {
+        if (!deixaDeValer(static_cast<qint32>(r.inteiro(QStringLiteral("COD_VISITA")))))
+            return qint32(VisitaSobreposta);
+    }
+    for (const VisitaPtr &p : pendentes.Itens()) {
+        if (p->TipoOperacao() != CVisitas::Alterar)
+            continue;
+        const auto outroInicio = CVisitas::LerDataHora(p->Inicio());
+        const auto outroFim = CVisitas::LerDataHora(p->Fim());
+        if (outroInicio && outroFim && *inicio <= *outroFim && *outroInicio <= *fim)
+            return qint32(VisitaSobreposta);
+    }
     return qint32(VisitaAceita);
 }
 

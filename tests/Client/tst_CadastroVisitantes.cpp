@@ -389,8 +389,10 @@ TEST_P(CadastroVisitantes, ANewVisitNeverTakesTheKeyOfAChangedStoredOne)
 // (08:00-09:00), "~k" changes the k-th added (its first change to
 // 10:00-11:00 of its day, the next to 11:00-12:00 ...), "-k" removes it; "~s"
 // and "-s" change (first to 14:00-15:00, then 15:00-16:00 ...) and remove the
-// stored visit of the 20th (10:00-11:00). A step after "!" must be refused,
-// with a reason, and change nothing.
+// stored visit of the 20th (10:00-11:00); "+@" and "+#" add a visit on the
+// 20th at 10:00-11:00 (the stored visit's period) and at 14:00-15:00 (its
+// first change's). A step after "!" must be refused, with a reason (an
+// overlap for an add), and change nothing.
 TEST_P(CadastroVisitantes, AnyOrderOfAddsChangesAndRemovalsKeepsEveryVisitApart)
 {
     const struct
@@ -424,6 +426,12 @@ TEST_P(CadastroVisitantes, AnyOrderOfAddsChangesAndRemovalsKeepsEveryVisitApart)
         { "-s !-s +", { "s", "-1VA" }, { "01 08:00" } },
         { "~s -s !~s !-s", { "s" }, {} },
         { "+ -1 !~1 !-1 +", { "-2VA" }, { "02 08:00", "20 10:00" } },
+        { "!+@", {}, { "20 10:00" } },
+        { "-s +@", { "s", "-1VA" }, { "20 10:00" } },
+        { "~s +@", { "s", "-1VA" }, { "20 10:00", "20 14:00" } },
+        { "~s !+# -s +#", { "s", "-1VA" }, { "20 14:00" } },
+        { "~s ~s ~s +#", { "s", "-1VA" }, { "20 14:00", "20 16:00" } },
+        { "~s ~s !+#", { "s" }, { "20 15:00" } },
     };
     int caso = 0;
     for (const auto &c : casos) {
@@ -449,6 +457,16 @@ TEST_P(CadastroVisitantes, AnyOrderOfAddsChangesAndRemovalsKeepsEveryVisitApart)
             if (recusado) {
                 passo.remove(0, 1);
                 const QStringList antes = s.Visitante().VisitasAlterar().Chaves();
+                if (passo.at(0) == QLatin1Char('+')) {
+                    qint32 numero = 0;
+                    auto nova = periodo(20, passo.at(1) == QLatin1Char('@') ? 10 : 14);
+                    nova->CodigoVisitado(bruno);
+                    EXPECT_EQ(s.InserirVisita(nova, numero), RV::VisitaSobreposta)
+                        << passo.toStdString();
+                    EXPECT_EQ(s.Visitante().VisitasAlterar().Chaves(), antes)
+                        << passo.toStdString();
+                    continue;
+                }
                 const qint32 alvo = passo.mid(1) == QLatin1String("s")
                     ? guardada
                     : numeros.at(passo.mid(1).toInt() - 1);
@@ -473,7 +491,9 @@ TEST_P(CadastroVisitantes, AnyOrderOfAddsChangesAndRemovalsKeepsEveryVisitApart)
             const int k = guardadaAlvo ? 0 : passo.mid(1).toInt();
             if (op == QLatin1Char('+')) {
                 qint32 numero = 0;
-                auto nova = periodo(int(numeros.size()) + 1, 8);
+                auto nova = passo.size() == 1         ? periodo(int(numeros.size()) + 1, 8)
+                    : passo.at(1) == QLatin1Char('@') ? periodo(20, 10)
+                                                      : periodo(20, 14);
                 nova->CodigoVisitado(bruno);
                 ASSERT_EQ(s.InserirVisita(nova, numero), RV::VisitaAceita)
                     << passo.toStdString() << ": " << erroDe(s).toStdString();
