@@ -118,9 +118,13 @@ NotaEstacao::Limpeza NotaEstacao::Limpar(
         if (!travaNota.acquire(0))
             continue;
         QFile nota(arquivo);
-        // Gone meanwhile: another start or its own run took it.
-        if (!nota.open(QIODevice::ReadOnly))
+        // Gone meanwhile (another start or its own run took it): the lock
+        // file the lock may have made again goes too, no run uses its name.
+        if (!nota.open(QIODevice::ReadOnly)) {
+            if (!nota.exists())
+                QFile::remove(trava(arquivo));
             continue;
+        }
         QHash<QByteArray, QString> valores;
         for (const QByteArray &linha : nota.readAll().split('\n')) {
             const qsizetype igual = linha.indexOf('=');
