@@ -1,6 +1,11 @@
 #include "EstacoesConectadas.h"
 
 #include "Conexao.h"
+#include "NotaEstacao.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcEstacoes, "portaris.cli.estacoes")
 
 namespace EstacoesConectadas {
 
@@ -30,6 +35,14 @@ QVariantList valoresSessoes()
 Lista Atualizar(Conexao &conexao)
 {
     Lista lista;
+    // The rows runs gone from this machine left: on SQLite nothing else
+    // tells them from a station at work. A station whose writes are refused
+    // (the lost-log guard) still reads the list.
+    if (const auto limpeza
+        = NotaEstacao::Limpar(conexao, NotaEstacao::Pasta(), NotaEstacao::IdentidadeBanco(conexao));
+        !limpeza.erro.ok())
+        qCWarning(lcEstacoes).noquote()
+            << "cannot delete the rows of stations gone:" << limpeza.erro.mensagem;
     Registros r;
     if (conexao.motor() == Motor::PostgreSQL) {
         const auto limpeza = conexao.executar(

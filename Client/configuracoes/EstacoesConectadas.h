@@ -28,10 +28,12 @@ struct Lista
     QList<Estacao> estacoes;
 };
 
-// On PostgreSQL: the rows of MaquinasConectadas whose machine holds no
-// session on the program's database are deleted (a program that ended
-// without closing left them), then the rows of the machines that do are
-// listed. The server's own session list names each session's machine
+// First the rows that runs gone from this machine could not delete
+// (NotaEstacao) are deleted; a failure there is logged and the list read
+// all the same. On PostgreSQL: the rows of MaquinasConectadas whose machine
+// holds no session on the program's database are deleted (a program that
+// ended without closing left them), then the rows of the machines that do
+// are listed. The server's own session list names each session's machine
 // through its application name. On SQLite, which has no sessions to ask,
 // every row is listed and none deleted. Distinct rows, newest login first.
 [[nodiscard]] Lista Atualizar(platform::database::Conexao &conexao);

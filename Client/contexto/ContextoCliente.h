@@ -79,6 +79,7 @@ public:
 
     using MaquinaConectada = ::MaquinaConectada;
     std::optional<MaquinaConectada> &EstacaoRegistrada() override { return m_estacao; }
+    std::shared_ptr<NotaEstacao> &NotaDaEstacao() override { return m_notaEstacao; }
 
     // What the parts keep for the run (the terminal register's last
     // choices, the fingerprint enrolment's logic), each part its own.
@@ -87,6 +88,7 @@ public:
 private:
     CGerenciadorRepBD m_gerenciadorRep;
     std::optional<MaquinaConectada> m_estacao;
+    std::shared_ptr<NotaEstacao> m_notaEstacao;
     ObjetosExecucao m_objetos;
     CPortarisDB m_banco;
     platform::database::Conexao *m_externa = nullptr;

@@ -3,7 +3,10 @@
 #include <QDateTime>
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+class NotaEstacao;
 
 // The station row the login wrote to MaquinasConectadas; closing the main
 // window deletes it, and only it.
@@ -21,4 +24,8 @@ class IContextoEstacao
 public:
     virtual ~IContextoEstacao() = default;
     virtual std::optional<MaquinaConectada> &EstacaoRegistrada() = 0;
+    // The note that keeps the row known on this machine until it is
+    // deleted, held for the run (none where the program folder cannot hold
+    // one). Apart from the row's values, which may be copied freely.
+    virtual std::shared_ptr<NotaEstacao> &NotaDaEstacao() = 0;
 };

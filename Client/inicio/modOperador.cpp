@@ -2,6 +2,7 @@
 
 #include "ContextoCliente.h"
 #include "LogonOperador.h"
+#include "NotaEstacao.h"
 #include "modInternacional.h"
 
 #include <shared/modGlobal.h>
@@ -102,12 +103,31 @@ platform::database::ErroBanco RegistrarEstacao(ContextoCliente &contexto)
     QDateTime agora = contexto.Politica().Agora();
     agora.setTime(QTime(agora.time().hour(), agora.time().minute(), agora.time().second()));
     estacao.ultimoLogin = agora;
+    // The rows that runs now gone left behind (closed by the lost-log guard,
+    // cut from the server, killed) go first: the connected stations window
+    // must not show them as working.
+    const QString pasta = NotaEstacao::Pasta();
+    const QString banco = NotaEstacao::IdentidadeBanco(contexto.Conexao());
+    if (const auto limpeza = NotaEstacao::Limpar(contexto.Conexao(), pasta, banco);
+        !limpeza.erro.ok())
+        qCWarning(lcOperador).noquote()
+            << "cannot delete the rows of stations gone:" << limpeza.erro.mensagem;
+    else if (limpeza.removidas > 0)
+        qCInfo(lcOperador) << "station rows of runs gone deleted:" << limpeza.removidas;
+    QString erroNota;
+    std::shared_ptr<NotaEstacao> nota = NotaEstacao::Anotar(pasta, banco, estacao, erroNota);
+    if (!nota)
+        qCInfo(lcOperador).noquote() << "the station row is not noted:" << erroNota;
     const auto feito = contexto.Conexao().executar(
         QStringLiteral("INSERT INTO MaquinasConectadas (Maquina, Usuario, UltimoLogin, IPEstacao) "
                        "VALUES (?, ?, ?, ?)"),
         { estacao.maquina, estacao.usuario, estacao.ultimoLogin, sessao.IPEstacao });
-    if (feito.ok())
+    if (feito.ok()) {
         contexto.EstacaoRegistrada() = estacao;
+        contexto.NotaDaEstacao() = std::move(nota);
+    } else if (nota) {
+        nota->Descartar();
+    }
     return feito.erro;
 }
 
@@ -120,8 +140,14 @@ platform::database::ErroBanco RemoverEstacao(ContextoCliente &contexto)
         QStringLiteral("DELETE FROM MaquinasConectadas WHERE Maquina = ? AND Usuario = ? AND "
                        "UltimoLogin = ?"),
         { e.maquina, e.usuario, e.ultimoLogin });
-    if (feito.ok())
+    // A row that cannot be deleted now keeps its note: the next start on
+    // this machine deletes it.
+    if (feito.ok()) {
+        if (contexto.NotaDaEstacao())
+            contexto.NotaDaEstacao()->Descartar();
+        contexto.NotaDaEstacao().reset();
         contexto.EstacaoRegistrada().reset();
+    }
     return feito.erro;
 }
 

@@ -54,7 +54,9 @@ std::optional<SessaoOperador> ConferirCredenciais(
 QString NomeComputador();
 
 // Writes the station row of this run (the station, the login as stored, the
-// time, the station's address) and keeps it in the context.
+// time, the station's address), notes it on this machine (NotaEstacao) and
+// keeps it in the context. The rows that runs gone from this machine could
+// not delete are deleted first.
 [[nodiscard]] platform::database::ErroBanco RegistrarEstacao(ContextoCliente &contexto);
 // Deletes the station row this run wrote, and no other; nothing when none.
 [[nodiscard]] platform::database::ErroBanco RemoverEstacao(ContextoCliente &contexto);

@@ -156,12 +156,13 @@ void CCadastroVisitantes::RetornarUltimoErro(qint32 &numero, QString &descricao)
 
 QList<QPair<QString, qint32>> CCadastroVisitantes::ItensComboProcura()
 {
+    // In the chosen language: the operator picks a word he reads.
     return {
-        { QStringLiteral("Nome"), CampoNome },
-        { QStringLiteral("Empresa"), CampoEmpresa },
-        { QStringLiteral("Documento"), CampoDocumento },
-        { QStringLiteral("IDExportação"), CampoIDExportacao },
-        { QStringLiteral("Cartão"), CampoCartao },
+        { modInternacional::CarregarTexto(12808), CampoNome },
+        { modInternacional::CarregarTexto(12810), CampoEmpresa },
+        { modInternacional::CarregarTexto(12809), CampoDocumento },
+        { modInternacional::CarregarTexto(12812), CampoIDExportacao },
+        { modInternacional::CarregarTexto(12811), CampoCartao },
     };
 }
 

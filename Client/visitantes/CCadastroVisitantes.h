@@ -134,7 +134,8 @@ public:
     // The current record becomes a new empty one.
     void InserirNovoRegistro();
     void RetornarUltimoErro(qint32 &numero, QString &descricao) const;
-    // The search fields a window offers, in order: text and field number.
+    // The search fields a window offers, in order: text (in the chosen
+    // language) and field number.
     static QList<QPair<QString, qint32>> ItensComboProcura();
 
     // Visits (pending until the save). InserirVisita gives through numero the

@@ -25,6 +25,10 @@ QString chaveDeVisitaDuplicada(const QString &chave)
     return QStringLiteral("A chave %1 já está associada a um elemento desta coleção.").arg(chave);
 }
 
+// A stored visit already queued for removal is neither changed nor removed
+// again: the window no longer lists it.
+constexpr qint32 kVisitaJaExcluida = 2089;
+
 } // namespace
 
 ResultadoBanco<qint32> CCadastroVisitantes::validarVisita(const CVisitas &visita)
@@ -41,7 +45,7 @@ ResultadoBanco<qint32> CCadastroVisitantes::validarVisita(const CVisitas &visita
         return qint32(VisitadoInvalido);
     // Both ends count: a visit that starts at the very minute another ends
     // overlaps it. A changed visit is never refused for an overlap.
-    const platform::database::Registros r = conexao().consultar(
+    platform::database::Registros r = conexao().consultar(
         QStringLiteral("SELECT COD_VISITA FROM Visitas WHERE COD_VISITANTE = ? AND ("
                        "? BETWEEN VALIDADE_INICIO AND VALIDADE_FIM OR "
                        "? BETWEEN VALIDADE_INICIO AND VALIDADE_FIM OR "
@@ -49,8 +53,29 @@ ResultadoBanco<qint32> CCadastroVisitantes::validarVisita(const CVisitas &visita
         { visita.CodigoVisitante(), *inicio, *fim, *inicio, *fim, *inicio, *fim });
     if (!r.ok())
         return r.erro();
-    if (!r.vazio() && visita.CodigoVisita() < 0)
-        return qint32(VisitaSobreposta);
+    if (visita.CodigoVisita() >= 0)
+        return qint32(VisitaAceita);
+    // Compared with the visits as the save will leave them: a stored visit
+    // removed or changed before the save no longer holds its stored period,
+    // and a changed one holds its new period.
+    const ColecaoVisitas &pendentes = Visitante().VisitasAlterar();
+    auto deixaDeValer = [&pendentes](qint32 numero) {
+        const VisitaPtr p = pendentes.Item(ColecaoVisitas::Chave(numero));
+        return p
+            && (p->TipoOperacao() == CVisitas::Remover || p->TipoOperacao() == CVisitas::Alterar);
+    };
+    for (r.primeiro(); !r.eof(); r.proximo()) {
+        if (!deixaDeValer(static_cast<qint32>(r.inteiro(QStringLiteral("COD_VISITA")))))
+            return qint32(VisitaSobreposta);
+    }
+    for (const VisitaPtr &p : pendentes.Itens()) {
+        if (p->TipoOperacao() != CVisitas::Alterar)
+            continue;
+        const auto outroInicio = CVisitas::LerDataHora(p->Inicio());
+        const auto outroFim = CVisitas::LerDataHora(p->Fim());
+        if (outroInicio && outroFim && *inicio <= *outroFim && *outroInicio <= *fim)
+            return qint32(VisitaSobreposta);
+    }
     return qint32(VisitaAceita);
 }
 
@@ -126,12 +151,18 @@ qint32 CCadastroVisitantes::AlterarVisita(const VisitaPtr &visita)
         (void)pendentes.Substituir(chave, visita);
         return VisitaAceita;
     }
-    if (pendentes.Contem(chave)) {
-        registrar(ErroChaveDuplicada, chaveDeVisitaDuplicada(chave));
+    // A stored visit holds one pending entry: a change made again takes the
+    // place of the earlier one, so the save writes the period last confirmed.
+    const VisitaPtr pendente = pendentes.Item(chave);
+    if (pendente && pendente->TipoOperacao() == CVisitas::Remover) {
+        registrar(ErroNaoEspecificado, modInternacional::CarregarTexto(kVisitaJaExcluida));
         return ErroNaVisita;
     }
     visita->TipoOperacao(CVisitas::Alterar);
-    (void)pendentes.Adicionar(visita, chave);
+    if (pendente)
+        (void)pendentes.Substituir(chave, visita);
+    else
+        (void)pendentes.Adicionar(visita, chave);
     return VisitaAceita;
 }
 
@@ -150,14 +181,22 @@ bool CCadastroVisitantes::PrepararRemoverVisita(qint32 numero)
         limparErro();
         return true;
     }
+    // A removal takes the place of a pending change of the same visit: the
+    // operator removed what he had changed, and nothing of it is written.
+    const QString chave = ColecaoVisitas::Chave(numero);
+    ColecaoVisitas &pendentes = Visitante().VisitasAlterar();
+    const VisitaPtr pendente = pendentes.Item(chave);
+    if (pendente && pendente->TipoOperacao() == CVisitas::Remover) {
+        registrar(ErroNaoEspecificado, modInternacional::CarregarTexto(kVisitaJaExcluida));
+        return false;
+    }
     auto visita = std::make_shared<CVisitas>();
     visita->CodigoVisita(numero);
     visita->TipoOperacao(CVisitas::Remover);
-    const QString chave = ColecaoVisitas::Chave(numero);
-    if (!Visitante().VisitasAlterar().Adicionar(visita, chave)) {
-        registrar(ErroChaveDuplicada, chaveDeVisitaDuplicada(chave));
-        return false;
-    }
+    if (pendente)
+        (void)pendentes.Substituir(chave, visita);
+    else
+        (void)pendentes.Adicionar(visita, chave);
     limparErro();
     return true;
 }
@@ -234,17 +273,20 @@ ErroBanco CCadastroVisitantes::gravarVisitas()
 void CCadastroVisitantes::visitasGravadas()
 {
     CVisitantes &v = Visitante();
-    bool inseridas = false;
+    bool escritas = false;
     for (const VisitaPtr &visita : v.VisitasAlterar().Itens()) {
         if (visita->TipoOperacao() == CVisitas::Remover)
             (void)v.Visitas().Remover(ColecaoVisitas::Chave(visita->CodigoVisita()));
-        inseridas = inseridas || visita->TipoOperacao() == CVisitas::Inserir;
+        else
+            escritas = escritas || visita->TipoOperacao() == CVisitas::Inserir
+                || visita->TipoOperacao() == CVisitas::Alterar;
     }
     v.VisitasAlterar(nullptr);
-    // The new visits have their stored numbers now: a later change of one
-    // goes to its own row. A failed read keeps the list as it was; the save
-    // itself stands.
-    if (inseridas) {
+    // The new visits have their stored numbers now, so a later change of one
+    // goes to its own row; a changed visit is listed as it was written, not
+    // as it was read, so the list after the save is the one the operator
+    // left. A failed read keeps the list as it was; the save itself stands.
+    if (escritas) {
         if (const ErroBanco e = carregarVisitas(v); !e.ok())
             registrar(e);
     }

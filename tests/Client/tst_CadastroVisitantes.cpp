@@ -4,6 +4,7 @@
 
 #include "AmbienteVisitantes.h"
 
+#include <QHash>
 #include <QImage>
 
 #include <functional>
@@ -306,16 +307,27 @@ TEST_P(CadastroVisitantes, PendingVisitsAreKeyedAndQueuedOnce)
     auto segunda = novaVisita(
         QStringLiteral("10/03/2026 10:00"), QStringLiteral("10/03/2026 12:30"), bruno, v);
     segunda->CodigoVisita(guardada);
+    // A stored visit has one pending entry: the last change, or its removal.
     EXPECT_EQ(e.AlterarVisita(primeira), RV::VisitaAceita);
-    EXPECT_EQ(e.AlterarVisita(segunda), RV::ErroNaVisita);
-    qint32 numero = 0;
-    QString descricao;
-    e.RetornarUltimoErro(numero, descricao);
-    EXPECT_EQ(numero, CCadastroVisitantes::ErroChaveDuplicada);
-    EXPECT_EQ(e.Visitante().VisitasAlterar().Item(ColecaoVisitas::Chave(guardada)), primeira)
-        << "the first change stays queued";
+    EXPECT_EQ(e.AlterarVisita(segunda), RV::VisitaAceita) << erroDe(e).toStdString();
+    EXPECT_EQ(e.Visitante().VisitasAlterar().Item(ColecaoVisitas::Chave(guardada)), segunda)
+        << "the second change takes the first one's place";
+    EXPECT_EQ(segunda->TipoOperacao(), CVisitas::Alterar);
     EXPECT_EQ(e.Visitante().VisitasAlterar().Contagem(), 1);
-    EXPECT_FALSE(e.PrepararRemoverVisita(guardada)) << "it has a queued change";
+    EXPECT_TRUE(e.PrepararRemoverVisita(guardada)) << erroDe(e).toStdString();
+    ASSERT_EQ(e.Visitante().VisitasAlterar().Contagem(), 1);
+    EXPECT_EQ(e.Visitante().VisitasAlterar().Item(ColecaoVisitas::Chave(guardada))->TipoOperacao(),
+        CVisitas::Remover);
+    // A removed visit is no longer listed: changing or removing it again is
+    // refused, with the reason, and the removal stays queued.
+    const QString jaExcluida = modInternacional::CarregarTexto(2089);
+    EXPECT_EQ(e.AlterarVisita(primeira), RV::ErroNaVisita);
+    EXPECT_TRUE(erroDe(e).endsWith(jaExcluida)) << erroDe(e).toStdString();
+    EXPECT_FALSE(e.PrepararRemoverVisita(guardada));
+    EXPECT_TRUE(erroDe(e).endsWith(jaExcluida)) << erroDe(e).toStdString();
+    EXPECT_EQ(e.Visitante().VisitasAlterar().Item(ColecaoVisitas::Chave(guardada))->TipoOperacao(),
+        CVisitas::Remover);
+    EXPECT_EQ(e.Visitante().VisitasAlterar().Contagem(), 1);
 }
 
 // A stored visit changed, then an unrelated one added: both are written,
@@ -371,11 +383,16 @@ TEST_P(CadastroVisitantes, ANewVisitNeverTakesTheKeyOfAChangedStoredOne)
 }
 
 // Adds, changes and removals of visits in any order before one save: every
-// new visit keeps a number no other pending visit has, and the save writes
-// what the list shows. Steps: "+" adds a visit on the next day of March
-// (08:00-09:00), "~k" changes the k-th added to 10:00-11:00 of its day, "-k"
-// removes it; "~s" and "-s" change (to 14:00-15:00) and remove the stored
-// visit of the 20th (10:00-11:00).
+// new visit keeps a number no other pending visit has, a visit has one
+// pending entry (its last change, or its removal), and the save writes what
+// the list shows. Steps: "+" adds a visit on the next day of March
+// (08:00-09:00), "~k" changes the k-th added (its first change to
+// 10:00-11:00 of its day, the next to 11:00-12:00 ...), "-k" removes it; "~s"
+// and "-s" change (first to 14:00-15:00, then 15:00-16:00 ...) and remove the
+// stored visit of the 20th (10:00-11:00); "+@" and "+#" add a visit on the
+// 20th at 10:00-11:00 (the stored visit's period) and at 14:00-15:00 (its
+// first change's). A step after "!" must be refused, with a reason (an
+// overlap for an add), and change nothing.
 TEST_P(CadastroVisitantes, AnyOrderOfAddsChangesAndRemovalsKeepsEveryVisitApart)
 {
     const struct
@@ -394,6 +411,27 @@ TEST_P(CadastroVisitantes, AnyOrderOfAddsChangesAndRemovalsKeepsEveryVisitApart)
         { "~s + -1 +", { "s", "-2VA" }, { "02 08:00", "20 14:00" } },
         { "-s + + -2 +", { "s", "-1VA", "-3VA" }, { "01 08:00", "03 08:00" } },
         { "+ -s -1 + ~2", { "s", "-2VA" }, { "02 10:00" } },
+        { "~s ~s", { "s" }, { "20 15:00" } },
+        { "~s -s", { "s" }, {} },
+        { "~s ~s ~s", { "s" }, { "20 16:00" } },
+        { "~s ~s -s", { "s" }, {} },
+        { "~s -s +", { "s", "-1VA" }, { "01 08:00" } },
+        { "+ ~s ~1 ~s -1", { "s" }, { "20 15:00" } },
+        { "~s + ~s ~1 -s", { "s", "-1VA" }, { "01 10:00" } },
+        { "+ ~1", { "-1VA" }, { "01 10:00", "20 10:00" } },
+        { "+ ~1 ~1", { "-1VA" }, { "01 11:00", "20 10:00" } },
+        { "+ -1", {}, { "20 10:00" } },
+        { "+ ~1 ~1 -1 + ~2", { "-2VA" }, { "02 10:00", "20 10:00" } },
+        { "-s !~s", { "s" }, {} },
+        { "-s !-s +", { "s", "-1VA" }, { "01 08:00" } },
+        { "~s -s !~s !-s", { "s" }, {} },
+        { "+ -1 !~1 !-1 +", { "-2VA" }, { "02 08:00", "20 10:00" } },
+        { "!+@", {}, { "20 10:00" } },
+        { "-s +@", { "s", "-1VA" }, { "20 10:00" } },
+        { "~s +@", { "s", "-1VA" }, { "20 10:00", "20 14:00" } },
+        { "~s !+# -s +#", { "s", "-1VA" }, { "20 14:00" } },
+        { "~s ~s ~s +#", { "s", "-1VA" }, { "20 14:00", "20 16:00" } },
+        { "~s ~s !+#", { "s" }, { "20 15:00" } },
     };
     int caso = 0;
     for (const auto &c : casos) {
@@ -413,13 +451,49 @@ TEST_P(CadastroVisitantes, AnyOrderOfAddsChangesAndRemovalsKeepsEveryVisitApart)
                 d + QStringLiteral("%1:00").arg(hora + 1, 2, 10, QLatin1Char('0')), 0, v);
         };
         QList<qint32> numeros;
-        for (const QString &passo : QString::fromLatin1(c.passos).split(QLatin1Char(' '))) {
+        QHash<qint32, int> mudancas; // changes so far, by visit number
+        for (QString passo : QString::fromLatin1(c.passos).split(QLatin1Char(' '))) {
+            const bool recusado = passo.startsWith(QLatin1Char('!'));
+            if (recusado) {
+                passo.remove(0, 1);
+                const QStringList antes = s.Visitante().VisitasAlterar().Chaves();
+                if (passo.at(0) == QLatin1Char('+')) {
+                    qint32 numero = 0;
+                    auto nova = periodo(20, passo.at(1) == QLatin1Char('@') ? 10 : 14);
+                    nova->CodigoVisitado(bruno);
+                    EXPECT_EQ(s.InserirVisita(nova, numero), RV::VisitaSobreposta)
+                        << passo.toStdString();
+                    EXPECT_EQ(s.Visitante().VisitasAlterar().Chaves(), antes)
+                        << passo.toStdString();
+                    continue;
+                }
+                const qint32 alvo = passo.mid(1) == QLatin1String("s")
+                    ? guardada
+                    : numeros.at(passo.mid(1).toInt() - 1);
+                if (passo.at(0) == QLatin1Char('~')) {
+                    auto alterada = periodo(20, 18);
+                    alterada->CodigoVisitado(bruno);
+                    alterada->CodigoVisita(alvo);
+                    EXPECT_EQ(s.AlterarVisita(alterada), RV::ErroNaVisita) << passo.toStdString();
+                } else {
+                    EXPECT_FALSE(s.PrepararRemoverVisita(alvo)) << passo.toStdString();
+                }
+                qint32 erro = 0;
+                QString motivo;
+                s.RetornarUltimoErro(erro, motivo);
+                EXPECT_FALSE(motivo.isEmpty())
+                    << passo.toStdString() << ": refused without a reason";
+                EXPECT_EQ(s.Visitante().VisitasAlterar().Chaves(), antes) << passo.toStdString();
+                continue;
+            }
             const QChar op = passo.at(0);
             const bool guardadaAlvo = passo.mid(1) == QLatin1String("s");
             const int k = guardadaAlvo ? 0 : passo.mid(1).toInt();
             if (op == QLatin1Char('+')) {
                 qint32 numero = 0;
-                auto nova = periodo(int(numeros.size()) + 1, 8);
+                auto nova = passo.size() == 1         ? periodo(int(numeros.size()) + 1, 8)
+                    : passo.at(1) == QLatin1Char('@') ? periodo(20, 10)
+                                                      : periodo(20, 14);
                 nova->CodigoVisitado(bruno);
                 ASSERT_EQ(s.InserirVisita(nova, numero), RV::VisitaAceita)
                     << passo.toStdString() << ": " << erroDe(s).toStdString();
@@ -427,9 +501,11 @@ TEST_P(CadastroVisitantes, AnyOrderOfAddsChangesAndRemovalsKeepsEveryVisitApart)
                 EXPECT_FALSE(numeros.contains(numero)) << numero;
                 numeros << numero;
             } else if (op == QLatin1Char('~')) {
-                auto alterada = guardadaAlvo ? periodo(20, 14) : periodo(k, 10);
+                const qint32 alvo = guardadaAlvo ? guardada : numeros.at(k - 1);
+                const int vez = mudancas[alvo]++;
+                auto alterada = guardadaAlvo ? periodo(20, 14 + vez) : periodo(k, 10 + vez);
                 alterada->CodigoVisitado(bruno);
-                alterada->CodigoVisita(guardadaAlvo ? guardada : numeros.at(k - 1));
+                alterada->CodigoVisita(alvo);
                 ASSERT_EQ(s.AlterarVisita(alterada), RV::VisitaAceita)
                     << passo.toStdString() << ": " << erroDe(s).toStdString();
             } else {
@@ -454,6 +530,14 @@ TEST_P(CadastroVisitantes, AnyOrderOfAddsChangesAndRemovalsKeepsEveryVisitApart)
         for (const char *inicio : c.gravadas)
             esperadas << QLatin1String(inicio);
         EXPECT_EQ(gravadas, esperadas);
+        // The service lists, after the save, what it wrote: the window
+        // refills its grid from this list.
+        QStringList listadas;
+        for (const VisitaPtr &visita : s.Visitante().Visitas().Itens()) {
+            const auto inicio = CVisitas::LerDataHora(visita->Inicio());
+            listadas << (inicio ? inicio->toString(QStringLiteral("dd HH:mm")) : visita->Inicio());
+        }
+        EXPECT_EQ(listadas, esperadas);
     }
 }
 

@@ -24,16 +24,22 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace teste {
@@ -270,6 +276,97 @@ TEST_P(JanelasVisitantes, TheSearchWindowRefusesWhatItCannotSearch)
         EXPECT_EQ(j->grdItensEncontrados->rowCount(), 2);
     }
     EXPECT_EQ(roteiro->pedidos.last().titulo, texto(1));
+}
+
+// The visitor search and the visitor window as the operator reads them in
+// each language, at their opening size: every text of the search in the
+// chosen language (its criteria sorted in it, the window opening on the
+// name), and every column of the visits in view, with its whole title and
+// period, without a horizontal scroll bar, while many visits bring the
+// vertical one. With PORTARIS_CAPTURAS set to a folder, a picture of both
+// windows in each language is saved there (as the screen shows them, frame
+// included, on a real display).
+TEST_P(JanelasVisitantes, TheVisitorWindowsAreWhollyInTheChosenLanguageAtTheirOpeningSize)
+{
+    struct Idioma
+    {
+        qint32 deslocamento;
+        const char *nome;
+    };
+    const Idioma idiomas[] = { { 0, "pt" }, { 35000, "en" }, { 20000, "es" }, { 50000, "fr" } };
+    struct Restaurar
+    {
+        ~Restaurar() { modInternacional::DefinirDeslocamento(0); }
+    } restaurar;
+    const QString pasta = qEnvironmentVariable("PORTARIS_CAPTURAS");
+    auto capturar = [&pasta](QWidget &janela, const QString &nome) {
+        if (pasta.isEmpty())
+            return;
+        ASSERT_TRUE(QDir().mkpath(pasta));
+        QPixmap imagem;
+        if (QGuiApplication::platformName() == QLatin1String("xcb") && janela.screen())
+            imagem = janela.screen()->grabWindow(0, janela.frameGeometry().x(),
+                janela.frameGeometry().y(), janela.frameGeometry().width(),
+                janela.frameGeometry().height());
+        else
+            imagem = janela.grab();
+        EXPECT_TRUE(imagem.save(QDir(pasta).filePath(nome + QStringLiteral(".png")), "PNG"));
+    };
+    const qint32 vera = visitante(QStringLiteral("Vera"));
+    for (int d = 1; d <= 20; ++d)
+        visita(vera, QDateTime(QDate(2026, 12, d), QTime(20, 58)),
+            QDateTime(QDate(2026, 12, d), QTime(23, 58)), bruno);
+    for (const Idioma &idioma : idiomas) {
+        SCOPED_TRACE(idioma.nome);
+        modInternacional::DefinirDeslocamento(idioma.deslocamento);
+        auto procura = abrir<frmProcuraCadVisitantes>(QStringLiteral("frmProcuraCadVisitantes"));
+        ASSERT_TRUE(procura);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(procura.get()));
+        QStringList criterios;
+        for (int i = 0; i < procura->cboSelecionarPor->count(); ++i)
+            criterios << procura->cboSelecionarPor->itemText(i);
+        QStringList esperados;
+        for (qint32 id : { 12808, 12809, 12810, 12811, 12812 })
+            esperados << texto(id);
+        std::sort(esperados.begin(), esperados.end());
+        EXPECT_EQ(criterios, esperados);
+        EXPECT_EQ(procura->cboSelecionarPor->currentText(), texto(12808));
+        EXPECT_EQ(procura->cboSelecionarPor->currentData().toInt(), CCadastroVisitantes::CampoNome);
+        EXPECT_EQ(linhaDaGrade(procura->grdItensEncontrados, 0).mid(1),
+            (QStringList { texto(12808), texto(12809), texto(12810) }));
+        if (idioma.deslocamento == 35000) {
+            EXPECT_EQ(procura->cboSelecionarPor->currentText(), QStringLiteral("Name"));
+            EXPECT_EQ(criterios, textos({ "Card", "Company", "Document", "Export ID", "Name" }));
+            EXPECT_EQ(linhaDaGrade(procura->grdItensEncontrados, 0).mid(1),
+                textos({ "Name", "Document", "Company" }));
+        }
+        capturar(*procura, QStringLiteral("procura-visitantes-") + QLatin1String(idioma.nome));
+        procura->close();
+
+        auto j = existente(vera);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(j.get()));
+        QApplication::processEvents();
+        QTableWidget *g = j->visitas->grdVisitas;
+        ASSERT_EQ(g->rowCount(), 21);
+        EXPECT_TRUE(g->isVisible());
+        EXPECT_TRUE(g->verticalScrollBar()->isVisible()) << "the visits fill more than the list";
+        EXPECT_FALSE(g->horizontalScrollBar()->isVisible())
+            << j->width() << " px wide, the list " << g->viewport()->width();
+        const QHeaderView *titulos = g->horizontalHeader();
+        const QFontMetrics metricas(g->font());
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(g->horizontalHeaderItem(c)->text(), texto(2032 + c));
+            EXPECT_LE(titulos->sectionViewportPosition(c) + titulos->sectionSize(c),
+                g->viewport()->width())
+                << "column " << c;
+            EXPECT_GE(titulos->sectionSize(c), titulos->sectionSizeHint(c)) << "column " << c;
+        }
+        for (int c : { 1, 2 })
+            EXPECT_GT(titulos->sectionSize(c), metricas.horizontalAdvance(g->item(0, c)->text()))
+                << g->item(0, c)->text().toStdString();
+        capturar(*j, QStringLiteral("visitantes-") + QLatin1String(idioma.nome));
+        clicar(j->cmdSair);
+    }
 }
 
 TEST_P(JanelasVisitantes, ANewVisitorTakesTheDefaultsThatAreInForce)
@@ -526,6 +623,90 @@ TEST_P(JanelasVisitantes, VisitsAddedAndRemovedInAnyOrderAreSavedAsListed)
     for (r.primeiro(); !r.eof(); r.proximo())
         gravadas << r.valor(0).toDateTime().toString(QStringLiteral("dd HH:mm"));
     EXPECT_EQ(gravadas, textos({ "02 08:00", "03 08:00" }));
+}
+
+// A stored visit changed and changed again, or changed and then removed,
+// before one save, as the operator does it: no message, and the save keeps
+// what the list shows (the list after the save too); a removal the service
+// refuses leaves the row and says why.
+TEST_P(JanelasVisitantes, AStoredVisitChangedTwiceOrChangedAndRemovedIsSavedAsListed)
+{
+    const QDate dia(2026, 3, 20);
+    const qint32 vera = visitante(QStringLiteral("Vera"));
+    visita(vera, QDateTime(dia, QTime(10, 0)), QDateTime(dia, QTime(11, 0)), bruno);
+    visita(vera, QDateTime(dia, QTime(14, 0)), QDateTime(dia, QTime(15, 0)), bruno);
+    auto j = existente(vera);
+    QTableWidget *g = j->visitas->grdVisitas;
+    ASSERT_EQ(g->rowCount(), 3);
+    clicar(j->cmdEditarDados);
+    auto alterar = [&](int linha, const char *inicio, const char *fim) {
+        g->setCurrentCell(linha, 0);
+        ASSERT_TRUE(j->visitas->cmdEditar->isEnabled()) << linha;
+        clicar(j->visitas->cmdEditar);
+        j->visitas->mskInicio->setText(QLatin1String(inicio));
+        j->visitas->mskFim->setText(QLatin1String(fim));
+        clicar(j->visitas->cmdOk);
+        EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(j->visitas->fraEditaVisita->isVisible()) << inicio;
+    };
+    auto gravadas = [&] {
+        QStringList l;
+        auto r = conexao().consultar(QStringLiteral("SELECT VALIDADE_INICIO FROM Visitas WHERE "
+                                                    "COD_VISITANTE = ? ORDER BY VALIDADE_INICIO"),
+            { vera });
+        for (r.primeiro(); !r.eof(); r.proximo())
+            l << r.valor(0).toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+        return l;
+    };
+    auto listadas = [&] {
+        QStringList l;
+        for (int linha = 0; linha < g->rowCount() - 1; ++linha)
+            l << g->item(linha, 1)->text();
+        return l;
+    };
+
+    // Changed twice: the second change is the one written, and listed after
+    // the save.
+    alterar(0, "20/03/2026 10:00", "20/03/2026 11:30");
+    alterar(0, "20/03/2026 09:00", "20/03/2026 09:45");
+    // Changed, then removed: nothing of it is written.
+    alterar(1, "20/03/2026 16:00", "20/03/2026 17:00");
+    g->setCurrentCell(1, 0);
+    ASSERT_TRUE(j->visitas->cmdExcluir->isEnabled());
+    clicar(j->visitas->cmdExcluir);
+    EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(listadas(), textos({ "20/03/2026 09:00" }));
+    clicar(j->cmdSalvarDados);
+    EXPECT_EQ(mensagens(), QStringList { texto(2073) });
+    EXPECT_EQ(gravadas(), textos({ "20/03/2026 09:00" }));
+    EXPECT_EQ(listadas(), textos({ "20/03/2026 09:00" }));
+    EXPECT_EQ(linhaDaGrade(g, 0).at(2), QStringLiteral("20/03/2026 09:45"));
+
+    // Saved with only a change: the list shows what was written, and the
+    // next change starts from it.
+    roteiro->pedidos.clear();
+    clicar(j->cmdEditarDados);
+    alterar(0, "20/03/2026 08:00", "20/03/2026 08:30");
+    clicar(j->cmdSalvarDados);
+    EXPECT_EQ(gravadas(), textos({ "20/03/2026 08:00" }));
+    EXPECT_EQ(listadas(), textos({ "20/03/2026 08:00" }));
+    roteiro->pedidos.clear();
+    clicar(j->cmdEditarDados);
+    g->setCurrentCell(0, 0);
+    clicar(j->visitas->cmdEditar);
+    EXPECT_EQ(j->visitas->mskInicio->text(), QStringLiteral("20/03/2026 08:00"));
+    EXPECT_EQ(j->visitas->mskFim->text(), QStringLiteral("20/03/2026 08:30"));
+    clicar(j->visitas->cmdCancelar);
+
+    // A removal the service refuses (the visit already queued for removal)
+    // leaves the row listed and says why.
+    const qint32 numero = g->item(0, 5)->text().toInt();
+    ASSERT_TRUE(j->Servico().PrepararRemoverVisita(numero));
+    g->setCurrentCell(0, 0);
+    clicar(j->visitas->cmdExcluir);
+    ASSERT_EQ(mensagens().size(), 1);
+    EXPECT_TRUE(mensagens().first().contains(texto(2089))) << mensagens().first().toStdString();
+    EXPECT_EQ(listadas(), textos({ "20/03/2026 08:00" }));
 }
 
 TEST_P(JanelasVisitantes, ANewVisitorIsSavedAndCancelLeavesAnEmptyWindow)

@@ -3,8 +3,15 @@
 // the station row and the audit entries.
 #include "AmbienteCliente.h"
 
+#include "../VariavelDeAmbiente.h"
 #include "CSecurityPolicy.h"
+#include "EstacoesConectadas.h"
+#include "NotaEstacao.h"
 #include "modOperador.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -206,6 +213,93 @@ TEST_P(LoginCliente, ClosingRemovesOnlyThisRunsStationRow)
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MaquinasConectadas WHERE Usuario = ?"),
                   { QStringLiteral("joao") }),
         1);
+}
+
+// A run whose close cannot delete its station row (every write refused, as
+// the lost-log guard refuses them) leaves it behind when it ends. The next
+// start on the machine deletes it, and so does a refresh of the connected
+// stations, so that the station is not listed as working; the row of a run
+// still alive stays however often it is refused.
+TEST_P(LoginCliente, AStationRowLeftByARunGoneIsDeletedAtTheNextStart)
+{
+    QTemporaryDir programa;
+    ASSERT_TRUE(programa.isValid());
+    const teste::VariavelDeAmbiente home("PORTARIS_HOME", QFile::encodeName(programa.path()));
+    // Each run by another operator: rows of one login second stay apart.
+    operador(10, QStringLiteral("Maria"), QStringLiteral("maria"), QStringLiteral("Segredo1"));
+    operador(11, QStringLiteral("Joao"), QStringLiteral("joao"), QStringLiteral("Segredo2"));
+    operador(12, QStringLiteral("Ana"), QStringLiteral("ana"), QStringLiteral("Segredo3"));
+    tentativas({ { QStringLiteral("maria"), QStringLiteral("Segredo1") } });
+    auto linhas = [this] {
+        return contar(QStringLiteral("SELECT COUNT(*) FROM MaquinasConectadas"));
+    };
+    auto linhaDe = [this](const MaquinaConectada &e) {
+        return contar(QStringLiteral("SELECT COUNT(*) FROM MaquinasConectadas WHERE Maquina = ? "
+                                     "AND Usuario = ? AND UltimoLogin = ?"),
+            { e.maquina, e.usuario, e.ultimoLogin });
+    };
+    // A run logs in, its close is refused, and it ends.
+    auto recusarFechamento = [this] {
+        exec(QStringLiteral("ALTER TABLE MaquinasConectadas RENAME TO MaquinasFora"));
+        EXPECT_FALSE(modOperador::RemoverEstacao(*contexto).ok());
+        exec(QStringLiteral("ALTER TABLE MaquinasFora RENAME TO MaquinasConectadas"));
+    };
+    auto novaExecucao = [this] {
+        auto anterior = std::move(contexto);
+        contexto = std::make_unique<ContextoCliente>(conexao());
+        return anterior;
+    };
+
+    ASSERT_TRUE(login());
+    ASSERT_TRUE(contexto->EstacaoRegistrada());
+    const MaquinaConectada primeira = *contexto->EstacaoRegistrada();
+    recusarFechamento();
+    ASSERT_EQ(linhaDe(primeira), 1);
+    novaExecucao().reset();
+    EXPECT_EQ(linhaDe(primeira), 1) << "nothing deleted it yet";
+
+    // The next start deletes it and writes its own.
+    tentativas({ { QStringLiteral("joao"), QStringLiteral("Segredo2") } });
+    ASSERT_TRUE(login());
+    ASSERT_TRUE(contexto->EstacaoRegistrada());
+    const MaquinaConectada segunda = *contexto->EstacaoRegistrada();
+    EXPECT_EQ(linhaDe(primeira), 0);
+    EXPECT_EQ(linhaDe(segunda), 1);
+    EXPECT_EQ(linhas(), 1);
+
+    // Refused while it goes on working, its row stays for a start beside it.
+    recusarFechamento();
+    std::unique_ptr<ContextoCliente> viva = novaExecucao();
+    tentativas({ { QStringLiteral("ana"), QStringLiteral("Segredo3") } });
+    ASSERT_TRUE(login());
+    const MaquinaConectada terceira = *contexto->EstacaoRegistrada();
+    EXPECT_EQ(linhaDe(segunda), 1) << "a run still alive keeps its row";
+    EXPECT_EQ(linhaDe(terceira), 1);
+    if (!postgres()) {
+        // SQLite has no sessions to ask: the rows are what it lists.
+        const auto lista = EstacoesConectadas::Atualizar(conexao());
+        ASSERT_TRUE(lista.erro.ok()) << lista.erro.mensagem.toStdString();
+        EXPECT_EQ(lista.estacoes.size(), 2);
+    }
+
+    // Once that run ends, a refresh of the connected stations deletes its
+    // row and does not list it.
+    viva.reset();
+    const auto lista = EstacoesConectadas::Atualizar(conexao());
+    ASSERT_TRUE(lista.erro.ok()) << lista.erro.mensagem.toStdString();
+    for (const EstacoesConectadas::Estacao &e : lista.estacoes)
+        EXPECT_NE(e.usuario, segunda.usuario);
+    EXPECT_EQ(linhaDe(segunda), 0);
+    if (!postgres()) {
+        EXPECT_EQ(lista.estacoes.size(), 1);
+        EXPECT_EQ(linhaDe(terceira), 1);
+    }
+    // The notes left are the live run's only.
+    EXPECT_EQ(
+        QDir(NotaEstacao::Pasta()).entryList({ QStringLiteral("*.estacao") }, QDir::Files).size(),
+        1);
+    ASSERT_TRUE(modOperador::RemoverEstacao(*contexto).ok());
+    EXPECT_TRUE(QDir(NotaEstacao::Pasta()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST_P(LoginCliente, LocationAndTimeZoneRightsFollowThePermissionTables)

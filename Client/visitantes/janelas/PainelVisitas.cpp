@@ -7,7 +7,13 @@
 #include <shared/modGlobal.h>
 #include <shared/modPortarisClientGlobal.h>
 
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -19,6 +25,10 @@ constexpr int kColunaCodVisitado = 3;
 constexpr int kColunaPassouCartao = 4;
 constexpr int kColunaNumeroVisita = 5;
 constexpr int kColunasVisitas = 6;
+constexpr int kColunasVisiveis = 3;
+// The shown columns' title text numbers and least widths.
+constexpr std::pair<qint32, int> kColunasMostradas[kColunasVisiveis]
+    = { { 2032, 249 }, { 2033, 120 }, { 2034, 120 } };
 
 // The messages of a refused visit, by ResultadoValidarVisita.
 constexpr qint32 kTextosVisita[] = { 2050, 2051, 2052, 2053, 2088 };
@@ -72,20 +82,47 @@ PainelVisitas::PainelVisitas(platform::database::Conexao &conexao, CCadastroVisi
 void PainelVisitas::prepararGrade()
 {
     grdVisitas->setColumnCount(kColunasVisitas);
-    const std::pair<qint32, int> colunas[] = { { 2032, 249 }, { 2033, 120 }, { 2034, 120 } };
-    for (int c = 0; c < 3; ++c) {
-        const auto &[tag, largura] = colunas[c];
+    for (int c = 0; c < kColunasVisiveis; ++c) {
+        const auto &[tag, largura] = kColunasMostradas[c];
         auto *titulo = new QTableWidgetItem(QString::number(tag));
         titulo->setData(Qt::UserRole, tag);
         grdVisitas->setHorizontalHeaderItem(c, titulo);
         grdVisitas->setColumnWidth(c, largura);
     }
+    // Room the window gives beyond the columns goes to the last one shown,
+    // not to a blank strip.
+    grdVisitas->horizontalHeader()->setStretchLastSection(true);
     const char *ocultas[] = { "CodVisitado", "PassouCartao", "CodigoVisitaCol" };
     for (int c = kColunaCodVisitado; c < kColunasVisitas; ++c) {
         grdVisitas->setHorizontalHeaderItem(
             c, new QTableWidgetItem(QLatin1String(ocultas[c - kColunaCodVisitado])));
         grdVisitas->setColumnHidden(c, true);
     }
+}
+
+void PainelVisitas::AjustarColunas()
+{
+    const QFontMetrics metricas(grdVisitas->font());
+    // The widest period a cell shows, with the cell's text margins.
+    const int margem = 2
+        * (grdVisitas->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grdVisitas) + 1);
+    const int periodo = metricas.horizontalAdvance(
+                            GradeVisitas::Texto(QDateTime(QDate(2000, 12, 28), QTime(20, 58))))
+        + 2 * margem;
+    const QHeaderView *titulos = grdVisitas->horizontalHeader();
+    int total = 0;
+    for (int c = 0; c < kColunasVisiveis; ++c) {
+        int largura = std::max(kColunasMostradas[c].second, titulos->sectionSizeHint(c));
+        if (c == kColunaInicio || c == kColunaFim)
+            largura = std::max(largura, periodo);
+        grdVisitas->setColumnWidth(c, largura);
+        total += largura;
+    }
+    // Many visits bring the vertical scroll bar: its room is kept so that
+    // it never pushes the last column out of view.
+    const int barra = grdVisitas->style()->pixelMetric(
+        QStyle::PM_ScrollBarExtent, nullptr, grdVisitas->verticalScrollBar());
+    grdVisitas->setMinimumWidth(total + barra + 2 * grdVisitas->frameWidth());
 }
 
 void PainelVisitas::conectar()
@@ -294,8 +331,16 @@ void PainelVisitas::excluir()
     if (linha < 0 || linha >= linhaVazia())
         return;
     const QTableWidgetItem *numero = grdVisitas->item(linha, kColunaNumeroVisita);
-    if (!numero || !m_servico.PrepararRemoverVisita(numero->text().toInt()))
+    if (!numero)
         return;
+    // A refused removal leaves the row listed and tells the operator why.
+    if (!m_servico.PrepararRemoverVisita(numero->text().toInt())) {
+        qint32 erro = 0;
+        QString descricao;
+        m_servico.RetornarUltimoErro(erro, descricao);
+        MostrarErroVisitantes(erro, descricao);
+        return;
+    }
     grdVisitas->removeRow(linha);
     grdVisitas->setCurrentCell(qMin(linha, linhaVazia()), 0);
     AtualizarBotoes();

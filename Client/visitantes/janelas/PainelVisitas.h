@@ -47,6 +47,11 @@ public:
     QPushButton *const cmdCancelar;
     QLineEdit *const txtObservacaoFunc;
 
+    // The list's columns as wide as their translated titles and the periods
+    // they show, and the list as wide as its columns: every column in view
+    // at the window's opening size, whatever the language. Called once the
+    // window is translated, before it takes its size.
+    void AjustarColunas();
     // The list with only its empty last row.
     void LimparGrade();
     // The visitor's visits, the first current.

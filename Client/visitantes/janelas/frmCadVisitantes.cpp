@@ -211,6 +211,7 @@ void frmCadVisitantes::carregar()
     m_carregada = true;
     // Both pages and the visit editor fit the size it opens at.
     visitas->fraEditaVisita->setVisible(true);
+    visitas->AjustarColunas();
     setFixedSize(sizeHint());
     visitas->fraEditaVisita->setVisible(false);
     visitas->LimparGrade();

@@ -34,8 +34,8 @@ constexpr qint32 kCartaoInvalidoProcura = 212;
 constexpr qint32 kNaoEncontradoProcura = 2065;
 constexpr qint32 kTituloProduto = 1;
 constexpr int kColunasProcura = 4;
-// The criterion the window opens on: "Nome", the last of the sorted list.
-constexpr int kPosicaoNome = 4;
+// The titles of the name, document and company columns.
+constexpr qint32 kTitulosProcura[] = { 12808, 12809, 12810 };
 
 } // namespace
 
@@ -98,11 +98,12 @@ frmProcuraCadVisitantes::frmProcuraCadVisitantes(ContextoCliente &contexto, QWid
     connect(cmdNovo, &QPushButton::clicked, this, &frmProcuraCadVisitantes::novo);
 
     modInternacional::TraduzirFormulario(*this);
-    // The criteria's texts are the same in every language.
+    // Sorted in the chosen language, the window opens on the name wherever
+    // it falls.
     for (const auto &[texto, campo] : CCadastroVisitantes::ItensComboProcura())
         cboSelecionarPor->addItem(texto, campo);
     cboSelecionarPor->model()->sort(0);
-    cboSelecionarPor->setCurrentIndex(kPosicaoNome);
+    cboSelecionarPor->setCurrentIndex(cboSelecionarPor->findData(CCadastroVisitantes::CampoNome));
     resize(600, 400);
     setFixedSize(size());
     LimparGrade();
@@ -129,8 +130,9 @@ bool frmProcuraCadVisitantes::eventFilter(QObject *objeto, QEvent *evento)
 
 void frmProcuraCadVisitantes::PrepararGrade()
 {
-    const QStringList titulos { QStringLiteral("COD_PESSOA"), QStringLiteral("Nome"),
-        QStringLiteral("Documento"), QStringLiteral("Empresa") };
+    QStringList titulos { QStringLiteral("COD_PESSOA") };
+    for (const qint32 titulo : kTitulosProcura)
+        titulos << modInternacional::CarregarTexto(titulo);
     if (grdItensEncontrados->rowCount() < 1)
         grdItensEncontrados->setRowCount(1);
     for (int c = 0; c < kColunasProcura; ++c)
