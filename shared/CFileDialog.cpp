@@ -1,6 +1,8 @@
 #include "CFileDialog.h"
 
 #include "Conexao.h"
+#include "GuardaDialogosArquivo.h"
+#include "LocalIdioma.h"
 #include "ProvedorIconesArquivo.h"
 #include "modGlobal.h"
 #include "modInternacional.h"
@@ -12,8 +14,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QStandardPaths>
+#include <QStyledItemDelegate>
+#include <QTreeView>
 
 namespace {
 
@@ -44,10 +50,11 @@ protected:
             for (const QString &a : arquivos) {
                 const QString pasta = QFileInfo(a).absolutePath();
                 if (!QFileInfo(pasta).isDir()) {
-                    modGlobal::CaixaMensagem().Mostrar({ QCoreApplication::translate("CFileDialog",
-                                                             "The folder %1 does not exist.")
-                                                             .arg(QDir::toNativeSeparators(pasta)),
-                        modGlobal::vbExclamation, windowTitle(), {}, -1 });
+                    modGlobal::CaixaMensagem().Mostrar(
+                        { modInternacional::CarregarTextoOu(
+                              CFileDialog::TextoPastaInexistente, "The folder |1 does not exist.")
+                                .replace(QStringLiteral("|1"), QDir::toNativeSeparators(pasta)),
+                            modGlobal::vbExclamation, windowTitle(), {}, -1 });
                     return;
                 }
             }
@@ -57,6 +64,43 @@ protected:
 
 private:
     bool m_pastaDeveExistir;
+};
+
+// The detail list's columns as the operator reads them: the kind, the size
+// and the date whole at the dialog's opening size (the name takes the rest),
+// and the date in the conventions of the program's language (Qt's list
+// writes it in the machine's).
+class DetalhesNoIdioma : public QStyledItemDelegate
+{
+public:
+    static constexpr int ColunaData = 3;
+
+    // Outlives the dialog's show, whose list asks it until the end.
+    void Aplicar(QFileDialog &dialogo)
+    {
+        auto *arvore = dialogo.findChild<QTreeView *>();
+        if (!arvore || !qobject_cast<QFileSystemModel *>(arvore->model()))
+            return;
+        arvore->setItemDelegateForColumn(ColunaData, this);
+        QHeaderView *cabecalho = arvore->header();
+        cabecalho->setStretchLastSection(false);
+        cabecalho->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int c = 1; c < cabecalho->count(); ++c)
+            cabecalho->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *opcao, const QModelIndex &indice) const override
+    {
+        QStyledItemDelegate::initStyleOption(opcao, indice);
+        if (const auto *lista = qobject_cast<const QFileSystemModel *>(indice.model())) {
+            opcao->text = m_local.toString(lista->lastModified(indice), QLocale::ShortFormat);
+            opcao->locale = m_local;
+        }
+    }
+
+private:
+    QLocale m_local = modInternacional::LocalDoIdioma();
 };
 
 // Kept for the program's run only: the next dialog opens where the operator
@@ -259,6 +303,7 @@ bool CFileDialog::Mostrar(bool salvar)
     ProvedorIconesArquivo provedor;
     const QString inicio = PastaDeInicio(m_pastaInicial, ultimaPastaEscolhida());
     DialogoArquivo d(QApplication::activeWindow(), m_titulo, inicio, m_flags & OFN_PATHMUSTEXIST);
+    GuardaDialogosArquivo::MarcarProprio(d);
     // The native dialog would read the files it lists; Qt's own makes its
     // list here, if the desktop's was chosen at first.
     d.setOption(QFileDialog::DontUseNativeDialog);
@@ -289,12 +334,15 @@ bool CFileDialog::Mostrar(bool salvar)
     QCheckBox *somenteLeitura = nullptr;
     auto *grade = qobject_cast<QGridLayout *>(d.layout());
     if (grade && !(m_flags & OFN_HIDEREADONLY)) {
-        somenteLeitura
-            = new QCheckBox(QCoreApplication::translate("CFileDialog", "Open as read-only"), &d);
+        somenteLeitura = new QCheckBox(
+            modInternacional::CarregarTextoOu(TextoSomenteLeitura, "Open as read-only"), &d);
         somenteLeitura->setObjectName(QStringLiteral("chkSomenteLeitura"));
         somenteLeitura->setChecked(m_flags & OFN_READONLY);
         grade->addWidget(somenteLeitura, grade->rowCount(), 0, 1, grade->columnCount());
     }
+
+    DetalhesNoIdioma detalhes;
+    detalhes.Aplicar(d);
 
     if (d.exec() != QDialog::Accepted)
         return false;

@@ -115,6 +115,8 @@ public:
     static QString Recusa(const QString &arquivo);
     static constexpr qint32 TextoArquivoDoBanco = 13800;
     static constexpr qint32 TextoCuringa = 13806;
+    static constexpr qint32 TextoPastaInexistente = 13810;
+    static constexpr qint32 TextoSomenteLeitura = 13811;
 
     // Takes a choice as the dialog gave it: one path or several, all in
     // pasta. False when it does not fit the older buffers.
