@@ -21,7 +21,8 @@ std::unique_ptr<QPrintDialog> EscolhaImpressora::Montar(
 {
     if (!RecusaSemImpressora().isEmpty())
         return {};
-    if (impressora.outputFormat() != QPrinter::NativeFormat || !impressora.outputFileName().isEmpty()) {
+    if (impressora.outputFormat() != QPrinter::NativeFormat
+        || !impressora.outputFileName().isEmpty()) {
         impressora.setOutputFileName({});
         impressora.setOutputFormat(QPrinter::NativeFormat);
     }
