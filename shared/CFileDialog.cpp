@@ -1,8 +1,8 @@
 #include "CFileDialog.h"
 
+#include "ColunasArquivos.h"
 #include "Conexao.h"
 #include "GuardaDialogosArquivo.h"
-#include "LocalIdioma.h"
 #include "ProvedorIconesArquivo.h"
 #include "modGlobal.h"
 #include "modInternacional.h"
@@ -14,12 +14,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QGridLayout>
-#include <QHeaderView>
 #include <QStandardPaths>
-#include <QStyledItemDelegate>
-#include <QTreeView>
 
 namespace {
 
@@ -64,43 +60,6 @@ protected:
 
 private:
     bool m_pastaDeveExistir;
-};
-
-// The detail list's columns as the operator reads them: the kind, the size
-// and the date whole at the dialog's opening size (the name takes the rest),
-// and the date in the conventions of the program's language (Qt's list
-// writes it in the machine's).
-class DetalhesNoIdioma : public QStyledItemDelegate
-{
-public:
-    static constexpr int ColunaData = 3;
-
-    // Outlives the dialog's show, whose list asks it until the end.
-    void Aplicar(QFileDialog &dialogo)
-    {
-        auto *arvore = dialogo.findChild<QTreeView *>();
-        if (!arvore || !qobject_cast<QFileSystemModel *>(arvore->model()))
-            return;
-        arvore->setItemDelegateForColumn(ColunaData, this);
-        QHeaderView *cabecalho = arvore->header();
-        cabecalho->setStretchLastSection(false);
-        cabecalho->setSectionResizeMode(0, QHeaderView::Stretch);
-        for (int c = 1; c < cabecalho->count(); ++c)
-            cabecalho->setSectionResizeMode(c, QHeaderView::ResizeToContents);
-    }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *opcao, const QModelIndex &indice) const override
-    {
-        QStyledItemDelegate::initStyleOption(opcao, indice);
-        if (const auto *lista = qobject_cast<const QFileSystemModel *>(indice.model())) {
-            opcao->text = m_local.toString(lista->lastModified(indice), QLocale::ShortFormat);
-            opcao->locale = m_local;
-        }
-    }
-
-private:
-    QLocale m_local = modInternacional::LocalDoIdioma();
 };
 
 // Kept for the program's run only: the next dialog opens where the operator
@@ -299,8 +258,9 @@ bool CFileDialog::Mostrar(bool salvar)
 {
     if (m_flags & OFN_READONLY)
         m_flags &= ~quint32(OFN_HIDEREADONLY);
-    // Outlives the dialog, whose list asks it until the end.
+    // Outlive the dialog, whose list asks them until the end.
     ProvedorIconesArquivo provedor;
+    ColunasArquivos colunas;
     const QString inicio = PastaDeInicio(m_pastaInicial, ultimaPastaEscolhida());
     DialogoArquivo d(QApplication::activeWindow(), m_titulo, inicio, m_flags & OFN_PATHMUSTEXIST);
     GuardaDialogosArquivo::MarcarProprio(d);
@@ -341,8 +301,7 @@ bool CFileDialog::Mostrar(bool salvar)
         grade->addWidget(somenteLeitura, grade->rowCount(), 0, 1, grade->columnCount());
     }
 
-    DetalhesNoIdioma detalhes;
-    detalhes.Aplicar(d);
+    colunas.Aplicar(d);
 
     if (d.exec() != QDialog::Accepted)
         return false;
