@@ -196,11 +196,11 @@ TEST_F(DialogosNoIdioma, TheDetailListIsWholeAndInTheLanguageAtOpeningSize)
             const int margem = 2 * (arvore->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
             for (int r = 0; r < 4; ++r) {
                 const QModelIndex nome = modelo->index(r, 0, raiz);
-                const QString textos[] = { modelo->index(r, 1, raiz).data().toString(),
-                    modelo->type(nome),
-                    colunas
-                        ? colunas->TextoData(modelo->index(r, ColunasArquivos::ColunaData, raiz))
-                        : modelo->index(r, ColunasArquivos::ColunaData, raiz).data().toString() };
+                const auto mostrado = [&](int c) {
+                    const QModelIndex i = modelo->index(r, c, raiz);
+                    return colunas ? colunas->Texto(i) : i.data().toString();
+                };
+                const QString textos[] = { mostrado(1), modelo->type(nome), mostrado(3) };
                 for (int c = 1; c <= 3; ++c) {
                     const QString &t = textos[c - 1];
                     if (fm.horizontalAdvance(t) + margem > arvore->header()->sectionSize(c))
@@ -209,9 +209,11 @@ TEST_F(DialogosNoIdioma, TheDetailListIsWholeAndInTheLanguageAtOpeningSize)
                                         .arg(arvore->header()->sectionSize(c));
                 }
                 datas << textos[2];
-                EXPECT_EQ(textos[2],
-                    modInternacional::LocalDoIdioma().toString(
-                        modelo->lastModified(nome), QLocale::ShortFormat));
+                const QLocale local = modInternacional::LocalDoIdioma();
+                EXPECT_EQ(
+                    textos[2], local.toString(modelo->lastModified(nome), QLocale::ShortFormat));
+                EXPECT_EQ(textos[0],
+                    modelo->isDir(nome) ? QString() : local.formattedDataSize(modelo->size(nome)));
             }
             if (auto *caixaLeitura = f->findChild<QCheckBox *>(QStringLiteral("chkSomenteLeitura")))
                 somenteLeitura = caixaLeitura->text();
