@@ -376,6 +376,9 @@ TEST_F(DialogosBancoAberto, QtsOwnChooserAndFileListsNeverReadTheDatabase)
                 ASSERT_NE(d, nullptr);
                 auto *caixa = d->findChild<QLineEdit *>(QStringLiteral("filename"));
                 auto *procurar = d->findChild<QToolButton *>(QStringLiteral("fileBrowser"));
+                // The names only this test relies on: a Qt that renames them
+                // is told here.
+                EXPECT_TRUE(caixa && procurar) << "the print dialog's output file box or \"…\"";
                 semArquivo = !d->testOption(QAbstractPrintDialog::PrintToFile)
                     && (!caixa || !caixa->isVisible()) && (!procurar || !procurar->isVisible());
                 if (procurar) {
