@@ -29,6 +29,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -414,6 +415,38 @@ TEST_F(DialogosBancoAberto, QtsOwnChooserAndFileListsNeverReadTheDatabase)
             EXPECT_TRUE(escolhido.isEmpty());
             EXPECT_FALSE(ficouAberto);
             conferirTravasELog(QStringLiteral("exportação ") + nome);
+        }
+        {
+            SCOPED_TRACE("the previews' PDF dialog, " + nome.toStdString() + " typed key by key");
+            // What replaces the print dialog's file: the programs' own
+            // dialog, its name box completing each key from its list.
+            int teclas = 0;
+            QStringList perdidas;
+            QTimer::singleShot(0, qApp, [&] {
+                auto *f = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                ASSERT_NE(f, nullptr);
+                auto *caixa = f->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(caixa, nullptr);
+                caixa->clear();
+                for (const QChar c : arquivo) {
+                    QTest::keyClicks(caixa, QString(c));
+                    QCoreApplication::processEvents();
+                    ++teclas;
+                    if (teste::travasDoProcesso(banco) != travasBanco
+                        || teste::travasDoProcesso(banco + QStringLiteral("-shm")) != travasIndice)
+                        perdidas << caixa->text();
+                }
+                EXPECT_EQ(caixa->text(), arquivo);
+                f->reject();
+            });
+            CFileDialog dialogo;
+            dialogo.FileName(QStringLiteral("Cartões.pdf"));
+            dialogo.Filter(QStringLiteral("PDF|*.pdf"));
+            dialogo.FilterIndex(1);
+            EXPECT_FALSE(dialogo.ShowSave());
+            EXPECT_EQ(teclas, arquivo.size());
+            EXPECT_TRUE(perdidas.isEmpty()) << perdidas.join(u' ').toStdString();
+            conferirTravasELog(QStringLiteral("pdf ") + nome);
         }
         {
             SCOPED_TRACE(
