@@ -1,6 +1,8 @@
 #include "CFileDialog.h"
 
+#include "ColunasArquivos.h"
 #include "Conexao.h"
+#include "GuardaDialogosArquivo.h"
 #include "ProvedorIconesArquivo.h"
 #include "modGlobal.h"
 #include "modInternacional.h"
@@ -44,10 +46,11 @@ protected:
             for (const QString &a : arquivos) {
                 const QString pasta = QFileInfo(a).absolutePath();
                 if (!QFileInfo(pasta).isDir()) {
-                    modGlobal::CaixaMensagem().Mostrar({ QCoreApplication::translate("CFileDialog",
-                                                             "The folder %1 does not exist.")
-                                                             .arg(QDir::toNativeSeparators(pasta)),
-                        modGlobal::vbExclamation, windowTitle(), {}, -1 });
+                    modGlobal::CaixaMensagem().Mostrar(
+                        { modInternacional::CarregarTextoOu(
+                              CFileDialog::TextoPastaInexistente, "The folder |1 does not exist.")
+                                .replace(QStringLiteral("|1"), QDir::toNativeSeparators(pasta)),
+                            modGlobal::vbExclamation, windowTitle(), {}, -1 });
                     return;
                 }
             }
@@ -255,10 +258,12 @@ bool CFileDialog::Mostrar(bool salvar)
 {
     if (m_flags & OFN_READONLY)
         m_flags &= ~quint32(OFN_HIDEREADONLY);
-    // Outlives the dialog, whose list asks it until the end.
+    // Outlive the dialog, whose list asks them until the end.
     ProvedorIconesArquivo provedor;
+    ColunasArquivos colunas;
     const QString inicio = PastaDeInicio(m_pastaInicial, ultimaPastaEscolhida());
     DialogoArquivo d(QApplication::activeWindow(), m_titulo, inicio, m_flags & OFN_PATHMUSTEXIST);
+    GuardaDialogosArquivo::MarcarProprio(d);
     // The native dialog would read the files it lists; Qt's own makes its
     // list here, if the desktop's was chosen at first.
     d.setOption(QFileDialog::DontUseNativeDialog);
@@ -289,12 +294,14 @@ bool CFileDialog::Mostrar(bool salvar)
     QCheckBox *somenteLeitura = nullptr;
     auto *grade = qobject_cast<QGridLayout *>(d.layout());
     if (grade && !(m_flags & OFN_HIDEREADONLY)) {
-        somenteLeitura
-            = new QCheckBox(QCoreApplication::translate("CFileDialog", "Open as read-only"), &d);
+        somenteLeitura = new QCheckBox(
+            modInternacional::CarregarTextoOu(TextoSomenteLeitura, "Open as read-only"), &d);
         somenteLeitura->setObjectName(QStringLiteral("chkSomenteLeitura"));
         somenteLeitura->setChecked(m_flags & OFN_READONLY);
         grade->addWidget(somenteLeitura, grade->rowCount(), 0, 1, grade->columnCount());
     }
+
+    colunas.Aplicar(d);
 
     if (d.exec() != QDialog::Accepted)
         return false;

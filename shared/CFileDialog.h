@@ -6,10 +6,14 @@
 // The programs' open and save file dialog: a window sets the title, the
 // filter, the initial folder and file, the default extension and a few
 // switches, calls ShowOpen or ShowSave, and reads the chosen file or files
-// back. The dialog is Qt's own (never the desktop's native one), so that it
-// looks the same everywhere and tests can drive it offscreen. Its lists take
-// icons and types from the names alone (ProvedorIconesArquivo): listing the
-// folder of an open SQLite database must not open its files; and a choice
+// back. The dialog is Qt's widget dialog (never the desktop's native one),
+// made and marked here as the programs' own (GuardaDialogosArquivo closes any
+// other), so that it looks the same everywhere and tests can drive it
+// offscreen. Its lists take icons and types from the names alone
+// (ProvedorIconesArquivo): listing the folder of an open SQLite database
+// must not open its files; its detail list shows the size and the date in
+// the program's language, whole at the opening size (ColunasArquivos); and a
+// choice
 // of one of those files (to read a photo from, to write an export over),
 // or of a name with a wildcard, is refused with a message, the dialog
 // staying open.
@@ -115,6 +119,8 @@ public:
     static QString Recusa(const QString &arquivo);
     static constexpr qint32 TextoArquivoDoBanco = 13800;
     static constexpr qint32 TextoCuringa = 13806;
+    static constexpr qint32 TextoPastaInexistente = 13810;
+    static constexpr qint32 TextoSomenteLeitura = 13811;
 
     // Takes a choice as the dialog gave it: one path or several, all in
     // pasta. False when it does not fit the older buffers.

@@ -1,14 +1,12 @@
 #include "GuardaDialogosArquivo.h"
 
 #include "CFileDialog.h"
-#include "modGlobal.h"
 
+#include <QChildEvent>
 #include <QCoreApplication>
-#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
-#include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QPrintDialog>
@@ -19,8 +17,8 @@ Q_LOGGING_CATEGORY(lcGuardaDialogos, "portaris.dialogos")
 
 namespace {
 
-// Marks a print dialog whose OK already goes through the check.
-constexpr char Conferido[] = "portarisSaidaConferida";
+// Marks the programs' own file dialogs (CFileDialog's).
+constexpr char Proprio[] = "portarisDialogoProprio";
 
 } // namespace
 
@@ -45,59 +43,72 @@ QString GuardaDialogosArquivo::RecusaSaida(const QPrinter &impressora)
     return arquivo.isEmpty() ? QString() : CFileDialog::Recusa(arquivo);
 }
 
+void GuardaDialogosArquivo::MarcarProprio(QFileDialog &dialogo)
+{
+    dialogo.setProperty(Proprio, true);
+}
+
 bool GuardaDialogosArquivo::eventFilter(QObject *objeto, QEvent *evento)
 {
-    // A file list is filled and drawn in the event loop: a window just shown
-    // has read no file of its lists yet, and the operator has pressed
-    // nothing in it.
-    if (evento->type() != QEvent::Show || !objeto->isWidgetType()
-        || !static_cast<QWidget *>(objeto)->isWindow())
-        return QObject::eventFilter(objeto, evento);
-    auto *janela = static_cast<QWidget *>(objeto);
-    // Every file list of the window: a file dialog's, and the completion of
-    // a typed path (the print dialog's output file box has one).
-    for (QFileSystemModel *lista : janela->findChildren<QFileSystemModel *>())
-        proteger(*lista);
-    if (auto *arquivos = qobject_cast<QFileDialog *>(janela))
-        arquivos->setOption(QFileDialog::DontUseCustomDirectoryIcons);
-    else if (auto *impressao = qobject_cast<QPrintDialog *>(janela))
-        proteger(*impressao);
+    if (evento->type() == QEvent::ChildAdded)
+        aoCriarFilho(*objeto, static_cast<QChildEvent *>(evento)->child());
+    else if (evento->type() == QEvent::Show && objeto->isWidgetType()
+        && static_cast<QWidget *>(objeto)->isWindow())
+        aoMostrar(*static_cast<QWidget *>(objeto));
     return QObject::eventFilter(objeto, evento);
+}
+
+void GuardaDialogosArquivo::aoCriarFilho(QObject &pai, const QObject *filho)
+{
+    // A child is announced while it is being built, before it is known for
+    // what it is; the one made before it is whole by then. Qt makes a list
+    // and then, before it asks the list about any file, more children of
+    // the same owner: the file dialog its widgets, the print dialog's path
+    // box the completion that reads the list.
+    const QObjectList &filhos = pai.children();
+    if (filhos.size() < 2 || filhos.constLast() != filho)
+        return;
+    if (auto *lista = qobject_cast<QFileSystemModel *>(filhos.at(filhos.size() - 2)))
+        proteger(*lista);
+}
+
+void GuardaDialogosArquivo::aoMostrar(QWidget &janela)
+{
+    // A list made last among its owner's children had no later sibling to
+    // announce it: it is taken here, before the event loop fills it.
+    for (QFileSystemModel *lista : janela.findChildren<QFileSystemModel *>())
+        proteger(*lista);
+    if (auto *arquivos = qobject_cast<QFileDialog *>(&janela)) {
+        arquivos->setOption(QFileDialog::DontUseCustomDirectoryIcons);
+        if (!arquivos->property(Proprio).toBool()) {
+            const QWidget *dono = arquivos->parentWidget();
+            qCCritical(lcGuardaDialogos).noquote()
+                << "Qt's own file dialog" << arquivos->windowTitle() << "was asked for by"
+                << (dono ? dono->window()->metaObject()->className() : "no window")
+                << "and is closed: the programs choose files through their own dialog";
+            // Closed from the event loop the dialog is about to enter: its
+            // show is not over yet.
+            QMetaObject::invokeMethod(arquivos, &QDialog::reject, Qt::QueuedConnection);
+        }
+    } else if (auto *impressao = qobject_cast<QPrintDialog *>(&janela)) {
+        semArquivo(*impressao);
+    }
 }
 
 void GuardaDialogosArquivo::proteger(QFileSystemModel &lista)
 {
-    // CFileDialog gives its own before its list fills.
     if (!dynamic_cast<ProvedorIconesArquivo *>(lista.iconProvider()))
         lista.setIconProvider(&m_provedor);
 }
 
-void GuardaDialogosArquivo::proteger(QPrintDialog &dialogo)
+void GuardaDialogosArquivo::semArquivo(QPrintDialog &dialogo)
 {
-    if (dialogo.property(Conferido).toBool())
+    if (!dialogo.testOption(QAbstractPrintDialog::PrintToFile))
         return;
-    dialogo.setProperty(Conferido, true);
-    auto *botoes = dialogo.findChild<QDialogButtonBox *>();
-    // Qt's check of the output file, which OK runs before it takes the
-    // dialog's choice, opens that file: the refusal comes first.
-    if (!botoes
-        || !QObject::disconnect(botoes, SIGNAL(accepted()), &dialogo, SLOT(_q_checkFields()))) {
-        qCWarning(lcGuardaDialogos) << "the print dialog's output file cannot be checked before"
-                                       " Qt's own check opens it";
-        return;
-    }
-    QPrintDialog *d = &dialogo;
-    QObject::connect(botoes, &QDialogButtonBox::accepted, d, [d] {
-        // The name as Qt's check and the printer take it; a printer that
-        // prints to no file leaves the box disabled.
-        const auto *arquivo = d->findChild<QLineEdit *>(QStringLiteral("filename"));
-        if (arquivo && arquivo->isEnabled()) {
-            if (const QString recusa = CFileDialog::Recusa(arquivo->text()); !recusa.isEmpty()) {
-                modGlobal::CaixaMensagem().Mostrar(
-                    { recusa, modGlobal::vbExclamation, d->windowTitle(), {}, -1 });
-                return;
-            }
-        }
-        QMetaObject::invokeMethod(d, "_q_checkFields", Qt::DirectConnection);
-    });
+    dialogo.setOption(QAbstractPrintDialog::PrintToFile, false);
+    // The dialog lays its choices out as it is made visible, before this
+    // show: again, without the file (its visibility stays as it is).
+    dialogo.setVisible(true);
+    qCWarning(lcGuardaDialogos) << "a print dialog offered printing into a file; it offers"
+                                   " printers only";
 }

@@ -4,23 +4,28 @@
 
 #include <QObject>
 
+class QFileDialog;
 class QFileSystemModel;
 class QPrintDialog;
 class QPrinter;
 
-// Keeps every file list a program shows from opening the files it lists,
-// Qt's own inside its other dialogs included (the print dialog's "…" beside
-// the output file): closing any descriptor of an open SQLite database's
-// files drops every lock the process holds on them (ProvedorIconesArquivo),
-// and another program would then delete the log this one still writes to.
-// Every file list of a window (a file dialog's, the completion of a typed
-// path) gets the icons and kinds of ProvedorIconesArquivo as the window is
-// shown, before the list is drawn; no dialog is the desktop's native one,
-// which would read the files in this process too.
+// Keeps every file list a program makes from opening the files it lists:
+// closing any descriptor of an open SQLite database's files drops every lock
+// the process holds on them (ProvedorIconesArquivo), and another program
+// would then delete the log this one still writes to.
 //
-// And the print dialog refuses an output file of the open database, chosen
-// or typed (CFileDialog::Recusa), before Qt's own check, which opens the
-// file to see whether it can write there, and stays open.
+// A file list (QFileSystemModel: a file dialog's, the completion of a typed
+// path) takes the icons and kinds of ProvedorIconesArquivo where it is made,
+// before anything asks it about a file: Qt's dialog looks up the file it
+// opens on as it is built, before it shows. No dialog is the desktop's
+// native one, which would read the files in this process too.
+//
+// And Qt's own file chooser is never shown: the programs choose files
+// through CFileDialog; a file dialog of Qt's own making (the print dialog's
+// "…", the print preview's export) is closed as it shows and the log says
+// which window asked for it. A print dialog offers printers only
+// (EscolhaImpressora): one shown with its "print to file" choice loses it
+// as it shows.
 class GuardaDialogosArquivo : public QObject
 {
 public:
@@ -32,13 +37,19 @@ public:
     // it may): its output file is refused. For a caller about to print.
     static QString RecusaSaida(const QPrinter &impressora);
 
+    // Marks a file dialog as the programs' own (CFileDialog's), which the
+    // guard lets show.
+    static void MarcarProprio(QFileDialog &dialogo);
+
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     explicit GuardaDialogosArquivo(QObject *pai);
     void proteger(QFileSystemModel &lista);
-    static void proteger(QPrintDialog &dialogo);
+    void aoCriarFilho(QObject &pai, const QObject *filho);
+    void aoMostrar(QWidget &janela);
+    static void semArquivo(QPrintDialog &dialogo);
 
     ProvedorIconesArquivo m_provedor;
 };

@@ -28,16 +28,22 @@ PreviaImpressao::PreviaImpressao(platform::relatorio::DocumentoRelatorio documen
         PintorPaginas::prepararDispositivo(*printer(), m_documento.papel);
     m_visualizacao = findChild<QPrintPreviewWidget *>();
     connect(this, &QPrintPreviewDialog::paintRequested, this, &PreviaImpressao::pintar);
+    // Qt's own tools do nothing and are not shown: its print opens Qt's
+    // print dialog, whose "print to file" has a "…" that opens Qt's own file
+    // chooser, or that chooser itself for a printer that prints into a PDF.
+    // None is told apart by its name (a Qt that renames one cuts it all the
+    // same): the window's own tools replace them all.
+    for (QAction *acao : findChildren<QAction *>()) {
+        QObject::disconnect(acao, &QAction::triggered, nullptr, nullptr);
+        acao->setEnabled(false);
+        acao->setVisible(false);
+    }
+    for (QToolBar *barra : findChildren<QToolBar *>())
+        barra->setVisible(false);
     m_exportar = new QAction(QStringLiteral("PDF"), this);
     m_exportar->setObjectName(QStringLiteral("acaoExportarPdf"));
     m_exportar->setToolTip(modInternacional::CarregarTexto(3405) + QStringLiteral(" PDF"));
     connect(m_exportar, &QAction::triggered, this, &PreviaImpressao::exportar);
-    if (auto *barra = findChild<QToolBar *>()) {
-        barra->addSeparator();
-        barra->addAction(m_exportar);
-    } else {
-        addAction(m_exportar);
-    }
     AbrirLegivel();
 }
 
@@ -56,9 +62,7 @@ void PreviaImpressao::AbrirLegivel()
     }
     // The page fills the preview's width, and keeps filling it as the
     // window is resized, until the operator zooms.
-    if (auto *ajustar = findChild<QAction *>(QStringLiteral("fitWidthAction")))
-        ajustar->trigger();
-    else if (m_visualizacao)
+    if (m_visualizacao)
         m_visualizacao->fitToWidth();
 }
 

@@ -6,11 +6,12 @@
 
 class QPrintPreviewWidget;
 
-// A few pages kept whole (a visitor's badge) in Qt's print preview: its page
-// navigation, zoom, page setup and printing, and an export to a PDF file
-// added to its tools. Qt's preview records every page it shows, so a
-// report's run, of any size, goes to PreviaRelatorio instead. Not modal; it
-// deletes itself when closed.
+// A few pages kept whole (a visitor's badge) in Qt's print preview, without
+// Qt's own tools (its print and page setup would show Qt's file chooser):
+// the window that shows the pages places its own tools, the export to a PDF
+// file (AcaoExportar) among them, and prints through EscolhaImpressora. Qt's
+// preview records every page it shows, so a report's run, of any size, goes
+// to PreviaRelatorio instead. Not modal; it deletes itself when closed.
 class PreviaImpressao : public QPrintPreviewDialog
 {
     Q_OBJECT
@@ -21,7 +22,8 @@ public:
     const platform::relatorio::DocumentoRelatorio &Documento() const { return m_documento; }
     // Writes the pages into a PDF file; false with the reason.
     bool ExportarPdf(const QString &arquivo, QString *erro = nullptr) const;
-    // The tool that asks for a file and exports.
+    // The tool that asks for a file (CFileDialog) and exports; the window
+    // places it among its tools.
     QAction *AcaoExportar() const { return m_exportar; }
 
 protected:

@@ -4,21 +4,28 @@
 #include "../ProgramaSqlite3.h"
 #include "../settings/AmbienteTeste.h"
 #include "CFileDialog.h"
+#include "ColunasArquivos.h"
 #include "Conexao.h"
+#include "LocalIdioma.h"
 #include "TextosCliente.h"
 #include "modGlobal.h"
 #include "modInternacional.h"
 #include "modRenomear.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 using namespace modInternacional;
 
@@ -132,6 +139,108 @@ TEST_F(DialogosNoIdioma, TheFileDialogsAndALostLogSpeakTheLanguageOfTheRun)
         EXPECT_EQ(caixa->pedidos.at(0).texto, e.erro.mensagem);
     }
     DefinirDeslocamento(0);
+}
+
+// The dialog at its opening size, in each language: the kind, the size and
+// the date of every entry whole in their columns, the date in the language's
+// conventions (no English month in another language), the read-only box and
+// the refusal of a folder that does not exist in the program's words.
+TEST_F(DialogosNoIdioma, TheDetailListIsWholeAndInTheLanguageAtOpeningSize)
+{
+    QTemporaryDir dados;
+    ASSERT_TRUE(dados.isValid());
+    ASSERT_TRUE(QDir(dados.path()).mkdir(QStringLiteral("Fotos")));
+    const struct
+    {
+        const char *nome;
+        qint64 tamanho;
+    } arquivos[] = { { "Portaris.db", 524 * 1024 + 300 }, { "relatório de acessos.csv", 1536 },
+        { "retrato.jpeg", 52 * 1024 * 1024 } };
+    for (const auto &a : arquivos) {
+        QFile f(dados.filePath(QString::fromUtf8(a.nome)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(a.tamanho));
+    }
+    const QString falta = dados.filePath(QStringLiteral("falta/saida.txt"));
+    for (qint32 d : { 0, kEspanhol, kIngles, kFrances }) {
+        SCOPED_TRACE(d);
+        DefinirDeslocamento(d);
+        caixa->pedidos.clear();
+        QStringList cortados;
+        QStringList datas;
+        QString somenteLeitura;
+        QTimer::singleShot(0, qApp, [&] {
+            auto *f = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(f, nullptr);
+            auto *arvore = f->findChild<QTreeView *>();
+            ASSERT_NE(arvore, nullptr);
+            auto *modelo = qobject_cast<QFileSystemModel *>(arvore->model());
+            ASSERT_NE(modelo, nullptr);
+            f->setViewMode(QFileDialog::Detail);
+            const QModelIndex raiz = modelo->index(dados.path());
+            const auto listados = [&] {
+                if (modelo->rowCount(raiz) != 4)
+                    return false;
+                for (int r = 0; r < 4; ++r)
+                    if (modelo->type(modelo->index(r, 0, raiz)).isEmpty())
+                        return false;
+                return true;
+            };
+            EXPECT_TRUE(QTest::qWaitFor(listados));
+            // The columns take their widths as the view lays its rows out.
+            QCoreApplication::processEvents();
+            const auto *colunas = dynamic_cast<const ColunasArquivos *>(
+                arvore->itemDelegateForColumn(ColunasArquivos::ColunaData));
+            EXPECT_NE(colunas, nullptr);
+            const QFontMetrics fm = arvore->fontMetrics();
+            const int margem = 2 * (arvore->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+            for (int r = 0; r < 4; ++r) {
+                const QModelIndex nome = modelo->index(r, 0, raiz);
+                const auto mostrado = [&](int c) {
+                    const QModelIndex i = modelo->index(r, c, raiz);
+                    return colunas ? colunas->Texto(i) : i.data().toString();
+                };
+                const QString textos[] = { mostrado(1), modelo->type(nome), mostrado(3) };
+                for (int c = 1; c <= 3; ++c) {
+                    const QString &t = textos[c - 1];
+                    if (fm.horizontalAdvance(t) + margem > arvore->header()->sectionSize(c))
+                        cortados << QStringLiteral("%1: \"%2\" in %3 px")
+                                        .arg(modelo->fileName(nome), t)
+                                        .arg(arvore->header()->sectionSize(c));
+                }
+                datas << textos[2];
+                const QLocale local = modInternacional::LocalDoIdioma();
+                EXPECT_EQ(
+                    textos[2], local.toString(modelo->lastModified(nome), QLocale::ShortFormat));
+                EXPECT_EQ(textos[0],
+                    modelo->isDir(nome) ? QString() : local.formattedDataSize(modelo->size(nome)));
+            }
+            if (auto *caixaLeitura = f->findChild<QCheckBox *>(QStringLiteral("chkSomenteLeitura")))
+                somenteLeitura = caixaLeitura->text();
+            auto *nome = f->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(nome, nullptr);
+            nome->setText(falta);
+            static_cast<QDialog *>(f)->accept();
+            f->reject();
+        });
+        CFileDialog dialogo;
+        dialogo.Directory(dados.path());
+        dialogo.CheckBoxVisible(true);
+        EXPECT_FALSE(dialogo.ShowSave());
+        EXPECT_TRUE(cortados.isEmpty()) << cortados.join(QStringLiteral("; ")).toStdString();
+        EXPECT_EQ(somenteLeitura, CarregarTexto(CFileDialog::TextoSomenteLeitura));
+        ASSERT_EQ(caixa->pedidos.size(), 1);
+        EXPECT_EQ(caixa->pedidos.at(0).texto,
+            CarregarTexto(CFileDialog::TextoPastaInexistente)
+                .replace(QStringLiteral("|1"), QFileInfo(falta).absolutePath()));
+        if (d != kIngles) {
+            const QLocale ingles(QLocale::English);
+            for (int m = 1; m <= 12; ++m)
+                for (const QString &data : datas)
+                    EXPECT_FALSE(data.contains(ingles.monthName(m, QLocale::ShortFormat)))
+                        << data.toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -25,7 +25,7 @@ constexpr qint32 kTraducoes[] = { kEspanhol, kIngles, kFrances };
 // admitted address, the card ranges and the question before the only
 // operator is deleted follow it, the terminals a template send could not
 // reach, and the file dialogs' and the database log's words.
-constexpr qint32 kUltimoPortugues = 13806;
+constexpr qint32 kUltimoPortugues = 13812;
 
 // The Spanish table lacks 1324 to 1338, as the original one does; they show
 // in Portuguese. The audit layouts' labels are Portuguese only in every

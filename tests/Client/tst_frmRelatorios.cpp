@@ -10,11 +10,13 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsView>
 #include <QLabel>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -60,14 +62,16 @@ TEST_F(PreviaCracha, OnePageWithItsToolsAndPageLabelInTheChosenLanguage)
         QString pagina;
     } idiomas[] = {
         { 0,
-            { QStringLiteral("Imprimir"), QStringLiteral("+ Zoom"), QStringLiteral("- Zoom"),
-                QStringLiteral("Primeiro"), QStringLiteral("Anterior"), QStringLiteral("Próximo"),
-                QStringLiteral("Último"), QStringLiteral("Fechar esta janela") },
+            { QStringLiteral("Imprimir"), QStringLiteral("PDF"), QStringLiteral("+ Zoom"),
+                QStringLiteral("- Zoom"), QStringLiteral("Primeiro"), QStringLiteral("Anterior"),
+                QStringLiteral("Próximo"), QStringLiteral("Último"),
+                QStringLiteral("Fechar esta janela") },
             QStringLiteral("Página: 1/1") },
         { 35000,
-            { QStringLiteral("Print"), QStringLiteral("+ Zoom"), QStringLiteral("- Zoom"),
-                QStringLiteral("First"), QStringLiteral("Previous"), QStringLiteral("Next"),
-                QStringLiteral("Last"), QStringLiteral("Close this window") },
+            { QStringLiteral("Print"), QStringLiteral("PDF"), QStringLiteral("+ Zoom"),
+                QStringLiteral("- Zoom"), QStringLiteral("First"), QStringLiteral("Previous"),
+                QStringLiteral("Next"), QStringLiteral("Last"),
+                QStringLiteral("Close this window") },
             QStringLiteral("Page: 1/1") },
     };
     for (const auto &idioma : idiomas) {
@@ -92,9 +96,9 @@ TEST_F(PreviaCracha, OnePageWithItsToolsAndPageLabelInTheChosenLanguage)
         EXPECT_TRUE(janela.lblPagina->isVisible());
         EXPECT_EQ(janela.lblPagina->text(), idioma.pagina);
 
-        const QList<QAction *> acoes { janela.btnImprimir, janela.btnZoomUp, janela.btnZoomDown,
-            janela.btnPrimeiro, janela.btnAnterior, janela.btnProximo, janela.btnUltimo,
-            janela.btnSair };
+        const QList<QAction *> acoes { janela.btnImprimir, janela.AcaoExportar(), janela.btnZoomUp,
+            janela.btnZoomDown, janela.btnPrimeiro, janela.btnAnterior, janela.btnProximo,
+            janela.btnUltimo, janela.btnSair };
         QStringList textos;
         for (QAction *a : acoes) {
             QToolButton *b = botao(janela, a);
@@ -197,6 +201,61 @@ TEST_F(PreviaCracha, PrintingIntoAFileOfTheOpenDatabaseIsRefused)
         EXPECT_EQ(QFileInfo(banco).size(), tamanho);
     }
     EXPECT_TRUE(conexao.executar(QStringLiteral("INSERT INTO Linhas VALUES ('depois')")).ok());
+}
+
+// The badge's PDF goes through the programs' own file dialog, and none of
+// Qt's own preview tools (its print, which shows Qt's print dialog with its
+// "…", or Qt's own file chooser for a printer that prints into a PDF; its
+// page setup) does anything, however it is reached; printing with no printer
+// installed points to the PDF button.
+TEST_F(PreviaCracha, ThePdfGoesThroughTheProgramsDialogAndQtsOwnToolsDoNothing)
+{
+    modInternacional::DefinirDeslocamento(0);
+    frmRelatorios janela(config);
+    ASSERT_TRUE(janela.DesenharCracha(QStringLiteral("Crachá"), dados()));
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    const QList<QAction *> proprias = janela.mabToolbar->actions();
+    QStringList abertas;
+    for (QAction *acao : janela.findChildren<QAction *>()) {
+        if (proprias.contains(acao))
+            continue;
+        QObject contexto;
+        QTimer::singleShot(0, &contexto, [&] {
+            if (QWidget *w = QApplication::activeModalWidget(); w && w != &janela) {
+                abertas << QString::fromLatin1(w->metaObject()->className());
+                w->close();
+            }
+        });
+        acao->trigger();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(abertas.isEmpty()) << abertas.join(u' ').toStdString();
+
+    const QString arquivo = pasta.filePath(QStringLiteral("cracha.pdf"));
+    bool doPrograma = false;
+    QTimer::singleShot(0, &janela, [&] {
+        auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        doPrograma = d->property("portarisDialogoProprio").toBool();
+        d->selectFile(arquivo);
+        static_cast<QDialog *>(d)->accept();
+    });
+    ASSERT_NE(botao(janela, janela.AcaoExportar()), nullptr);
+    QTest::mouseClick(botao(janela, janela.AcaoExportar()), Qt::LeftButton);
+    EXPECT_TRUE(doPrograma);
+    QStringList palavras;
+    for (const PalavraPdf &p : palavrasPdf(arquivo))
+        palavras << p.texto;
+    EXPECT_TRUE(palavras.contains(QStringLiteral("Vera"))) << palavras.join(u' ').toStdString();
+
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        caixa->pedidos.clear();
+        QTest::mouseClick(botao(janela, janela.btnImprimir), Qt::LeftButton);
+        ASSERT_EQ(caixa->pedidos.size(), 1);
+        EXPECT_TRUE(caixa->pedidos.at(0).texto.contains(QStringLiteral("botão PDF")))
+            << caixa->pedidos.at(0).texto.toStdString();
+    }
 }
 
 TEST_F(PreviaCracha, PrintingGoesToThePrinterChosenAndNowhereWhenNoneIs)

@@ -1,5 +1,5 @@
 // Every file dialog of the programs, offscreen, on the folder that holds the
-// open SQLite database, Qt's own inside the print dialog included: listing
+// open SQLite database, and every way Qt's own could open: listing
 // the folder must not cost the process its locks on the database's files, or
 // another program would delete the log this one still writes to. And where
 // the dialogs open.
@@ -10,6 +10,7 @@
 
 #include "CFileDialog.h"
 #include "Conexao.h"
+#include "EscolhaImpressora.h"
 #include "GuardaDialogosArquivo.h"
 #include "ICaixaMensagem.h"
 #include "modGlobal.h"
@@ -18,17 +19,15 @@
 
 #include <QApplication>
 #include <QCompleter>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPushButton>
+#include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -214,6 +213,21 @@ protected:
         EXPECT_TRUE(listou);
     }
 
+    // After everything the event loop had to do when Qt's chooser showed
+    // (the guard closes it from there): a chooser still open is noted and
+    // closed, so that the test fails rather than wait.
+    static void vigiarEscolhaDoQt(QObject &contexto, bool &ficouAberto)
+    {
+        QTimer::singleShot(0, &contexto, [&contexto, &ficouAberto] {
+            QTimer::singleShot(0, &contexto, [&ficouAberto] {
+                if (auto *f = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                    ficouAberto = true;
+                    f->reject();
+                }
+            });
+        });
+    }
+
     QTemporaryDir pasta;
     QString banco;
     Conexao conexao;
@@ -337,104 +351,145 @@ TEST_F(DialogosBancoAberto, AFileOfTheOpenDatabaseIsNotTakenAndTheDialogStaysOpe
     EXPECT_FALSE(Conexao::arquivoDeBancoAberto(banco));
 }
 
-// The print dialog, as a report preview's and the badge preview's Imprimir
-// show it: the "…" beside its output file opens Qt's own file dialog, which
-// lists the database's folder without opening a file of it; and a file of
-// the database as the output, typed (its box completes a path from the
-// folder's list too), chosen in that list or through a link,
-// is refused before anything opens it (Qt's own check opens the file it
-// would write), the dialog staying open.
-TEST_F(DialogosBancoAberto, ThePrintDialogListsTheFolderAndRefusesTheDatabaseAsItsOutputFile)
+// Every way Qt's own file chooser or a file list of Qt's could open in the
+// programs, with each file of the database named where it opens: the print
+// dialog's "…" (a print dialog shown as Qt's preview makes it, its printer
+// left printing into that file), Qt's chooser as the print preview's export
+// asks for it, and a file list made as a typed path's completion makes it
+// and asked about the file at once. Qt's chooser looks up the file it opens
+// on as it is built, before it shows; the guard takes every list where it is
+// made. Nothing opens a file of the database, Qt's chooser is closed as it
+// shows, and a print dialog offers no file at all.
+TEST_F(DialogosBancoAberto, QtsOwnChooserAndFileListsNeverReadTheDatabase)
 {
     GuardaDialogosArquivo::Instalar();
-    auto caixa = std::make_shared<CaixaAnotada>();
-    modGlobal::DefinirCaixaMensagem(caixa);
-    const QString elo = pasta.filePath(QStringLiteral("saida.pdf"));
-    ASSERT_TRUE(QFile::link(banco, elo));
-    const qint64 tamanho = QFileInfo(banco).size();
-    const struct
-    {
-        const char *nome;
-        QString saida;
-        bool escolhida;
-    } casos[] = {
-        { "the database typed", banco, false },
-        { "its log typed", banco + QStringLiteral("-wal"), false },
-        { "a link to it typed", elo, false },
-        { "the database chosen in the list", banco, true },
-    };
-    for (const auto &caso : casos) {
-        SCOPED_TRACE(caso.nome);
-        caixa->pedidos.clear();
-        bool listou = false;
-        bool perguntouQt = false;
-        bool abertoAposRecusa = false;
-        QObject contexto;
-        QTimer::singleShot(0, &contexto, [&] {
-            auto *d = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
-            ASSERT_NE(d, nullptr);
-            auto *arquivo = d->findChild<QLineEdit *>(QStringLiteral("filename"));
-            auto *procurar = d->findChild<QToolButton *>(QStringLiteral("fileBrowser"));
-            auto *botoes = d->findChild<QDialogButtonBox *>();
-            if (!arquivo || !procurar || !botoes) {
-                ADD_FAILURE() << "the print dialog has no output file box, \"…\" or OK";
-                d->reject();
-                return;
-            }
-            EXPECT_TRUE(arquivo->isEnabled());
+    const QString arquivos[]
+        = { banco, banco + QStringLiteral("-wal"), banco + QStringLiteral("-shm") };
+    for (const QString &arquivo : arquivos) {
+        const QString nome = QFileInfo(arquivo).fileName();
+        {
+            SCOPED_TRACE("the print dialog's \"…\" with " + nome.toStdString());
+            bool semArquivo = false;
+            bool ficouAberto = false;
+            QObject contexto;
             QTimer::singleShot(0, &contexto, [&] {
+                auto *d = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+                ASSERT_NE(d, nullptr);
+                auto *caixa = d->findChild<QLineEdit *>(QStringLiteral("filename"));
+                auto *procurar = d->findChild<QToolButton *>(QStringLiteral("fileBrowser"));
+                // The names only this test relies on: a Qt that renames them
+                // is told here.
+                EXPECT_TRUE(caixa && procurar) << "the print dialog's output file box or \"…\"";
+                semArquivo = !d->testOption(QAbstractPrintDialog::PrintToFile)
+                    && (!caixa || !caixa->isVisible()) && (!procurar || !procurar->isVisible());
+                if (procurar) {
+                    // Pressed all the same, as a Qt that kept it would let
+                    // the operator: its chooser opens on the box's file.
+                    if (caixa) {
+                        caixa->setEnabled(true);
+                        caixa->setText(arquivo);
+                    }
+                    procurar->setEnabled(true);
+                    vigiarEscolhaDoQt(contexto, ficouAberto);
+                    procurar->click();
+                }
+                d->reject();
+            });
+            QPrinter impressora;
+            impressora.setOutputFormat(QPrinter::PdfFormat);
+            impressora.setOutputFileName(arquivo);
+            QPrintDialog dialogo(&impressora);
+            EXPECT_NE(dialogo.exec(), QDialog::Accepted);
+            EXPECT_TRUE(semArquivo);
+            EXPECT_FALSE(ficouAberto);
+            conferirTravasELog(QStringLiteral("impressão ") + nome);
+        }
+        {
+            SCOPED_TRACE(
+                "Qt's chooser as the print preview's export asks for it, on " + nome.toStdString());
+            QObject contexto;
+            bool ficouAberto = false;
+            vigiarEscolhaDoQt(contexto, ficouAberto);
+            const QString escolhido = QFileDialog::getSaveFileName(
+                nullptr, QStringLiteral("Export to PDF"), arquivo, QStringLiteral("*.pdf"));
+            EXPECT_TRUE(escolhido.isEmpty());
+            EXPECT_FALSE(ficouAberto);
+            conferirTravasELog(QStringLiteral("exportação ") + nome);
+        }
+        {
+            SCOPED_TRACE("the previews' PDF dialog, " + nome.toStdString() + " typed key by key");
+            // What replaces the print dialog's file: the programs' own
+            // dialog, its name box completing each key from its list.
+            int teclas = 0;
+            QStringList perdidas;
+            QTimer::singleShot(0, qApp, [&] {
                 auto *f = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
                 ASSERT_NE(f, nullptr);
-                listou = listarPasta(*f);
-                if (caso.escolhida) {
-                    f->selectFile(caso.saida);
-                    static_cast<QDialog *>(f)->accept();
-                } else {
-                    f->reject();
+                auto *caixa = f->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(caixa, nullptr);
+                caixa->clear();
+                for (const QChar c : arquivo) {
+                    QTest::keyClicks(caixa, QString(c));
+                    QCoreApplication::processEvents();
+                    ++teclas;
+                    if (teste::travasDoProcesso(banco) != travasBanco
+                        || teste::travasDoProcesso(banco + QStringLiteral("-shm")) != travasIndice)
+                        perdidas << caixa->text();
                 }
+                EXPECT_EQ(caixa->text(), arquivo);
+                f->reject();
             });
-            procurar->click();
-            if (!caso.escolhida) {
-                // Typed: the box completes the path from the folder's list.
-                arquivo->clear();
-                QTest::keyClicks(arquivo, caso.saida);
-                const QCompleter *completar = arquivo->completer();
-                EXPECT_TRUE(
-                    completar && listarPasta(qobject_cast<QFileSystemModel *>(completar->model())));
-            }
-            EXPECT_EQ(arquivo->text(), caso.saida);
-            // Qt's question before it writes over a file comes after its
-            // check opened the file: answered No, and noted.
-            QTimer::singleShot(0, &contexto, [&] {
-                if (auto *q = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                    perguntouQt = true;
-                    q->button(QMessageBox::No)->click();
-                }
-            });
-            botoes->button(QDialogButtonBox::Ok)->click();
-            abertoAposRecusa = d->isVisible() && d->result() != QDialog::Accepted;
-            d->reject();
-        });
-        // A printer as the previews keep it, last printed into a file beside
-        // the database.
-        QPrinter impressora;
-        impressora.setOutputFileName(pasta.filePath(QStringLiteral("anterior.pdf")));
-        QPrintDialog dialogo(&impressora);
-        EXPECT_NE(dialogo.exec(), QDialog::Accepted);
-        EXPECT_TRUE(listou);
-        EXPECT_FALSE(perguntouQt);
-        EXPECT_TRUE(abertoAposRecusa);
-        EXPECT_EQ(QFileInfo(banco).size(), tamanho);
-        conferirTravasELog(QString::fromLatin1(caso.nome));
-        ASSERT_EQ(caixa->pedidos.size(), 1);
-        EXPECT_TRUE(
-            caixa->pedidos.at(0).texto.contains(QStringLiteral("belongs to the open database")))
-            << caixa->pedidos.at(0).texto.toStdString();
+            CFileDialog dialogo;
+            dialogo.FileName(QStringLiteral("Cartões.pdf"));
+            dialogo.Filter(QStringLiteral("PDF|*.pdf"));
+            dialogo.FilterIndex(1);
+            EXPECT_FALSE(dialogo.ShowSave());
+            EXPECT_EQ(teclas, arquivo.size());
+            EXPECT_TRUE(perdidas.isEmpty()) << perdidas.join(u' ').toStdString();
+            conferirTravasELog(QStringLiteral("pdf ") + nome);
+        }
+        {
+            SCOPED_TRACE(
+                "a file list made as a completion's, asked at once, on " + nome.toStdString());
+            QLineEdit caixa;
+            auto *lista = new QFileSystemModel(&caixa);
+            lista->setRootPath(pasta.path());
+            caixa.setCompleter(new QCompleter(lista, &caixa));
+            const QModelIndex i = lista->index(arquivo);
+            ASSERT_TRUE(i.isValid());
+            EXPECT_FALSE(lista->type(i).isEmpty());
+            (void)lista->data(i, Qt::DecorationRole);
+            EXPECT_TRUE(listarPasta(lista));
+            conferirTravasELog(QStringLiteral("lista ") + nome);
+        }
     }
-    modGlobal::DefinirCaixaMensagem(nullptr);
-    QByteArray saida;
-    ASSERT_TRUE(teste::sqlite3(banco, QStringLiteral("PRAGMA integrity_check"), &saida));
-    EXPECT_EQ(saida.trimmed(), QByteArray("ok"));
+}
+
+// The programs' print dialog: printers only, or, where no printer is
+// installed, a word that points to the PDF button instead of a dialog.
+TEST_F(DialogosBancoAberto, TheProgramsPrintDialogOffersPrintersOnly)
+{
+    GuardaDialogosArquivo::Instalar();
+    QPrinter impressora;
+    impressora.setOutputFormat(QPrinter::PdfFormat);
+    impressora.setOutputFileName(banco);
+    const bool haImpressora = !QPrinterInfo::availablePrinterNames().isEmpty();
+    auto dialogo = EscolhaImpressora::Montar(impressora, 3, nullptr);
+    EXPECT_EQ(dialogo != nullptr, haImpressora);
+    if (dialogo) {
+        EXPECT_FALSE(dialogo->testOption(QAbstractPrintDialog::PrintToFile));
+        EXPECT_EQ(impressora.outputFormat(), QPrinter::NativeFormat);
+        EXPECT_TRUE(impressora.outputFileName().isEmpty());
+    } else {
+        auto caixa = std::make_shared<CaixaAnotada>();
+        modGlobal::DefinirCaixaMensagem(caixa);
+        EXPECT_FALSE(EscolhaImpressora::Escolher(impressora, 3, nullptr));
+        modGlobal::DefinirCaixaMensagem(nullptr);
+        ASSERT_EQ(caixa->pedidos.size(), 1);
+        EXPECT_TRUE(caixa->pedidos.at(0).texto.contains(QStringLiteral("PDF")));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+    conferirTravasELog(QStringLiteral("impressoras"));
 }
 
 // Where a dialog opens: never in the program folder, which holds the

@@ -2,6 +2,7 @@
 
 #include "AberturaPrevia.h"
 
+#include <EscolhaImpressora.h>
 #include <GuardaDialogosArquivo.h>
 #include <PintorPaginas.h>
 #include <modInternacional.h>
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -206,14 +206,12 @@ void PreviaRelatorio::Imprimir()
     if (EscolherImpressora) {
         escolhida = EscolherImpressora(m_impressora);
     } else {
-        QPrintDialog dialogo(&m_impressora, this);
-        dialogo.setMinMax(1, paginas);
-        escolhida = dialogo.exec() == QDialog::Accepted;
+        escolhida = EscolhaImpressora::Escolher(m_impressora, paginas, this);
     }
     if (!escolhida)
         return;
-    // The dialog refuses such a file already; a printer set up otherwise
-    // must not write over the database either.
+    // The dialog offers printers only; a printer set up otherwise must not
+    // write over the database either.
     if (const QString recusa = GuardaDialogosArquivo::RecusaSaida(m_impressora);
         !recusa.isEmpty()) {
         modGlobal::CaixaMensagem().Mostrar(

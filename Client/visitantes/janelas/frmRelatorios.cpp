@@ -1,6 +1,7 @@
 #include "frmRelatorios.h"
 
 #include "Ampulheta.h"
+#include <EscolhaImpressora.h>
 #include <GuardaDialogosArquivo.h>
 #include <modGlobal.h>
 #include <modInternacional.h>
@@ -15,7 +16,6 @@
 #include <QLoggingCategory>
 #include <QMainWindow>
 #include <QPageLayout>
-#include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QScrollBar>
@@ -86,6 +86,9 @@ void frmRelatorios::criarFerramentas()
         return a;
     };
     btnImprimir = ferramenta("btnImprimir", 3615, {}, &frmRelatorios::Imprimir);
+    // A PDF of the badge, through the programs' own file dialog: the print
+    // dialog offers printers only.
+    mabToolbar->addAction(AcaoExportar());
     mabToolbar->addSeparator();
     btnZoomUp = ferramenta("btnZoomUp", 0, QStringLiteral("+ Zoom"), &frmRelatorios::ZoomUp);
     btnZoomDown = ferramenta("btnZoomDown", 0, QStringLiteral("- Zoom"), &frmRelatorios::ZoomDown);
@@ -224,14 +227,12 @@ void frmRelatorios::Imprimir()
     if (EscolherImpressora) {
         escolhida = EscolherImpressora(impressora);
     } else {
-        QPrintDialog dialogo(&impressora, this);
-        dialogo.setMinMax(1, paginas);
-        escolhida = dialogo.exec() == QDialog::Accepted;
+        escolhida = EscolhaImpressora::Escolher(impressora, paginas, this);
     }
     if (!escolhida)
         return;
-    // The dialog refuses such a file already; a printer set up otherwise
-    // must not write over the database either.
+    // The dialog offers printers only; a printer set up otherwise must not
+    // write over the database either.
     if (const QString recusa = GuardaDialogosArquivo::RecusaSaida(impressora); !recusa.isEmpty()) {
         modGlobal::CaixaMensagem().Mostrar(
             { recusa, modGlobal::vbExclamation, windowTitle(), {}, -1 });
