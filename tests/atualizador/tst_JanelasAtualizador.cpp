@@ -3,12 +3,15 @@
 // items, and the start sequence.
 #include "../Client/CaixaRoteiro.h"
 #include "AmbienteAtualizador.h"
+#include "CFileDialog.h"
 #include "CViewController.h"
 #include "CaixaMensagemQt.h"
 #include "InicioAtualizador.h"
 #include "ItensFalsos.h"
+#include "ProvedorIconesArquivo.h"
 #include "frmIdioma.h"
 #include "frmPrincipal.h"
+#include "modInternacional.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -181,6 +184,33 @@ TEST_F(Janelas, QtsOwnButtonsSpeakTheChosenLanguage)
         EXPECT_EQ(pergunta->button(QMessageBox::Yes)->text(), QString::fromUtf8(c.sim)) << c.idioma;
         EXPECT_EQ(pergunta->button(QMessageBox::No)->text(), QString::fromUtf8(c.nao)) << c.idioma;
     }
+}
+
+// The file dialog the updater shares with the other programs (the choice of
+// a database file) speaks the updater's languages: its refusals, its list's
+// kinds and its read-only box are none of them left in English.
+TEST_F(Janelas, TheFileDialogsWordsAreInTheUpdatersLanguages)
+{
+    struct Caso
+    {
+        quint8 idioma;
+        const char *pasta, *somenteLeitura;
+    };
+    for (const Caso &c : { Caso { 1, "Pasta", "Abrir somente para leitura" },
+             Caso { 2, "Carpeta", "Abrir como solo lectura" } }) {
+        modAtualizador::DefinirIdioma(c.idioma);
+        for (qint32 id : { CFileDialog::TextoArquivoDoBanco, CFileDialog::TextoCuringa,
+                 CFileDialog::TextoPastaInexistente, CFileDialog::TextoSomenteLeitura,
+                 ProvedorIconesArquivo::TextoPasta, ProvedorIconesArquivo::TextoArquivo,
+                 ProvedorIconesArquivo::TextoArquivoTipo, ProvedorIconesArquivo::TextoUnidade })
+            EXPECT_TRUE(modInternacional::TentarCarregarTexto(id).has_value())
+                << id << " in language " << int(c.idioma);
+        EXPECT_EQ(modInternacional::CarregarTextoOu(ProvedorIconesArquivo::TextoPasta, "?"),
+            QString::fromUtf8(c.pasta));
+        EXPECT_EQ(modInternacional::CarregarTextoOu(CFileDialog::TextoSomenteLeitura, "?"),
+            QString::fromUtf8(c.somenteLeitura));
+    }
+    modAtualizador::DefinirIdioma(1);
 }
 
 TEST_F(Janelas, EngineAndProviderChoicesReachTheController)
