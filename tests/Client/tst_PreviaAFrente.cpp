@@ -6,6 +6,7 @@
 // preview stops a long run and leaves the dialog with its choices. With
 // PORTARIS_CAPTURAS set, each preview in front is saved there as a picture
 // of the whole screen.
+#include "AmbienteCracha.h"
 #include "TelaComGerenciador.h"
 #include "TesteDialogoRelatorio.h"
 
@@ -14,10 +15,12 @@
 #include "PainelProcuraQt.h"
 #include "RegistroJanelas.h"
 #include "SeletorDataHora.h"
+#include "frmRelatorios.h"
 #include "frmSelRelAcessosPorLocal.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
@@ -254,6 +257,38 @@ TEST_P(PreviaAFrente, ThePreviewsCloseButtonStopsALongRun)
     EXPECT_EQ(previasAbertas(), 0);
     EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(u'|').toStdString();
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// The badge's preview, opened from the visitor window once its questions
+// (the label's row and column) are answered: in front, with the focus.
+TEST_P(PreviaAFrente, TheBadgePreviewIsInFrontAndActiveAfterTheQuestions)
+{
+    modBarcode::InstalarFonteCodigoBarras();
+    for (const char *pergunta : { "Linha", "Coluna" }) {
+        QInputDialog dialogo(principal.get());
+        dialogo.setLabelText(QLatin1String(pergunta));
+        dialogo.setTextValue(QStringLiteral("1"));
+        QTimer::singleShot(0, &dialogo, [&] {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return ativa(&dialogo); }, 10000));
+            dialogo.accept();
+        });
+        dialogo.exec();
+    }
+    frmRelatorios cracha(teste::folhaDeTeste(), principal.get());
+    bool emFrente = false;
+    QTimer::singleShot(0, &cracha, [&] {
+        emFrente = QTest::qWaitFor([&] { return ativa(&cracha); }, 10000);
+        if (emFrente)
+            capturar(QStringLiteral("previa-cracha"));
+        cracha.close();
+    });
+    cracha.ImprimeCartaoVisitante(QStringLiteral("Impressão de Crachá de Visitante"),
+        QStringLiteral("Vera Lúcia"), QStringLiteral("123"), QStringLiteral("Acme"),
+        QStringLiteral("1234567890"), QStringLiteral("Ana"), 1, 1, QImage());
+    modBarcode::RemoverFonteCodigoBarras();
+    EXPECT_TRUE(emFrente) << "active: " << g_tela->janelaAtiva() << ", the badge's preview: "
+                          << cracha.winId() << ", the main window: " << principal->winId();
+    EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(u'|').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
