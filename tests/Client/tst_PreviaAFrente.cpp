@@ -17,6 +17,7 @@
 #include "SeletorDataHora.h"
 #include "frmRelatorios.h"
 #include "frmSelRelAcessosPorLocal.h"
+#include "frmSelRelFuncionarioDepartamento.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -205,6 +206,33 @@ TEST_P(PreviaAFrente, ThePreviewIsInFrontAndActiveAfterTheDialogsOk)
     }
 }
 
+// The dialog that is not modal (employees by department), shown beside the
+// main window as the menu shows it: its preview is in front too.
+TEST_P(PreviaAFrente, ThePreviewOfADialogThatIsNotModalIsInFrontToo)
+{
+    const auto registro = RegistroJanelas::Programa();
+    const auto *declaracao = registro.Procurar(QStringLiteral("frmSelRelFuncionarioDepartamento"));
+    ASSERT_NE(declaracao, nullptr);
+    QPointer<frmSelRelFuncionarioDepartamento> j = qobject_cast<frmSelRelFuncionarioDepartamento *>(
+        declaracao->fabrica(*contexto, principal.get()));
+    ASSERT_TRUE(j);
+    j->setAttribute(Qt::WA_DeleteOnClose);
+    j->show();
+    // As the operator's click on it gives it the focus.
+    j->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ativa(j); }, 10000));
+    clicar(j->lstEmpresas, 1);
+    clicar(j->lstDepartamentos, 1);
+    QTest::mouseClick(j->cmdOK, Qt::LeftButton);
+    EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(u'|').toStdString();
+    ASSERT_EQ(previasAbertas(), 1);
+    PreviaRelatorio *previa = previas().first();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ativa(previa); }, 10000))
+        << "active: " << g_tela->janelaAtiva() << ", the preview: " << previa->winId();
+    EXPECT_TRUE(!j || !j->isVisible());
+    delete j.data();
+}
+
 // A run of many pages: the manager's close button on its preview, pressed
 // while the pages are still being laid out, stops the run; the dialog stays
 // with the operator's choices, and nothing is said.
@@ -286,8 +314,9 @@ TEST_P(PreviaAFrente, TheBadgePreviewIsInFrontAndActiveAfterTheQuestions)
         QStringLiteral("Vera Lúcia"), QStringLiteral("123"), QStringLiteral("Acme"),
         QStringLiteral("1234567890"), QStringLiteral("Ana"), 1, 1, QImage());
     modBarcode::RemoverFonteCodigoBarras();
-    EXPECT_TRUE(emFrente) << "active: " << g_tela->janelaAtiva() << ", the badge's preview: "
-                          << cracha.winId() << ", the main window: " << principal->winId();
+    EXPECT_TRUE(emFrente) << "active: " << g_tela->janelaAtiva()
+                          << ", the badge's preview: " << cracha.winId()
+                          << ", the main window: " << principal->winId();
     EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(u'|').toStdString();
 }
 
