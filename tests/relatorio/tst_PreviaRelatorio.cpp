@@ -21,13 +21,17 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPainter>
+#include <QPushButton>
 #include <QSqlError>
+#include <QTimer>
+#include <QtTest/QTest>
 
 #include <sys/resource.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <optional>
 
 using namespace platform::relatorio;
 
@@ -318,6 +322,67 @@ TEST_P(PreviaGrande, APreviewClosedDuringTheRunStopsIt)
         EXPECT_FALSE(p->isVisible());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(caixa->pedidos.isEmpty());
+}
+
+// A run from a modal dialog, as a report's OK runs it: the operator's
+// Escape on its preview, pressed while the pages are laid out, stops the
+// run and leaves the dialog; a press on the dialog meanwhile does nothing
+// (it would run the report again on the busy connection).
+TEST_P(PreviaGrande, EscapeOnThePreviewStopsTheRunFromItsModalDialog)
+{
+    fixture();
+    QMainWindow principal;
+    principal.resize(800, 600);
+    principal.show();
+    QDialog dialogo(&principal);
+    auto *botao = new QPushButton(QStringLiteral("OK"), &dialogo);
+    botao->resize(100, 30);
+    int pressionado = 0;
+    QObject::connect(botao, &QPushButton::clicked, &dialogo, [&] { ++pressionado; });
+    class Escapando : public ApresentacaoRelatorioQt
+    {
+    public:
+        Escapando(QWidget *dono, QPushButton *botao)
+            : ApresentacaoRelatorioQt(dono)
+            , m_botao(botao)
+        { }
+        bool Andamento(const DocumentoRelatorio &documento) override
+        {
+            // Through the window system, as the operator's keys and clicks
+            // come.
+            if (++chamadas == 3 && Previas().size() == 1) {
+                QTest::mouseClick(m_botao->window()->windowHandle(), Qt::LeftButton, {},
+                    m_botao->mapTo(m_botao->window(), m_botao->rect().center()));
+                QTest::keyClick(Previas().first()->windowHandle(), Qt::Key_Escape);
+            }
+            return ApresentacaoRelatorioQt::Andamento(documento);
+        }
+        int chamadas = 0;
+
+    private:
+        QPushButton *m_botao;
+    } apresentacao(&principal, botao);
+    PortarisData dados(conexao());
+    std::optional<DesfechoRelatorio> desfecho;
+    bool dialogoAberto = false;
+    QTimer::singleShot(0, &dialogo, [&] {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialogo));
+        desfecho = ExecutarRelatorio(dados,
+            RelatoriosLocais::Acessos({ 1 }, inicio(), inicio().addSecs(60 * Registros)),
+            apresentacao, inicio());
+        dialogoAberto = dialogo.isVisible();
+        dialogo.reject();
+    });
+    dialogo.exec();
+    ASSERT_TRUE(desfecho.has_value());
+    EXPECT_EQ(*desfecho, DesfechoRelatorio::Interrompido);
+    EXPECT_GE(apresentacao.chamadas, 3);
+    for (PreviaRelatorio *p : apresentacao.Previas())
+        EXPECT_FALSE(p->isVisible());
+    EXPECT_TRUE(dialogoAberto);
+    EXPECT_EQ(pressionado, 0);
+    EXPECT_TRUE(caixa->pedidos.isEmpty());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 // Files of this process that cannot grow past a size, as in a small or full
