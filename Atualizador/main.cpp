@@ -5,6 +5,8 @@
 #include "FabricaItens.h"
 #include "GuardaDialogosArquivo.h"
 #include "InicioAtualizador.h"
+#include "JanelasAFrente.h"
+#include "LimiteArquivos.h"
 #include "ProgramFolder.h"
 #include "TextosAtualizador.h"
 #include "frmPrincipal.h"
@@ -17,9 +19,12 @@
 int main(int argc, char *argv[])
 {
     platform::ProgramFolder::shareNewFilesWithGroup();
+    platform::EscritaAlemDoLimiteFalha();
     QApplication aplicacao(argc, argv);
     // No dialog may open the database's files behind SQLite.
     GuardaDialogosArquivo::Instalar();
+    // A window a dialog opens is not left behind the main window.
+    JanelasAFrente::Instalar();
     QApplication::setApplicationName(QStringLiteral("AtualizaPortaris"));
     QString erro;
     if (!TextosAtualizador::Instalar(&erro)) {

@@ -4,6 +4,8 @@
 #include "CaixaMensagemQt.h"
 #include "ContextoCliente.h"
 #include "GuardaDialogosArquivo.h"
+#include "JanelasAFrente.h"
+#include "LimiteArquivos.h"
 #include "ProgramFolder.h"
 #include "RegistroJanelas.h"
 #include "TextosCliente.h"
@@ -19,9 +21,12 @@
 int main(int argc, char *argv[])
 {
     platform::ProgramFolder::shareNewFilesWithGroup();
+    platform::EscritaAlemDoLimiteFalha();
     QApplication app(argc, argv);
     // No dialog may open the database's files behind SQLite.
     GuardaDialogosArquivo::Instalar();
+    // A window a dialog opens is not left behind the main window.
+    JanelasAFrente::Instalar();
     QApplication::setApplicationName(QStringLiteral("Portaris"));
     QApplication::setQuitOnLastWindowClosed(false);
     QString erro;

@@ -4,6 +4,7 @@
 #include "CaixaMensagemQt.h"
 #include "ContextoMonitor.h"
 #include "GuardaDialogosArquivo.h"
+#include "LimiteArquivos.h"
 #include "ProgramFolder.h"
 #include "TextosMonitor.h"
 #include "comum/RegistroDebug.h"
@@ -241,6 +242,7 @@ int executar(AplicacaoMonitor &app)
 int main(int argc, char *argv[])
 {
     platform::ProgramFolder::shareNewFilesWithGroup();
+    platform::EscritaAlemDoLimiteFalha();
     qInstallMessageHandler(escreverLinha);
     AplicacaoMonitor app(argc, argv);
     // No dialog may open the database's files behind SQLite.

@@ -21,6 +21,9 @@ packages=(
     # lld for linking the test programs)
     clang libclang-rt-dev lld
     libgtest-dev libgmock-dev libbenchmark-dev poppler-utils xvfb xauth
+    # a window manager on the virtual display, for the tests of windows as a
+    # station's desktop shows them, and xcb for the tests to ask it
+    openbox libxcb1-dev
     # the exported workbooks are unpacked in the tests, and the CSV files
     # read back by Python's csv module
     unzip python3

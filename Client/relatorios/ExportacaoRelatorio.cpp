@@ -1,6 +1,7 @@
 #include "ExportacaoRelatorio.h"
 
 #include "AnsiCodePage.h"
+#include "EscritaInteira.h"
 
 #include <Dialeto.h>
 #include <LeitorAdiante.h>
@@ -181,15 +182,18 @@ Resultado ExportarCSV(Conexao &conexao, const Definicao &definicao, const QStrin
     // Written beside the file and put in its place at the end.
     QSaveFile arquivo(r.arquivo);
     QByteArray bloco;
+    // Whole, or with the system's reason: a write cut short (a file-size
+    // limit, a full disk) is not taken for done.
     const auto escrever = [&]() {
-        const bool ok = arquivo.write(bloco) == bloco.size();
+        const QString falha
+            = platform::EscritaInteira::escreverTudo(arquivo, bloco.constData(), bloco.size());
         bloco.clear();
-        return ok ? QString() : arquivo.errorString();
+        return falha;
     };
     QString erro = percorrerLinhas(
         conexao, definicao, r,
         [&] {
-            if (!arquivo.open(QIODevice::WriteOnly))
+            if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
                 return arquivo.errorString();
             QStringList cabecalho;
             for (const Coluna &c : definicao.colunas)

@@ -127,6 +127,12 @@ DesfechoRelatorio ExecutarRelatorio(PedidoRelatorio pedido, const GeradorDocumen
             modInternacional::CarregarTexto(1));
         return DesfechoRelatorio::Falhou;
     }
+    // The operator closed the preview while the rest was being laid out:
+    // he stopped the run, and may change his choices and run it again.
+    if (fechada) {
+        apresentacao.Ampulheta(false);
+        return DesfechoRelatorio::Interrompido;
+    }
     if (documento.linhas == 0 && !pedido.mostrarVazio) {
         apresentacao.Ampulheta(false);
         mensagem(pedido.textoVazioFixo.isEmpty()
@@ -137,9 +143,7 @@ DesfechoRelatorio ExecutarRelatorio(PedidoRelatorio pedido, const GeradorDocumen
                                              : pedido.tituloVazioFixo);
         return DesfechoRelatorio::Vazio;
     }
-    // The operator closed the preview while the rest was being laid out.
-    if (!fechada)
-        apresentacao.Mostrar(std::move(documento));
+    apresentacao.Mostrar(std::move(documento));
     apresentacao.Ampulheta(false);
     return DesfechoRelatorio::Mostrado;
 }

@@ -22,7 +22,8 @@ public:
     // on: a screen that shows a run as it comes opens its preview at the
     // first page (sharing documento's pages) and lets the operator move
     // through those laid out while the rest are. False: the operator closed
-    // that preview; the run stops and nothing more is shown.
+    // that preview (or the program did); the run stops, nothing more is
+    // shown, and the caller stays as it was, its choices kept.
     virtual bool Andamento(const platform::relatorio::DocumentoRelatorio &documento)
     {
         (void)documento;
@@ -78,6 +79,7 @@ enum class DesfechoRelatorio {
     Mostrado, // the preview is open
     Vazio, // the empty-result message was shown, nothing else
     Falhou, // the error was shown; the caller stays usable
+    Interrompido, // its preview was closed while the run went on: the run stopped there
 };
 
 // The run sequence every report shares: the hourglass from the start; the

@@ -1,6 +1,7 @@
 #include "ErroBanco.h"
 
 #include "Dialeto.h"
+#include "PastaTemporaria.h"
 
 #include <QSqlError>
 
@@ -110,6 +111,13 @@ ErroBanco ErroBanco::de(const QSqlError &erro, Motor motor)
             e.tipo = TipoErro::ConexaoPerdida;
     } else {
         e.tipo = classificarSQLite(e.codigo, e.mensagem);
+        // SQLite says "disk is full" whether the database's disk or its own
+        // temporary folder ran out, and a read that sorts many rows writes
+        // only there: the message names that folder and its room.
+        if (e.tipo == TipoErro::DiscoCheio || e.tipo == TipoErro::FalhaDisco)
+            e.mensagem += QStringLiteral(" (SQLite's temporary folder, where a large query sorts "
+                                         "its rows: %1)")
+                              .arg(PastaTemporaria::ComEspaco(PastaTemporaria::DoSQLite()));
     }
     // Qt's SQLite driver calls every failed step a connection error: only a
     // file out of reach is one (a trigger's refusal, say, is not).

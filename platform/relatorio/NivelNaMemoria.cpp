@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <PastaTemporaria.h>
+
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -648,14 +650,20 @@ ErroBanco NivelNaMemoria::falhaArquivo(const QString &oQue, int erroSistema)
         QStringLiteral("the report's rows past %1 MB could not be %2 a "
                        "temporary file in %3: %4")
             .arg(QString::number(double(m_transbordo.limite) / (1 << 20), 'g', 3), oQue,
-                m_transbordo.pasta.isEmpty() ? QDir::tempPath() : m_transbordo.pasta,
+                platform::database::PastaTemporaria::ComEspaco(m_pasta),
                 QString::fromLocal8Bit(std::strerror(erroSistema))));
 }
 
 ErroBanco NivelNaMemoria::abrirArquivo()
 {
-    const QString pasta = m_transbordo.pasta.isEmpty() ? QDir::tempPath() : m_transbordo.pasta;
-    const QByteArray nome = QFile::encodeName(pasta);
+    using platform::database::PastaTemporaria::DosProgramas;
+    const auto escolha = m_transbordo.pasta.isEmpty()
+        ? DosProgramas()
+        : platform::database::PastaTemporaria::Escolha { m_transbordo.pasta, {} };
+    if (!escolha.recusa.isEmpty())
+        return ErroBanco::outro(escolha.recusa);
+    m_pasta = escolha.pasta;
+    const QByteArray nome = QFile::encodeName(m_pasta);
     // A file without a name: nothing is left behind whatever ends the run.
 #ifdef O_TMPFILE
     m_arquivo = ::open(nome.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);

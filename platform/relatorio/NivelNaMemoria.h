@@ -319,6 +319,8 @@ private:
 
     Transbordo m_transbordo;
     int m_arquivo = -1;
+    // The folder the file was made in, as the messages name it.
+    QString m_pasta;
     qint64 m_tamanhoArquivo = 0;
     bool m_transbordou = false;
     // Per key, its place above (one more; by the key's position for keys

@@ -1,5 +1,7 @@
 #include "PaginasGuardadas.h"
 
+#include <PastaTemporaria.h>
+
 #include <QDataStream>
 #include <QDir>
 #include <QHash>
@@ -120,18 +122,38 @@ public:
 private:
     bool abrirArquivo()
     {
-        const QString pasta = m_limites.pasta.isEmpty() ? QDir::tempPath() : m_limites.pasta;
-        m_arquivo
-            = std::make_unique<QTemporaryFile>(pasta + QStringLiteral("/portaris-paginas-XXXXXX"));
+        using namespace platform::database;
+        const PastaTemporaria::Escolha escolha = m_limites.pasta.isEmpty()
+            ? PastaTemporaria::DosProgramas()
+            : PastaTemporaria::Escolha { m_limites.pasta, {} };
+        if (!escolha.recusa.isEmpty()) {
+            m_falhaEscrita = escolha.recusa;
+            return false;
+        }
+        m_pasta = escolha.pasta;
+        // Without a name while it is open (see semNome): whatever ends the
+        // program, the pages leave nothing in the folder.
+        m_arquivo = std::make_unique<QTemporaryFile>(
+            m_pasta + QStringLiteral("/portaris-paginas-XXXXXX"));
         if (!m_arquivo->open()) {
-            m_falhaEscrita
-                = QDir::toNativeSeparators(pasta) + QStringLiteral(": ") + m_arquivo->errorString();
+            m_falhaEscrita = QDir::toNativeSeparators(m_pasta) + QStringLiteral(": ")
+                + m_arquivo->errorString();
             m_arquivo.reset();
             return false;
         }
         m_fluxo.setDevice(m_arquivo.get());
         m_fluxo.setVersion(QDataStream::Qt_6_0);
         return true;
+    }
+
+    // Why the file could not take a page. Not by the file's name: asking a
+    // temporary file made without one for its name links it into the
+    // folder, where a crash would leave it.
+    QString semNome(int erroSistema) const
+    {
+        return QStringLiteral("the page file in the temporary folder %1: %2")
+            .arg(platform::database::PastaTemporaria::ComEspaco(m_pasta),
+                QString::fromLocal8Bit(std::strerror(erroSistema)));
     }
 
     // The place of a style among the run's styles it belongs to.
@@ -198,9 +220,7 @@ private:
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0) {
-                m_falhaEscrita = QDir::toNativeSeparators(m_arquivo->fileName())
-                    + QStringLiteral(": ")
-                    + QString::fromLocal8Bit(std::strerror(n < 0 ? errno : EIO));
+                m_falhaEscrita = semNome(n < 0 ? errno : EIO);
                 return false;
             }
             feito += n;
@@ -270,6 +290,7 @@ private:
     QHash<qsizetype, PaginaDesenho> m_sobras;
     std::list<std::pair<qsizetype, PaginaDesenho>> m_cache;
     std::unique_ptr<QTemporaryFile> m_arquivo;
+    QString m_pasta;
     QDataStream m_fluxo;
     // A page as it goes to the file.
     QByteArray m_bloco;

@@ -2,6 +2,8 @@
 
 #include "PintorPaginas.h"
 
+#include <EscritaInteira.h>
+
 #include <QFile>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -25,9 +27,10 @@ public:
 
     bool abrir(QSize papel)
     {
-        if (!m_saida.open(QIODevice::WriteOnly))
+        if (!m_saida.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+            || !m_inteira.open(QIODevice::WriteOnly))
             return false;
-        m_escritor = std::make_unique<QPdfWriter>(&m_saida);
+        m_escritor = std::make_unique<QPdfWriter>(&m_inteira);
         m_escritor->setResolution(600);
         m_escritor->setTitle(m_titulo);
         m_escritor->setCreator(QStringLiteral("Portaris"));
@@ -38,7 +41,7 @@ public:
 
     bool pagina(const PaginaDesenho &p)
     {
-        if (!m_pintor && !abrir(p.papel))
+        if ((!m_pintor && !abrir(p.papel)) || !m_inteira.erro().isEmpty())
             return false;
         if (m_paginas++ > 0 && !m_escritor->newPage())
             return false;
@@ -53,15 +56,24 @@ public:
         const bool ok = m_pintor->end();
         m_pintor.reset();
         m_escritor.reset();
+        if (!m_inteira.concluir()) {
+            m_saida.cancelWriting();
+            return false;
+        }
         return ok && m_saida.commit();
     }
 
-    QString erro() const { return m_saida.errorString(); }
+    QString erro() const
+    {
+        return m_inteira.erro().isEmpty() ? m_saida.errorString() : m_inteira.erro();
+    }
 
 private:
     QString m_arquivo;
     QString m_titulo;
     QSaveFile m_saida { m_arquivo };
+    // Every byte to the file, or the system's reason.
+    platform::EscritaInteira m_inteira { m_saida };
     std::unique_ptr<QPdfWriter> m_escritor;
     std::unique_ptr<QPainter> m_pintor;
     PintorPaginas m_pintorPaginas;

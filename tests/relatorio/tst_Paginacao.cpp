@@ -1,6 +1,7 @@
 // Layouts run over commands of a real database, page by page, as display
 // lists; the canvas without a layout; the PDF read back.
 
+#include "../VariavelDeAmbiente.h"
 #include "BancoDeTeste.h"
 #include "LinhasPdf.h"
 
@@ -677,6 +678,16 @@ TEST_P(Paginacao, ALevelPastItsLimitHoldsAboutTheLimitAndHandsOutTheSameRows)
     const ErroBanco semArquivo = ler(Limite, semPasta, pasta);
     EXPECT_FALSE(semArquivo.ok());
     EXPECT_TRUE(semArquivo.mensagem.contains(pasta)) << semArquivo.mensagem.toStdString();
+
+    // A TMPDIR that names no folder is refused by its name, the file made
+    // nowhere else (Qt took it for the root folder).
+    {
+        const VariavelDeAmbiente tmpdir("TMPDIR", "/sem-pasta-portaris/tmp");
+        NivelNaMemoria semTmpdir;
+        const ErroBanco recusa = ler(Limite, semTmpdir);
+        EXPECT_EQ(recusa.mensagem,
+            u"the temporary folder /sem-pasta-portaris/tmp (TMPDIR) does not exist"_qs);
+    }
 }
 
 // A level held in memory that cannot be: the run fails and names it.

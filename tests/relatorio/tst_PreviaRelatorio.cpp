@@ -7,9 +7,12 @@
 // The store's own round trip (every kind of item and its style) has no
 // database.
 
+#include "../VariavelDeAmbiente.h"
 #include "AmbienteRelatorios.h"
 
+#include <ErroBanco.h>
 #include <PaginasGuardadas.h>
+#include <PastaTemporaria.h>
 #include <PreviaRelatorio.h>
 #include <RelatoriosLocais.h>
 
@@ -18,12 +21,17 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPainter>
+#include <QPushButton>
+#include <QSqlError>
+#include <QTimer>
+#include <QtTest/QTest>
 
 #include <sys/resource.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <optional>
 
 using namespace platform::relatorio;
 
@@ -286,7 +294,7 @@ TEST_P(PreviaGrande, OpensAtTheFirstPageAndMovesToTheLastWithFewPagesHeld)
 }
 
 // Closed by the program while the run lays out its pages (the main window
-// went): the run stops there and opens nothing else.
+// went): the run stops there, opens nothing else, and says it stopped.
 TEST_P(PreviaGrande, APreviewClosedDuringTheRunStopsIt)
 {
     fixture();
@@ -308,12 +316,73 @@ TEST_P(PreviaGrande, APreviewClosedDuringTheRunStopsIt)
     const auto desfecho = ExecutarRelatorio(dados,
         RelatoriosLocais::Acessos({ 1 }, inicio(), inicio().addSecs(60 * Registros)), apresentacao,
         inicio());
-    EXPECT_EQ(desfecho, DesfechoRelatorio::Mostrado);
+    EXPECT_EQ(desfecho, DesfechoRelatorio::Interrompido);
     EXPECT_EQ(apresentacao.chamadas, 3);
     for (PreviaRelatorio *p : apresentacao.Previas())
         EXPECT_FALSE(p->isVisible());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(caixa->pedidos.isEmpty());
+}
+
+// A run from a modal dialog, as a report's OK runs it: the operator's
+// Escape on its preview, pressed while the pages are laid out, stops the
+// run and leaves the dialog; a press on the dialog meanwhile does nothing
+// (it would run the report again on the busy connection).
+TEST_P(PreviaGrande, EscapeOnThePreviewStopsTheRunFromItsModalDialog)
+{
+    fixture();
+    QMainWindow principal;
+    principal.resize(800, 600);
+    principal.show();
+    QDialog dialogo(&principal);
+    auto *botao = new QPushButton(QStringLiteral("OK"), &dialogo);
+    botao->resize(100, 30);
+    int pressionado = 0;
+    QObject::connect(botao, &QPushButton::clicked, &dialogo, [&] { ++pressionado; });
+    class Escapando : public ApresentacaoRelatorioQt
+    {
+    public:
+        Escapando(QWidget *dono, QPushButton *botao)
+            : ApresentacaoRelatorioQt(dono)
+            , m_botao(botao)
+        { }
+        bool Andamento(const DocumentoRelatorio &documento) override
+        {
+            // Through the window system, as the operator's keys and clicks
+            // come.
+            if (++chamadas == 3 && Previas().size() == 1) {
+                QTest::mouseClick(m_botao->window()->windowHandle(), Qt::LeftButton, {},
+                    m_botao->mapTo(m_botao->window(), m_botao->rect().center()));
+                QTest::keyClick(Previas().first()->windowHandle(), Qt::Key_Escape);
+            }
+            return ApresentacaoRelatorioQt::Andamento(documento);
+        }
+        int chamadas = 0;
+
+    private:
+        QPushButton *m_botao;
+    } apresentacao(&principal, botao);
+    PortarisData dados(conexao());
+    std::optional<DesfechoRelatorio> desfecho;
+    bool dialogoAberto = false;
+    QTimer::singleShot(0, &dialogo, [&] {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialogo));
+        desfecho = ExecutarRelatorio(dados,
+            RelatoriosLocais::Acessos({ 1 }, inicio(), inicio().addSecs(60 * Registros)),
+            apresentacao, inicio());
+        dialogoAberto = dialogo.isVisible();
+        dialogo.reject();
+    });
+    dialogo.exec();
+    ASSERT_TRUE(desfecho.has_value());
+    EXPECT_EQ(*desfecho, DesfechoRelatorio::Interrompido);
+    EXPECT_GE(apresentacao.chamadas, 3);
+    for (PreviaRelatorio *p : apresentacao.Previas())
+        EXPECT_FALSE(p->isVisible());
+    EXPECT_TRUE(dialogoAberto);
+    EXPECT_EQ(pressionado, 0);
+    EXPECT_TRUE(caixa->pedidos.isEmpty());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 // Files of this process that cannot grow past a size, as in a small or full
@@ -377,6 +446,131 @@ TEST_P(PreviaGrande, APageFileThatCannotGrowStopsTheRunWithItsError)
         << mensagem.toStdString();
     EXPECT_TRUE(mensagem.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
         << mensagem.toStdString();
+}
+
+// The temporary folder's faults, each named in the message with the folder
+// and the room left in it.
+// A page file that cannot grow keeps no name: a crash while its error is
+// shown leaves nothing in the folder.
+TEST(PastaTemporaria, APageFileThatCannotGrowStaysWithoutANameAndNamesItsFolder)
+{
+    QTemporaryDir temporaria;
+    const LimitesEstreitos limites({ 1, 1, temporaria.path() });
+    TelaPagina tela(QSize(Layout::LarguraA4, Layout::AlturaA4));
+    PaginasGuardadas paginas;
+    const auto naPasta = [&] {
+        return QDir(temporaria.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    ASSERT_TRUE(paginas.append(paginaDeTeste(tela, 1)));
+    ASSERT_TRUE(paginas.append(paginaDeTeste(tela, 2)));
+    if (!naPasta().isEmpty())
+        GTEST_SKIP() << "this file system makes no file without a name";
+    bool escrita = true;
+    {
+        const ArquivosLimitados limite(4096);
+        for (int n = 3; n <= 20 && escrita; ++n)
+            escrita = paginas.append(paginaDeTeste(tela, n));
+    }
+    ASSERT_FALSE(escrita);
+    const QString falha = paginas.falhaEscrita();
+    EXPECT_TRUE(falha.contains(QDir::toNativeSeparators(temporaria.path()) + QStringLiteral(" (")))
+        << falha.toStdString();
+    EXPECT_TRUE(falha.contains(QStringLiteral(" free)"))) << falha.toStdString();
+    EXPECT_TRUE(falha.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << falha.toStdString();
+    // The pages are still open, as while the message is up.
+    EXPECT_EQ(naPasta(), QStringList());
+    EXPECT_GT(paginas.paginasNoArquivo(), 0);
+}
+
+// A TMPDIR that names no folder (or a file) is refused by its name; the
+// page file and the rows past the memory's limit are not made elsewhere
+// (Qt took such a TMPDIR for the root folder).
+TEST(PastaTemporaria, ATmpdirThatIsNoFolderIsRefusedByItsName)
+{
+    QTemporaryDir temporaria;
+    const QString arquivo = temporaria.filePath(QStringLiteral("arquivo"));
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const struct
+    {
+        QString tmpdir;
+        const char *recusa;
+    } casos[] = {
+        { temporaria.filePath(QStringLiteral("sumiu")), "does not exist" },
+        { arquivo, "is not a folder" },
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.tmpdir.toStdString());
+        const VariavelDeAmbiente tmpdir("TMPDIR", QFile::encodeName(c.tmpdir));
+        const QString esperada = QStringLiteral("the temporary folder %1 (TMPDIR) %2")
+                                     .arg(c.tmpdir, QLatin1String(c.recusa));
+        EXPECT_EQ(platform::database::PastaTemporaria::DosProgramas().recusa, esperada);
+        const LimitesEstreitos limites({ 1, 1, {} });
+        TelaPagina tela(QSize(Layout::LarguraA4, Layout::AlturaA4));
+        PaginasGuardadas paginas;
+        EXPECT_TRUE(paginas.append(paginaDeTeste(tela, 1)));
+        EXPECT_FALSE(paginas.append(paginaDeTeste(tela, 2)));
+        EXPECT_EQ(paginas.falhaEscrita(), esperada);
+        EXPECT_EQ(paginas.paginasNoArquivo(), 0);
+    }
+    EXPECT_EQ(platform::database::PastaTemporaria::DosProgramas(temporaria.path()).pasta,
+        temporaria.path());
+    EXPECT_EQ(
+        platform::database::PastaTemporaria::DosProgramas(QString()).pasta, QStringLiteral("/tmp"));
+}
+
+// SQLite's "disk is full" names the folder its sorts go to and its room:
+// a read of a large report writes nowhere else.
+TEST(PastaTemporaria, SqlitesFullDiskNamesItsTemporaryFolder)
+{
+    const auto erro = platform::database::ErroBanco::de(
+        QSqlError(QStringLiteral("Unable to fetch row"), QStringLiteral("database or disk is full"),
+            QSqlError::ConnectionError, QStringLiteral("13")),
+        platform::database::Motor::SQLite);
+    EXPECT_EQ(erro.tipo, platform::database::TipoErro::DiscoCheio);
+    const QString pasta = platform::database::PastaTemporaria::DoSQLite();
+    ASSERT_FALSE(pasta.isEmpty());
+    EXPECT_TRUE(erro.mensagem.startsWith(QStringLiteral("database or disk is full")))
+        << erro.mensagem.toStdString();
+    EXPECT_TRUE(erro.mensagem.contains(QDir::toNativeSeparators(pasta) + QStringLiteral(" (")))
+        << erro.mensagem.toStdString();
+    EXPECT_TRUE(erro.mensagem.contains(QStringLiteral(" free)"))) << erro.mensagem.toStdString();
+    // SQLite's own order of choice.
+    QTemporaryDir propria;
+    {
+        const VariavelDeAmbiente sqlite("SQLITE_TMPDIR", QFile::encodeName(propria.path()));
+        EXPECT_EQ(platform::database::PastaTemporaria::DoSQLite(), propria.path());
+    }
+    {
+        const VariavelDeAmbiente sqlite("SQLITE_TMPDIR", "/sem/essa/pasta");
+        const VariavelDeAmbiente tmpdir("TMPDIR", QFile::encodeName(propria.path()));
+        EXPECT_EQ(platform::database::PastaTemporaria::DoSQLite(), propria.path());
+    }
+}
+
+// A sort too large for SQLite's memory goes to its temporary folder; a
+// folder without room there fails the read with that folder named.
+TEST_P(PreviaGrande, ASortWithoutRoomInTheTemporaryFolderNamesIt)
+{
+    if (postgres())
+        GTEST_SKIP() << "the server sorts in its own folders and names them";
+    const QString sql = QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+        "SELECT i, printf('%0100d', i) AS t FROM n ORDER BY t DESC");
+    platform::database::ErroBanco erro;
+    {
+        const ArquivosLimitados limite(64 * 1024);
+        erro = conexao().percorrer(sql, {}, [](const auto &) { return true; });
+    }
+    ASSERT_FALSE(erro.ok());
+    EXPECT_TRUE(erro.falhaDeDisco()) << erro.mensagem.toStdString();
+    EXPECT_TRUE(erro.mensagem.contains(
+        QDir::toNativeSeparators(platform::database::PastaTemporaria::DoSQLite())
+        + QStringLiteral(" (")))
+        << erro.mensagem.toStdString();
 }
 
 PORTARIS_AMBOS_MOTORES(PreviaGrande);

@@ -27,6 +27,12 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
 using namespace platform::relatorio;
 using RelatoriosCartoes::EscolhaProvisorios;
 using RelatoriosCartoes::Lista;
@@ -183,6 +189,42 @@ TEST_P(CartoesRelatorio, TheRunnersPdfsListTheRightCardsInOrder)
     const QString lista = QString::fromUtf8(fontes.readAllStandardOutput());
     EXPECT_TRUE(lista.contains(u"LiberationSans-Bold"_qs)) << lista.toStdString();
     EXPECT_TRUE(lista.contains(u"LiberationSans "_qs)) << lista.toStdString();
+}
+
+// Under a limit on a file's size (ulimit -f) the runner is not killed by
+// the system's signal: the write fails, and the runner says so with the
+// system's reason, leaves no file, and ends as on any file error.
+TEST_P(CartoesRelatorio, TheRunnerUnderAFileSizeLimitSaysFileTooLarge)
+{
+    fixture();
+    const auto &p = m_banco->parametros();
+    const QString arquivo = pasta.filePath(u"limitado.pdf"_qs);
+    QProcess processo;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(u"PORTARIS_DB_USER"_qs, p.usuario);
+    ambiente.insert(u"PORTARIS_DB_PASSWORD"_qs, p.senha);
+    processo.setProcessEnvironment(ambiente);
+    processo.setChildProcessModifier([] {
+        // As a shell's ulimit leaves it: the signal's default, which ends
+        // the process.
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limite {};
+        getrlimit(RLIMIT_FSIZE, &limite);
+        limite.rlim_cur = 1024;
+        setrlimit(RLIMIT_FSIZE, &limite);
+    });
+    processo.start(portaris::teste::CaminhoConstruido(PORTARIS_RELATORIO_TOOL),
+        { u"--provider"_qs, p.provedor, u"--location"_qs, p.local, u"--database"_qs, p.banco,
+            u"--now"_qs, u"2024-01-10 12:00:00"_qs, u"--report"_qs, u"rptCartoesF"_qs, u"--pdf"_qs,
+            arquivo });
+    ASSERT_TRUE(processo.waitForFinished(60000));
+    const QString erros = QString::fromUtf8(processo.readAllStandardError());
+    EXPECT_EQ(processo.exitStatus(), QProcess::NormalExit) << erros.toStdString();
+    EXPECT_EQ(processo.exitCode(), 3) << erros.toStdString();
+    EXPECT_TRUE(erros.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << erros.toStdString();
+    EXPECT_TRUE(erros.contains(arquivo)) << erros.toStdString();
+    EXPECT_EQ(QDir(pasta.path()).entryList({ u"limitado*"_qs }, QDir::Files), QStringList());
 }
 
 // At a station the runner opens, without --engine and --location, the

@@ -42,6 +42,7 @@
 #include "CriacaoBanco.h"
 #include "EsquemaAtual.h"
 #include "EsquemaInicial.h"
+#include "LimiteArquivos.h"
 #include "ProgramFolder.h"
 #include "VersoesBD.h"
 #include "modDataBaseConexao.h"
@@ -357,6 +358,7 @@ int conexaoDaEstacao(const std::optional<ParametrosConexao> &nova, bool semTenta
 int main(int argc, char *argv[])
 {
     platform::ProgramFolder::shareNewFilesWithGroup();
+    platform::EscritaAlemDoLimiteFalha();
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(

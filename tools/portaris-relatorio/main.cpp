@@ -39,6 +39,7 @@
 #include "CatalogoRelatorios.h"
 
 #include <Conexao.h>
+#include <LimiteArquivos.h>
 #include <Motor.h>
 #include <ProgramFolder.h>
 #include <Relatorio.h>
@@ -149,6 +150,7 @@ std::optional<ParametrosConexao> conexaoDaEstacao(const QString &banco)
 
 int main(int argc, char **argv)
 {
+    platform::EscritaAlemDoLimiteFalha();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 using platform::relatorio::PintorPaginas;
 
@@ -26,6 +27,66 @@ constexpr double PassoZoom = 0.1;
 constexpr qint64 IntervaloAndamentoMs = 100;
 
 } // namespace
+
+// The operator's input, while a run goes on, to its preview alone: the rest
+// waits (the dialog that runs it would run it again, the main window would
+// open windows on the busy connection).
+class ApresentacaoRelatorioQt::SoEntradaDaPrevia : public QObject
+{
+public:
+    explicit SoEntradaDaPrevia(PreviaRelatorio *previa)
+        : m_previa(previa)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    static bool entrada(const QEvent &evento)
+    {
+        switch (evento.type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+            return true;
+        case QEvent::Close:
+            // The window system's close button; the program closes what it
+            // must.
+            return evento.spontaneous();
+        default:
+            return false;
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (!m_previa || !entrada(*evento))
+            return false;
+        if (objeto->isWindowType())
+            return objeto != m_previa->windowHandle();
+        for (QObject *o = objeto; o; o = o->parent()) {
+            if (o->isWidgetType())
+                return static_cast<QWidget *>(o)->window() != m_previa;
+        }
+        return false;
+    }
+
+private:
+    QPointer<PreviaRelatorio> m_previa;
+};
 
 PreviaRelatorio::PreviaRelatorio(
     platform::relatorio::DocumentoRelatorio documento, QWidget *dono, bool emAndamento)
@@ -247,6 +308,7 @@ ApresentacaoRelatorioQt::ApresentacaoRelatorioQt(QWidget *dono)
 
 ApresentacaoRelatorioQt::~ApresentacaoRelatorioQt()
 {
+    m_soPrevia.reset();
     while (m_ampulhetas > 0)
         Ampulheta(false);
 }
@@ -270,37 +332,58 @@ bool ApresentacaoRelatorioQt::Andamento(const platform::relatorio::DocumentoRela
         m_emAndamento = previa;
         m_previas.removeAll(nullptr);
         m_previas << previa;
+        // A window of the modal dialog that runs the report while the run
+        // goes on: above it, and not kept from the operator's input by it.
+        if (QWidget *dialogo = QApplication::activeModalWidget()) {
+            previa->winId();
+            if (previa->windowHandle() && dialogo->windowHandle())
+                previa->windowHandle()->setTransientParent(dialogo->windowHandle());
+        }
+        m_soPrevia = std::make_unique<SoEntradaDaPrevia>(previa);
         previa->show();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::processEvents();
         previa->repaint();
         m_ultimoAviso.start();
         return true;
     }
-    // Closed by the program (its main window went): the run stops.
+    // Closed by the operator, who stops the run, or by the program (its
+    // main window went).
     if (!m_emAndamento || !m_emAndamento->isVisible()) {
-        m_acompanhando = false;
+        terminarAndamento();
+        m_emAndamento.clear();
         return false;
     }
     if (m_ultimoAviso.elapsed() >= IntervaloAndamentoMs) {
         m_emAndamento->Acompanhar();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::processEvents();
         m_ultimoAviso.start();
     }
     return true;
 }
 
+void ApresentacaoRelatorioQt::terminarAndamento()
+{
+    m_acompanhando = false;
+    m_soPrevia.reset();
+    PreviaRelatorio *previa = m_emAndamento.data();
+    if (!previa || !previa->windowHandle())
+        return;
+    QWidget *dono = m_dono ? m_dono->window() : nullptr;
+    previa->windowHandle()->setTransientParent(dono ? dono->windowHandle() : nullptr);
+}
+
 void ApresentacaoRelatorioQt::Abandonar()
 {
+    terminarAndamento();
     if (m_emAndamento)
         m_emAndamento->close();
     m_emAndamento.clear();
-    m_acompanhando = false;
 }
 
 void ApresentacaoRelatorioQt::Mostrar(platform::relatorio::DocumentoRelatorio &&documento)
 {
     if (m_acompanhando) {
-        m_acompanhando = false;
+        terminarAndamento();
         if (PreviaRelatorio *previa = m_emAndamento.data()) {
             m_emAndamento.clear();
             previa->Concluir(std::move(documento));

@@ -11,6 +11,7 @@
 #include <QPrinter>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QToolBar;
@@ -88,10 +89,11 @@ private:
 
 // The run sequence's screen: the hourglass as the application's pointer, and
 // the previews as windows of the owner (the main window), which closes them
-// when it closes. A run's preview opens at its first page and follows the
-// rest as they are laid out; meanwhile the window system's events are let
-// through so that it is painted, but not the operator's input, which waits
-// until the run ends (a report's dialog is modal, and its connection busy).
+// when it closes. A run's preview opens at its first page, in front of the
+// dialog that runs it, and follows the rest as they are laid out; meanwhile
+// the operator's input goes to that preview alone: he moves through the
+// pages laid out, and closing it (its close button, Escape) stops the run.
+// Every other window waits until the run ends (its connection is busy).
 class ApresentacaoRelatorioQt : public IApresentacaoRelatorio
 {
 public:
@@ -108,11 +110,18 @@ public:
     void FecharPrevias();
 
 private:
+    class SoEntradaDaPrevia;
+    // The run went on or ended: the preview becomes a window of the owner
+    // again, and the input goes where it went.
+    void terminarAndamento();
+
     QWidget *m_dono;
     QList<QPointer<PreviaRelatorio>> m_previas;
     // The preview of the run going on, once its first page is out.
     QPointer<PreviaRelatorio> m_emAndamento;
     bool m_acompanhando = false;
+    // While a run goes on: the input to its preview alone.
+    std::unique_ptr<QObject> m_soPrevia;
     QElapsedTimer m_ultimoAviso;
     int m_ampulhetas = 0;
 };

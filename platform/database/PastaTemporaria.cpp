@@ -1,0 +1,72 @@
+#include "PastaTemporaria.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStorageInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::database::PastaTemporaria {
+
+namespace {
+
+// SQLite's own test of a candidate, on the path as given.
+bool pastaGravavel(const QByteArray &caminho)
+{
+    struct stat info
+    {
+    };
+    return !caminho.isEmpty() && ::stat(caminho.constData(), &info) == 0 && S_ISDIR(info.st_mode)
+        && ::access(caminho.constData(), W_OK | X_OK) == 0;
+}
+
+} // namespace
+
+Escolha DosProgramas(const QString &tmpdir)
+{
+    const QString pasta = tmpdir.isEmpty() ? QStringLiteral("/tmp") : tmpdir;
+    const QFileInfo info(pasta);
+    if (!info.exists())
+        return { {},
+            QStringLiteral("the temporary folder %1 (TMPDIR) does not exist")
+                .arg(QDir::toNativeSeparators(pasta)) };
+    if (!info.isDir())
+        return { {},
+            QStringLiteral("the temporary folder %1 (TMPDIR) is not a folder")
+                .arg(QDir::toNativeSeparators(pasta)) };
+    return { QDir::cleanPath(info.absoluteFilePath()), {} };
+}
+
+Escolha DosProgramas()
+{
+    return DosProgramas(qEnvironmentVariable("TMPDIR"));
+}
+
+QString DoSQLite()
+{
+    for (const char *variavel : { "SQLITE_TMPDIR", "TMPDIR" }) {
+        const QByteArray caminho = qgetenv(variavel);
+        if (pastaGravavel(caminho))
+            return QString::fromLocal8Bit(caminho);
+    }
+    for (const char *fixa : { "/var/tmp", "/usr/tmp", "/tmp", "." }) {
+        if (pastaGravavel(QByteArray(fixa)))
+            return QDir(QString::fromLatin1(fixa)).absolutePath();
+    }
+    return {};
+}
+
+QString ComEspaco(const QString &pasta)
+{
+    const QString nome = QDir::toNativeSeparators(pasta);
+    const QStorageInfo disco(pasta);
+    if (!disco.isValid() || !disco.isReady())
+        return nome;
+    return QStringLiteral("%1 (%2 free)")
+        .arg(nome,
+            QLocale::c().formattedDataSize(disco.bytesAvailable(), 1, QLocale::DataSizeSIFormat));
+}
+
+} // namespace platform::database::PastaTemporaria

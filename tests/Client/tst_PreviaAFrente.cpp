@@ -1,0 +1,326 @@
+// A report's preview under a window manager, as the operator sees it on a
+// station's desktop (Xvfb and openbox): the program opens the report's
+// dialog over its main window as the menu does (modal), the operator
+// presses OK, and the preview the run opens is the window in front, with the
+// focus, once the dialog has gone; the manager's close button on the
+// preview stops a long run and leaves the dialog with its choices. With
+// PORTARIS_CAPTURAS set, each preview in front is saved there as a picture
+// of the whole screen.
+#include "AmbienteCracha.h"
+#include "TelaComGerenciador.h"
+#include "TesteDialogoRelatorio.h"
+
+#include "JanelaLocais.h"
+#include "JanelasAFrente.h"
+#include "PainelProcuraQt.h"
+#include "RegistroJanelas.h"
+#include "SeletorDataHora.h"
+#include "frmRelatorios.h"
+#include "frmSelRelAcessosPorLocal.h"
+#include "frmSelRelFuncionarioDepartamento.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using platform::database::Motor;
+
+teste::TelaComGerenciador *g_tela = nullptr;
+QString g_semTela;
+
+class PreviaAFrente : public teste::TesteDialogoRelatorio
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // The display must be there before the application connects to it.
+        if (!g_tela && g_semTela.isEmpty()) {
+            g_tela = new teste::TelaComGerenciador;
+            if (g_tela->iniciar(&g_semTela)) {
+                qputenv("QT_QPA_PLATFORM", "xcb");
+            } else {
+                delete g_tela;
+                g_tela = nullptr;
+            }
+        }
+        TesteDialogoRelatorio::SetUpTestSuite();
+        JanelasAFrente::Instalar();
+    }
+    static void TearDownTestSuite()
+    {
+        delete g_tela;
+        g_tela = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!g_tela || QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "no display with a window manager: " << g_semTela.toStdString();
+        TesteDialogoRelatorio::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        teste::inserirZarvo(conexao(), 3);
+        exec(QStringLiteral("INSERT INTO LocaisDeAcesso (COD_LOCAL, Descricao, SolicitarSenha) "
+                            "VALUES (1, 'Portaria', ?), (2, 'Garagem', ?)"),
+            { false, false });
+        exec(QStringLiteral("INSERT INTO Empresas (COD_EMPRESA, Descricao) VALUES (1, 'Alfa')"));
+        exec(QStringLiteral("INSERT INTO Departamentos (COD_DEPARTAMENTO, COD_EMPRESA, Descricao) "
+                            "VALUES (10, 1, 'Vendas')"));
+        exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (1, 0)"));
+        exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, COD_DEPARTAMENTO) "
+                            "VALUES (1, 'Ana Souza', 10)"));
+        exec(QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, NumZarvo, "
+                            "DataHora, Ordem) VALUES (1, 1, 10, 3, ?, 1)"),
+            { QDateTime(QDate::currentDate(), QTime(0, 0)) });
+        principal = std::make_unique<QMainWindow>();
+        principal->setWindowTitle(QStringLiteral("Portaris"));
+        principal->setCentralWidget(new QLabel(QStringLiteral("Portaris"), principal.get()));
+        principal->resize(1000, 700);
+        principal->show();
+        principal->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ativa(principal.get()); }, 10000));
+    }
+
+    void TearDown() override
+    {
+        if (principal) {
+            // The previews go with the main window, as in the program.
+            for (PreviaRelatorio *p : previas())
+                delete p;
+            principal.reset();
+        }
+        if (g_tela)
+            TesteDialogoRelatorio::TearDown();
+    }
+
+    // The window in front for the manager and for the program alike.
+    static bool ativa(QWidget *janela)
+    {
+        return janela && g_tela->janelaAtiva() == janela->winId()
+            && QApplication::activeWindow() == janela;
+    }
+
+    // The dialog as the menu opens it over the main window: modal, until it
+    // goes; comoOperador works in it meanwhile.
+    void executarDialogo(const QString &nome, const std::function<void(QDialog &)> &comoOperador)
+    {
+        const auto registro = RegistroJanelas::Programa();
+        const auto *declaracao = registro.Procurar(nome);
+        ASSERT_NE(declaracao, nullptr);
+        auto *dialogo = qobject_cast<QDialog *>(declaracao->fabrica(*contexto, principal.get()));
+        ASSERT_NE(dialogo, nullptr);
+        QPointer<QDialog> vivo = dialogo;
+        // Whatever happens, the dialog goes: a hang fails rather than waits.
+        QTimer::singleShot(30000, dialogo, [vivo] {
+            ADD_FAILURE() << "the dialog was still open after 30 s";
+            if (vivo)
+                vivo->reject();
+        });
+        QTimer::singleShot(0, dialogo, [&, dialogo] {
+            if (!QTest::qWaitFor([&] { return ativa(dialogo); }, 10000))
+                ADD_FAILURE() << "the dialog did not come to the front";
+            comoOperador(*dialogo);
+            if (dialogo->isVisible()) {
+                ADD_FAILURE() << "the dialog stayed open";
+                dialogo->reject();
+            }
+        });
+        dialogo->exec();
+        delete dialogo;
+    }
+
+    void capturar(const QString &nome)
+    {
+        const QString capturas = qEnvironmentVariable("PORTARIS_CAPTURAS");
+        if (capturas.isEmpty())
+            return;
+        QDir().mkpath(capturas);
+        // The windows uncovered and redrawn as the screen shows them.
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            g_tela->sincronizar();
+        }
+        QGuiApplication::primaryScreen()->grabWindow(0).save(
+            QDir(capturas).filePath(nome + QStringLiteral(".png")));
+    }
+
+    std::unique_ptr<QMainWindow> principal;
+};
+
+// OK on each dialog: the preview is the active window once it has gone,
+// the main window behind it.
+TEST_P(PreviaAFrente, ThePreviewIsInFrontAndActiveAfterTheDialogsOk)
+{
+    struct Caso
+    {
+        const char *janela;
+        std::function<void(QDialog &)> escolher;
+    };
+    const Caso casos[] = {
+        { "frmSelRelAcessosPorLocal",
+            [&](QDialog &d) {
+                auto &j = static_cast<frmSelRelAcessosPorLocal &>(d);
+                QTest::mouseClick(j.chkTodosLocais, Qt::LeftButton);
+                digitar(j.painel->txtProcura, QStringLiteral("souza"));
+                QTest::keyClick(j.painel->txtProcura, Qt::Key_Return);
+                duploClique(j.painel->grdProcura, 0);
+                QTest::mouseClick(j.cmdOK, Qt::LeftButton);
+            } },
+        { "frmSelRelatorioPresencas",
+            [&](QDialog &d) {
+                QTest::mouseClick(static_cast<JanelaLocais &>(d).cmdOk, Qt::LeftButton);
+            } },
+        { "frmSelRelatorioAcessos",
+            [&](QDialog &d) {
+                auto &j = static_cast<JanelaLocais &>(d);
+                marcar(j.lstLocais, 0);
+                QTest::mouseClick(j.cmdOk, Qt::LeftButton);
+            } },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.janela);
+        executarDialogo(QLatin1String(c.janela), c.escolher);
+        EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(u'|').toStdString();
+        ASSERT_EQ(previasAbertas(), 1);
+        PreviaRelatorio *previa = previas().first();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ativa(previa); }, 10000))
+            << "active: " << g_tela->janelaAtiva() << ", the preview: " << previa->winId()
+            << ", the main window: " << principal->winId();
+        EXPECT_TRUE(previa->Concluida());
+        capturar(QStringLiteral("previa-%1").arg(QLatin1String(c.janela)));
+        delete previa;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ativa(principal.get()); }, 10000));
+    }
+}
+
+// The dialog that is not modal (employees by department), shown beside the
+// main window as the menu shows it: its preview is in front too.
+TEST_P(PreviaAFrente, ThePreviewOfADialogThatIsNotModalIsInFrontToo)
+{
+    const auto registro = RegistroJanelas::Programa();
+    const auto *declaracao = registro.Procurar(QStringLiteral("frmSelRelFuncionarioDepartamento"));
+    ASSERT_NE(declaracao, nullptr);
+    QPointer<frmSelRelFuncionarioDepartamento> j = qobject_cast<frmSelRelFuncionarioDepartamento *>(
+        declaracao->fabrica(*contexto, principal.get()));
+    ASSERT_TRUE(j);
+    j->setAttribute(Qt::WA_DeleteOnClose);
+    j->show();
+    // As the operator's click on it gives it the focus.
+    j->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ativa(j); }, 10000));
+    clicar(j->lstEmpresas, 1);
+    clicar(j->lstDepartamentos, 1);
+    QTest::mouseClick(j->cmdOK, Qt::LeftButton);
+    EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(u'|').toStdString();
+    ASSERT_EQ(previasAbertas(), 1);
+    PreviaRelatorio *previa = previas().first();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ativa(previa); }, 10000))
+        << "active: " << g_tela->janelaAtiva() << ", the preview: " << previa->winId();
+    EXPECT_TRUE(!j || !j->isVisible());
+    delete j.data();
+}
+
+// A run of many pages: the manager's close button on its preview, pressed
+// while the pages are still being laid out, stops the run; the dialog stays
+// with the operator's choices, and nothing is said.
+TEST_P(PreviaAFrente, ThePreviewsCloseButtonStopsALongRun)
+{
+    const QDateTime inicio(QDate(2020, 1, 1), QTime(0, 0));
+    const int registros = 200000;
+    const int porInsercao = 5000;
+    for (int i = 0; i < registros; i += porInsercao) {
+        QStringList marcas;
+        QVariantList valores;
+        for (int k = i; k < i + porInsercao; ++k) {
+            marcas << QStringLiteral("(1, 2, 10, 3, ?, ?)");
+            valores << inicio.addSecs(60 * k) << k + 2;
+        }
+        exec(QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, NumZarvo, "
+                            "DataHora, Ordem) VALUES ")
+                + marcas.join(u", "),
+            valores);
+    }
+    QPointer<PreviaRelatorio> previa;
+    bool vista = false;
+    bool dialogoAberto = false;
+    bool concluida = true;
+    executarDialogo(QStringLiteral("frmSelRelatorioAcessos"), [&](QDialog &d) {
+        auto &j = static_cast<JanelaLocais &>(d);
+        marcar(j.lstLocais, 0);
+        j.dtpInicio->DefinirValor(inicio);
+        j.dtpFim->DefinirValor(inicio.addYears(1));
+        // At its first page, as the operator sees it come.
+        QTimer vigia;
+        QObject::connect(&vigia, &QTimer::timeout, &vigia, [&] {
+            // Once the manager has it: before, it has no close button.
+            if (vista || previas().isEmpty() || !g_tela->gerenciada(previas().first()->winId()))
+                return;
+            vista = true;
+            previa = previas().first();
+            g_tela->fecharPeloGerenciador(std::uint32_t(previa->winId()));
+        });
+        vigia.start(5);
+        QTest::mouseClick(j.cmdOk, Qt::LeftButton);
+        vigia.stop();
+        dialogoAberto = d.isVisible();
+        concluida = previa && previa->Concluida();
+        d.reject();
+    });
+    ASSERT_TRUE(vista) << "no preview was seen during the run";
+    EXPECT_TRUE(dialogoAberto);
+    EXPECT_FALSE(concluida);
+    EXPECT_EQ(previasAbertas(), 0);
+    EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(u'|').toStdString();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// The badge's preview, opened from the visitor window once its questions
+// (the label's row and column) are answered: in front, with the focus.
+TEST_P(PreviaAFrente, TheBadgePreviewIsInFrontAndActiveAfterTheQuestions)
+{
+    modBarcode::InstalarFonteCodigoBarras();
+    for (const char *pergunta : { "Linha", "Coluna" }) {
+        QInputDialog dialogo(principal.get());
+        dialogo.setLabelText(QLatin1String(pergunta));
+        dialogo.setTextValue(QStringLiteral("1"));
+        QTimer::singleShot(0, &dialogo, [&] {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return ativa(&dialogo); }, 10000));
+            dialogo.accept();
+        });
+        dialogo.exec();
+    }
+    frmRelatorios cracha(teste::folhaDeTeste(), principal.get());
+    bool emFrente = false;
+    QTimer::singleShot(0, &cracha, [&] {
+        emFrente = QTest::qWaitFor([&] { return ativa(&cracha); }, 10000);
+        if (emFrente)
+            capturar(QStringLiteral("previa-cracha"));
+        cracha.close();
+    });
+    cracha.ImprimeCartaoVisitante(QStringLiteral("Impressão de Crachá de Visitante"),
+        QStringLiteral("Vera Lúcia"), QStringLiteral("123"), QStringLiteral("Acme"),
+        QStringLiteral("1234567890"), QStringLiteral("Ana"), 1, 1, QImage());
+    modBarcode::RemoverFonteCodigoBarras();
+    EXPECT_TRUE(emFrente) << "active: " << g_tela->janelaAtiva()
+                          << ", the badge's preview: " << cracha.winId()
+                          << ", the main window: " << principal->winId();
+    EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Motores, PreviaAFrente, ::testing::Values(Motor::SQLite), ::teste::nomeDoMotor);
+
+} // namespace
