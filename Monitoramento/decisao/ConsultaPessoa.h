@@ -158,6 +158,26 @@ public:
     }
     Resultado<std::optional<LinhaZarvo>> Zarvo(qint32 numero);
 
+    // A passage of this station that waits in its journals for the database
+    // (an office holds it, the connection dropped): its record as it will
+    // be stored, numbered after every stored one.
+    struct PassagemGuardada
+    {
+        qint32 CodLocal = -1; // -1: outside the controlled area
+        QDateTime DataHora;
+        quint8 NumZarvo = 0;
+        qint32 Tipo = 0;
+        bool operator==(const PassagemGuardada &) const = default;
+    };
+    // The person's passages so waiting, oldest first. The rules read them
+    // as they read stored records: a passage is not lost to the decision
+    // because its row has not reached Bilhetes yet.
+    using PassagensGuardadas = std::function<std::vector<PassagemGuardada>(qint32)>;
+    void DefinirPassagensGuardadas(PassagensGuardadas passagens)
+    {
+        m_passagensGuardadas = std::move(passagens);
+    }
+
     // Runs the statement of the fact the decision asked for and puts its
     // answer into the facts.
     [[nodiscard]] platform::database::ErroBanco Preencher(
@@ -174,7 +194,13 @@ private:
     Resultado<std::vector<LinhaIntervalo>> intervalos(
         const QString &sql, const QVariantList &valores);
     Resultado<std::optional<QDateTime>> maisRecente(QLatin1String tabela, qint32 codPessoa);
+    // The person's journaled passages that are not in Bilhetes yet (a row
+    // the database took while its journal line stayed is there already) and
+    // pass the filter, oldest first.
+    Resultado<std::vector<PassagemGuardada>> guardadas(
+        qint32 codPessoa, const std::function<bool(const PassagemGuardada &)> &passa);
 
     platform::database::Conexao &m_conexao;
     GiroAnterior m_giroAnterior;
+    PassagensGuardadas m_passagensGuardadas;
 };
