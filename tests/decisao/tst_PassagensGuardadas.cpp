@@ -58,7 +58,8 @@ protected:
             { QStringLiteral("Geral") });
         perfil = valor(QStringLiteral("SELECT COD_PERFIL FROM PerfisDeAcesso")).toInt();
         dan = funcionario(QStringLiteral("Dan Pereira"), QStringLiteral("1004"));
-        exec(QStringLiteral("UPDATE Funcionarios SET COD_PERFIL = ?, COD_ZT = ?"), { perfil, zona });
+        exec(
+            QStringLiteral("UPDATE Funcionarios SET COD_PERFIL = ?, COD_ZT = ?"), { perfil, zona });
         exec(QStringLiteral("UPDATE Auditoria SET AcessoNegado = ?"), { false });
         consulta->DefinirPassagensGuardadas([this](qint32 codPessoa) {
             std::vector<ConsultaPessoa::PassagemGuardada> r;
@@ -84,16 +85,17 @@ protected:
             ASSERT_TRUE(escritorio.abrir(m_banco->parametros()).ok());
         }
         for (const QString &sql : postgres()
-                 ? QStringList { QStringLiteral("BEGIN"),
-                       QStringLiteral("LOCK TABLE Bilhetes, Eventos IN EXCLUSIVE MODE") }
-                 : QStringList { QStringLiteral("BEGIN IMMEDIATE") }) {
+                ? QStringList { QStringLiteral("BEGIN"),
+                    QStringLiteral("LOCK TABLE Bilhetes, Eventos IN EXCLUSIVE MODE") }
+                : QStringList { QStringLiteral("BEGIN IMMEDIATE") }) {
             const platform::database::ErroBanco e = escritorio.executar(sql).erro;
             ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
         }
     }
     void destravar()
     {
-        const platform::database::ErroBanco e = escritorio.executar(QStringLiteral("ROLLBACK")).erro;
+        const platform::database::ErroBanco e
+            = escritorio.executar(QStringLiteral("ROLLBACK")).erro;
         ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
     }
 
@@ -103,7 +105,8 @@ protected:
     {
         if (onde == Onde::Armazenada || onde == Onde::Ambas) {
             const QVariant ordem = valor(
-                QStringLiteral("SELECT COALESCE(MAX(Ordem), 0) + 1 FROM Bilhetes WHERE COD_PESSOA = ?"),
+                QStringLiteral(
+                    "SELECT COALESCE(MAX(Ordem), 0) + 1 FROM Bilhetes WHERE COD_PESSOA = ?"),
                 { dan });
             bilhete(dan, local, 10, momento, ordem, 1);
         }
@@ -142,7 +145,9 @@ TEST_P(PassagensGuardadas, TheRulesSeeJournaledPassagesAsStoredOnesAndEachOnce)
         exec(QStringLiteral("UPDATE PerfisDeAcessoDados SET NumEntradas = ?"), { entradas });
         ajustarConfiguracao(*z, [](ConfiguracaoZarvo &conf) { conf.ControlarEntradas = true; });
     };
-    const auto nenhuma = [](Onde onde) { return onde == Onde::Nenhuma; };
+    const auto nenhuma = [](Onde onde) {
+        return onde == Onde::Nenhuma;
+    };
     const CasoRegra casos[] = {
         { "route: the door's own side is where the last passage left him", [] {},
             [&](Onde onde) { passagem(onde, L1, em(9, 0, 0)); },
@@ -160,8 +165,8 @@ TEST_P(PassagensGuardadas, TheRulesSeeJournaledPassagesAsStoredOnesAndEachOnce)
             "Número de entradas é superior ao permitido." },
         // A kept row stored already is one entry, not two.
         { "entry limit of two a day: one earlier entry leaves room", [&] { limite(2); },
-            [&](Onde onde) { passagem(onde, A1, em(9, 10, 0)); },
-            [](Onde) { return true; }, "Número de entradas é superior ao permitido." },
+            [&](Onde onde) { passagem(onde, A1, em(9, 10, 0)); }, [](Onde) { return true; },
+            "Número de entradas é superior ao permitido." },
         { "same minute: a record in the minute of the card",
             [&] {
                 semRota();
@@ -202,12 +207,10 @@ TEST_P(PassagensGuardadas, TheRulesSeeJournaledPassagesAsStoredOnesAndEachOnce)
             destravar();
             ASSERT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
             EXPECT_EQ(*r, c.permitido(onde));
-            const bool motivo = std::any_of(linhas.begin(), linhas.end(), [&](const QString &l) {
-                return l.contains(QString::fromUtf8(c.motivo));
-            });
-            EXPECT_EQ(motivo, !c.permitido(onde)) << QStringList(linhas.begin(), linhas.end())
-                                                         .join(QLatin1Char('\n'))
-                                                         .toStdString();
+            const bool motivo = std::any_of(linhas.begin(), linhas.end(),
+                [&](const QString &l) { return l.contains(QString::fromUtf8(c.motivo)); });
+            EXPECT_EQ(motivo, !c.permitido(onde))
+                << QStringList(linhas.begin(), linhas.end()).join(QLatin1Char('\n')).toStdString();
         }
     }
 }
