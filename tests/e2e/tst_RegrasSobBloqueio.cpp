@@ -30,9 +30,9 @@ protected:
     {
         ASSERT_TRUE(escritorio.abrir(m_banco->parametros()).ok());
         for (const QString &sql : postgres()
-                 ? QStringList { QStringLiteral("BEGIN"),
-                       QStringLiteral("LOCK TABLE Bilhetes, Eventos IN EXCLUSIVE MODE") }
-                 : QStringList { QStringLiteral("BEGIN IMMEDIATE") }) {
+                ? QStringList { QStringLiteral("BEGIN"),
+                    QStringLiteral("LOCK TABLE Bilhetes, Eventos IN EXCLUSIVE MODE") }
+                : QStringList { QStringLiteral("BEGIN IMMEDIATE") }) {
             const platform::database::ErroBanco e = escritorio.executar(sql).erro;
             ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
         }
@@ -113,8 +113,8 @@ TEST_P(RegrasSobBloqueio, EvasReentryIsRefusedAndDansRouteFollowsTheEntranceUnde
     // judged on the journal.
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Bilhetes")), 0);
     destravar();
-    EXPECT_TRUE(ate([&] { return contar(QStringLiteral("SELECT COUNT(*) FROM Bilhetes")) >= 3; },
-        60000))
+    EXPECT_TRUE(
+        ate([&] { return contar(QStringLiteral("SELECT COUNT(*) FROM Bilhetes")) >= 3; }, 60000))
         << contexto();
     ASSERT_TRUE(ate([&] { return todosEsperandoCartao(); }, 30000)) << contexto();
     EXPECT_EQ(bilhetesDe(T6, CartaoEva), 1);
