@@ -144,6 +144,11 @@ public:
     // periods (both ends included), made before `antesDe`.
     Resultado<qint32> ContarEntradas(qint32 codPessoa, const std::vector<qint32> &locais,
         const std::vector<std::pair<QDateTime, QDateTime>> &periodos, const QDateTime &antesDe);
+    // Of those, the passages that wait in the station's journal (see
+    // PassagemGuardada) and are not stored yet.
+    Resultado<qint32> ContarGuardadas(qint32 codPessoa, const std::vector<qint32> &locais,
+        const std::vector<std::pair<QDateTime, QDateTime>> &periodos,
+        const std::optional<QDateTime> &antesDe);
     // The moment of the person's newest record, and of the newest turnstile
     // passage still waiting for its turn.
     Resultado<std::optional<QDateTime>> BilheteMaisRecente(qint32 codPessoa);
