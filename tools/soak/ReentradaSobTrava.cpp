@@ -11,7 +11,8 @@ Resultado Julgar(const QList<Testemunha> &testemunhas)
         QList<Decisao> d = t.decisoes;
         std::stable_sort(d.begin(), d.end(),
             [](const Decisao &a, const Decisao &b) { return a.quando < b.quando; });
-        if (d.size() != 2 || !d.first().liberada || !t.passou) {
+        if (d.size() != 2 || !d.first().liberada || t.passagens == 0
+            || (d.last().liberada && t.passagens < 2)) {
             ++r.semJulgamento;
             continue;
         }

@@ -26,23 +26,26 @@ struct Decisao
 };
 
 // A witness as the database left it: its decisions at the tourniquet, and
-// whether a passage of it there is stored.
+// the passages of it stored there.
 struct Testemunha
 {
     QList<Decisao> decisoes;
-    bool passou = false;
+    qint64 passagens = 0;
 };
 
 struct Resultado
 {
     qint64 julgadas = 0; // the first card let the witness through: the second is known
     qint64 erradas = 0; // of them, the second let through as well
-    qint64 semJulgamento = 0; // a card undecided, refused first, or no passage stored
+    qint64 semJulgamento = 0; // a card undecided, refused first, or a turn that did not come
 };
 
 // A witness is judged when it has two decisions, the earlier allowed, and
-// its passage is stored (a turn that did not come is no passage, and a
-// second card after it rightly passes).
+// its passage is stored: the second is right refused, wrong let through and
+// passed too (two passages stored). A second card let through with one
+// passage stored is not judged: one of the two releases did not turn the
+// tourniquet (a line fault), and after a first that did not pass the second
+// rightly passes.
 [[nodiscard]] Resultado Julgar(const QList<Testemunha> &testemunhas);
 
 } // namespace ReentradaSobTrava

@@ -1344,11 +1344,9 @@ QList<Linha> Soak::linhasReentrada()
         for (const QList<QVariant> &l : d.linhas())
             j.decisoes << ReentradaSobTrava::Decisao { l.value(1).toDateTime(),
                 l.value(0).toInt() == kAcessoLiberado };
-        j.passou = contar(m_leitura,
-                       QStringLiteral(
-                           "SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ? AND NumZarvo = ?"),
-                       { kPrimeiraPessoa + n, ReentradaSobTrava::kTerminal })
-            > 0;
+        j.passagens = contar(m_leitura,
+            QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ? AND NumZarvo = ?"),
+            { kPrimeiraPessoa + n, ReentradaSobTrava::kTerminal });
         testemunhas << j;
     }
     const ReentradaSobTrava::Resultado r = ReentradaSobTrava::Julgar(testemunhas);
