@@ -243,7 +243,10 @@ std::vector<DiarioRegistros::Registro> GravadorRegistros::PassagensGuardadas(qin
         if (l.codPessoa != codPessoa || !l.abertura.isValid() || escritas.count(numero) > 0)
             continue;
         Registro passagem;
-        passagem.dataHora = l.abertura;
+        // On the terminal's clock, as its card reads and the records of its
+        // passages are: a clock minutes off the computer's must not move the
+        // passage past the next card.
+        passagem.dataHora = l.aberturaTerminal.isValid() ? l.aberturaTerminal : l.abertura;
         passagem.numZarvo = l.numZarvo;
         passagem.codPessoa = l.codPessoa;
         passagem.local = l.local;

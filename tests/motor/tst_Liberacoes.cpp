@@ -398,8 +398,8 @@ TEST_P(Liberacoes, ARunEndingBetweenAReleaseAndItsOpeningLosesAndInventsNoPassag
 
 // A release whose door reported its opening and whose record the step has
 // not written yet is a passage all the same: the decisions see it
-// (GravadorRegistros::PassagensGuardadas) at the opening's moment, where the
-// release leads. Once its record is written it is the database's, and
+// (GravadorRegistros::PassagensGuardadas) at the opening's moment on the
+// terminal's clock, where the release leads. Once its record is written it is the database's, and
 // counts there only.
 TEST_P(Liberacoes, AnOpeningWhoseRecordIsNotWrittenYetIsAPassageTheDecisionsSee)
 {
@@ -412,11 +412,14 @@ TEST_P(Liberacoes, AnOpeningWhoseRecordIsNotWrittenYetIsAPassageTheDecisionsSee)
         passo(z);
     ASSERT_EQ(gravador().LiberacoesAbertas().size(), 1u);
     EXPECT_TRUE(gravador().PassagensGuardadas(Ana).empty()) << "released, not passed";
+    // Stamped by a terminal clock three minutes behind the computer's: the
+    // passage takes the terminal's moment, as its card reads do.
     const QDateTime abertura = ambiente->relogio->dataHora;
-    gravador().MarcarAbertura(1, Tipo::Porta, 1, abertura, abertura);
+    const QDateTime noTerminal = abertura.addSecs(-180);
+    gravador().MarcarAbertura(1, Tipo::Porta, 1, abertura, noTerminal);
     const std::vector<DiarioRegistros::Registro> vistas = gravador().PassagensGuardadas(Ana);
     ASSERT_EQ(vistas.size(), 1u);
-    EXPECT_EQ(vistas[0].dataHora, abertura);
+    EXPECT_EQ(vistas[0].dataHora, noTerminal);
     EXPECT_EQ(vistas[0].numZarvo, 1);
     EXPECT_TRUE(gravador().PassagensGuardadas(Ana + 1).empty());
 
