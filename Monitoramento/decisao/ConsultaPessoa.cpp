@@ -32,6 +32,17 @@ QString condicaoBilhetes(const ConsultaPessoa::FiltroBilhetes &filtro, QVariantL
 
 const QString ColunasBilhete = QStringLiteral("COD_LOCAL, DataHora, NumZarvo, Ordem");
 
+// A journaled passage passes the filter as its stored row would.
+bool passaFiltro(
+    const ConsultaPessoa::FiltroBilhetes &filtro, const ConsultaPessoa::PassagemGuardada &p)
+{
+    if (filtro.desde && p.DataHora < *filtro.desde)
+        return false;
+    if (filtro.ate && p.DataHora > *filtro.ate)
+        return false;
+    return !filtro.somenteEntradasESaidas || p.Tipo > 9;
+}
+
 const QString ColunasFuncionario
     = QStringLiteral("Funcionarios.COD_PESSOA AS COD_PESSOA, Funcionarios.Nome AS Nome, "
                      "Funcionarios.IgnorarRota AS IgnorarRota, "
@@ -217,15 +228,53 @@ ConsultaPessoa::Resultado<std::optional<ConsultaPessoa::LinhaBilhete>> ConsultaP
     return std::optional<LinhaBilhete>(std::move(b));
 }
 
+ConsultaPessoa::Resultado<std::vector<ConsultaPessoa::PassagemGuardada>> ConsultaPessoa::guardadas(
+    qint32 codPessoa, const std::function<bool(const PassagemGuardada &)> &passa)
+{
+    std::vector<PassagemGuardada> r;
+    if (!m_passagensGuardadas)
+        return r;
+    for (const PassagemGuardada &p : m_passagensGuardadas(codPessoa)) {
+        if (!passa(p))
+            continue;
+        // The key the writer itself looks a kept row up by: the person, the
+        // terminal and the moment (a turn may have made its kind another).
+        const Registros armazenada = m_conexao.consultar(
+            primeiraLinha(QStringLiteral("SELECT COD_PESSOA FROM Bilhetes WHERE COD_PESSOA = ? "
+                                         "AND NumZarvo = ? AND DataHora = ?")),
+            { codPessoa, qint32(p.NumZarvo), p.DataHora });
+        if (!armazenada.ok())
+            return armazenada.erro();
+        if (armazenada.vazio())
+            r.push_back(p);
+    }
+    return r;
+}
+
 ConsultaPessoa::Resultado<std::optional<ConsultaPessoa::LinhaBilhete>>
 ConsultaPessoa::UltimoBilhetePorOrdem(qint32 codPessoa, const FiltroBilhetes &filtro)
 {
     QVariantList valores { codPessoa };
     const QString condicao = condicaoBilhetes(filtro, valores);
-    return bilhete(QStringLiteral("SELECT ") + ColunasBilhete
+    auto armazenado = bilhete(QStringLiteral("SELECT ") + ColunasBilhete
             + QStringLiteral(" FROM Bilhetes WHERE ") + condicao
             + QStringLiteral(" AND Ordem IS NOT NULL ORDER BY Ordem DESC"),
         valores);
+    if (!armazenado.ok())
+        return armazenado;
+    const auto naFila = guardadas(
+        codPessoa, [&filtro](const PassagemGuardada &p) { return passaFiltro(filtro, p); });
+    if (!naFila.ok())
+        return naFila.erro();
+    if (naFila->empty())
+        return armazenado;
+    // Whatever its moment says (a terminal's clock may run minutes off), a
+    // journaled passage came after every stored one: its row is numbered
+    // when the database takes it, after theirs.
+    const PassagemGuardada &p = naFila->back();
+    const qint32 antes = armazenado->has_value() ? (*armazenado)->Ordem.value_or(0) : 0;
+    return std::optional<LinhaBilhete>(
+        LinhaBilhete { p.CodLocal, p.DataHora, p.NumZarvo, antes + qint32(naFila->size()) });
 }
 
 ConsultaPessoa::Resultado<bool> ConsultaPessoa::ExisteBilheteSemOrdem(
@@ -247,10 +296,21 @@ ConsultaPessoa::UltimoBilhetePorData(qint32 codPessoa, const FiltroBilhetes &fil
 {
     QVariantList valores { codPessoa };
     const QString condicao = condicaoBilhetes(filtro, valores);
-    return bilhete(QStringLiteral("SELECT ") + ColunasBilhete
+    auto armazenado = bilhete(QStringLiteral("SELECT ") + ColunasBilhete
             + QStringLiteral(" FROM Bilhetes WHERE ") + condicao
             + QStringLiteral(" ORDER BY DataHora DESC"),
         valores);
+    if (!armazenado.ok())
+        return armazenado;
+    const auto naFila = guardadas(
+        codPessoa, [&filtro](const PassagemGuardada &p) { return passaFiltro(filtro, p); });
+    if (!naFila.ok())
+        return naFila.erro();
+    std::optional<LinhaBilhete> r = *armazenado;
+    for (const PassagemGuardada &p : *naFila)
+        if (!r || p.DataHora >= r->DataHora)
+            r = LinhaBilhete { p.CodLocal, p.DataHora, p.NumZarvo, std::nullopt };
+    return r;
 }
 
 ConsultaPessoa::Resultado<bool> ConsultaPessoa::ZarvoExiste(qint32 numero)

@@ -144,6 +144,11 @@ public:
     // periods (both ends included), made before `antesDe`.
     Resultado<qint32> ContarEntradas(qint32 codPessoa, const std::vector<qint32> &locais,
         const std::vector<std::pair<QDateTime, QDateTime>> &periodos, const QDateTime &antesDe);
+    // Of those, the passages that wait in the station's journal (see
+    // PassagemGuardada) and are not stored yet.
+    Resultado<qint32> ContarGuardadas(qint32 codPessoa, const std::vector<qint32> &locais,
+        const std::vector<std::pair<QDateTime, QDateTime>> &periodos,
+        const std::optional<QDateTime> &antesDe);
     // The moment of the person's newest record, and of the newest turnstile
     // passage still waiting for its turn.
     Resultado<std::optional<QDateTime>> BilheteMaisRecente(qint32 codPessoa);
@@ -157,6 +162,26 @@ public:
         m_giroAnterior = std::move(giroAnterior);
     }
     Resultado<std::optional<LinhaZarvo>> Zarvo(qint32 numero);
+
+    // A passage of this station that waits in its journals for the database
+    // (an office holds it, the connection dropped): its record as it will
+    // be stored, numbered after every stored one.
+    struct PassagemGuardada
+    {
+        qint32 CodLocal = -1; // -1: outside the controlled area
+        QDateTime DataHora;
+        quint8 NumZarvo = 0;
+        qint32 Tipo = 0;
+        bool operator==(const PassagemGuardada &) const = default;
+    };
+    // The person's passages so waiting, oldest first. The rules read them
+    // as they read stored records: a passage is not lost to the decision
+    // because its row has not reached Bilhetes yet.
+    using PassagensGuardadas = std::function<std::vector<PassagemGuardada>(qint32)>;
+    void DefinirPassagensGuardadas(PassagensGuardadas passagens)
+    {
+        m_passagensGuardadas = std::move(passagens);
+    }
 
     // Runs the statement of the fact the decision asked for and puts its
     // answer into the facts.
@@ -174,7 +199,13 @@ private:
     Resultado<std::vector<LinhaIntervalo>> intervalos(
         const QString &sql, const QVariantList &valores);
     Resultado<std::optional<QDateTime>> maisRecente(QLatin1String tabela, qint32 codPessoa);
+    // The person's journaled passages that are not in Bilhetes yet (a row
+    // the database took while its journal line stayed is there already) and
+    // pass the filter, oldest first.
+    Resultado<std::vector<PassagemGuardada>> guardadas(
+        qint32 codPessoa, const std::function<bool(const PassagemGuardada &)> &passa);
 
     platform::database::Conexao &m_conexao;
     GiroAnterior m_giroAnterior;
+    PassagensGuardadas m_passagensGuardadas;
 };

@@ -7,6 +7,8 @@
 
 #include <Dialeto.h>
 
+#include <algorithm>
+
 using platform::database::Dialeto;
 using platform::database::ErroBanco;
 using platform::database::Registros;
@@ -208,7 +210,27 @@ ConsultaPessoa::Resultado<qint32> ConsultaPessoa::ContarEntradas(qint32 codPesso
         return r.erro();
     if (r.vazio())
         return ErroBanco::outro(QStringLiteral("no count of entries"));
-    return qint32(r.inteiro(QStringLiteral("nEntradas")));
+    const auto naFila = ContarGuardadas(codPessoa, locais, periodos, antesDe);
+    if (!naFila.ok())
+        return naFila.erro();
+    return qint32(r.inteiro(QStringLiteral("nEntradas"))) + *naFila;
+}
+
+ConsultaPessoa::Resultado<qint32> ConsultaPessoa::ContarGuardadas(qint32 codPessoa,
+    const std::vector<qint32> &locais, const std::vector<std::pair<QDateTime, QDateTime>> &periodos,
+    const std::optional<QDateTime> &antesDe)
+{
+    const auto naFila = guardadas(codPessoa, [&](const PassagemGuardada &p) {
+        const bool noLocal = std::find(locais.begin(), locais.end(), p.CodLocal) != locais.end();
+        const bool noPeriodo
+            = std::any_of(periodos.begin(), periodos.end(), [&p](const auto &periodo) {
+                  return p.DataHora >= periodo.first && p.DataHora <= periodo.second;
+              });
+        return noLocal && noPeriodo && (!antesDe || p.DataHora < *antesDe);
+    });
+    if (!naFila.ok())
+        return naFila.erro();
+    return qint32(naFila->size());
 }
 
 ConsultaPessoa::Resultado<std::optional<QDateTime>> ConsultaPessoa::maisRecente(
@@ -232,7 +254,17 @@ ConsultaPessoa::Resultado<std::optional<QDateTime>> ConsultaPessoa::maisRecente(
 ConsultaPessoa::Resultado<std::optional<QDateTime>> ConsultaPessoa::BilheteMaisRecente(
     qint32 codPessoa)
 {
-    return maisRecente(QLatin1String("Bilhetes"), codPessoa);
+    auto armazenado = maisRecente(QLatin1String("Bilhetes"), codPessoa);
+    if (!armazenado.ok())
+        return armazenado;
+    const auto naFila = guardadas(codPessoa, [](const PassagemGuardada &) { return true; });
+    if (!naFila.ok())
+        return naFila.erro();
+    std::optional<QDateTime> r = *armazenado;
+    for (const PassagemGuardada &p : *naFila)
+        if (!r || p.DataHora > *r)
+            r = p.DataHora;
+    return r;
 }
 
 ConsultaPessoa::Resultado<std::optional<QDateTime>> ConsultaPessoa::PassagemAguardandoGiro(

@@ -32,7 +32,19 @@ public:
         m_consulta.DefinirGiroAnterior(std::move(giroAnterior));
     }
 
+    // This station's passages that wait in its journals: the decisions
+    // read them as stored records (the engine installs them).
+    void DefinirPassagensGuardadas(ConsultaPessoa::PassagensGuardadas passagens)
+    {
+        m_consulta.DefinirPassagensGuardadas(std::move(passagens));
+    }
+
     std::shared_ptr<IPessoaOnline> Nova() override;
+    platform::database::ResultadoBanco<qint32> EntradasGuardadas(
+        qint32 codPessoa, qint32 local, const QDateTime &inicio, const QDateTime &fim) override
+    {
+        return m_consulta.ContarGuardadas(codPessoa, { local }, { { inicio, fim } }, std::nullopt);
+    }
     // The person found for the card at the terminal's event, even when the
     // event's reader is not in use; nothing when the card is nobody's or the
     // person could not be read (UltimoErro then says why).

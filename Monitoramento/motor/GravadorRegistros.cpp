@@ -225,6 +225,42 @@ qint64 GravadorRegistros::Pendentes()
     return qint64(diario().pendentes().size());
 }
 
+std::vector<DiarioRegistros::Registro> GravadorRegistros::PassagensGuardadas(qint32 codPessoa)
+{
+    std::vector<Registro> r;
+    for (const Registro &registro : diario().pendentes())
+        if (registro.tipo == Registro::Tipo::Bilhete && registro.codPessoa == codPessoa)
+            r.push_back(registro);
+    // Releases not read yet are the start's to store, not a decision's.
+    if (!m_liberacoes)
+        return r;
+    // A release's passage waits for its export (stored, or kept above) or
+    // for the step that writes it; only the latter is in neither place.
+    std::set<qint64> escritas(m_exportacaoAdiada.begin(), m_exportacaoAdiada.end());
+    for (const auto &[zarvo, numero] : m_aExportar)
+        escritas.insert(numero);
+    for (const auto &[numero, l] : m_liberacoes->abertas()) {
+        if (l.codPessoa != codPessoa || !l.abertura.isValid() || escritas.count(numero) > 0)
+            continue;
+        Registro passagem;
+        // On the terminal's clock, as its card reads and the records of its
+        // passages are: a clock minutes off the computer's must not move the
+        // passage past the next card.
+        passagem.dataHora = l.aberturaTerminal.isValid() ? l.aberturaTerminal : l.abertura;
+        passagem.numZarvo = l.numZarvo;
+        passagem.codPessoa = l.codPessoa;
+        passagem.local = l.local;
+        passagem.tipoBilhete = l.tipoBilhete;
+        const bool guardada = std::any_of(r.begin(), r.end(), [&](const Registro &g) {
+            return g.numZarvo == l.numZarvo
+                && (g.dataHora == l.abertura || g.dataHora == l.aberturaTerminal);
+        });
+        if (!guardada)
+            r.push_back(std::move(passagem));
+    }
+    return r;
+}
+
 bool GravadorRegistros::DiscoCheio()
 {
     anunciarDisco();

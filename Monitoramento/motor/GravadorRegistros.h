@@ -211,6 +211,12 @@ public:
 
     // The rows waiting in the journal.
     qint64 Pendentes();
+    // The person's passages this station has not stored yet, as their rows
+    // will be stored, oldest first: those kept in the journal, then the
+    // releases whose door opened or turnstile turned and whose record is
+    // still to be written. A row the database took while its journal line
+    // stayed may be among them (the caller looks).
+    std::vector<DiarioRegistros::Registro> PassagensGuardadas(qint32 codPessoa);
     // The disk of the journals was found full and its kept rows are not all
     // stored yet (the operator was told so).
     bool DiscoCheio();

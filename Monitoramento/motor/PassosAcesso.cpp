@@ -83,16 +83,30 @@ PassosAcesso::PassosAcesso(COLZarvo &colecao)
     m_colecao.DefinirPasso(estPulsoRele2NegadoSedmara, *this, &PassosAcesso::pulsoRele2Negado);
     m_colecao.DefinirPasso(
         estLigaLedVermelhoNegadoZarvoNet3, *this, &PassosAcesso::ledVermelhoNegado);
-    // The decision writes the reasons of its refusals to the console's trace.
-    if (auto *identificacao = dynamic_cast<IdentificacaoOnline *>(m_contexto.Identificacao()))
+    // The decision writes the reasons of its refusals to the console's trace,
+    // and reads the passages this station keeps while the database does not
+    // take them (an office's lock) as it reads stored ones: a person's
+    // re-entry or route is judged on every passage the doors let through.
+    if (auto *identificacao = dynamic_cast<IdentificacaoOnline *>(m_contexto.Identificacao())) {
         identificacao->DefinirGravarDebug(
             [&console = m_colecao.Console()](const QString &linha) { console.GravarDebug(linha); });
+        identificacao->DefinirPassagensGuardadas([&contexto = m_contexto](qint32 codPessoa) {
+            std::vector<ConsultaPessoa::PassagemGuardada> r;
+            for (const DiarioRegistros::Registro &g :
+                contexto.Gravador().PassagensGuardadas(codPessoa))
+                r.push_back({ g.local.isNull() ? -1 : g.local.toInt(), g.dataHora, g.numZarvo,
+                    g.tipoBilhete });
+            return r;
+        });
+    }
 }
 
 PassosAcesso::~PassosAcesso()
 {
-    if (auto *identificacao = dynamic_cast<IdentificacaoOnline *>(m_contexto.Identificacao()))
+    if (auto *identificacao = dynamic_cast<IdentificacaoOnline *>(m_contexto.Identificacao())) {
         identificacao->DefinirGravarDebug({});
+        identificacao->DefinirPassagensGuardadas({});
+    }
 }
 
 // --- what the steps share ----------------------------------------------------

@@ -429,12 +429,21 @@ std::optional<bool> CZarvo::limiteEntradasAtingido(const IPessoaAcesso &p)
         return false;
     const qint64 limite = r.inteiro(QStringLiteral("NumEntradas"));
     const QDate hoje = m_contexto.Relogio().agora().date();
+    const QDateTime inicio(hoje, QTime(0, 0)), fim(hoje, QTime(23, 59, 59));
     r = conexao().consultar(
         QStringLiteral("SELECT COUNT(*) AS Quantos FROM Bilhetes "
                        "WHERE COD_PESSOA = ? AND COD_LOCAL = ? AND DataHora BETWEEN ? AND ?"),
-        { p.CodPessoa(), m_Configuracao.Leitor1AcessoA, QDateTime(hoje, QTime(0, 0)),
-            QDateTime(hoje, QTime(23, 59, 59)) });
+        { p.CodPessoa(), m_Configuracao.Leitor1AcessoA, inicio, fim });
     if (!r.ok())
         return falha(r.erro().mensagem);
-    return r.inteiro(QStringLiteral("Quantos")) >= limite;
+    qint64 quantos = r.inteiro(QStringLiteral("Quantos"));
+    // The entries an office's lock holds in the station's journal count too.
+    if (IIdentificacaoPessoa *identificacao = m_contexto.Identificacao()) {
+        const auto guardadas = identificacao->EntradasGuardadas(
+            p.CodPessoa(), m_Configuracao.Leitor1AcessoA, inicio, fim);
+        if (!guardadas.ok())
+            return falha(guardadas.erro().mensagem);
+        quantos += *guardadas;
+    }
+    return quantos >= limite;
 }

@@ -3,6 +3,8 @@
 #include "terminal/IPessoaZarvo.h"
 #include "terminal/NumeroDecimal.h"
 
+#include <ResultadoBanco.h>
+
 #include <QDateTime>
 
 #include <memory>
@@ -43,4 +45,13 @@ public:
     // Nothing when nobody could be identified.
     virtual std::shared_ptr<IPessoaAcesso> Identificar(const NumeroDecimal &cartao, CZarvo &zarvo)
         = 0;
+    // The person's passages into the location within the period (both ends
+    // included) that this station keeps while the database does not take
+    // them and that are not stored yet: a rule that counts stored entries
+    // counts these with them. None where nothing is kept.
+    virtual platform::database::ResultadoBanco<qint32> EntradasGuardadas(qint32 /*codPessoa*/,
+        qint32 /*local*/, const QDateTime & /*inicio*/, const QDateTime & /*fim*/)
+    {
+        return 0;
+    }
 };

@@ -26,6 +26,7 @@
 #include <ZarvoBibliotecas.h>
 #include <frmAutorizacao.h>
 #include <frmMain.h>
+#include <modInternacional.h>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -225,6 +226,46 @@ protected:
         return r.join(QLatin1Char(' '));
     }
     CZarvo &zarvo(qint32 numero) const { return colecao->Item(COLZarvo::Chave(numero)); }
+    // The engine waits for a card at the terminal (or for a function's
+    // card) and the terminal has the reader on.
+    bool pronto(qint32 numero, const QString &leitor)
+    {
+        const qint32 estado = zarvo(numero).EstadoAtual();
+        if (estado != estEsperaCartao && estado != estEsperaCartaoFuncao)
+            return false;
+        const QString r = controlar(QStringLiteral("state %1").arg(numero));
+        const qsizetype i = r.indexOf(QLatin1String(" inputs="));
+        return i >= 0 && r.mid(i + 8, 2).contains(leitor);
+    }
+    // Waits until the condition holds and the terminal is at rest again,
+    // waiting for a card.
+    bool repouso(qint32 numero, const std::function<bool()> &condicao, qint64 limiteMs = 30000)
+    {
+        return ate(
+            [&] { return condicao() && zarvo(numero).EstadoAtual() == estEsperaCartao; }, limiteMs);
+    }
+    int eventos(EventosZarvo evento, qint32 numero) const
+    {
+        return console->contar(evento, numero);
+    }
+    std::vector<qint32> negados(qint32 numero) const
+    {
+        std::vector<qint32> r;
+        for (const auto &e : console->eventos)
+            if (e.zarvo == numero && e.evento == EventosZarvo::AcessoNegado)
+                r.push_back(e.argumento);
+        return r;
+    }
+    // Trace lines of the terminal that hold the text.
+    int trace(qint32 numero, const QString &texto) const
+    {
+        const QString zarvo = QStringLiteral("(Zarvo: %1)").arg(numero);
+        int n = 0;
+        for (const QString &l : console->debug)
+            n += l.contains(zarvo) && l.contains(texto);
+        return n;
+    }
+    static QString texto(qint32 id) { return modInternacional::CarregarTexto(id); }
 
     // The tree node's picture of a terminal.
     QString figura(qint32 numero) const

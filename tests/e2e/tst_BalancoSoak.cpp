@@ -2,6 +2,7 @@
 // holds to the rows that are off, and the records a station's journal still
 // holds for the database.
 #include <BalancoSoak.h>
+#include <ReentradaSobTrava.h>
 #include <SorteioCartoes.h>
 
 #include <gtest/gtest.h>
@@ -1035,6 +1036,30 @@ TEST(SorteioSoak, OneCardIsNotPresentedTwiceAtOneTerminalWithinTheInterval)
         for (const Apresentacao &a : c.apresentacoes)
             EXPECT_EQ(sorteio.Cartao(a.terminal, a.sorteado, a.ms), a.cartao);
     }
+}
+
+// The office locks' witnesses: a second card let through after a first that
+// passed is the fault; a witness whose first card was refused, whose card
+// went undecided or one of whose turns never came is not judged. The decisions are
+// judged in their order, whatever order the rows come in.
+TEST(ReentradaSobTrava, OnlyASecondCardLetThroughAfterAPassageIsWrong)
+{
+    using ReentradaSobTrava::Decisao;
+    using ReentradaSobTrava::Testemunha;
+    const QDateTime t0(QDate(2026, 3, 16), QTime(10, 0, 2));
+    const QDateTime t1 = t0.addSecs(5);
+    const QList<Testemunha> testemunhas {
+        { { { t0, true }, { t1, false } }, 1 }, // refused: right
+        { { { t1, true }, { t0, true } }, 2 }, // both let through and passed: wrong
+        { { { t0, false }, { t1, false } }, 1 }, // refused first: not judged
+        { { { t0, true } }, 1 }, // the second undecided: not judged
+        { { { t0, true }, { t1, true } }, 0 }, // no turn, no passage: not judged
+        { { { t0, true }, { t1, true } }, 1 }, // one release did not turn: not judged
+    };
+    const ReentradaSobTrava::Resultado r = ReentradaSobTrava::Julgar(testemunhas);
+    EXPECT_EQ(r.julgadas, 2);
+    EXPECT_EQ(r.erradas, 1);
+    EXPECT_EQ(r.semJulgamento, 4);
 }
 
 } // namespace

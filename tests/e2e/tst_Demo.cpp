@@ -56,17 +56,6 @@ protected:
         const QString r = controlar(linha);
         ASSERT_EQ(r, QStringLiteral("OK")) << linha.toStdString() << "\n" << contexto();
     }
-    // The engine waits for a card at the terminal (or for a function's
-    // card) and the terminal has the reader on.
-    bool pronto(qint32 numero, const QString &leitor)
-    {
-        const qint32 estado = zarvo(numero).EstadoAtual();
-        if (estado != estEsperaCartao && estado != estEsperaCartaoFuncao)
-            return false;
-        const QString r = controlar(QStringLiteral("state %1").arg(numero));
-        const qsizetype i = r.indexOf(QLatin1String(" inputs="));
-        return i >= 0 && r.mid(i + 8, 2).contains(leitor);
-    }
     // T5 leaves T1's interlock free. With the terminal library T5 also
     // counts as busy while it waits for the answer to the keep-alive it
     // sends from rest every few seconds; a card for T1 goes right after such
@@ -82,35 +71,6 @@ protected:
         return ambiente->contexto->Relogio().tick() - t5.Linha().dwTickPingTCP
             <= kLogoAposManterLigacaoMs;
     }
-    // Waits until the condition holds and the terminal is at rest again,
-    // waiting for a card.
-    bool repouso(qint32 numero, const std::function<bool()> &condicao, qint64 limiteMs = 30000)
-    {
-        return ate(
-            [&] { return condicao() && zarvo(numero).EstadoAtual() == estEsperaCartao; }, limiteMs);
-    }
-    int eventos(EventosZarvo evento, qint32 numero) const
-    {
-        return console->contar(evento, numero);
-    }
-    std::vector<qint32> negados(qint32 numero) const
-    {
-        std::vector<qint32> r;
-        for (const auto &e : console->eventos)
-            if (e.zarvo == numero && e.evento == EventosZarvo::AcessoNegado)
-                r.push_back(e.argumento);
-        return r;
-    }
-    // Trace lines of the terminal that hold the text.
-    int trace(qint32 numero, const QString &texto) const
-    {
-        const QString zarvo = QStringLiteral("(Zarvo: %1)").arg(numero);
-        int n = 0;
-        for (const QString &l : console->debug)
-            n += l.contains(zarvo) && l.contains(texto);
-        return n;
-    }
-    static QString texto(qint32 id) { return modInternacional::CarregarTexto(id); }
     qint64 bilhetes(qint32 numero, const char *cartao)
     {
         return contar(QStringLiteral("SELECT COUNT(*) FROM Bilhetes b JOIN Cartoes c ON "

@@ -396,6 +396,43 @@ TEST_P(Liberacoes, ARunEndingBetweenAReleaseAndItsOpeningLosesAndInventsNoPassag
     EXPECT_EQ(bilhetesDeAna(1), esperadas);
 }
 
+// A release whose door reported its opening and whose record the step has
+// not written yet is a passage all the same: the decisions see it
+// (GravadorRegistros::PassagensGuardadas) at the opening's moment on the
+// terminal's clock, where the release leads. Once its record is written it is the database's, and
+// counts there only.
+TEST_P(Liberacoes, AnOpeningWhoseRecordIsNotWrittenYetIsAPassageTheDecisionsSee)
+{
+    carregarSincronizado({ { 1, portaComSensor() } });
+    CZarvo &z = zarvo(1);
+    sincronizar(1);
+    ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
+    ate(z, estBipCurtoAcessoLiberadoValidaAcesso);
+    for (int i = 0; i < 40 && gravador().LiberacoesAbertas().empty(); ++i)
+        passo(z);
+    ASSERT_EQ(gravador().LiberacoesAbertas().size(), 1u);
+    EXPECT_TRUE(gravador().PassagensGuardadas(Ana).empty()) << "released, not passed";
+    // Stamped by a terminal clock three minutes behind the computer's: the
+    // passage takes the terminal's moment, as its card reads do.
+    const QDateTime abertura = ambiente->relogio->dataHora;
+    const QDateTime noTerminal = abertura.addSecs(-180);
+    gravador().MarcarAbertura(1, Tipo::Porta, 1, abertura, noTerminal);
+    const std::vector<DiarioRegistros::Registro> vistas = gravador().PassagensGuardadas(Ana);
+    ASSERT_EQ(vistas.size(), 1u);
+    EXPECT_EQ(vistas[0].dataHora, noTerminal);
+    EXPECT_EQ(vistas[0].numZarvo, 1);
+    EXPECT_TRUE(gravador().PassagensGuardadas(Ana + 1).empty());
+
+    ASSERT_TRUE(ambiente->motor.porta(1, 1, true));
+    for (int i = 0; i < 80 && bilhetesDeAna(1) == 0; ++i)
+        passo(z);
+    ASSERT_EQ(bilhetesDeAna(1), 1) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COD_LOCAL FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
+                  .toInt(),
+        vistas[0].local.toInt());
+    EXPECT_TRUE(gravador().PassagensGuardadas(Ana).empty()) << "stored: the database's";
+}
+
 // A door without a sensor never reports its opening: the run that released
 // it records the passage once the granted message is over. The run ends
 // (killed) at points spread over that moment, before and after it: the door

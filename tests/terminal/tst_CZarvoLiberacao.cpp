@@ -7,6 +7,7 @@
 #include "PessoaAcessoTeste.h"
 
 #include "comum/modGlobalTabelas.h"
+#include "decisao/IdentificacaoOnline.h"
 
 namespace {
 
@@ -399,6 +400,23 @@ TEST_P(Liberacao, TheDaysEntriesCloseTheEntryOfATwoWayCounter)
     bilhete(QDateTime(QDate(2026, 12, 30), QTime(7, 0))); // yesterday
     preparar();
     EXPECT_EQ(liberar(1).comandos, std::vector<int> { 16 });
+    {
+        // The day's second entry waits in the station's journal (an office
+        // holds the database): it closes the entry as a stored one does.
+        ContextoMonitor &c = *ambiente->contexto;
+        auto identificacao = std::make_shared<IdentificacaoOnline>(
+            conexao(), c.Relogio(), c.Funcoes, c.Politica());
+        const ConsultaPessoa::PassagemGuardada segunda { dentro,
+            QDateTime(QDate(2026, 12, 31), QTime(9, 0)), 1, 10 };
+        identificacao->DefinirPassagensGuardadas([&](qint32 codPessoa) {
+            return codPessoa == cod ? std::vector { segunda }
+                                    : std::vector<ConsultaPessoa::PassagemGuardada> {};
+        });
+        c.DefinirIdentificacao(identificacao);
+        preparar();
+        EXPECT_EQ(liberar(1).comandos, std::vector<int> { 12 });
+        c.DefinirIdentificacao(nullptr);
+    }
     bilhete(QDateTime(QDate(2026, 12, 31), QTime(9, 0)));
     preparar();
     EXPECT_EQ(liberar(1).comandos, std::vector<int> { 12 });

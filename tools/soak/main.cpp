@@ -6,6 +6,7 @@
 #include "BalancoSoak.h"
 #include "DiscoPequeno.h"
 #include "EstacaoMonitor.h"
+#include "ReentradaSobTrava.h"
 #include "SimuladorTerminais.h"
 #include "SiteSoak.h"
 #include "SorteioCartoes.h"
@@ -136,6 +137,7 @@ constexpr qint64 kLiberacaoDepoisDaLinhaMs = 2000;
 const QVariantList kEventosDePorta { kPortaArrombada, kPortaAberta, kPortaFechada };
 // The decisions (Eventos.Tipo): allowed, and the refusals.
 const QVariantList kDecisoes { 4, 7, 11, 12, 21, 22 };
+constexpr int kAcessoLiberado = 4; // the allowed one of them
 
 qint64 contar(Conexao &c, const QString &sql, const QVariantList &valores = {})
 {
@@ -173,6 +175,16 @@ private:
     bool prepararBanco();
     bool abrirLados();
     void apresentarCartao();
+    // False when the terminal did not take the card (its reader was off).
+    bool apresentar(int terminal, int cartao);
+    // The witnesses of the office locks (ReentradaSobTrava): at most one a
+    // lock, people beyond those the traffic draws.
+    int testemunhasPossiveis() const
+    {
+        return m_c.travaMinutos > 0 ? m_c.minutos / m_c.travaMinutos + 1 : 0;
+    }
+    void apresentarTestemunhas(qint64 agora);
+    QList<Linha> linhasReentrada();
     int falhaAleatoria();
     void sararLinha(int terminal);
     void matarEReiniciar(Lado &lado, qint64 agora);
@@ -229,6 +241,15 @@ private:
     Conexao m_leitura;
     Conexao m_escritorio;
     bool m_travado = false;
+    // Each witness's card and when its two cards go, on the run's clock
+    // (-1: presented).
+    struct Testemunha
+    {
+        int cartao = 0;
+        qint64 primeira = -1, segunda = -1;
+        qint64 limite = 0; // a card its reader did not take is tried again until then
+    };
+    QList<Testemunha> m_testemunhas;
     std::unique_ptr<QProcess> m_reinicio; // the server's restart while it runs
     qint64 m_inicioReinicio = -1;
     QElapsedTimer m_relogio;
@@ -236,6 +257,7 @@ private:
     QList<int> m_comCartao;
     int m_porta = 0;
     qint64 m_travas = 0, m_reiniciosServidor = 0, m_falhas = 0;
+    qint64 m_testemunhasNestaTrava = -1; // the lock the last witness was given to
     // Station B's samples, each of one of its processes at an age: a
     // process is compared with itself once it settled, and the processes
     // of successive restarts with one another at the age they settled.
@@ -344,7 +366,7 @@ bool Soak::prepararBanco()
     }
     SiteSoak::Opcoes o;
     o.terminais = m_c.terminais;
-    o.pessoas = m_c.pessoas;
+    o.pessoas = m_c.pessoas + testemunhasPossiveis();
     o.comunicacao = m_c.serial ? 0 : 2;
     o.portaTcp = m_porta;
     o.arquivoExportacao = QDir(m_c.pasta).filePath(QStringLiteral("export.txt"));
@@ -423,8 +445,44 @@ bool Soak::abrirLados()
 void Soak::apresentarCartao()
 {
     const int terminal = m_comCartao.at(int(m_sorte.bounded(qsizetype(m_comCartao.size()))));
-    const int cartao = m_cartoes.Cartao(terminal,
-        SiteSoak::kPrimeiroCartao + int(m_sorte.bounded(m_c.pessoas)), m_relogio.elapsed());
+    apresentar(terminal,
+        m_cartoes.Cartao(terminal, SiteSoak::kPrimeiroCartao + int(m_sorte.bounded(m_c.pessoas)),
+            m_relogio.elapsed()));
+}
+
+// A lock that station A serves gets its witness: twice at the tourniquet,
+// while the lock holds.
+void Soak::apresentarTestemunhas(qint64 agora)
+{
+    if (m_travado && (m_testemunhas.isEmpty() || m_testemunhas.constLast().segunda < 0)
+        && m_testemunhas.size() < testemunhasPossiveis() && m_lados[0].estado == Lado::Estado::NoAr
+        && !m_lados[0].semMonitor.contains(ReentradaSobTrava::kTerminal)
+        && qint64(m_c.travaSegundos) * 1000 > ReentradaSobTrava::kSegundaMs + 3000
+        && m_testemunhasNestaTrava != m_travas) {
+        m_testemunhasNestaTrava = m_travas;
+        const int cartao = SiteSoak::kPrimeiroCartao + m_c.pessoas + int(m_testemunhas.size());
+        m_testemunhas << Testemunha { cartao, agora + ReentradaSobTrava::kPrimeiraMs,
+            agora + ReentradaSobTrava::kSegundaMs,
+            agora + qint64(m_c.travaSegundos) * 1000 - 2000 };
+        dizer(QStringLiteral("office lock witness: card %1 twice at T%2")
+                  .arg(cartao)
+                  .arg(ReentradaSobTrava::kTerminal));
+    }
+    for (Testemunha &t : m_testemunhas) {
+        for (qint64 *quando : { &t.primeira, &t.segunda }) {
+            if (*quando < 0 || agora < *quando || (quando == &t.segunda && t.primeira >= 0))
+                continue;
+            // A tourniquet busy with another card has its reader off: the
+            // card goes again a moment later, while the lock holds.
+            *quando = apresentar(ReentradaSobTrava::kTerminal, t.cartao) || agora + 500 > t.limite
+                ? -1
+                : agora + 500;
+        }
+    }
+}
+
+bool Soak::apresentar(int terminal, int cartao)
+{
     Lado *l = ladoDe(terminal);
     const QString r
         = l->simulador->controlar(QStringLiteral("card %1 1 %2").arg(terminal).arg(cartao));
@@ -432,11 +490,11 @@ void Soak::apresentarCartao()
     // takes nothing: that card was never presented.
     if (r.startsWith(QLatin1String("OK ignored"))) {
         ++l->ignorados;
-        return;
+        return false;
     }
     if (!r.startsWith(QLatin1String("OK"))) {
         dizer(QStringLiteral("simulator refused a card: ") + r);
-        return;
+        return false;
     }
     BalancoSoak::CartoesTerminal &t = l->cartoes[terminal];
     ++t.apresentados;
@@ -465,6 +523,7 @@ void Soak::apresentarCartao()
                                 .arg(a.terminal)
                                 .arg(a.cartao, a.nota)
                                 .toUtf8());
+    return true;
 }
 
 // Every line fault of a terminal off: it talks as before.
@@ -1240,6 +1299,7 @@ QList<Linha> Soak::balanco(bool final)
     };
     r << linhasMemoria();
     r << linhasDisco();
+    r << linhasReentrada();
     // Every door of the run opens after its release and none is forced, so
     // these rows tell where passages went: a wait given up before the
     // door's opening was read, an opening no monitor had released.
@@ -1260,6 +1320,42 @@ QList<Linha> Soak::balanco(bool final)
     linha(QStringLiteral("PostgreSQL restarts"), m_reiniciosServidor, true);
     linha(QStringLiteral("line faults"), m_falhas, true);
     return r;
+}
+
+// The witnesses' decisions at the tourniquet (the decision's text names the
+// person) and their passages stored there.
+QList<Linha> Soak::linhasReentrada()
+{
+    if (m_testemunhas.isEmpty() || !m_leitura.aberta())
+        return {};
+    QList<ReentradaSobTrava::Testemunha> testemunhas;
+    for (const Testemunha &t : std::as_const(m_testemunhas)) {
+        const int n = t.cartao - SiteSoak::kPrimeiroCartao;
+        ReentradaSobTrava::Testemunha j;
+        const platform::database::Registros d = m_leitura.consultar(
+            QStringLiteral("SELECT Tipo, DataHora FROM Eventos WHERE nZarvo = ? AND Observacao = ? "
+                           "AND Tipo IN (?, ?, ?, ?, ?, ?)"),
+            QVariantList { ReentradaSobTrava::kTerminal, QStringLiteral("Pessoa %1").arg(n) }
+                + kDecisoes);
+        if (!d.ok()) {
+            dizer(QStringLiteral("cannot read the witnesses' decisions: ") + d.erro().mensagem);
+            return {};
+        }
+        for (const QList<QVariant> &l : d.linhas())
+            j.decisoes << ReentradaSobTrava::Decisao { l.value(1).toDateTime(),
+                l.value(0).toInt() == kAcessoLiberado };
+        j.passagens = contar(m_leitura,
+            QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ? AND NumZarvo = ?"),
+            { kPrimeiraPessoa + n, ReentradaSobTrava::kTerminal });
+        testemunhas << j;
+    }
+    const ReentradaSobTrava::Resultado r = ReentradaSobTrava::Julgar(testemunhas);
+    return { Linha { QStringLiteral("office lock re-entries at T6 (known refusals): judged"),
+                 QString::number(r.julgadas), true },
+        Linha { QStringLiteral("  of them let through (the journaled passage unseen)"),
+            QString::number(r.erradas), r.erradas == 0 },
+        Linha { QStringLiteral("  not judged (a card undecided, the first refused, no turn)"),
+            QString::number(r.semJulgamento), true } };
 }
 
 int Soak::executar()
@@ -1323,6 +1419,7 @@ int Soak::executar()
             travar(true);
             fimTrava = agora + qint64(m_c.travaSegundos) * 1000;
         }
+        apresentarTestemunhas(agora);
         if (m_travado && agora > fimTrava)
             travar(false);
         if (m_c.postgres && m_c.reinicioServidorMinutos > 0
