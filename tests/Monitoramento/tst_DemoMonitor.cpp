@@ -9,6 +9,7 @@
 
 #include <CCifrel.h>
 #include <modRegistry.h>
+#include <shared/RastrosGuardados.h>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -627,6 +629,13 @@ TEST(DemoMonitor, ADoorOpeningAfterAKilledMonitorIsItsReleasesPassageAtTheNextSt
             ASSERT_TRUE(liberarEva(pasta, monitor, momento)) << saida.toStdString();
             ::kill(static_cast<pid_t>(monitor.processId()), SIGKILL);
             ASSERT_TRUE(monitor.waitForFinished(30000));
+            // The killed run's trace, whole, as its service would find it.
+            const QByteArray rastroMorto = [&] {
+                QFile f(pasta.filePath(QStringLiteral("Debug.txt")));
+                return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            }();
+            ASSERT_FALSE(rastroMorto.isEmpty());
+            const qsizetype guardadosAntes = RastrosGuardados::EmOrdem(pasta.path()).size() - 1;
             // The door opens and closes with no monitor.
             QDeadlineTimer passou(30000);
             while (
@@ -638,6 +647,20 @@ TEST(DemoMonitor, ADoorOpeningAfterAKilledMonitorIsItsReleasesPassageAtTheNextSt
             saida.clear();
             ASSERT_TRUE(abrirMonitor(monitor, ambiente, saida)) << saida.toStdString();
             (void)esperarConfigurados(pasta, monitor, saida, { 1 });
+            // The next run keeps it beside its own, which it begins anew,
+            // also with its trace switched on at the start.
+            const QStringList rastros = RastrosGuardados::EmOrdem(pasta.path());
+            ASSERT_EQ(rastros.size(), guardadosAntes + 2) << rastros.join(u' ').toStdString();
+            EXPECT_EQ(QFileInfo(rastros.at(guardadosAntes)).fileName(),
+                QStringLiteral("Debug.%1.txt").arg(guardadosAntes, 3, 10, QLatin1Char('0')));
+            {
+                QFile guardado(rastros.at(guardadosAntes));
+                ASSERT_TRUE(guardado.open(QIODevice::ReadOnly));
+                EXPECT_EQ(guardado.readAll(), rastroMorto);
+                QFile atual(pasta.filePath(QStringLiteral("Debug.txt")));
+                ASSERT_TRUE(atual.open(QIODevice::ReadOnly));
+                EXPECT_FALSE(atual.readAll().contains(rastroMorto.left(200)));
+            }
             QDeadlineTimer limite(60000);
             while (!limite.hasExpired() && contar(bilhetes) < antes + vistas
                 && contar(arrombadas) == 0 && monitor.state() == QProcess::Running) {

@@ -4,6 +4,7 @@
 // state 1 sends a short beep and goes on to 27, state 27 checks that the
 // terminal answers.
 #include "../CaminhoConstruido.h"
+#include "../RegistroCapturado.h"
 #include "../terminal/AjusteConfiguracao.h"
 #include "AmbienteMotor.h"
 
@@ -737,13 +738,23 @@ TEST_P(Polling, TheEndSaysTheCardReadsTakenAndLeftUndecided)
     EXPECT_EQ(COLZarvo::LeiturasNaoDecididas(zarvo(2)), 0);
     EXPECT_EQ(COLZarvo::LeiturasNaoDecididas(zarvo(3)), 1);
 
-    colecao->EncerraPolling();
-    colecao->EncerraPolling(); // asked again: at once, the queues as they are
+    // A station runs with its trace off: the monitor's output, which the
+    // service's journal keeps, says it too.
+    QStringList saida;
+    {
+        const teste::RegistroCapturado registro;
+        colecao->EncerraPolling();
+        colecao->EncerraPolling(); // asked again: at once, the queues as they are
+        saida = registro.linhas;
+    }
     ASSERT_EQ(colecao->Estado(), EstadoPolling::Parado);
     const QString linha = QStringLiteral(" card reads taken from the terminal were not decided");
     EXPECT_EQ(console.linhasDebug(QStringLiteral("(EncerraPolling) (Zarvo: 1) 3") + linha), 1);
     EXPECT_EQ(console.linhasDebug(QStringLiteral("(Zarvo: 2)") + linha.left(12)), 0);
     EXPECT_EQ(console.linhasDebug(QStringLiteral("(EncerraPolling) (Zarvo: 3) 1") + linha), 1);
+    EXPECT_EQ(saida.filter(linha).size(), 2) << saida.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(saida.count(QStringLiteral("(EncerraPolling) (Zarvo: 1) 3") + linha), 1);
+    EXPECT_EQ(saida.count(QStringLiteral("(EncerraPolling) (Zarvo: 3) 1") + linha), 1);
     // Told before the end's own line, where the ledger of a run looks.
     const auto fim = std::find_if(console.debug.begin(), console.debug.end(),
         [](const QString &l) { return l.contains(texto(2808)); });
