@@ -91,13 +91,15 @@ Limites LerLimites(const QString &pasta)
             ini = dir.filePath(nome);
     const platform::IniFile arquivo(ini);
     bool ok = false;
-    const qint64 arquivos = arquivo.readString(QString::fromLatin1(kSecao),
-                                       QString::fromLatin1(kChaveArquivos), QString())
+    const qint64 arquivos = arquivo
+                                .readString(QString::fromLatin1(kSecao),
+                                    QString::fromLatin1(kChaveArquivos), QString())
                                 .toLongLong(&ok);
     if (ok && arquivos >= 0)
         l.arquivos = int(std::min<qint64>(arquivos, 1000000));
-    const qint64 megabytes = arquivo.readString(QString::fromLatin1(kSecao),
-                                        QString::fromLatin1(kChaveMegabytes), QString())
+    const qint64 megabytes = arquivo
+                                 .readString(QString::fromLatin1(kSecao),
+                                     QString::fromLatin1(kChaveMegabytes), QString())
                                  .toLongLong(&ok);
     if (ok && megabytes >= 0)
         l.bytes = std::min<qint64>(megabytes, qint64(1) << 40) * 1024 * 1024;

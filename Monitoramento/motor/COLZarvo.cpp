@@ -68,9 +68,11 @@ constexpr qint32 kPassagensPorPausa = 3;
 // configuration; while another terminal is in the middle of an access its
 // visit waits, at most until this long after its last.
 constexpr qint64 kIntervaloCaladoMs = 15000;
-// A communication port that did not open is tried again this often, and its
-// failure said again this often while it lasts.
-constexpr int kIntervaloPortaMs = 2000;
+// A communication port that did not open is tried again after 2 s, then
+// each time twice as late up to half a minute; its failure is said again
+// once a minute while it lasts.
+constexpr int kPrimeiraEsperaPortaMs = 2000;
+constexpr int kMaiorEsperaPortaMs = 30000;
 constexpr qint64 kAvisoSemPortaMs = 60000;
 constexpr qint64 kAdiamentoCaladoMs = 60000;
 constexpr int kPausaSemVisitaMs = 20;
@@ -350,6 +352,7 @@ void COLZarvo::abrirPorta()
             m_console->SetaStatus(linha, true);
         }
         m_semPorta = false;
+        m_esperaPortaMs = kPrimeiraEsperaPortaMs;
         return;
     }
     // A port held for a moment (a process still ending, a lost connection
@@ -361,15 +364,18 @@ void COLZarvo::abrirPorta()
     if (!m_semPorta || agora - m_avisoSemPorta >= kAvisoSemPortaMs) {
         const QString linha
             = QStringLiteral("ERRO: the communication port did not open: no terminal is served "
-                             "until it does; tried again every %1 s")
-                  .arg(kIntervaloPortaMs / 1000);
+                             "until it does; it is tried again after %1 s, then less often, up "
+                             "to every %2 s")
+                  .arg(kPrimeiraEsperaPortaMs / 1000)
+                  .arg(kMaiorEsperaPortaMs / 1000);
         qCWarning(lcMotor).noquote() << linha;
         m_console->GravarDebug(linha);
         m_console->SetaStatus(texto(kPortaNaoAbriu), false);
         m_avisoSemPorta = agora;
     }
     m_semPorta = true;
-    m_timerPorta.start(kIntervaloPortaMs);
+    m_timerPorta.start(m_esperaPortaMs);
+    m_esperaPortaMs = std::min(m_esperaPortaMs * 2, kMaiorEsperaPortaMs);
 }
 
 // --- the loop ---------------------------------------------------------------

@@ -119,7 +119,8 @@ public:
     // NaoCarregar of PORTARIS.INI is skipped) and opens the communication
     // port, even with no terminal. False when no active terminal is
     // registered. A port that does not open is said (the output, the trace,
-    // text 2211 in the status bar) and tried again every 2 s until it opens.
+    // text 2211 in the status bar) and tried again, after 2 s and less often
+    // from then on (at most every 30 s), until it opens.
     bool Create() override;
     // The communication port is open (or never failed to open).
     bool PortaAberta() const { return !m_semPorta; }
@@ -421,6 +422,7 @@ private:
     // The communication port's next try, while it does not open.
     QTimer m_timerPorta;
     bool m_semPorta = false;
+    int m_esperaPortaMs = 2000; // until its next try
     qint64 m_avisoSemPorta = 0; // when its failure was last said
 
     CZarvo *m_zarvoAtual = nullptr;

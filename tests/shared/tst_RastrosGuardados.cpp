@@ -59,9 +59,11 @@ TEST(RastrosGuardados, EachStartKeepsTheLastRunsTraceInTheOrderOfTheStarts)
             QStringLiteral("Debug.txt") }));
     EXPECT_EQ(ler(pasta.filePath(QStringLiteral("Debug.000.txt"))), "run 1\r\n");
     EXPECT_EQ(ler(pasta.filePath(QStringLiteral("Debug.001.txt"))), "run 3\r\n");
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(pasta.filePath(QStringLiteral("Debug.000.txt"))).constData(),
-                  &st),
+    struct stat st
+    {
+    };
+    ASSERT_EQ(
+        ::stat(QFile::encodeName(pasta.filePath(QStringLiteral("Debug.000.txt"))).constData(), &st),
         0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
@@ -80,9 +82,9 @@ TEST(RastrosGuardados, TheKeptTracesAreBoundedOldestFirst)
     };
     const Caso casos[] = {
         { "the defaults: ten files", nullptr, 12,
-            { "Debug.002.txt", "Debug.003.txt", "Debug.004.txt", "Debug.005.txt",
-                "Debug.006.txt", "Debug.007.txt", "Debug.008.txt", "Debug.009.txt",
-                "Debug.010.txt", "Debug.011.txt" } },
+            { "Debug.002.txt", "Debug.003.txt", "Debug.004.txt", "Debug.005.txt", "Debug.006.txt",
+                "Debug.007.txt", "Debug.008.txt", "Debug.009.txt", "Debug.010.txt",
+                "Debug.011.txt" } },
         { "three files", "ArquivosGuardados=3\n", 5,
             { "Debug.002.txt", "Debug.003.txt", "Debug.004.txt" } },
         { "no file but the last run's", "ArquivosGuardados=0\n", 3, { "Debug.002.txt" } },
@@ -100,8 +102,7 @@ TEST(RastrosGuardados, TheKeptTracesAreBoundedOldestFirst)
             escrever(pasta.filePath(QStringLiteral("portaris.ini")),
                 QByteArray("[NaoCarregar]\nZARVO2=1\n[Debug]\n") + c.ini);
         for (int i = 0; i < c.corridas; ++i) {
-            escrever(pasta.filePath(QStringLiteral("Debug.txt")),
-                QByteArray(1024, 'a' + char(i)));
+            escrever(pasta.filePath(QStringLiteral("Debug.txt")), QByteArray(1024, 'a' + char(i)));
             ASSERT_TRUE(RastrosGuardados::Guardar(pasta.path()));
         }
         QStringList restam;
@@ -109,8 +110,7 @@ TEST(RastrosGuardados, TheKeptTracesAreBoundedOldestFirst)
             restam << QString::fromLatin1(nome);
         EXPECT_EQ(nomes(pasta.path()), restam);
         // The newest is the last run's.
-        EXPECT_EQ(ler(pasta.filePath(restam.last())),
-            QByteArray(1024, 'a' + char(c.corridas - 1)));
+        EXPECT_EQ(ler(pasta.filePath(restam.last())), QByteArray(1024, 'a' + char(c.corridas - 1)));
     }
     // A byte bound drops the oldest until the rest fits.
     QTemporaryDir pasta;
