@@ -2026,18 +2026,21 @@ TEST_P(PortaEventos, AForcedDoorClosedWhileItsTerminalWasAwayHasItsReadersBackAt
 // card. The card is answered at once: the terminal is taken back as soon as
 // it speaks, not at the next configuration try a quarter of a minute later,
 // whether its door is still forced open (the card at the other door's
-// reader) or closed meanwhile (its own reader back).
+// reader) or closed meanwhile (its own reader back), and so is a terminal
+// whose door nobody forced.
 TEST_P(PortaEventos, AForcedDoorsSilentTerminalIsTakenBackAsSoonAsItSpeaksAgain)
 {
     struct Caso
     {
         const char *nome;
+        bool forcada;
         const char *durante; // while the terminal is silent; none: nothing
         const char *cartao;
     };
     const Caso casos[] = {
-        { "the door still forced", nullptr, "card 1 2 1001 1" },
-        { "the door closed meanwhile", "door 1 1 close", "card 1 1 1001 1" },
+        { "the door still forced", true, nullptr, "card 1 2 1001 1" },
+        { "the door closed meanwhile", true, "door 1 1 close", "card 1 1 1001 1" },
+        { "no door forced", false, nullptr, "card 1 1 1001 1" },
     };
     const auto rastro = [&] {
         return gravadora.debug.join(QLatin1Char('\n')).toStdString();
@@ -2053,14 +2056,16 @@ TEST_P(PortaEventos, AForcedDoorsSilentTerminalIsTakenBackAsSoonAsItSpeaksAgain)
         if (HasFatalFailure())
             return;
         CZarvo &z = zarvo(1);
-        ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 open")), QStringLiteral("OK"));
-        ASSERT_TRUE(esperar(
-            [&] {
-                return gravadora.contar(EventosZarvo::Arrombamento) == 1
-                    && z.EstadoAtual() == estEsperaFecharPortaBlq && z.Portas().Bipando;
-            },
-            30000))
-            << z.EstadoAtual() << rastro();
+        if (c.forcada) {
+            ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 open")), QStringLiteral("OK"));
+            ASSERT_TRUE(esperar(
+                [&] {
+                    return gravadora.contar(EventosZarvo::Arrombamento) == 1
+                        && z.EstadoAtual() == estEsperaFecharPortaBlq && z.Portas().Bipando;
+                },
+                30000))
+                << z.EstadoAtual() << rastro();
+        }
         ASSERT_EQ(sim->controle(QStringLiteral("silent 1 on")), QStringLiteral("OK"));
         // Given up, and a configuration try made since and left unanswered:
         // the next one by the clock alone is a quarter of a minute away.
