@@ -119,10 +119,10 @@ TEST(DemoMonitor, TheMonitorStartsOnTheDemoDatabaseStaysUpAndStopsWhenAsked)
     }
 }
 
-// A serial port that does not open ends the monitor at its start, with the
-// message, the end in its log and a failure status; it neither opens its
-// window nor waits for a stop that would never come.
-TEST(DemoMonitor, ASerialPortThatDoesNotOpenEndsTheMonitorWithAFailure)
+// A serial port that does not open is said in the monitor's log, and the
+// monitor goes on trying it again rather than ending with its terminals
+// unserved; a stop request ends it cleanly.
+TEST(DemoMonitor, ASerialPortThatDoesNotOpenIsSaidAndTriedAgain)
 {
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
@@ -154,17 +154,23 @@ TEST(DemoMonitor, ASerialPortThatDoesNotOpenEndsTheMonitorWithAFailure)
     monitor.setProcessChannelMode(QProcess::MergedChannels);
     monitor.start(portaris::teste::CaminhoConstruido(PORTARIS_MON), {});
     ASSERT_TRUE(monitor.waitForStarted());
-    const bool terminou = monitor.waitForFinished(60000);
-    QByteArray saida = monitor.readAll();
-    if (!terminou) {
-        ::kill(static_cast<pid_t>(monitor.processId()), SIGKILL);
-        monitor.waitForFinished(10000);
+    QByteArray saida;
+    const QByteArray falhou = "ERRO: the communication port did not open";
+    QDeadlineTimer limite(60000);
+    while ((!saida.contains("main window open") || !saida.contains(falhou))
+        && monitor.state() == QProcess::Running && !limite.hasExpired()) {
+        monitor.waitForReadyRead(100);
+        saida += monitor.readAll();
     }
-    ASSERT_TRUE(terminou) << "the monitor went on after its port failed:\n" << saida.toStdString();
+    EXPECT_TRUE(saida.contains(falhou)) << saida.toStdString();
     EXPECT_TRUE(saida.contains("communication mode 0")) << saida.toStdString();
-    EXPECT_TRUE(saida.contains("PortarisMon ends")) << saida.toStdString();
+    ASSERT_EQ(monitor.state(), QProcess::Running) << saida.toStdString();
+    EXPECT_FALSE(saida.contains("PortarisMon ends")) << saida.toStdString();
+    ::kill(static_cast<pid_t>(monitor.processId()), SIGTERM);
+    ASSERT_TRUE(monitor.waitForFinished(30000));
+    saida += monitor.readAll();
     EXPECT_EQ(monitor.exitStatus(), QProcess::NormalExit);
-    EXPECT_NE(monitor.exitCode(), 0) << saida.toStdString();
+    EXPECT_EQ(monitor.exitCode(), 0) << saida.toStdString();
 }
 
 // The demo command's site in the folder, made once and kept (the second run
