@@ -349,7 +349,8 @@ void COLZarvo::abrirPorta()
                                                  "are served again");
             qCWarning(lcMotor).noquote() << linha;
             m_console->GravarDebug(linha);
-            m_console->SetaStatus(linha, true);
+            // The failure's text leaves the status bar.
+            m_console->SetaStatus(QString(), true);
         }
         m_semPorta = false;
         m_esperaPortaMs = kPrimeiraEsperaPortaMs;
