@@ -601,7 +601,10 @@ void frmMain::miDebug_Click()
     m_debug = new CDebug(platform::ProgramFolder::path(), this);
     m_debug->setWindowCaption(modInternacional::CarregarTexto(kCaptionDebug));
     connect(m_debug, &CDebug::FechouJanelaDebug, this, &frmMain::PortarisDebug_FechouJanelaDebug);
-    m_debug->InicializarDebug(true);
+    // The file holds this run's lines already (a failure is written there
+    // with the trace off too) and the runs before are kept beside it: it is
+    // appended to, never emptied.
+    m_debug->InicializarDebug(false);
     std::vector<const CZarvo *> zarvos;
     for (qint32 i = 1; m_zarvos && i <= m_zarvos->Count(); ++i)
         zarvos.push_back(&m_zarvos->Item(i));

@@ -17,6 +17,7 @@
 #include "motor/COLZarvo.h"
 #include "motor/GravadorRegistros.h"
 
+#include <shared/RastrosGuardados.h>
 #include <shared/modGlobal.h>
 
 #include <QApplication>
@@ -177,6 +178,12 @@ int executar(AplicacaoMonitor &app)
 {
     QApplication::setApplicationName(QStringLiteral("PortarisMon"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // The last run's trace is kept beside this run's before anything writes
+    // to it: a run that was killed, or that the server ended, is read after
+    // its service has started the monitor again.
+    if (QString motivo; !RastrosGuardados::Guardar(platform::ProgramFolder::path(), &motivo))
+        qWarning("the last run's trace is not kept apart (this run appends to it): %s",
+            qPrintable(motivo));
     // The run's state; its connection is closed while the database drivers
     // still exist.
     ContextoMonitor contexto;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <shared/RastrosGuardados.h>
+
 #include <QString>
 
 // Lines the monitor's logic must leave in its debug file whether or not the
@@ -10,8 +12,9 @@ namespace RegistroDebug {
 
 // The one debug file of the monitor, which the debug window writes too. The
 // name keeps its capital: on a file system that tells cases apart, "debug.txt"
-// would be a second file.
-inline constexpr auto kArquivo = "Debug.txt";
+// would be a second file. It holds one run: the runs before are kept beside it
+// (RastrosGuardados).
+inline constexpr auto kArquivo = RastrosGuardados::kArquivo;
 
 QString CaminhoArquivo();
 // False when the file cannot be written (the line then only reaches the log).

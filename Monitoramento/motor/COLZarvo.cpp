@@ -68,6 +68,12 @@ constexpr qint32 kPassagensPorPausa = 3;
 // configuration; while another terminal is in the middle of an access its
 // visit waits, at most until this long after its last.
 constexpr qint64 kIntervaloCaladoMs = 15000;
+// A communication port that did not open is tried again after 2 s, then
+// each time twice as late up to half a minute; its failure is said again
+// once a minute while it lasts.
+constexpr int kPrimeiraEsperaPortaMs = 2000;
+constexpr int kMaiorEsperaPortaMs = 30000;
+constexpr qint64 kAvisoSemPortaMs = 60000;
 constexpr qint64 kAdiamentoCaladoMs = 60000;
 constexpr int kPausaSemVisitaMs = 20;
 // What the first pass takes from one terminal at most: a terminal that
@@ -123,6 +129,13 @@ COLZarvo::COLZarvo(ContextoMotor &contexto, IConsoleZarvos &console)
 {
     m_timer.setSingleShot(true);
     QObject::connect(&m_timer, &QTimer::timeout, [this] { turno(); });
+    m_timerPorta.setSingleShot(true);
+    QObject::connect(&m_timerPorta, &QTimer::timeout, [this] {
+        // A pause closed the transport on purpose and opens it as it ends.
+        if (!m_encerrado && m_estado != EstadoPolling::PausaLista
+            && m_estado != EstadoPolling::PausaTemplates)
+            abrirPorta();
+    });
     m_passos[EstSinalizacaoSonoraTorniquete] = [this](CZarvo &z) {
         estado111(z);
     };
@@ -182,6 +195,7 @@ COLZarvo::COLZarvo(ContextoMotor &contexto, IConsoleZarvos &console)
 COLZarvo::~COLZarvo()
 {
     m_timer.stop();
+    m_timerPorta.stop();
     m_contexto.Gravador().RetirarAoGravarPassagem(this);
     m_contexto.EntreTentativas = nullptr;
     if (m_contexto.Estado().ObjetoEventos())
@@ -322,14 +336,47 @@ bool COLZarvo::Create()
     // The passages an earlier run's releases give are stored, exported and
     // listed now that their terminals are here.
     m_contexto.Gravador().CarregarLiberacoes();
-    if (!modGlobal::AbrirPortaComunicacao(m_contexto)) {
-        modGlobal::ExibirMensagem(
-            texto(kPortaNaoAbriu), modGlobal::vbExclamation, texto(kTituloMonitor));
-        m_encerrado = true;
-        mudarEstado(EstadoPolling::Parado);
-        m_console->EncerrarPrograma();
-    }
+    abrirPorta();
     return existem;
+}
+
+void COLZarvo::abrirPorta()
+{
+    m_timerPorta.stop();
+    if (modGlobal::AbrirPortaComunicacao(m_contexto)) {
+        if (m_semPorta) {
+            const QString linha = QStringLiteral("The communication port is open: the terminals "
+                                                 "are served again");
+            qCWarning(lcMotor).noquote() << linha;
+            m_console->GravarDebug(linha);
+            // The failure's text leaves the status bar.
+            m_console->SetaStatus(QString(), true);
+        }
+        m_semPorta = false;
+        m_esperaPortaMs = kPrimeiraEsperaPortaMs;
+        return;
+    }
+    // A port held for a moment (a process still ending, a lost connection
+    // of the last run) opens a little later: a monitor that ended here would
+    // leave its terminals with none, a monitor that went on without saying
+    // so would serve nothing. It says so, once a minute while it lasts, and
+    // tries again.
+    const qint64 agora = m_contexto.Relogio().tick();
+    if (!m_semPorta || agora - m_avisoSemPorta >= kAvisoSemPortaMs) {
+        const QString linha
+            = QStringLiteral("ERRO: the communication port did not open: no terminal is served "
+                             "until it does; it is tried again after %1 s, then less often, up "
+                             "to every %2 s")
+                  .arg(kPrimeiraEsperaPortaMs / 1000)
+                  .arg(kMaiorEsperaPortaMs / 1000);
+        qCWarning(lcMotor).noquote() << linha;
+        m_console->GravarDebug(linha);
+        m_console->SetaStatus(texto(kPortaNaoAbriu), false);
+        m_avisoSemPorta = agora;
+    }
+    m_semPorta = true;
+    m_timerPorta.start(m_esperaPortaMs);
+    m_esperaPortaMs = std::min(m_esperaPortaMs * 2, kMaiorEsperaPortaMs);
 }
 
 // --- the loop ---------------------------------------------------------------
@@ -1041,11 +1088,18 @@ void COLZarvo::dizerLeiturasNaoDecididas()
 {
     // The terminal gave these reads up when they were taken and never offers
     // them again: without this line a card nobody answered cannot be told
-    // from one its terminal never handed over.
+    // from one its terminal never handed over. A station runs with its trace
+    // off: the line goes to the monitor's output too, which the service's
+    // journal keeps.
     for (const auto &z : m_zarvos)
-        if (const qint32 n = LeiturasNaoDecididas(*z); n > 0)
-            GravarDebug(QStringLiteral("EncerraPolling"), *z,
-                QStringLiteral("%1 card reads taken from the terminal were not decided").arg(n));
+        if (const qint32 n = LeiturasNaoDecididas(*z); n > 0) {
+            const QString texto
+                = QStringLiteral("%1 card reads taken from the terminal were not decided").arg(n);
+            GravarDebug(QStringLiteral("EncerraPolling"), *z, texto);
+            qCWarning(lcMotor).noquote() << QStringLiteral("(EncerraPolling) (Zarvo: %1) %2")
+                                                .arg(z->Configuracao().Numero)
+                                                .arg(texto);
+        }
 }
 
 void COLZarvo::desligarBips()
@@ -1070,8 +1124,7 @@ void COLZarvo::RetomarPolling()
         reiniciarZarvos();
         if (modo(ContextoTransporte::ComunicacaoTCPLib))
             criarBibliotecaEventos();
-        if (!modGlobal::AbrirPortaComunicacao(m_contexto))
-            qCWarning(lcMotor) << "the communication port did not open again";
+        abrirPorta();
     } else {
         return;
     }

@@ -118,8 +118,12 @@ public:
     // Loads the active terminals (a terminal switched off in section
     // NaoCarregar of PORTARIS.INI is skipped) and opens the communication
     // port, even with no terminal. False when no active terminal is
-    // registered. When the port does not open the program ends (text 2211).
+    // registered. A port that does not open is said (the output, the trace,
+    // text 2211 in the status bar) and tried again, after 2 s and less often
+    // from then on (at most every 30 s), until it opens.
     bool Create() override;
+    // The communication port is open (or never failed to open).
+    bool PortaAberta() const { return !m_semPorta; }
 
     // --- the loop ---
     bool PollingRodando() const override { return m_pollingRodando; }
@@ -303,6 +307,9 @@ private:
     std::optional<qint64> esperaDeRepouso() const;
     // True when the current terminal's visit is passed over (see Visitar).
     bool adiarCalado(CZarvo &zarvo);
+    // Opens the communication port; when it does not open, says so and
+    // tries again later.
+    void abrirPorta();
     // After a try of an exchange that `zarvo`'s step made and got no answer
     // to (modes 0 and 1 share one line per library), before its next try
     // or, after the last, before the step goes on: the
@@ -412,6 +419,11 @@ private:
     std::unique_ptr<PassosAutorizacao> m_autorizacao;
     std::unique_ptr<PassosTeclado> m_teclado;
     QTimer m_timer;
+    // The communication port's next try, while it does not open.
+    QTimer m_timerPorta;
+    bool m_semPorta = false;
+    int m_esperaPortaMs = 2000; // until its next try
+    qint64 m_avisoSemPorta = 0; // when its failure was last said
 
     CZarvo *m_zarvoAtual = nullptr;
     qint32 m_numZarvoAtual = 1;

@@ -59,6 +59,14 @@ bool aguardando(const CZarvo &z)
     return z.EstadoAtual() == estEsperandoEventoZarvoTCPLib;
 }
 
+// A frame came from the terminal: it speaks. One given up is taken back at
+// once (CZarvo::HoraDeVerificarEnviaConfigTCP).
+void ouvido(CZarvo *z, qint64 agora)
+{
+    if (z)
+        z->Linha().OuvidoTCP = agora;
+}
+
 // Whatever the event changed, a sleeping loop looks at the terminal as the
 // handler returns.
 class AcordarAoSair
@@ -82,6 +90,7 @@ private:
 void COLZarvo::Ack(std::int32_t terminal, std::uint8_t comando)
 {
     const AcordarAoSair acordar(*this, terminal);
+    ouvido(ZarvoPorNumero(terminal), m_contexto.Relogio().tick());
     if (comando >= kPrimeiroComandoSemResposta)
         return;
     CZarvo *z = ZarvoPorNumero(terminal);
@@ -105,6 +114,7 @@ void COLZarvo::Ack(std::int32_t terminal, std::uint8_t comando)
 void COLZarvo::Nack(std::int32_t terminal, std::uint8_t comando)
 {
     const AcordarAoSair acordar(*this, terminal);
+    ouvido(ZarvoPorNumero(terminal), m_contexto.Relogio().tick());
     CZarvo *z = ZarvoPorNumero(terminal);
     if (!z)
         return;
@@ -162,6 +172,7 @@ void COLZarvo::Timeout(std::int32_t terminal, std::uint8_t comando)
 void COLZarvo::Data(std::int32_t terminal, std::uint8_t, const ZarvoBytes &dados)
 {
     const AcordarAoSair acordar(*this, terminal);
+    ouvido(ZarvoPorNumero(terminal), m_contexto.Relogio().tick());
     CZarvo *z = ZarvoPorNumero(terminal);
     if (!z)
         return;
@@ -173,6 +184,7 @@ void COLZarvo::Data(std::int32_t terminal, std::uint8_t, const ZarvoBytes &dados
 void COLZarvo::Connected(std::int32_t terminal)
 {
     const AcordarAoSair acordar(*this, terminal);
+    ouvido(ZarvoPorNumero(terminal), m_contexto.Relogio().tick());
     if (m_zarvosConectados >= Count())
         return;
     CZarvo *z = ZarvoPorNumero(terminal);
@@ -208,6 +220,7 @@ void COLZarvo::Disconnected(std::int32_t terminal)
 void COLZarvo::Ticket(std::int32_t terminal, const ZarvoBytes &dados, bool &respostaAck)
 {
     const AcordarAoSair acordar(*this, terminal);
+    ouvido(ZarvoPorNumero(terminal), m_contexto.Relogio().tick());
     respostaAck = false;
     CZarvo *z = ZarvoPorNumero(terminal);
     if (!z)

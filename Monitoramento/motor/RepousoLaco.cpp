@@ -41,8 +41,8 @@ std::optional<qint64> RepousoLaco::ProximoTrabalho(const CZarvo &z, bool templat
         return z.Linha().TimeOutTCP + kEsperaEventoMs + 1000;
     case estEnviaConfiguracao:
         // A terminal that failed its configuration is tried again every 15
-        // s; a first try is due at once.
-        if (z.Linha().InicioPolling || z.Linha().ReiniciouZarvo)
+        // s; a first try is due at once, and so is one heard since the last.
+        if (z.Linha().InicioPolling || z.Linha().ReiniciouZarvo || z.OuvidoDesdeConfiguracaoTCP())
             return std::nullopt;
         return vencimento(z.Linha().dwTickEnviaConfigTCP, kIntervaloConfiguracaoMs);
     case estEsperaCartao: {

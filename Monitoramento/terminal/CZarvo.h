@@ -381,7 +381,10 @@ public:
     qint32 VerificaEstadoPorChegada();
     bool VerificarComunicacao();
     bool HoraDeVerificarComunicacaoPingTCP();
+    // Every 15 s, or at once when the terminal was heard since the last try
+    // (OuvidoDesdeConfiguracaoTCP): one that speaks again is taken back then.
     bool HoraDeVerificarEnviaConfigTCP();
+    bool OuvidoDesdeConfiguracaoTCP() const;
     bool VerificaComunicacaoPingTCP();
     bool Ping();
     bool ZarvoConectado();

@@ -179,9 +179,19 @@ bool CZarvo::HoraDeVerificarComunicacaoPingTCP()
 
 bool CZarvo::HoraDeVerificarEnviaConfigTCP()
 {
-    return modoEventos()
-        && intervaloPassou(
-            m_Linha.dwTickEnviaConfigTCP, IntervaloConfigTCPMs, m_contexto.Relogio().tick());
+    if (!modoEventos())
+        return false;
+    const qint64 agora = m_contexto.Relogio().tick();
+    if (OuvidoDesdeConfiguracaoTCP()) {
+        m_Linha.dwTickEnviaConfigTCP = agora;
+        return true;
+    }
+    return intervaloPassou(m_Linha.dwTickEnviaConfigTCP, IntervaloConfigTCPMs, agora);
+}
+
+bool CZarvo::OuvidoDesdeConfiguracaoTCP() const
+{
+    return m_Linha.dwTickEnviaConfigTCP != 0 && m_Linha.OuvidoTCP > m_Linha.dwTickEnviaConfigTCP;
 }
 
 bool CZarvo::VerificaComunicacaoPingTCP()

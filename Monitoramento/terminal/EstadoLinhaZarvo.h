@@ -22,6 +22,10 @@ struct EstadoLinhaZarvo
     // When the event library's ping and the configuration resend last went.
     qint64 dwTickPingTCP = 0;
     qint64 dwTickEnviaConfigTCP = 0;
+    // The event library's last frame from the terminal (an answer, a
+    // ticket, its connection): a terminal given up and heard after its last
+    // configuration try is tried again at once, not at the next resend.
+    qint64 OuvidoTCP = 0;
 
     qint16 EstadoAnterior = 0;
     qint64 TimeOutLumo = 0;

@@ -32,6 +32,7 @@ bool AbrirPortaComunicacao(ContextoTerminal &contexto)
     EstadoTransporte::Porta aberta = estado.PortaAberta();
     aberta.VelocidadeSerial = kVelocidadeSerial;
     if (r.eof()) {
+        qCWarning(lcPortaComunicacao).noquote() << "cannot read the port: Configuracoes has no row";
         estado.RegistrarPortaAberta(aberta);
         return false;
     }

@@ -42,8 +42,11 @@ bool ZarvoInterface::InitComm(std::int32_t port)
 {
     FinishComm();
     std::string error;
-    if (!m_server.listen(port, error))
+    if (!m_server.listen(port, error)) {
+        qCWarning(lcZarvoTcp).noquote()
+            << "the terminals' TCP port did not open:" << QString::fromStdString(error);
         return false;
+    }
     m_listenNotifier
         = std::make_unique<QSocketNotifier>(m_server.listenFd(), QSocketNotifier::Read);
     QObject::connect(m_listenNotifier.get(), &QSocketNotifier::activated, &m_context, [this] {

@@ -9,6 +9,7 @@
 
 #include <CCifrel.h>
 #include <modRegistry.h>
+#include <shared/RastrosGuardados.h>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -117,10 +119,10 @@ TEST(DemoMonitor, TheMonitorStartsOnTheDemoDatabaseStaysUpAndStopsWhenAsked)
     }
 }
 
-// A serial port that does not open ends the monitor at its start, with the
-// message, the end in its log and a failure status; it neither opens its
-// window nor waits for a stop that would never come.
-TEST(DemoMonitor, ASerialPortThatDoesNotOpenEndsTheMonitorWithAFailure)
+// A serial port that does not open is said in the monitor's log, and the
+// monitor goes on trying it again rather than ending with its terminals
+// unserved; a stop request ends it cleanly.
+TEST(DemoMonitor, ASerialPortThatDoesNotOpenIsSaidAndTriedAgain)
 {
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
@@ -152,17 +154,23 @@ TEST(DemoMonitor, ASerialPortThatDoesNotOpenEndsTheMonitorWithAFailure)
     monitor.setProcessChannelMode(QProcess::MergedChannels);
     monitor.start(portaris::teste::CaminhoConstruido(PORTARIS_MON), {});
     ASSERT_TRUE(monitor.waitForStarted());
-    const bool terminou = monitor.waitForFinished(60000);
-    QByteArray saida = monitor.readAll();
-    if (!terminou) {
-        ::kill(static_cast<pid_t>(monitor.processId()), SIGKILL);
-        monitor.waitForFinished(10000);
+    QByteArray saida;
+    const QByteArray falhou = "ERRO: the communication port did not open";
+    QDeadlineTimer limite(60000);
+    while ((!saida.contains("main window open") || !saida.contains(falhou))
+        && monitor.state() == QProcess::Running && !limite.hasExpired()) {
+        monitor.waitForReadyRead(100);
+        saida += monitor.readAll();
     }
-    ASSERT_TRUE(terminou) << "the monitor went on after its port failed:\n" << saida.toStdString();
+    EXPECT_TRUE(saida.contains(falhou)) << saida.toStdString();
     EXPECT_TRUE(saida.contains("communication mode 0")) << saida.toStdString();
-    EXPECT_TRUE(saida.contains("PortarisMon ends")) << saida.toStdString();
+    ASSERT_EQ(monitor.state(), QProcess::Running) << saida.toStdString();
+    EXPECT_FALSE(saida.contains("PortarisMon ends")) << saida.toStdString();
+    ::kill(static_cast<pid_t>(monitor.processId()), SIGTERM);
+    ASSERT_TRUE(monitor.waitForFinished(30000));
+    saida += monitor.readAll();
     EXPECT_EQ(monitor.exitStatus(), QProcess::NormalExit);
-    EXPECT_NE(monitor.exitCode(), 0) << saida.toStdString();
+    EXPECT_EQ(monitor.exitCode(), 0) << saida.toStdString();
 }
 
 // The demo command's site in the folder, made once and kept (the second run
@@ -627,6 +635,13 @@ TEST(DemoMonitor, ADoorOpeningAfterAKilledMonitorIsItsReleasesPassageAtTheNextSt
             ASSERT_TRUE(liberarEva(pasta, monitor, momento)) << saida.toStdString();
             ::kill(static_cast<pid_t>(monitor.processId()), SIGKILL);
             ASSERT_TRUE(monitor.waitForFinished(30000));
+            // The killed run's trace, whole, as its service would find it.
+            const QByteArray rastroMorto = [&] {
+                QFile f(pasta.filePath(QStringLiteral("Debug.txt")));
+                return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            }();
+            ASSERT_FALSE(rastroMorto.isEmpty());
+            const qsizetype guardadosAntes = RastrosGuardados::EmOrdem(pasta.path()).size() - 1;
             // The door opens and closes with no monitor.
             QDeadlineTimer passou(30000);
             while (
@@ -638,6 +653,20 @@ TEST(DemoMonitor, ADoorOpeningAfterAKilledMonitorIsItsReleasesPassageAtTheNextSt
             saida.clear();
             ASSERT_TRUE(abrirMonitor(monitor, ambiente, saida)) << saida.toStdString();
             (void)esperarConfigurados(pasta, monitor, saida, { 1 });
+            // The next run keeps it beside its own, which it begins anew,
+            // also with its trace switched on at the start.
+            const QStringList rastros = RastrosGuardados::EmOrdem(pasta.path());
+            ASSERT_EQ(rastros.size(), guardadosAntes + 2) << rastros.join(u' ').toStdString();
+            EXPECT_EQ(QFileInfo(rastros.at(guardadosAntes)).fileName(),
+                QStringLiteral("Debug.%1.txt").arg(guardadosAntes, 3, 10, QLatin1Char('0')));
+            {
+                QFile guardado(rastros.at(guardadosAntes));
+                ASSERT_TRUE(guardado.open(QIODevice::ReadOnly));
+                EXPECT_EQ(guardado.readAll(), rastroMorto);
+                QFile atual(pasta.filePath(QStringLiteral("Debug.txt")));
+                ASSERT_TRUE(atual.open(QIODevice::ReadOnly));
+                EXPECT_FALSE(atual.readAll().contains(rastroMorto.left(200)));
+            }
             QDeadlineTimer limite(60000);
             while (!limite.hasExpired() && contar(bilhetes) < antes + vistas
                 && contar(arrombadas) == 0 && monitor.state() == QProcess::Running) {

@@ -718,10 +718,16 @@ TEST_P(Console, TraceStartsWithTheDumpAndEndsTwiceThroughTheMenu)
     EXPECT_TRUE(linhas[4].endsWith(QStringLiteral("linha do motor")));
     EXPECT_TRUE(linhas[5].endsWith(texto(1262)));
     EXPECT_TRUE(linhas[6].endsWith(texto(1262)));
-    // A new trace starts a new file; closing its window ends it too.
+    // A new trace in the same run goes on in the run's file: what the first
+    // one wrote stays (the runs before are kept beside it at each start);
+    // closing its window ends it too.
     j.miDebug->trigger();
     ASSERT_NE(j.PortarisDebug(), nullptr);
-    EXPECT_TRUE(QString::fromUtf8(debugFile()).count(texto(1262)) == 0);
+    const QStringList depois
+        = QString::fromUtf8(debugFile()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_GT(depois.size(), linhas.size());
+    EXPECT_EQ(depois.mid(0, linhas.size()), linhas);
+    EXPECT_TRUE(depois[linhas.size()].endsWith(texto(1259)));
     j.PortarisDebug()->janela()->close();
     EXPECT_EQ(j.PortarisDebug(), nullptr);
     EXPECT_FALSE(j.miDebug->isChecked());

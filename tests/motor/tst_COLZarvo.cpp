@@ -4,6 +4,7 @@
 // state 1 sends a short beep and goes on to 27, state 27 checks that the
 // terminal answers.
 #include "../CaminhoConstruido.h"
+#include "../RegistroCapturado.h"
 #include "../terminal/AjusteConfiguracao.h"
 #include "AmbienteMotor.h"
 
@@ -16,7 +17,9 @@
 #include <modInternacional.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 
 namespace {
 
@@ -106,21 +109,46 @@ TEST_P(Polling, ATerminalSwitchedOffInTheIniIsNeitherLoadedNorPolled)
     }
 }
 
-TEST_P(Polling, NoActiveTerminalGivesFalseAndAPortThatDoesNotOpenEndsTheProgram)
+// A port that does not open is said where the operator and the service's
+// journal read it, and tried again until it opens: a monitor that ended
+// there would leave its terminals with none until somebody started it again.
+TEST_P(Polling, NoActiveTerminalGivesFalseAndAPortThatDoesNotOpenIsSaidAndTriedAgain)
 {
     ambiente->simular(0);
     colecao = std::make_unique<COLZarvo>(*ambiente->contexto, console);
     EXPECT_FALSE(colecao->Create());
     EXPECT_TRUE(chamadasTransporte().contains(QStringLiteral("InicializaCom 1 9600")));
+    EXPECT_TRUE(colecao->PortaAberta());
     EXPECT_EQ(console.encerramentos, 0);
 
     exec(QStringLiteral("UPDATE Configuracoes SET Porta = NULL"));
-    colecao = std::make_unique<COLZarvo>(*ambiente->contexto, console);
-    EXPECT_FALSE(colecao->Create());
-    ASSERT_EQ(ambiente->caixa->pedidos.size(), 1u);
-    EXPECT_EQ(ambiente->caixa->pedidos[0].texto, texto(2211));
-    EXPECT_EQ(ambiente->caixa->pedidos[0].titulo, texto(1));
-    EXPECT_EQ(console.encerramentos, 1);
+    QStringList saida;
+    {
+        const teste::RegistroCapturado registro;
+        colecao = std::make_unique<COLZarvo>(*ambiente->contexto, console);
+        EXPECT_FALSE(colecao->Create());
+        saida = registro.linhas;
+    }
+    EXPECT_FALSE(colecao->PortaAberta());
+    EXPECT_EQ(console.encerramentos, 0);
+    EXPECT_TRUE(ambiente->caixa->pedidos.empty()) << "no box waits for an operator";
+    const QString falhou = QStringLiteral("ERRO: the communication port did not open");
+    EXPECT_EQ(saida.filter(falhou).size(), 1) << saida.join(u'\n').toStdString();
+    EXPECT_EQ(console.linhasDebug(falhou), 1);
+    ASSERT_FALSE(console.status.empty());
+    EXPECT_EQ(console.status.back(), std::make_pair(texto(2211), false));
+
+    // Mended while the monitor runs: a later try opens it, and says so once.
+    exec(QStringLiteral("UPDATE Configuracoes SET Porta = 1"));
+    ambiente->gravada->chamadas.clear();
+    const QDeadlineTimer limite(30000);
+    while (!colecao->PortaAberta() && !limite.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_TRUE(colecao->PortaAberta());
+    EXPECT_TRUE(chamadasTransporte().contains(QStringLiteral("InicializaCom 1 9600")));
+    EXPECT_EQ(console.linhasDebug(QStringLiteral("The communication port is open")), 1);
+    EXPECT_EQ(console.linhasDebug(falhou), 1) << "said once while it lasted";
+    EXPECT_EQ(console.encerramentos, 0);
 }
 
 TEST_P(Polling, CreationHandsTheConfiguredAccountToTheEmailComponent)
@@ -737,13 +765,23 @@ TEST_P(Polling, TheEndSaysTheCardReadsTakenAndLeftUndecided)
     EXPECT_EQ(COLZarvo::LeiturasNaoDecididas(zarvo(2)), 0);
     EXPECT_EQ(COLZarvo::LeiturasNaoDecididas(zarvo(3)), 1);
 
-    colecao->EncerraPolling();
-    colecao->EncerraPolling(); // asked again: at once, the queues as they are
+    // A station runs with its trace off: the monitor's output, which the
+    // service's journal keeps, says it too.
+    QStringList saida;
+    {
+        const teste::RegistroCapturado registro;
+        colecao->EncerraPolling();
+        colecao->EncerraPolling(); // asked again: at once, the queues as they are
+        saida = registro.linhas;
+    }
     ASSERT_EQ(colecao->Estado(), EstadoPolling::Parado);
     const QString linha = QStringLiteral(" card reads taken from the terminal were not decided");
     EXPECT_EQ(console.linhasDebug(QStringLiteral("(EncerraPolling) (Zarvo: 1) 3") + linha), 1);
     EXPECT_EQ(console.linhasDebug(QStringLiteral("(Zarvo: 2)") + linha.left(12)), 0);
     EXPECT_EQ(console.linhasDebug(QStringLiteral("(EncerraPolling) (Zarvo: 3) 1") + linha), 1);
+    EXPECT_EQ(saida.filter(linha).size(), 2) << saida.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(saida.count(QStringLiteral("(EncerraPolling) (Zarvo: 1) 3") + linha), 1);
+    EXPECT_EQ(saida.count(QStringLiteral("(EncerraPolling) (Zarvo: 3) 1") + linha), 1);
     // Told before the end's own line, where the ledger of a run looks.
     const auto fim = std::find_if(console.debug.begin(), console.debug.end(),
         [](const QString &l) { return l.contains(texto(2808)); });

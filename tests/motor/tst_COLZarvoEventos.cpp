@@ -1,12 +1,20 @@
 // The event library's events (communication mode 2): each handler on the
 // terminal objects of a mode-2 run, and the whole cycle against the
 // simulator program over a real socket.
+#include "../RegistroCapturado.h"
 #include "../terminal/AjusteConfiguracao.h"
 #include "../terminal/SimuladorEventos.h"
 #include "AmbienteMotor.h"
 
 #include "motor/RepousoLaco.h"
 #include "terminal/ComandosZarvo.h"
+
+#include <QScopeGuard>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <functional>
 #include <limits>
@@ -340,6 +348,20 @@ TEST_P(EventosBiblioteca, WhatARestingTerminalWaitsFor)
                 t.Linha().dwTickEnviaConfigTCP = 7000;
             },
             false, 22001 },
+        { "the configuration of a terminal heard since its last try: at once",
+            [](CZarvo &t) {
+                t.setEstadoAtual(estEnviaConfiguracao);
+                t.Linha().dwTickEnviaConfigTCP = 7000;
+                t.Linha().OuvidoTCP = 7001;
+            },
+            false, std::nullopt },
+        { "the configuration of a terminal heard before its last try",
+            [](CZarvo &t) {
+                t.setEstadoAtual(estEnviaConfiguracao);
+                t.Linha().dwTickEnviaConfigTCP = 7000;
+                t.Linha().OuvidoTCP = 7000;
+            },
+            false, 22001 },
         { "an access under way", [](CZarvo &t) { t.setEstadoAtual(estEnviaRelogio); }, false,
             std::nullopt },
     };
@@ -563,6 +585,56 @@ TEST_P(CicloEventos, CardsReadDuringACollectionAreDecidedAfterIt)
                                    "NOT IN ('5001', '5002')"))
                   .toInt(),
         0);
+}
+
+// The terminals' port is held by another socket as the monitor starts (a
+// process still ending, a program that took it): the monitor says so, goes
+// on, tries again, and serves its terminal as soon as the port is free.
+TEST_P(EventosBiblioteca, APortHeldAtTheStartIsTriedAgainAndItsTerminalServedOnceFree)
+{
+    SimProcesso sim;
+    ASSERT_TRUE(prepararSimuladorModo2(*ambiente->contexto, conexao(), sim,
+        QStringLiteral("[terminal.1]\nlink=tcp\nprofile=zarvonet3\n")));
+    inserirZarvo(1, { { QStringLiteral("EnderecoIP"), QStringLiteral("127.0.0.1") } });
+    const quint16 porta
+        = quint16(valor(QStringLiteral("SELECT PortaTCP FROM Configuracoes")).toInt());
+    // Bound without letting others share it, and not listening: the
+    // simulator's terminal finds nobody and calls again.
+    const int ocupante = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(ocupante, 0);
+    sockaddr_in endereco {};
+    endereco.sin_family = AF_INET;
+    endereco.sin_port = htons(porta);
+    endereco.sin_addr.s_addr = htonl(INADDR_ANY);
+    ASSERT_EQ(::bind(ocupante, reinterpret_cast<sockaddr *>(&endereco), sizeof endereco), 0);
+    auto liberar = qScopeGuard([&] { ::close(ocupante); });
+
+    colecao = std::make_unique<COLZarvo>(*ambiente->contexto, console);
+    QStringList saida;
+    {
+        const teste::RegistroCapturado registro;
+        ASSERT_TRUE(colecao->Create());
+        saida = registro.linhas;
+    }
+    EXPECT_FALSE(colecao->PortaAberta());
+    EXPECT_EQ(console.encerramentos, 0);
+    EXPECT_EQ(
+        saida.filter(QStringLiteral("the terminals' TCP port did not open: port %1: ").arg(porta))
+            .size(),
+        1)
+        << saida.join(u'\n').toStdString();
+    EXPECT_EQ(saida.filter(QStringLiteral("ERRO: the communication port did not open")).size(), 1);
+    colecao->IniciaPolling();
+
+    liberar.dismiss();
+    ::close(ocupante);
+    EXPECT_TRUE(esperar([&] { return colecao->PortaAberta(); }, 30000));
+    EXPECT_TRUE(esperar([&] { return zarvo(1).EstadoAtual() == estEsperaCartao; }, 60000))
+        << zarvo(1).EstadoAtual() << console.debug.join(u'\n').toStdString();
+    EXPECT_EQ(console.linhasDebug(QStringLiteral("The communication port is open")), 1);
+    colecao->EncerraPolling();
+    colecao.reset();
+    modZarvo2K::FinalizarComunicacao(*ambiente->contexto);
 }
 
 PORTARIS_AMBOS_MOTORES(EventosBiblioteca);

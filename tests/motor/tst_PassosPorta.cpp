@@ -2021,6 +2021,86 @@ TEST_P(PortaEventos, AForcedDoorClosedWhileItsTerminalWasAwayHasItsReadersBackAt
     }
 }
 
+// A forced door's terminal falls silent until the engine has given it up and
+// tried its configuration again unanswered; then it speaks again, with a
+// card. The card is answered at once: the terminal is taken back as soon as
+// it speaks, not at the next configuration try a quarter of a minute later,
+// whether its door is still forced open (the card at the other door's
+// reader) or closed meanwhile (its own reader back), and so is a terminal
+// whose door nobody forced.
+TEST_P(PortaEventos, AForcedDoorsSilentTerminalIsTakenBackAsSoonAsItSpeaksAgain)
+{
+    struct Caso
+    {
+        const char *nome;
+        bool forcada;
+        const char *durante; // while the terminal is silent; none: nothing
+        const char *cartao;
+    };
+    const Caso casos[] = {
+        { "the door still forced", true, nullptr, "card 1 2 1001 1" },
+        { "the door closed meanwhile", true, "door 1 1 close", "card 1 1 1001 1" },
+        { "no door forced", false, nullptr, "card 1 1 1001 1" },
+    };
+    const auto rastro = [&] {
+        return gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        iniciar(QStringLiteral("walk 1 1 never"),
+            { { QStringLiteral("Sensor1"), 1 }, { QStringLiteral("TempoPorta1"), 3 },
+                { QStringLiteral("TempoPorta1Aberta"), 8 },
+                { QStringLiteral("AcionaBipPorta1"), true },
+                { QStringLiteral("Leitor2Habilitado"), true },
+                { QStringLiteral("Leitor2Porta"), 2 } });
+        if (HasFatalFailure())
+            return;
+        CZarvo &z = zarvo(1);
+        if (c.forcada) {
+            ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 open")), QStringLiteral("OK"));
+            ASSERT_TRUE(esperar(
+                [&] {
+                    return gravadora.contar(EventosZarvo::Arrombamento) == 1
+                        && z.EstadoAtual() == estEsperaFecharPortaBlq && z.Portas().Bipando;
+                },
+                30000))
+                << z.EstadoAtual() << rastro();
+        }
+        ASSERT_EQ(sim->controle(QStringLiteral("silent 1 on")), QStringLiteral("OK"));
+        // Given up, and a configuration try made since and left unanswered:
+        // the next one by the clock alone is a quarter of a minute away.
+        const qint64 antes = z.Linha().dwTickEnviaConfigTCP;
+        ASSERT_TRUE(esperar(
+            [&] {
+                return z.Linha().dwTickEnviaConfigTCP != antes
+                    && z.EstadoAtual() == estEnviaConfiguracao;
+            },
+            60000))
+            << z.EstadoAtual() << rastro();
+        if (c.durante) {
+            ASSERT_EQ(sim->controle(QString::fromLatin1(c.durante)), QStringLiteral("OK"));
+        }
+        const int liberados = gravadora.contar(EventosZarvo::AcessoLiberado);
+        ASSERT_EQ(sim->controle(QStringLiteral("silent 1 off")), QStringLiteral("OK"));
+        // It speaks: the close it kept, or the card. A closed door's reader
+        // is switched on again by the configuration of its return.
+        if (c.durante) {
+            ASSERT_TRUE(esperar(
+                [&] {
+                    return sim->controle(QStringLiteral("state 1"))
+                        .contains(QLatin1String("inputs=12"));
+                },
+                7000))
+                << z.EstadoAtual() << rastro();
+        }
+        ASSERT_EQ(sim->controle(QString::fromLatin1(c.cartao)), QStringLiteral("OK"));
+        EXPECT_TRUE(esperar(
+            [&] { return gravadora.contar(EventosZarvo::AcessoLiberado) > liberados; }, 7000))
+            << z.EstadoAtual() << rastro();
+        EXPECT_TRUE(gravadora.falhas.isEmpty());
+    }
+}
+
 // A door left open with the beep set is reported once: the keep-alive that
 // hands its terminal from the watch to the card wait and back leaves the
 // beep on, and the door is watched on (state 44) without a second report

@@ -1,5 +1,7 @@
 #include "EstacaoMonitor.h"
 
+#include <shared/RastrosGuardados.h>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -63,6 +65,12 @@ bool EstacaoMonitor::instalar(QString *erro)
         *erro = ini.errorString();
         return false;
     }
+    // Every start's trace is kept for the ledger, however long the run.
+    ini.write(QStringLiteral("[%1]\n%2=1000000\n%3=1048576\n")
+                  .arg(QLatin1String(RastrosGuardados::kSecao),
+                      QLatin1String(RastrosGuardados::kChaveArquivos),
+                      QLatin1String(RastrosGuardados::kChaveMegabytes))
+                  .toLatin1());
     ini.write("[NaoCarregar]\n");
     for (int n : m_opcoes.outrosTerminais)
         ini.write(QStringLiteral("ZARVO%1=1\n").arg(n).toLatin1());
@@ -105,14 +113,13 @@ bool EstacaoMonitor::comecar(QString *erro)
     if (!m_instalado && !instalar(erro))
         return false;
     m_inicioSaida = QFileInfo(arquivoSaida()).size();
-    // The monitor makes its trace anew at every start; the last start's is
-    // moved aside first, so that the trace there is always this start's.
-    // Each start's is kept: a fault is often read two kills later.
-    const QDir pasta(m_opcoes.pasta);
-    if (QFile::exists(pasta.filePath(QStringLiteral("Debug.txt"))))
-        QFile::rename(pasta.filePath(QStringLiteral("Debug.txt")),
-            pasta.filePath(QStringLiteral("Debug.%1.txt").arg(m_inicios, 3, 10, QLatin1Char('0'))));
-    ++m_inicios;
+    // The monitor keeps the last start's trace apart as it starts; here that
+    // is done, by the monitor's own rule and limits (its PORTARIS.INI),
+    // before the program runs, so that the trace read from now on is always
+    // this start's. The limits keep each start's: a fault is often read two
+    // kills later.
+    if (!RastrosGuardados::Guardar(m_opcoes.pasta, erro))
+        return false;
     m_posicaoRastro = 0;
     m_processo.start(m_opcoes.programa, {});
     if (!m_processo.waitForStarted()) {

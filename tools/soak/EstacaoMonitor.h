@@ -55,7 +55,9 @@ public:
     // Everything the program wrote since the folder was made, every run.
     QByteArray saida() const;
     // The engine's trace (Debug.txt) of the last start; those before are
-    // kept as Debug.000.txt, Debug.001.txt, … in the order of the starts.
+    // kept as Debug.000.txt, Debug.001.txt, … in the order of the starts
+    // (the monitor's own rule, RastrosGuardados, with limits that keep them
+    // all).
     QByteArray rastro() const;
     // The journal of passages and events the database did not take yet
     // (empty when there is none).
@@ -80,7 +82,6 @@ private:
     bool m_instalado = false;
     qint64 m_inicioSaida = 0; // where this start's output begins in the file
     qint64 m_posicaoRastro = 0; // how far this start's trace was read
-    int m_inicios = 0; // starts so far, naming the traces kept
 };
 
 // Waits until the condition holds, at most limiteMs; every turn waits a

@@ -18,6 +18,7 @@
 #include <SiteDemo.h>
 #include <modDataBaseConexao.h>
 #include <modRegistry.h>
+#include <shared/RastrosGuardados.h>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -1081,10 +1082,8 @@ BalancoSoak::Contagens Soak::contagens(bool final)
 QByteArray Soak::rastros(const Lado &l) const
 {
     QByteArray r;
-    const QDir pasta(l.estacao->pasta());
-    for (const QString &nome :
-        pasta.entryList({ QStringLiteral("Debug*.txt") }, QDir::Files, QDir::Name)) {
-        QFile f(pasta.filePath(nome));
+    for (const QString &caminho : RastrosGuardados::EmOrdem(l.estacao->pasta())) {
+        QFile f(caminho);
         if (f.open(QIODevice::ReadOnly))
             r += f.readAll() + '\n';
     }

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The monitor's trace file (Debug.txt in its folder) holds one run. At a
+// start the one before is kept beside it as Debug.000.txt, Debug.001.txt, …,
+// numbered in the order of the starts, so that the trace of a run that was
+// killed, or that the database server ended, is still there once its service
+// has started the monitor again. What is kept is bounded: at most
+// ArquivosGuardados files and MegabytesGuardados megabytes, keys of the
+// section [Debug] of PORTARIS.INI in the same folder (10 files and 50 MB when
+// missing), the oldest going first; the last run's file is kept whole
+// whatever its size. A rename keeps the file's owner and permissions.
+namespace RastrosGuardados {
+
+inline constexpr auto kArquivo = "Debug.txt";
+inline constexpr auto kSecao = "Debug";
+inline constexpr auto kChaveArquivos = "ArquivosGuardados";
+inline constexpr auto kChaveMegabytes = "MegabytesGuardados";
+
+struct Limites
+{
+    int arquivos = 10;
+    qint64 bytes = qint64(50) * 1024 * 1024;
+};
+
+// The limits of the folder's PORTARIS.INI; a missing, empty or negative
+// value keeps its default, 0 files keeps none but the last run's.
+Limites LerLimites(const QString &pasta);
+
+// Moves the folder's trace aside when it holds anything and drops the oldest
+// kept traces beyond the limits. False, with the reason, when the trace
+// could not be moved: the new run then appends to it, and nothing is lost.
+[[nodiscard]] bool Guardar(const QString &pasta, QString *erro = nullptr);
+[[nodiscard]] bool Guardar(const QString &pasta, const Limites &limites, QString *erro = nullptr);
+
+// The kept traces, oldest first, then the trace itself when there is one:
+// the whole history in the order it was written.
+QStringList EmOrdem(const QString &pasta);
+
+} // namespace RastrosGuardados
