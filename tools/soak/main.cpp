@@ -136,6 +136,7 @@ constexpr qint64 kLiberacaoDepoisDaLinhaMs = 2000;
 const QVariantList kEventosDePorta { kPortaArrombada, kPortaAberta, kPortaFechada };
 // The decisions (Eventos.Tipo): allowed, and the refusals.
 const QVariantList kDecisoes { 4, 7, 11, 12, 21, 22 };
+constexpr int kAcessoLiberado = 4;
 
 qint64 contar(Conexao &c, const QString &sql, const QVariantList &valores = {})
 {
@@ -189,6 +190,8 @@ private:
     // Every decision stored (allowed or refused), with the card it answers;
     // nullopt when they cannot be read (said).
     std::optional<QList<BalancoSoak::CartaoDecidido>> cartoesDecididos(Conexao &c);
+    // The rows stored beyond one per release, told by terminal; -1: not read.
+    qint64 bilhetesAlemDasLiberacoes(Conexao &c);
     // What both simulators logged: the passages their terminals saw
     // completed, and the releases whose door stood open already.
     struct LogSimuladores
@@ -937,6 +940,7 @@ BalancoSoak::Contagens Soak::contagens(bool final)
         dizer(QStringLiteral("cannot read the passages stored: ") + porTerminal.erro().mensagem);
     for (const QList<QVariant> &l : porTerminal.linhas())
         r.passagens[l.value(0).toInt()].gravadas = l.value(1).toLongLong();
+    r.bilhetesAlemDasLiberacoes = bilhetesAlemDasLiberacoes(c);
     // A release to a door open already has its row and no passage seen,
     // when both its station and its terminal tell of it: by rule.
     const QByteArray rastrosLados[] = { rastros(m_lados[0]), rastros(m_lados[1]) };
@@ -1200,6 +1204,40 @@ void Soak::nomearCartoesSemDecisao(Conexao &c, const BalancoSoak::Contagens &r)
                       nota.isEmpty() ? QStringLiteral("nothing on")
                                      : nota.join(QStringLiteral("; "))));
     }
+}
+
+qint64 Soak::bilhetesAlemDasLiberacoes(Conexao &c)
+{
+    // A release is its allowed decision, which names its person ("Pessoa
+    // N": person kPrimeiraPessoa + N); each gives one row at most.
+    const platform::database::Registros decisoes = c.consultar(
+        QStringLiteral("SELECT nZarvo, Observacao, DataHora FROM Eventos WHERE Tipo = ?"),
+        { kAcessoLiberado });
+    const platform::database::Registros linhas
+        = c.consultar(QStringLiteral("SELECT NumZarvo, COD_PESSOA, DataHora FROM Bilhetes"));
+    if (!decisoes.ok() || !linhas.ok()) {
+        dizer(QStringLiteral("cannot read the releases and their rows: ")
+            + (decisoes.ok() ? linhas : decisoes).erro().mensagem);
+        return -1;
+    }
+    QList<BalancoSoak::DaPessoa> liberacoes, bilhetes;
+    for (const QList<QVariant> &l : decisoes.linhas()) {
+        const QString texto = l.value(1).toString();
+        if (texto.startsWith(QLatin1String("Pessoa ")))
+            liberacoes << BalancoSoak::DaPessoa { l.value(0).toInt(),
+                kPrimeiraPessoa + texto.section(QLatin1Char(' '), -1).toLongLong(),
+                l.value(2).toDateTime() };
+    }
+    for (const QList<QVariant> &l : linhas.linhas())
+        bilhetes << BalancoSoak::DaPessoa { l.value(0).toInt(), l.value(1).toLongLong(),
+            l.value(2).toDateTime() };
+    qint64 total = 0;
+    for (const auto &[n, alem] : BalancoSoak::BilhetesAlemDasLiberacoes(
+             liberacoes, bilhetes, kFolgaPassagemMs, kFolgaAntesPassagemMs)) {
+        dizer(QStringLiteral("  terminal %1: %2 rows beyond one per release").arg(n).arg(alem));
+        total += alem;
+    }
+    return total;
 }
 
 std::optional<QList<BalancoSoak::CartaoDecidido>> Soak::cartoesDecididos(Conexao &c)
