@@ -1066,3 +1066,57 @@ TEST(SorteioSoak, OneCardIsNotPresentedTwiceAtOneTerminalWithinTheInterval)
 }
 
 } // namespace
+
+// A release gives one row at most: a second row of one release is a double
+// even when its moment differs from its twin's (the row kept at the card's
+// moment and the same passage stored again at its noted opening, seconds
+// later). Each row takes the earliest free release of its person at its
+// terminal decided from 120 s before it to 600 s after it.
+TEST(BalancoSoak, ARowBeyondOnePerReleaseIsADoubleWhateverItsMoment)
+{
+    const auto em = [](int terminal, qint64 pessoa, qint64 s) {
+        return BalancoSoak::DaPessoa { terminal, pessoa, momentoZero().addSecs(s) };
+    };
+    const struct
+    {
+        const char *nome;
+        QList<BalancoSoak::DaPessoa> liberacoes, bilhetes;
+        qint64 alem; // at terminal 1
+        qint64 alemNoOutro = 0; // at terminal 2
+    } casos[] = {
+        { "one row at the card's moment", { em(1, 7, 10) }, { em(1, 7, 8) }, 0 },
+        { "one row at its door's opening", { em(1, 7, 10) }, { em(1, 7, 14) }, 0 },
+        { "a second row of one release, seconds apart", { em(1, 7, 10) },
+            { em(1, 7, 8), em(1, 7, 12) }, 1 },
+        { "the same moment twice", { em(1, 7, 10) }, { em(1, 7, 8), em(1, 7, 8) }, 1 },
+        { "two releases, two rows", { em(1, 7, 10), em(1, 7, 60) }, { em(1, 7, 8), em(1, 7, 62) },
+            0 },
+        { "a twin between two releases", { em(1, 7, 10), em(1, 7, 100) },
+            { em(1, 7, 8), em(1, 7, 11), em(1, 7, 102) }, 1 },
+        { "each row the earliest release that fits", { em(1, 7, 10), em(1, 7, 20) },
+            { em(1, 7, 5), em(1, 7, 15) }, 0 },
+        { "a card that waited minutes before its decision", { em(1, 7, 500) }, { em(1, 7, 10) },
+            0 },
+        { "a release long after the row", { em(1, 7, 700) }, { em(1, 7, 10) }, 1 },
+        { "a release long before the row", { em(1, 7, 10) }, { em(1, 7, 200) }, 1 },
+        { "another person's release", { em(1, 8, 10) }, { em(1, 7, 10) }, 1 },
+        { "a release at another terminal", { em(2, 7, 10) }, { em(1, 7, 10) }, 1 },
+        { "rows at two terminals", { em(1, 7, 10), em(2, 7, 30) },
+            { em(1, 7, 10), em(2, 7, 30), em(2, 7, 33) }, 0, 1 },
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const std::map<int, qint64> r = BalancoSoak::BilhetesAlemDasLiberacoes(
+            caso.liberacoes, caso.bilhetes, 120000, 600000);
+        EXPECT_EQ(r.count(1) != 0 ? r.at(1) : 0, caso.alem);
+        EXPECT_EQ(r.count(2) != 0 ? r.at(2) : 0, caso.alemNoOutro);
+    }
+    // The count is a line of the ledger, right at 0 only.
+    Contagens c = certo();
+    c.bilhetesAlemDasLiberacoes = 1;
+    QStringList errados;
+    for (const BalancoSoak::Linha &l : BalancoSoak::Final(c))
+        if (!l.ok)
+            errados << l.nome;
+    EXPECT_EQ(errados, QStringList { QStringLiteral("rows stored beyond one per release") });
+}

@@ -173,7 +173,9 @@ public:
 private:
     bool prepararBanco();
     bool abrirLados();
-    void apresentarCartao();
+    // A random person's card at a random terminal, or at that terminal;
+    // false when the simulator did not take it.
+    bool apresentarCartao(int terminal = 0);
     int falhaAleatoria();
     void sararLinha(int terminal);
     void matarEReiniciar(Lado &lado, qint64 agora);
@@ -181,6 +183,10 @@ private:
     bool todasNoAr() const;
     void travar(bool ligar);
     void reiniciarServidor(qint64 agora);
+    // A restart aimed at a release to a door open already (every other
+    // restart): the next step of it, by the run's clock.
+    void mirarReinicio(qint64 agora);
+    qint64 aberturasT5();
     void acompanharReinicio();
     QList<Linha> balanco(bool final);
     BalancoSoak::Contagens contagens(bool final);
@@ -233,6 +239,17 @@ private:
     Conexao m_escritorio;
     bool m_travado = false;
     std::unique_ptr<QProcess> m_reinicio; // the server's restart while it runs
+    // The aimed restart: 0 none; 1 a card opens the laboratory's door, the
+    // run waits for it to stand open; 2 a second card is released while it
+    // stands open, and the restart waits for that release's record.
+    struct ReinicioMirado
+    {
+        int etapa = 0;
+        qint64 ate = 0; // when the current step gives up, or restarts
+        qint64 aberturas = 0; // T5's openings when its card was presented
+        int tentativas = 0;
+    } m_mirado;
+    qint64 m_reiniciosMirados = 0;
     qint64 m_inicioReinicio = -1;
     QElapsedTimer m_relogio;
     Lado m_lados[2];
@@ -423,9 +440,11 @@ bool Soak::abrirLados()
     return true;
 }
 
-void Soak::apresentarCartao()
+bool Soak::apresentarCartao(int escolhido)
 {
-    const int terminal = m_comCartao.at(int(m_sorte.bounded(qsizetype(m_comCartao.size()))));
+    const int terminal = escolhido != 0
+        ? escolhido
+        : m_comCartao.at(int(m_sorte.bounded(qsizetype(m_comCartao.size()))));
     const int cartao = m_cartoes.Cartao(terminal,
         SiteSoak::kPrimeiroCartao + int(m_sorte.bounded(m_c.pessoas)), m_relogio.elapsed());
     Lado *l = ladoDe(terminal);
@@ -435,11 +454,11 @@ void Soak::apresentarCartao()
     // takes nothing: that card was never presented.
     if (r.startsWith(QLatin1String("OK ignored"))) {
         ++l->ignorados;
-        return;
+        return false;
     }
     if (!r.startsWith(QLatin1String("OK"))) {
         dizer(QStringLiteral("simulator refused a card: ") + r);
-        return;
+        return false;
     }
     BalancoSoak::CartoesTerminal &t = l->cartoes[terminal];
     ++t.apresentados;
@@ -468,6 +487,66 @@ void Soak::apresentarCartao()
                                 .arg(a.terminal)
                                 .arg(a.cartao, a.nota)
                                 .toUtf8());
+    return true;
+}
+
+qint64 Soak::aberturasT5()
+{
+    // "N=OPENED/CLOSED" for every terminal of the simulator.
+    const QString resposta = ladoDe(SiteDemo::T5)->simulador->controlar(QStringLiteral("doors"));
+    for (const QString &par : resposta.mid(2).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (par.section(QLatin1Char('='), 0, 0).toInt() == SiteDemo::T5)
+            return par.section(QLatin1Char('='), 1).section(QLatin1Char('/'), 0, 0).toLongLong();
+    return -1;
+}
+
+// A restart of the server as a station writes the record of a release to
+// a door open already: the write fails as the server ends the connection,
+// and the release must still give one row. The laboratory's door T5 stands
+// open 4 s after its release: a card there opens it, and a second card,
+// released while it stands open, has its record written at the end of its
+// granted message (2 s after the beep). The restart goes out just before:
+// it ends the station's connection, so the first statement after it fails,
+// the record's when no other terminal of the station wrote in between.
+void Soak::mirarReinicio(qint64 agora)
+{
+    // The decision and the beep take a moment after the card: the record
+    // follows the card by a little more than the message's 2 s.
+    constexpr qint64 kAteORegistroMs = 1900;
+    constexpr qint64 kEsperaAberturaMs = 6000;
+    ReinicioMirado &m = m_mirado;
+    if (m.etapa == 1 && agora >= m.ate) {
+        // The card was refused, or its door did not open: another card.
+        if (++m.tentativas >= 5) {
+            dizer(QStringLiteral("the laboratory's door did not open: the restart goes now"));
+            m.etapa = 0;
+            reiniciarServidor(agora);
+            return;
+        }
+        m.etapa = 0;
+    }
+    if (m.etapa == 0) {
+        m.aberturas = aberturasT5();
+        (void)apresentarCartao(SiteDemo::T5);
+        m.etapa = 1;
+        m.ate = agora + kEsperaAberturaMs;
+        return;
+    }
+    if (m.etapa == 1) {
+        if (aberturasT5() <= m.aberturas)
+            return;
+        (void)apresentarCartao(SiteDemo::T5);
+        m.etapa = 2;
+        m.ate = agora + kAteORegistroMs;
+        return;
+    }
+    if (agora < m.ate)
+        return;
+    m = {};
+    ++m_reiniciosMirados;
+    dizer(QStringLiteral("restarting the server at the record of a release to the laboratory's "
+                         "door T5, open already"));
+    reiniciarServidor(agora);
 }
 
 // Every line fault of a terminal off: it talks as before.
@@ -1296,6 +1375,7 @@ QList<Linha> Soak::balanco(bool final)
         m_lados[0].fins + m_lados[1].fins, true);
     linha(QStringLiteral("office locks"), m_travas, true);
     linha(QStringLiteral("PostgreSQL restarts"), m_reiniciosServidor, true);
+    linha(QStringLiteral("  aimed at a release to a door open already"), m_reiniciosMirados, true);
     linha(QStringLiteral("line faults"), m_falhas, true);
     return r;
 }
@@ -1366,7 +1446,13 @@ int Soak::executar()
         if (m_c.postgres && m_c.reinicioServidorMinutos > 0
             && agora / (qint64(m_c.reinicioServidorMinutos) * 60000) > reinicios) {
             ++reinicios;
-            reiniciarServidor(agora);
+            // Every other restart is aimed (the first of a run among them).
+            if (reinicios % 2 == 1 && !m_reinicio && m_mirado.etapa == 0)
+                mirarReinicio(agora);
+            else
+                reiniciarServidor(agora);
+        } else if (m_mirado.etapa != 0) {
+            mirarReinicio(agora);
         }
         // Every 15 s, and told once a minute.
         if (agora / 15000 > amostras) {
