@@ -723,13 +723,23 @@ void GravadorRegistros::gravarPassagem(const Liberacao &l, const QDateTime &mome
     // database is asked even while the journal holds rows: the journal may
     // have stored this one already, with others still waiting behind it.
     bool guardada = guardadoNoDiario(registro);
-    const bool estava = guardada || jaGravado(registro, false);
+    const std::optional<bool> noBanco
+        = guardada ? std::optional<bool>(false) : procurarGravado(registro, false);
+    const bool estava = guardada || noBanco.value_or(false);
     ErroBanco erro;
-    if (!estava && diario().vazio())
+    if (!noBanco) {
+        // Not asked is not found: kept, to be looked for before it is
+        // stored (a lock that holds the reads, the connection dropping).
+        registro.procurar = true;
+        erro = ErroBanco::outro(
+            QStringLiteral("the database could not tell whether the passage is stored already"),
+            TipoErro::TempoEsgotado);
+    } else if (!estava && diario().vazio()) {
         erro = gravarDoDiario(registro);
-    else if (!estava)
+    } else if (!estava) {
         erro = ErroBanco::outro(
             QStringLiteral("earlier records wait in the journal"), TipoErro::TempoEsgotado);
+    }
     if (!estava && !erro.ok()) {
         guardada = erro.passageira() && guardar(registro, erro, diario().vazio());
         if (!guardada)
@@ -1166,7 +1176,7 @@ bool GravadorRegistros::guardadoNoDiario(const Registro &registro)
     });
 }
 
-bool GravadorRegistros::jaGravado(const Registro &registro, bool mesmoTipo)
+std::optional<bool> GravadorRegistros::procurarGravado(const Registro &registro, bool mesmoTipo)
 {
     platform::database::Registros r;
     if (registro.tipo == Registro::Tipo::Bilhete) {
@@ -1184,7 +1194,9 @@ bool GravadorRegistros::jaGravado(const Registro &registro, bool mesmoTipo)
                            "DataHora = ?"),
             { registro.tipoEvento, qint32(registro.numZarvo), registro.dataHora });
     }
-    return r.ok() && !r.vazio() && r.valor(0).toLongLong() > 0;
+    if (!r.ok())
+        return std::nullopt;
+    return !r.vazio() && r.valor(0).toLongLong() > 0;
 }
 
 GravadorRegistros::Escoamento GravadorRegistros::Escoar()
@@ -1218,9 +1230,20 @@ GravadorRegistros::Escoamento GravadorRegistros::escoarLote(DiarioRegistros &d, 
     for (int i = 0; i < LoteEscoamento && !d.vazio(); ++i) {
         const Registro registro = d.pendentes().front();
         // Only the row that was on its way when a run ended (or a
-        // connection dropped) may be there already: nothing later was tried.
-        const bool estava = m_verificarPrimeiro && jaGravado(registro);
-        const ErroBanco erro = estava ? ErroBanco {} : gravarDoDiario(registro);
+        // connection dropped) may be there already: nothing later was tried;
+        // and a release's passage whose road could not ask the database,
+        // of any kind. Not asked is not found: tried again later.
+        std::optional<bool> estava = false;
+        if (registro.procurar)
+            estava = procurarGravado(registro, false);
+        else if (m_verificarPrimeiro)
+            estava = procurarGravado(registro, true);
+        const ErroBanco erro = !estava
+            ? ErroBanco::outro(
+                  QStringLiteral("the database could not tell whether a kept row is stored"),
+                  TipoErro::TempoEsgotado)
+            : *estava ? ErroBanco {}
+                      : gravarDoDiario(registro);
         if (!erro.ok() && erro.passageira()) {
             if (erro.tipo == TipoErro::ConexaoPerdida)
                 m_verificarPrimeiro = true;
@@ -1238,7 +1261,7 @@ GravadorRegistros::Escoamento GravadorRegistros::escoarLote(DiarioRegistros &d, 
             else
                 qCWarning(lcGravador).noquote() << "the kept event of type" << registro.tipoEvento
                                                 << "was refused:" << erro.mensagem;
-        } else if (!estava) {
+        } else if (!*estava) {
             ++e.gravados;
         }
         if (!d.concluirPrimeiro()) {

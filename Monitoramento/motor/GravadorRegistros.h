@@ -324,7 +324,9 @@ private:
     // person at the terminal at that moment, of any kind (a turn's
     // direction may have made the record an exit where its release, kept
     // before the turn, said an entry).
-    [[nodiscard]] bool jaGravado(const DiarioRegistros::Registro &registro, bool mesmoTipo = true);
+    // nullopt: the database could not be asked (not asked is not found).
+    [[nodiscard]] std::optional<bool> procurarGravado(
+        const DiarioRegistros::Registro &registro, bool mesmoTipo);
     // A passage of the person at the terminal at that moment waits in the
     // journal, of any kind.
     [[nodiscard]] bool guardadoNoDiario(const DiarioRegistros::Registro &registro);

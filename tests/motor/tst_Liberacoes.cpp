@@ -1150,6 +1150,50 @@ TEST_P(Liberacoes, AnExportThatWaitedOutALockIsWrittenByTheNextStart)
     EXPECT_EQ(portasArrombadas(), 0);
 }
 
+// A run killed right after a passage's row leaves its release open, and the
+// next start comes under an office's lock that holds even the reads of
+// Bilhetes (PostgreSQL ACCESS EXCLUSIVE): it cannot ask whether the passage
+// is stored. Not asked is not found: the row is kept, to be looked for
+// before it is stored, and once the office lets go the passage is there
+// once, exported once.
+TEST_P(Liberacoes, APassageTheStartCannotLookForUnderALockIsStoredOnce)
+{
+    if (!postgres())
+        GTEST_SKIP() << "an SQLite file lets its readers read under a writer's lock";
+    carregarSincronizado({ { 1, portaComSensor() } });
+    CZarvo &z = zarvo(1);
+    std::optional<Retrato> noFim;
+    aoAvisar = [&] { noFim = retratar(); };
+    ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
+    ate(z, estEsperaAbrirPorta);
+    ASSERT_TRUE(ambiente->motor.porta(1, 1, true));
+    ate(z, estEsperaFecharPorta);
+    ASSERT_TRUE(ambiente->motor.porta(1, 1, false));
+    ate(z, estEsperaCartao);
+    aoAvisar = nullptr;
+    ASSERT_TRUE(noFim.has_value());
+    EXPECT_EQ(bilhetesDeAna(1), 1);
+    encerrarExecucao();
+    ASSERT_NO_FATAL_FAILURE(restaurar(*noFim));
+
+    platform::database::Conexao escritorio;
+    ASSERT_TRUE(escritorio.abrir(m_banco->parametros()).ok());
+    ASSERT_TRUE(escritorio.executar(QStringLiteral("BEGIN")).ok());
+    ASSERT_TRUE(
+        escritorio.executar(QStringLiteral("LOCK TABLE Bilhetes IN ACCESS EXCLUSIVE MODE")).ok());
+    colecao = std::make_unique<COLZarvo>(*ambiente->contexto, gravadora);
+    ASSERT_TRUE(colecao->Create());
+    gravador().CarregarLiberacoes();
+    EXPECT_EQ(gravador().Pendentes(), 1) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(escritorio.executar(QStringLiteral("ROLLBACK")).ok());
+    colecao->IniciaPolling();
+    visitar(GravadorRegistros::MargemVencimentoMs + 6000);
+    EXPECT_EQ(gravador().Pendentes(), 0);
+    EXPECT_EQ(bilhetesDeAna(1), 1) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(exportadas(1), 1);
+    EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
+}
+
 // The station's disk is full while the database is held: the passages go to
 // the journal's reserved room and, once that is used up, to memory; the
 // operator is told once, and once more when it clears; every row is stored
