@@ -1240,8 +1240,8 @@ GravadorRegistros::Escoamento GravadorRegistros::escoarLote(DiarioRegistros &d, 
             estava = procurarGravado(registro, true);
         const ErroBanco erro = !estava
             ? ErroBanco::outro(
-                  QStringLiteral("the database could not tell whether a kept row is stored"),
-                  TipoErro::TempoEsgotado)
+                QStringLiteral("the database could not tell whether a kept row is stored"),
+                TipoErro::TempoEsgotado)
             : *estava ? ErroBanco {}
                       : gravarDoDiario(registro);
         if (!erro.ok() && erro.passageira()) {

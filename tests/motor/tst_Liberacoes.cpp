@@ -1163,7 +1163,9 @@ TEST_P(Liberacoes, APassageTheStartCannotLookForUnderALockIsStoredOnce)
     carregarSincronizado({ { 1, portaComSensor() } });
     CZarvo &z = zarvo(1);
     std::optional<Retrato> noFim;
-    aoAvisar = [&] { noFim = retratar(); };
+    aoAvisar = [&] {
+        noFim = retratar();
+    };
     ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
     ate(z, estEsperaAbrirPorta);
     ASSERT_TRUE(ambiente->motor.porta(1, 1, true));
