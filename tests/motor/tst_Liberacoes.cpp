@@ -1927,4 +1927,57 @@ TEST(JournalFiles, WhatTheTerminalSaidOfAReleaseOutlivesTheJournalBeingWrittenAn
     }
 }
 
+// The moment of a release's row, noted before the row is written, is what
+// ties the release to its row: it outlives the next start's reading and the
+// journal written anew, and the first moment noted stands.
+TEST(JournalFiles, TheMomentOfAReleasesRowOutlivesTheJournalBeingWrittenAnew)
+{
+    using Liberacao = DiarioLiberacoes::Liberacao;
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString arquivo = pasta.filePath(QStringLiteral("liberacoes"));
+    const QDateTime liberada(QDate(2026, 12, 30), QTime(12, 0));
+    const QDateTime doBilhete = liberada.addMSecs(-1500);
+    qint64 comBilhete = 0, semBilhete = 0;
+    {
+        DiarioLiberacoes diario(arquivo);
+        ASSERT_TRUE(diario.carregar());
+        Liberacao l;
+        l.numZarvo = 1;
+        l.porta = 1;
+        l.momento = liberada;
+        l.janelaMs = 4500;
+        comBilhete = diario.registrar(l);
+        semBilhete = diario.registrar(l);
+        ASSERT_GT(comBilhete, 0);
+        ASSERT_TRUE(diario.marcarAbertura(comBilhete, liberada.addSecs(2)));
+        ASSERT_TRUE(diario.marcarBilhete(comBilhete, doBilhete));
+        ASSERT_TRUE(diario.marcarBilhete(comBilhete, liberada.addSecs(3)));
+        EXPECT_EQ(diario.abertas().at(comBilhete).momentoBilhete, doBilhete) << "the first stands";
+        diario.sincronizar();
+    }
+    for (const bool compactado : { false, true }) {
+        SCOPED_TRACE(compactado ? "written anew" : "as written");
+        if (compactado) {
+            DiarioLiberacoes diario(arquivo);
+            ASSERT_TRUE(diario.carregar());
+            for (int i = 0; i < DiarioLiberacoes::ConcluidasPorCompactacao; ++i) {
+                Liberacao outra;
+                outra.numZarvo = 2;
+                outra.momento = liberada;
+                const qint64 numero = diario.registrar(outra);
+                ASSERT_GT(numero, 0);
+                ASSERT_TRUE(diario.concluir(numero));
+            }
+            diario.sincronizar();
+        }
+        DiarioLiberacoes lido(arquivo);
+        ASSERT_TRUE(lido.carregar());
+        ASSERT_EQ(lido.abertas().count(comBilhete), 1u);
+        EXPECT_EQ(lido.abertas().at(comBilhete).momentoBilhete, doBilhete);
+        EXPECT_EQ(lido.abertas().at(comBilhete).abertura, liberada.addSecs(2));
+        EXPECT_FALSE(lido.abertas().at(semBilhete).momentoBilhete.isValid());
+    }
+}
+
 } // namespace
