@@ -43,7 +43,7 @@ ErroBanco CExportaBilhete::ExportaBilhete(bool isCripto)
         return {};
     return ExportaPassagem(
         { pessoa->CodPessoa(), pessoa->FuncaoAtiva(), pessoa->Destino(), pessoa->DataHoraBilhete(),
-            objZarvo->Configuracao().Numero, objZarvo->Configuracao().Leitor1Local },
+            objZarvo->Configuracao().Numero, objZarvo->Configuracao().Leitor1Local, objGuardada },
         isCripto);
 }
 
@@ -157,8 +157,10 @@ void CExportaBilhete::naoExportado(const QString &texto, const Passagem &passage
     // the passage is not tried again, and the trace says which it was.
     m_console.GravarDebug(
         QStringLiteral("(ExportaBilheteAutomatico) (Zarvo: %1) ERRO: the passage of person %2 at "
-                       "%3 is stored, its export line is lost")
+                       "%3 is %4, its export line is lost")
             .arg(passagem.numZarvo)
             .arg(passagem.codPessoa)
-            .arg(passagem.dataHora.toString(Qt::ISODateWithMs)));
+            .arg(passagem.dataHora.toString(Qt::ISODateWithMs),
+                passagem.guardada ? QStringLiteral("kept at this station")
+                                  : QStringLiteral("stored")));
 }

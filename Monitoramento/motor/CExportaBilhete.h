@@ -34,6 +34,9 @@ public:
 
     // The terminal whose current passage is exported; set before every call.
     CZarvo *objZarvo = nullptr;
+    // objZarvo's passage waits in the station's journal (the database did
+    // not take it yet): the trace says kept, not stored. Set with objZarvo.
+    bool objGuardada = false;
 
     // What the line is made of: the person's, the passage's and the
     // terminal's values, as a terminal's current passage gives them or as
@@ -47,6 +50,7 @@ public:
         QDateTime dataHora;
         quint8 numZarvo = 0;
         qint32 leitor1Local = 0; // the location of the terminal's reader 1
+        bool guardada = false; // kept in the station's journal, not stored yet
     };
 
     // Appends the passage of objZarvo's current reader. Nothing is written

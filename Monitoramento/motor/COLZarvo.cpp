@@ -1,4 +1,5 @@
 #include "motor/COLZarvo.h"
+#include "motor/LinhasRastro.h"
 
 #include "motor/GravadorRegistros.h"
 
@@ -188,7 +189,7 @@ COLZarvo::COLZarvo(ContextoMotor &contexto, IConsoleZarvos &console)
     }
     m_contexto.Gravador().DefinirAoGravarPassagem(
         this, [this](const GravadorRegistros::PassagemDoDiario &p) {
-            return passagemDaLiberacao(p.liberacao, p.momento);
+            return passagemDaLiberacao(p.liberacao, p.momento, p.guardada);
         });
 }
 
@@ -451,10 +452,7 @@ void COLZarvo::primeiraPassagem()
             z.InserirNaFila(std::move(evento));
         if (antigos > 0)
             GravarDebug(QStringLiteral("IniciaPolling"), z,
-                QStringLiteral("%1 card reads the terminal kept from before the start were older "
-                               "than %2 s: not decided")
-                    .arg(antigos)
-                    .arg(kEsperaRespostaCartaoMs / 1000));
+                LinhasRastro::LeiturasAntigasNoInicio(antigos, kEsperaRespostaCartaoMs / 1000));
         if (m_encerrado)
             return;
         z.Offline().JaRecolheuBilhetesOFF = false;
@@ -486,8 +484,8 @@ void COLZarvo::lerGuardado(
         if (const auto l = m_contexto.Gravador().PassagemDaLiberacao(z.Configuracao().Numero,
                 Tipo::Catraca, 0, z.Leitura().DataHoraEvento, z.Leitura().DataHoraTerminal))
             GravarDebug(QStringLiteral("IniciaPolling"), z,
-                QStringLiteral("the turn is the passage of card %1 released at %2")
-                    .arg(l->cartao, l->momento.toString(Qt::ISODateWithMs)));
+                QStringLiteral("the turn is ")
+                    + LinhasRastro::PassagemDaLiberacao(l->cartao, l->momento));
         return;
     default:
         break;
@@ -503,9 +501,8 @@ void COLZarvo::lerGuardado(
     if (const auto l = m_contexto.Gravador().PassagemDaLiberacao(z.Configuracao().Numero,
             Tipo::Porta, porta, z.Leitura().DataHoraEvento, z.Leitura().DataHoraTerminal))
         GravarDebug(QStringLiteral("IniciaPolling"), z,
-            QStringLiteral("the opening of door %1 is the passage of card %2 released at %3")
-                .arg(porta)
-                .arg(l->cartao, l->momento.toString(Qt::ISODateWithMs)));
+            QStringLiteral("the opening of door %1 is ").arg(porta)
+                + LinhasRastro::PassagemDaLiberacao(l->cartao, l->momento));
 }
 
 void COLZarvo::agendar(int ms)
@@ -1093,8 +1090,7 @@ void COLZarvo::dizerLeiturasNaoDecididas()
     // journal keeps.
     for (const auto &z : m_zarvos)
         if (const qint32 n = LeiturasNaoDecididas(*z); n > 0) {
-            const QString texto
-                = QStringLiteral("%1 card reads taken from the terminal were not decided").arg(n);
+            const QString texto = LinhasRastro::LeiturasNaoDecididas(n);
             GravarDebug(QStringLiteral("EncerraPolling"), *z, texto);
             qCWarning(lcMotor).noquote() << QStringLiteral("(EncerraPolling) (Zarvo: %1) %2")
                                                 .arg(z->Configuracao().Numero)

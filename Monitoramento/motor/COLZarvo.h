@@ -398,7 +398,7 @@ private:
     // journal's values. False when the export failed for a reason that
     // passes: the release is to stay open for the next start.
     bool passagemDaLiberacao(
-        const DiarioLiberacoes::Liberacao &liberacao, const QDateTime &momento);
+        const DiarioLiberacoes::Liberacao &liberacao, const QDateTime &momento, bool guardada);
 
     ContextoMotor &m_contexto;
     std::unique_ptr<ConsoleComRegistro> m_console;

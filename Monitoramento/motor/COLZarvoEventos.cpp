@@ -4,6 +4,7 @@
 #include "motor/COLZarvo.h"
 #include "motor/ComunsPassos.h"
 #include "motor/GravadorRegistros.h"
+#include "motor/LinhasRastro.h"
 
 #include "motor/ContextoMotor.h"
 #include "motor/PassosListas.h"
@@ -341,10 +342,7 @@ bool COLZarvo::LeituraVencida(const CZarvo &z)
     // counts such cards as left in the terminal.
     if (c.noInicio)
         GravarDebug(QStringLiteral("IniciaPolling"), z,
-            QStringLiteral("%1 card reads the terminal kept from before the start were older "
-                           "than %2 s: not decided")
-                .arg(1)
-                .arg(limite / 1000));
+            LinhasRastro::LeiturasAntigasNoInicio(1, limite / 1000));
     else
         GravarDebug(QStringLiteral("EsperaCartao"), z,
             QStringLiteral("the card read at %1 (terminal) is reached %2 ms after it was made, "

@@ -2,6 +2,7 @@
 #include "motor/COLZarvo.h"
 #include "motor/ContextoMotor.h"
 #include "motor/GravadorRegistros.h"
+#include "motor/LinhasRastro.h"
 #include "terminal/CZarvo.h"
 #include <DadosFuncao.h>
 
@@ -49,10 +50,17 @@ bool tentarDeNovo(const ErroBanco &erro)
 
 ErroBanco COLZarvo::ExportarBilhete(CZarvo &zarvo)
 {
+    // A row the database did not take waits in the station's journal: the
+    // trace says kept, never stored, for whoever looks for it.
+    const bool guardada = m_contexto.Gravador().DestinoDaPassagem(zarvo.Configuracao().Numero)
+        == LinhasRastro::DestinoPassagem::Guardada;
+    const QString onde
+        = guardada ? QStringLiteral("kept at this station") : QStringLiteral("stored");
     bool cripto = false;
     ErroBanco erro;
     if (CExportaBilhete *exportacao = exportador(cripto, erro)) {
         exportacao->objZarvo = &zarvo;
+        exportacao->objGuardada = guardada;
         erro = exportacao->ExportaBilhete(cripto);
     }
     // The release is settled once the line is written (or is not to be),
@@ -60,25 +68,25 @@ ErroBanco COLZarvo::ExportarBilhete(CZarvo &zarvo)
     // start; so is one whose export the database failed for a while.
     if (tentarDeNovo(erro)) {
         m_console->GravarDebug(
-            QStringLiteral("(ExportaBilheteAutomatico) (Zarvo: %1) ERRO: the passage is stored, "
-                           "its export line is not (%2); the next start exports it")
+            QStringLiteral("(ExportaBilheteAutomatico) (Zarvo: %1) ERRO: the passage is %2, "
+                           "its export line is not (%3); the next start exports it")
                 .arg(zarvo.Configuracao().Numero)
-                .arg(erro.mensagem));
+                .arg(onde, erro.mensagem));
         m_contexto.Gravador().ExportacaoAdiada(zarvo.Configuracao().Numero);
         return erro;
     }
     if (!erro.ok())
         m_console->GravarDebug(
-            QStringLiteral("(ExportaBilheteAutomatico) (Zarvo: %1) ERRO: the passage is stored, "
-                           "its export line is lost: %2")
+            QStringLiteral("(ExportaBilheteAutomatico) (Zarvo: %1) ERRO: the passage is %2, "
+                           "its export line is lost: %3")
                 .arg(zarvo.Configuracao().Numero)
-                .arg(erro.mensagem));
+                .arg(onde, erro.mensagem));
     m_contexto.Gravador().PassagemExportada(zarvo.Configuracao().Numero);
     return erro;
 }
 
 bool COLZarvo::passagemDaLiberacao(
-    const DiarioLiberacoes::Liberacao &liberacao, const QDateTime &momento)
+    const DiarioLiberacoes::Liberacao &liberacao, const QDateTime &momento, bool guardada)
 {
     CZarvo *zarvo = ZarvoPorNumero(liberacao.numZarvo);
     // The journal keeps the record's values: the kind is the function key
@@ -97,6 +105,7 @@ bool COLZarvo::passagemDaLiberacao(
     passagem.dataHora = momento;
     passagem.numZarvo = liberacao.numZarvo;
     passagem.leitor1Local = zarvo ? zarvo->Configuracao().Leitor1Local : kForaDaArea;
+    passagem.guardada = guardada;
     bool cripto = false;
     ErroBanco erro;
     if (CExportaBilhete *exportacao = exportador(cripto, erro))

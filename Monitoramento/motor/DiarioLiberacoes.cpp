@@ -17,6 +17,7 @@ constexpr auto ChaveLiberacaoConcluida = "ok";
 constexpr auto ChaveAberturaLiberacao = "ab";
 constexpr auto ChavePassagemGravada = "gv";
 constexpr auto ChaveRespostaLiberacao = "rs";
+constexpr auto ChaveBilheteLiberacao = "bl";
 
 // The answers as the file spells them; a letter it does not know reads as
 // nothing noted.
@@ -72,6 +73,14 @@ QByteArray linhaDaAbertura(const Liberacao &l)
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
+QByteArray linhaDoBilhete(const Liberacao &l)
+{
+    QJsonObject o;
+    o.insert(QLatin1String(ChaveBilheteLiberacao), l.numero);
+    o.insert(QStringLiteral("d"), l.momentoBilhete.toString(Qt::ISODateWithMs));
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
 QByteArray linhaDaResposta(const Liberacao &l)
 {
     QJsonObject o;
@@ -100,6 +109,8 @@ QByteArray linhasDaLiberacao(const Liberacao &l)
         r += linhaDaResposta(l) + '\n';
     if (l.abertura.isValid())
         r += linhaDaAbertura(l) + '\n';
+    if (!l.semSensor && l.momentoBilhete.isValid())
+        r += linhaDoBilhete(l) + '\n';
     return r;
 }
 
@@ -216,6 +227,15 @@ bool DiarioLiberacoes::carregar()
                 l->second.resposta = respostaDeJson(o);
             continue;
         }
+        if (const qint64 comBilhete = o.value(QLatin1String(ChaveBilheteLiberacao)).toInteger(0);
+            comBilhete > 0) {
+            const QDateTime momento
+                = QDateTime::fromString(o.value(QStringLiteral("d")).toString(), Qt::ISODateWithMs);
+            if (const auto l = m_abertas.find(comBilhete);
+                l != m_abertas.end() && momento.isValid() && !l->second.momentoBilhete.isValid())
+                l->second.momentoBilhete = momento;
+            continue;
+        }
         if (const qint64 aberta = o.value(QLatin1String(ChaveAberturaLiberacao)).toInteger(0);
             aberta > 0) {
             const auto l = m_abertas.find(aberta);
@@ -300,6 +320,19 @@ bool DiarioLiberacoes::marcarAbertura(
     l->second.abertura = abertura;
     l->second.aberturaTerminal = aberturaTerminal.isValid() ? aberturaTerminal : abertura;
     if (!m_anexo->escrever(linhaDaAbertura(l->second))) {
+        m_erro = m_anexo->erro();
+        return false;
+    }
+    return true;
+}
+
+bool DiarioLiberacoes::marcarBilhete(qint64 numero, const QDateTime &momento)
+{
+    const auto l = m_abertas.find(numero);
+    if (l == m_abertas.end() || l->second.momentoBilhete.isValid() || !momento.isValid())
+        return true;
+    l->second.momentoBilhete = momento;
+    if (!m_anexo->escrever(linhaDoBilhete(l->second))) {
         m_erro = m_anexo->erro();
         return false;
     }

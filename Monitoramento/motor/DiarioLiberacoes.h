@@ -70,6 +70,11 @@ public:
         // the granted message is over, at the record's moment, with no
         // opening to wait for; a run that ends before leaves it to the next.
         bool semSensor = false;
+        // The moment of the passage's row in Bilhetes: a door without a
+        // sensor has it from its release; any other once a run is about to
+        // write (or keep) the row (marcarBilhete). The row's key and the
+        // release share it, so that whichever run or road comes to the
+        // release again finds that row, whatever opening it hears.
         QDateTime momentoBilhete;
         // The terminal reported its opening (or turn) at this moment, before
         // the run that released it stored its passage; and the moment the
@@ -125,6 +130,11 @@ public:
     // that ends before it stores the passage leaves it to the next.
     bool marcarAbertura(
         qint64 numero, const QDateTime &abertura, const QDateTime &aberturaTerminal = {});
+    // The release's passage is about to be written (or kept) as a row of
+    // that moment: noted before the row, so that a run that ends after the
+    // row leaves its moment to the next. The first moment stands. False
+    // (erro()) when it could not be written.
+    bool marcarBilhete(qint64 numero, const QDateTime &momento);
     // What the terminal's library said of the open release's command; the
     // first word stands. False (erro()) when it could not be written.
     bool marcarResposta(qint64 numero, Liberacao::Resposta resposta);

@@ -28,6 +28,8 @@ QJsonObject paraJson(const DiarioRegistros::Registro &r)
             QStringLiteral("l"), r.local.isNull() ? QJsonValue() : QJsonValue(r.local.toInt()));
         o.insert(QStringLiteral("t"), r.tipoBilhete);
         o.insert(QStringLiteral("x"), r.limparPendentes);
+        if (r.procurar)
+            o.insert(QStringLiteral("v"), true);
     } else {
         o.insert(QStringLiteral("k"), QStringLiteral("E"));
         o.insert(QStringLiteral("e"), r.tipoEvento);
@@ -53,6 +55,7 @@ std::optional<DiarioRegistros::Registro> deJson(const QJsonObject &o)
         r.local = local.isDouble() ? QVariant(local.toInt()) : QVariant();
         r.tipoBilhete = o.value(QStringLiteral("t")).toInt();
         r.limparPendentes = o.value(QStringLiteral("x")).toBool();
+        r.procurar = o.value(QStringLiteral("v")).toBool(false);
         return r;
     }
     if (tipo == QLatin1String("E")) {

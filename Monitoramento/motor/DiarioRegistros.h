@@ -41,6 +41,10 @@ public:
         QVariant local;
         qint32 tipoBilhete = 0;
         bool limparPendentes = false;
+        // The passage of a release that may be in the database already, of
+        // any kind (its road could not ask the database): looked for there
+        // before it is stored.
+        bool procurar = false;
         // Eventos: the event type, the location (0: none) and the text.
         qint32 tipoEvento = 0;
         qint32 codLocal = 0;

@@ -7,6 +7,7 @@
 #include "motor/ComunsPassos.h"
 #include "motor/ContextoMotor.h"
 #include "motor/EventosZarvo.h"
+#include "motor/LinhasRastro.h"
 #include "terminal/CZarvo.h"
 #include "terminal/IPessoaOnline.h"
 #include "transport/RelogioZarvo.h"
@@ -33,15 +34,15 @@ const char *textoDaResposta(DiarioLiberacoes::Liberacao::Resposta resposta)
 {
     switch (resposta) {
     case DiarioLiberacoes::Liberacao::Resposta::Confirmada:
-        return "the terminal acknowledged it";
+        return LinhasRastro::RespostaConfirmada;
     case DiarioLiberacoes::Liberacao::Resposta::SemResposta:
-        return "the terminal did not answer it in its time";
+        return LinhasRastro::RespostaSemRespostaNoPrazo;
     case DiarioLiberacoes::Liberacao::Resposta::Perdida:
-        return "the terminal's link was lost before any answer to it";
+        return LinhasRastro::RespostaLigacaoPerdida;
     case DiarioLiberacoes::Liberacao::Resposta::Recusada:
-        return "the terminal refused it";
+        return LinhasRastro::RespostaRecusada;
     default:
-        return "nothing was heard of it";
+        return LinhasRastro::RespostaNenhuma;
     }
 }
 
@@ -288,16 +289,20 @@ DiarioLiberacoes &GravadorRegistros::liberacoes()
             << "releases of an earlier run wait for their door or turnstile in"
             << m_liberacoes->arquivo();
     // The terminal reported these openings to the run that ended: it will
-    // not report them again.
+    // not report them again. A run that wrote (or kept) a release's row
+    // noted its moment first: the passage is that row, whatever opening
+    // the terminal reported for it.
     std::vector<Liberacao> abertas;
     for (const auto &[numero, l] : m_liberacoes->abertas())
-        if (l.abertura.isValid())
+        if (l.abertura.isValid() || (!l.semSensor && l.momentoBilhete.isValid()))
             abertas.push_back(l);
     for (const Liberacao &l : abertas) {
+        const QDateTime quando = l.momentoBilhete.isValid() ? l.momentoBilhete : l.abertura;
         qCInfo(lcGravador).noquote()
-            << "the passage of the release" << l.numero << "of terminal" << l.numZarvo
-            << "opened at" << l.abertura.toString(Qt::ISODateWithMs) << "is stored";
-        gravarPassagem(l, l.abertura);
+            << "the passage of the release" << l.numero << "of terminal" << l.numZarvo << "at"
+            << quando.toString(Qt::ISODateWithMs) << "(opened at"
+            << l.abertura.toString(Qt::ISODateWithMs) << ") is recorded";
+        gravarPassagem(l, quando);
     }
     // A door without a sensor tells no one it opened: the run that released
     // it records the passage once its granted message is over, and one that
@@ -391,8 +396,8 @@ void GravadorRegistros::RespostaDaLiberacao(
     const qint64 numero = aguardada->second.first;
     m_respostaAguardada.erase(aguardada);
     if (resposta != Liberacao::Resposta::Confirmada)
-        qCInfo(lcGravador).noquote() << "the release" << numero << "of terminal" << numZarvo
-                                     << "was not acknowledged:" << textoDaResposta(resposta);
+        qCInfo(lcGravador).noquote() << LinhasRastro::LiberacaoNaoConfirmada(
+            numero, numZarvo, QLatin1String(textoDaResposta(resposta)));
     if (!liberacoes().marcarResposta(numero, resposta))
         qCWarning(lcGravador).noquote()
             << "the answer to the release" << numero << "is not noted:" << liberacoes().erro();
@@ -400,9 +405,8 @@ void GravadorRegistros::RespostaDaLiberacao(
 
 void GravadorRegistros::semPassagemNaoRecebida(const Liberacao &l)
 {
-    qCInfo(lcGravador).noquote() << "the release" << l.numero << "of terminal" << l.numZarvo
-                                 << "(a door without a sensor) had no passage:"
-                                 << textoDaResposta(l.resposta);
+    qCInfo(lcGravador).noquote() << LinhasRastro::SemSensorSemPassagem(
+        l.numero, l.numZarvo, QLatin1String(textoDaResposta(l.resposta)));
     for (auto it = m_liberacaoEmCurso.begin(); it != m_liberacaoEmCurso.end(); ++it) {
         if (it->second == l.numero) {
             m_liberacaoEmCurso.erase(it);
@@ -511,6 +515,15 @@ void GravadorRegistros::aguardarExportacao(quint8 numZarvo, const QDateTime &mom
             << "the passage of the release" << numero << "is not noted:" << liberacoes().erro();
 }
 
+std::optional<LinhasRastro::DestinoPassagem> GravadorRegistros::DestinoDaPassagem(
+    quint8 numZarvo) const
+{
+    const auto it = m_destinoPassagem.find(numZarvo);
+    if (it == m_destinoPassagem.end())
+        return std::nullopt;
+    return it->second;
+}
+
 void GravadorRegistros::PassagemExportada(quint8 numZarvo)
 {
     concluirExportada(numZarvo);
@@ -544,8 +557,8 @@ void GravadorRegistros::adiarExportacao(qint64 numero, const QDateTime &momento)
     m_exportacaoAdiada.insert(numero);
     qCInfo(lcGravador).noquote() << "the passage of the release" << numero << "of terminal"
                                  << l->second.numZarvo
-                                 << "is stored, its export line is not: the release stays open "
-                                    "for the next start to export it";
+                                 << "is stored or kept at this station, its export line is not: "
+                                    "the release stays open for the next start to export it";
 }
 
 void GravadorRegistros::concluirExportada(quint8 numZarvo)
@@ -710,12 +723,28 @@ bool GravadorRegistros::AberturaExplicada(quint8 numZarvo, quint8 porta, const Q
     return true;
 }
 
-void GravadorRegistros::gravarPassagem(const Liberacao &l, const QDateTime &momento)
+QDateTime GravadorRegistros::momentoDoBilhete(qint64 numero, const QDateTime &momento)
 {
+    const auto l = liberacoes().abertas().find(numero);
+    if (l == liberacoes().abertas().end())
+        return momento;
+    if (l->second.momentoBilhete.isValid())
+        return l->second.momentoBilhete;
+    if (!liberacoes().marcarBilhete(numero, momento))
+        qCWarning(lcGravador).noquote() << "the moment of the passage of the release" << numero
+                                        << "is not noted:" << liberacoes().erro();
+    return momento;
+}
+
+void GravadorRegistros::gravarPassagem(const Liberacao &l, const QDateTime &momentoDado)
+{
+    // The record takes the moment the terminal reports, as a passage seen
+    // by the run that released it does; unless a run wrote or kept the
+    // release's row already, at the moment it noted: that row is the
+    // passage, and another opening heard for the release is no second one.
+    const QDateTime momento = momentoDoBilhete(l.numero, momentoDado);
     Registro registro;
     registro.tipo = Registro::Tipo::Bilhete;
-    // The record takes the moment the terminal reports, as a passage seen
-    // by the run that released it does.
     registro.dataHora = momento;
     registro.numZarvo = l.numZarvo;
     registro.codPessoa = l.codPessoa;
@@ -729,22 +758,34 @@ void GravadorRegistros::gravarPassagem(const Liberacao &l, const QDateTime &mome
     // database did not take it (the journal stores it once it does). The
     // database is asked even while the journal holds rows: the journal may
     // have stored this one already, with others still waiting behind it.
-    const bool estava = guardadoNoDiario(registro) || jaGravado(registro, false);
+    bool guardada = guardadoNoDiario(registro);
+    const std::optional<bool> noBanco
+        = guardada ? std::optional<bool>(false) : procurarGravado(registro, false);
+    const bool estava = guardada || noBanco.value_or(false);
     ErroBanco erro;
-    if (!estava && diario().vazio())
+    if (!noBanco) {
+        // Not asked is not found: kept, to be looked for before it is
+        // stored (a lock that holds the reads, the connection dropping).
+        registro.procurar = true;
+        erro = ErroBanco::outro(
+            QStringLiteral("the database could not tell whether the passage is stored already"),
+            TipoErro::TempoEsgotado);
+    } else if (!estava && diario().vazio()) {
         erro = gravarDoDiario(registro);
-    else if (!estava)
+    } else if (!estava) {
         erro = ErroBanco::outro(
             QStringLiteral("earlier records wait in the journal"), TipoErro::TempoEsgotado);
+    }
     if (!estava && !erro.ok()) {
-        if (!erro.passageira() || !guardar(registro, erro, diario().vazio()))
+        guardada = erro.passageira() && guardar(registro, erro, diario().vazio());
+        if (!guardada)
             modBilhetes::RegistrarFalha(m_contexto, l.codPessoa, erro);
     }
     // Exported and told to the console before the release is settled: a
     // run that ends before the export leaves the release to the next start,
     // which finds the row stored and exports it then; one that ends between
     // the export and the mark below exports it a second time.
-    const bool feita = !m_aoGravarPassagem || m_aoGravarPassagem({ l, momento });
+    const bool feita = !m_aoGravarPassagem || m_aoGravarPassagem({ l, momento, guardada });
     for (auto it = m_liberacaoEmCurso.begin(); it != m_liberacaoEmCurso.end(); ++it) {
         if (it->second == l.numero) {
             m_liberacaoEmCurso.erase(it);
@@ -1012,6 +1053,8 @@ modBilhetes::ResultadoBilhete GravadorRegistros::gravarBilhete(
     CZarvo &zarvo, std::optional<quint8> tipoDado)
 {
     modBilhetes::ResultadoBilhete r;
+    if (!tipoDado)
+        m_destinoPassagem.erase(zarvo.Configuracao().Numero);
     const std::shared_ptr<IPessoaOnline> pessoa = modBilhetes::PessoaDoLeitor(zarvo);
     if (!pessoa) {
         r.semPessoa = true;
@@ -1022,11 +1065,22 @@ modBilhetes::ResultadoBilhete GravadorRegistros::gravarBilhete(
     // has no pending turn and no log line.
     const bool passagem = !tipoDado;
     const quint8 tipo = tipoDado.value_or(modBilhetes::TipoBilhete(*pessoa));
+    // The release under way notes its row's moment before the row is
+    // written: a run that ends after the row (stored, kept, or committed
+    // with the answer lost) leaves the next start that row to find, not the
+    // moment of an opening heard for the release.
+    if (const auto emCurso = m_liberacaoEmCurso.find(zarvo.Configuracao().Numero);
+        passagem && emCurso != m_liberacaoEmCurso.end())
+        (void)momentoDoBilhete(emCurso->second, modBilhetes::Linha(zarvo, *pessoa, tipo).dataHora);
     const bool tentado = diario().vazio();
     if (tentado) {
         r = passagem ? modBilhetes::GravarBilhete(m_contexto, zarvo, EsperaBloqueioMs)
                      : modBilhetes::GravarBilheteTipo(m_contexto, zarvo, tipo, EsperaBloqueioMs);
         if (r.gravado || !r.erro.passageira()) {
+            if (passagem)
+                m_destinoPassagem[zarvo.Configuracao().Numero] = r.gravado
+                    ? LinhasRastro::DestinoPassagem::Gravada
+                    : LinhasRastro::DestinoPassagem::NaoGravada;
             if (passagem)
                 aguardarExportacao(
                     zarvo.Configuracao().Numero, modBilhetes::Linha(zarvo, *pessoa, tipo).dataHora);
@@ -1047,6 +1101,10 @@ modBilhetes::ResultadoBilhete GravadorRegistros::gravarBilhete(
                    .ok();
     r.guardado = guardar(
         registroDoBilhete(modBilhetes::Linha(zarvo, *pessoa, tipo), limpar), r.erro, tentado);
+    if (passagem)
+        m_destinoPassagem[zarvo.Configuracao().Numero] = r.guardado
+            ? LinhasRastro::DestinoPassagem::Guardada
+            : LinhasRastro::DestinoPassagem::NaoGravada;
     if (!r.guardado && passagem)
         modBilhetes::RegistrarFalha(m_contexto, pessoa->CodPessoa(), r.erro);
     // Kept or refused for good, the release has had its passage.
@@ -1154,7 +1212,7 @@ bool GravadorRegistros::guardadoNoDiario(const Registro &registro)
     });
 }
 
-bool GravadorRegistros::jaGravado(const Registro &registro, bool mesmoTipo)
+std::optional<bool> GravadorRegistros::procurarGravado(const Registro &registro, bool mesmoTipo)
 {
     platform::database::Registros r;
     if (registro.tipo == Registro::Tipo::Bilhete) {
@@ -1172,7 +1230,9 @@ bool GravadorRegistros::jaGravado(const Registro &registro, bool mesmoTipo)
                            "DataHora = ?"),
             { registro.tipoEvento, qint32(registro.numZarvo), registro.dataHora });
     }
-    return r.ok() && !r.vazio() && r.valor(0).toLongLong() > 0;
+    if (!r.ok())
+        return std::nullopt;
+    return !r.vazio() && r.valor(0).toLongLong() > 0;
 }
 
 GravadorRegistros::Escoamento GravadorRegistros::Escoar()
@@ -1206,9 +1266,20 @@ GravadorRegistros::Escoamento GravadorRegistros::escoarLote(DiarioRegistros &d, 
     for (int i = 0; i < LoteEscoamento && !d.vazio(); ++i) {
         const Registro registro = d.pendentes().front();
         // Only the row that was on its way when a run ended (or a
-        // connection dropped) may be there already: nothing later was tried.
-        const bool estava = m_verificarPrimeiro && jaGravado(registro);
-        const ErroBanco erro = estava ? ErroBanco {} : gravarDoDiario(registro);
+        // connection dropped) may be there already: nothing later was tried;
+        // and a release's passage whose road could not ask the database,
+        // of any kind. Not asked is not found: tried again later.
+        std::optional<bool> estava = false;
+        if (registro.procurar)
+            estava = procurarGravado(registro, false);
+        else if (m_verificarPrimeiro)
+            estava = procurarGravado(registro, true);
+        const ErroBanco erro = !estava
+            ? ErroBanco::outro(
+                QStringLiteral("the database could not tell whether a kept row is stored"),
+                TipoErro::TempoEsgotado)
+            : *estava ? ErroBanco {}
+                      : gravarDoDiario(registro);
         if (!erro.ok() && erro.passageira()) {
             if (erro.tipo == TipoErro::ConexaoPerdida)
                 m_verificarPrimeiro = true;
@@ -1226,7 +1297,7 @@ GravadorRegistros::Escoamento GravadorRegistros::escoarLote(DiarioRegistros &d, 
             else
                 qCWarning(lcGravador).noquote() << "the kept event of type" << registro.tipoEvento
                                                 << "was refused:" << erro.mensagem;
-        } else if (!estava) {
+        } else if (!*estava) {
             ++e.gravados;
         }
         if (!d.concluirPrimeiro()) {

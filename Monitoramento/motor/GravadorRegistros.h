@@ -4,6 +4,7 @@
 #include "motor/DiarioRegistros.h"
 #include "motor/LimpezaEstacao.h"
 #include "motor/LinhaEvento.h"
+#include "motor/LinhasRastro.h"
 #include "motor/ReaberturasPorta.h"
 #include "motor/modBilhetes.h"
 
@@ -103,6 +104,7 @@ public:
     {
         Liberacao liberacao;
         QDateTime momento;
+        bool guardada = false; // its row waits in the station's journal, kept
     };
     // What the engine does with such a passage once it is stored (exports
     // it, tells the console), as it does after storing its own; called
@@ -118,6 +120,10 @@ public:
     // The engine that installed it goes: nothing is called any more (a
     // newer engine's stays).
     void RetirarAoGravarPassagem(const void *dono);
+    // Where the passage of the terminal's own access went last: stored,
+    // kept in the station's journal (the database did not take it), or
+    // refused for good; nullopt: none since its last try had no person.
+    std::optional<LinhasRastro::DestinoPassagem> DestinoDaPassagem(quint8 numZarvo) const;
     // The engine has exported the passage it stored last at the terminal:
     // the release is settled only now (see AoGravarPassagem).
     void PassagemExportada(quint8 numZarvo);
@@ -293,8 +299,12 @@ private:
     std::optional<std::pair<Liberacao, QDateTime>> liberacaoDaAbertura(quint8 numZarvo,
         Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento,
         const QDateTime &momentoTerminal);
-    // Stores the passage of the release at the moment given (once: it may
-    // be stored already) and settles the release.
+    // The moment of the release's row: the one noted when a run wrote or
+    // kept it, else the one given, noted now (before the row is written).
+    QDateTime momentoDoBilhete(qint64 numero, const QDateTime &momento);
+    // Stores the passage of the release at the moment given, or at the one
+    // noted for its row (once: it may be stored already) and settles the
+    // release.
     void gravarPassagem(const Liberacao &liberacao, const QDateTime &momento);
     void anunciarDisco();
     // The operator was told the disk is full (this run, or an earlier one
@@ -320,7 +330,9 @@ private:
     // person at the terminal at that moment, of any kind (a turn's
     // direction may have made the record an exit where its release, kept
     // before the turn, said an entry).
-    [[nodiscard]] bool jaGravado(const DiarioRegistros::Registro &registro, bool mesmoTipo = true);
+    // nullopt: the database could not be asked (not asked is not found).
+    [[nodiscard]] std::optional<bool> procurarGravado(
+        const DiarioRegistros::Registro &registro, bool mesmoTipo);
     // A passage of the person at the terminal at that moment waits in the
     // journal, of any kind.
     [[nodiscard]] bool guardadoNoDiario(const DiarioRegistros::Registro &registro);
@@ -339,6 +351,8 @@ private:
     // The releases whose passage is stored and whose export failed for a
     // reason that passes: open for the next start, no longer this run's.
     std::set<qint64> m_exportacaoAdiada;
+    // Per terminal: where the last passage of its own access went.
+    std::map<quint8, LinhasRastro::DestinoPassagem> m_destinoPassagem;
     AoGravarPassagem m_aoGravarPassagem;
     const void *m_donoAoGravarPassagem = nullptr;
     // Per terminal: the release under way whose command's answer the event

@@ -1,6 +1,7 @@
 // The wait for a card and the events met there, the reader entry routines,
 // the door routines, and the identification steps up to the decision.
 #include "motor/PassosAcesso.h"
+#include "motor/LinhasRastro.h"
 
 #include "decisao/IdentificacaoOnline.h"
 #include "motor/COLZarvo.h"
@@ -414,9 +415,8 @@ bool PassosAcesso::AbriuPelaLiberacao(CZarvo &z, const QString &prefixo)
             GravadorRegistros::Liberacao::Tipo::Porta, p->porta, z.Leitura().DataHoraEvento,
             z.Leitura().DataHoraTerminal);
         if (liberacao) {
-            m_colecao.Console().GravarDebug(prefixo
-                + QStringLiteral("the opening is the passage of card %1 released at %2")
-                      .arg(liberacao->cartao, liberacao->momento.toString(Qt::ISODateWithMs)));
+            m_colecao.Console().GravarDebug(prefixo + QStringLiteral("the opening is ")
+                + LinhasRastro::PassagemDaLiberacao(liberacao->cartao, liberacao->momento));
         } else if (!reabriuPelaLiberacao(z, p->porta, prefixo)) {
             return false;
         }
@@ -439,10 +439,9 @@ bool PassosAcesso::reabriuPelaLiberacao(CZarvo &z, quint8 porta, const QString &
     // Released while taken for open, read after its closing: the door
     // opened again for that release, whose passage is stored.
     m_colecao.Console().GravarDebug(prefixo
-        + QStringLiteral("the opening, stamped %1, is the door opening again for card %2 "
-                         "released at %3, its passage stored at the release")
-              .arg(z.Leitura().DataHoraTerminal.toString(Qt::ISODate), reaberta->cartao,
-                  reaberta->momento.toString(Qt::ISODateWithMs)));
+        + QStringLiteral("the opening, stamped %1, is ")
+              .arg(z.Leitura().DataHoraTerminal.toString(Qt::ISODate))
+        + LinhasRastro::ReaberturaDaLiberacao(reaberta->cartao, reaberta->momento));
     return true;
 }
 

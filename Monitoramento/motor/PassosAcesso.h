@@ -122,6 +122,9 @@ private:
     // The record of a passage: GravaBilhete, the automatic export and the
     // card return, and EnviarEmail when comEmail.
     void gravarBilhete(CZarvo &z, bool comEmail);
+    // What follows the record (GravaBilhete raised): the export, the card
+    // return and the mail.
+    void concluirBilhete(CZarvo &z, bool comEmail);
     void baixaAutomatica(CZarvo &z);
     // EnviaMensagem(1) up to three times; false when none went out.
     bool enviarMensagemSistema(CZarvo &z);

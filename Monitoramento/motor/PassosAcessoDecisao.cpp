@@ -1,5 +1,6 @@
 // The decision, the release, the confirmation beeps and the access record,
 // and the denial with its display, long beep and wait.
+#include "motor/LinhasRastro.h"
 #include "motor/PassosAcesso.h"
 
 #include "CSecurityPolicy.h"
@@ -386,18 +387,21 @@ void PassosAcesso::defineEstadosLiberado(CZarvo &z)
     }
     // The door is open already (or the reader has none): the passage is on
     // record at once, with no opening of its own. The trace says so for an
-    // open door, with the person the row is for: no door event tells this
-    // row from one stored for an opening.
+    // open door, with the person the row is for and where the row went
+    // (stored, or kept at this station): no door event tells this row from
+    // one stored for an opening. Said before the export, whose lost
+    // database ends the step.
     const qint32 porta = z.Configuracao().PortaDoLeitor(z.Leitura().Leitor);
-    if (z.Portas().EstadoPorta.at(leitor) == 1) {
+    m_contexto.Gravador().GuardarReabertura(z);
+    m_colecao.Emitir(EventosZarvo::GravaBilhete, z);
+    const std::optional<LinhasRastro::DestinoPassagem> destino
+        = m_contexto.Gravador().DestinoDaPassagem(z.Configuracao().Numero);
+    if (z.Portas().EstadoPorta.at(leitor) == 1 && destino) {
         const std::shared_ptr<IPessoaOnline> p = pessoa(z);
         debug(z, "ValidaAcesso",
-            QStringLiteral("door %1 open already: the passage of [%2] is stored at its release")
-                .arg(porta)
-                .arg(p ? p->Nome() : QString()));
+            LinhasRastro::PortaAbertaJa(porta, p ? p->Nome() : QString(), *destino));
     }
-    m_contexto.Gravador().GuardarReabertura(z);
-    gravarBilhete(z, true);
+    concluirBilhete(z, true);
     z.Portas().Bipando = false;
     const quint8 codigo = aceitarQualificados(z);
     if (z.Portas().EstadoPorta.at(leitor) == 2) {
@@ -481,6 +485,11 @@ void PassosAcesso::defineEstadosNegado(CZarvo &z)
 void PassosAcesso::gravarBilhete(CZarvo &z, bool comEmail)
 {
     m_colecao.Emitir(EventosZarvo::GravaBilhete, z);
+    concluirBilhete(z, comEmail);
+}
+
+void PassosAcesso::concluirBilhete(CZarvo &z, bool comEmail)
+{
     const platform::database::ErroBanco exportacao = m_colecao.ExportarBilhete(z);
     if (!exportacao.ok())
         errosBanco(z, "ExportaBilheteAutomatico", exportacao.mensagem,

@@ -2,6 +2,7 @@
 // models that have one, the time guard after a release and the manual
 // tourniquet release.
 #include "motor/PassosPorta.h"
+#include "motor/LinhasRastro.h"
 
 #include "comum/modGlobalBiometria.h"
 #include "comum/modGlobalTabelas.h"
@@ -288,10 +289,9 @@ bool PassosPorta::reabriuAntes(CZarvo &z, const Porta &p, const QString &prefixo
     if (!reaberta)
         return false;
     m_colecao.Console().GravarDebug(prefixo
-        + QStringLiteral("the opening, stamped %1, before this release, is the door opening "
-                         "again for card %2 released at %3, its passage stored at the release")
-              .arg(z.Leitura().DataHoraTerminal.toString(Qt::ISODate), reaberta->cartao,
-                  reaberta->momento.toString(Qt::ISODateWithMs)));
+        + QStringLiteral("the opening, stamped %1, before this release, is ")
+              .arg(z.Leitura().DataHoraTerminal.toString(Qt::ISODate))
+        + LinhasRastro::ReaberturaDaLiberacao(reaberta->cartao, reaberta->momento));
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <BalancoSoak.h>
 #include <ReentradaSobTrava.h>
 #include <SorteioCartoes.h>
+#include <motor/LinhasRastro.h>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,12 @@ QByteArray linhaRastro(qint64 s, const char *texto)
 {
     return "[" + momentoZero().addSecs(s).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")).toUtf8()
         + "] -> " + texto + "\n";
+}
+// The same, with the engine's own words after the tag (LinhasRastro).
+QByteArray linhaRastro(qint64 s, const char *tag, const QString &texto)
+{
+    const QByteArray linha = QByteArray(tag) + ' ' + texto.toUtf8();
+    return linhaRastro(s, linha.constData());
 }
 
 const std::vector<std::string> kDecisoesErradas { "decisions stored (allowed + denied)",
@@ -315,13 +322,19 @@ TEST(BalancoSoak, ARowStoredAtAReleaseToADoorOpenAlreadyIsByRule)
     const QByteArray rastro = linhaRastro(10,
                                   "(ValidaAcesso) (Zarvo: 5) ACESSO_LIB: Pessoa: [Pessoa 2140] "
                                   "Origem: [1] Destino: [2]")
-        + linhaRastro(12,
-            "(ValidaAcesso) (Zarvo: 5) door 1 open already: the passage of [Pessoa 2140] is "
-            "stored at its release")
+        + linhaRastro(12, "(ValidaAcesso) (Zarvo: 5)",
+            LinhasRastro::PortaAbertaJa(
+                1, QStringLiteral("Pessoa 2140"), LinhasRastro::DestinoPassagem::Gravada))
         + linhaRastro(13, "(EsperaFecharPorta) (Zarvo: 5) Porta 1 fechada")
-        + linhaRastro(40,
-            "(ValidaAcesso) (Zarvo: 1) door 1 open already: the passage of [Pessoa 7] is stored "
-            "at its release");
+        // Kept at the station while the database was away: a row all the
+        // same, once the database takes it.
+        + linhaRastro(40, "(ValidaAcesso) (Zarvo: 1)",
+            LinhasRastro::PortaAbertaJa(
+                1, QStringLiteral("Pessoa 7"), LinhasRastro::DestinoPassagem::Guardada))
+        // Refused for good: no row.
+        + linhaRastro(50, "(ValidaAcesso) (Zarvo: 1)",
+            LinhasRastro::PortaAbertaJa(
+                1, QStringLiteral("Pessoa 8"), LinhasRastro::DestinoPassagem::NaoGravada));
     const QList<BalancoSoak::LiberacaoPortaAberta> doRastro
         = BalancoSoak::LiberacoesPortaAbertaDoRastro(rastro);
     ASSERT_EQ(doRastro.size(), 2);
@@ -393,20 +406,30 @@ TEST(BalancoSoak, ARowStoredAtAReleaseToADoorOpenAlreadyIsByRule)
 // once, in each form it takes.
 TEST(BalancoSoak, TheReleasesADoorWasReadOpenForLaterAreReadFromTheTrace)
 {
+    const QDate dia(2026, 12, 17);
     const QByteArray rastro
         = "[17/12/2026 08:46:00] -> (EsperaAbrirPorta) (Zarvo: 5) the opening, stamped "
-          "2026-12-17T08:45:54, before this release, is the door opening again for card 118027 "
-          "released at 2026-12-17T08:45:55.257, its passage stored at the release\n"
-          "[17/12/2026 08:46:01] -> (EsperaCartao) (Zarvo: 6) the opening, stamped "
-          "2026-12-17T08:45:58, is the door opening again for card 100001 released at "
-          "2026-12-17T08:45:57.001, its passage stored at the release\n"
-          "[17/12/2026 08:50:57] -> (EsperaCartao) (Zarvo: 5) the opening is the passage of card "
-          "106222 released at 2026-12-17T08:50:50.758\n"
-          "[17/12/2026 08:51:00] -> (EsperaCartao) (Zarvo: 5) Porta 1 aberta\n";
+          "2026-12-17T08:45:54, before this release, is "
+        + LinhasRastro::ReaberturaDaLiberacao(
+            QStringLiteral("118027"), QDateTime(dia, QTime(8, 45, 55, 257)))
+              .toUtf8()
+        + "\n[17/12/2026 08:46:01] -> (EsperaCartao) (Zarvo: 6) the opening, stamped "
+          "2026-12-17T08:45:58, is "
+        + LinhasRastro::ReaberturaDaLiberacao(
+            QStringLiteral("100001"), QDateTime(dia, QTime(8, 45, 57, 1)))
+              .toUtf8()
+        + "\n[17/12/2026 08:50:57] -> (EsperaCartao) (Zarvo: 5) the opening is "
+        + LinhasRastro::PassagemDaLiberacao(
+            QStringLiteral("106222"), QDateTime(dia, QTime(8, 50, 50, 758)))
+              .toUtf8()
+        + "\n[17/12/2026 08:50:58] -> (IniciaPolling) (Zarvo: 5) the turn is "
+        + LinhasRastro::PassagemDaLiberacao(
+            QStringLiteral("106223"), QDateTime(dia, QTime(8, 50, 51, 758)))
+              .toUtf8()
+        + "\n[17/12/2026 08:51:00] -> (EsperaCartao) (Zarvo: 5) Porta 1 aberta\n";
     const QList<BalancoSoak::LiberacaoPortaAberta> r
         = BalancoSoak::PortasAbertasDepoisDoRastro(rastro);
-    ASSERT_EQ(r.size(), 3);
-    const QDate dia(2026, 12, 17);
+    ASSERT_EQ(r.size(), 3) << "a turn is no door's opening";
     EXPECT_EQ(r[0].quando, QDateTime(dia, QTime(8, 45, 55, 257)));
     EXPECT_EQ(r[0].terminal, 5);
     EXPECT_EQ(r[0].cartoes, QStringList { QStringLiteral("118027") });
@@ -497,29 +520,32 @@ TEST(BalancoSoak, ThePassagesNotStoredAreNamed)
 // counts.
 TEST(BalancoSoak, TheReleasesNotAcknowledgedAreReadFromTheStationsOutput)
 {
+    // The station's output line at that second of 16/12/2026 14:44.
+    const auto saidaEm = [](int s, const QString &texto) -> QByteArray {
+        return QStringLiteral("[16/12/2026 14:44:%1] -> ").arg(s, 2, 10, QLatin1Char('0')).toUtf8()
+            + texto.toUtf8() + '\n';
+    };
+    const QString semResposta = QLatin1String(LinhasRastro::RespostaSemRespostaNoPrazo);
+    const QString perdida = QLatin1String(LinhasRastro::RespostaLigacaoPerdida);
+    const QString recusada = QLatin1String(LinhasRastro::RespostaRecusada);
+    using LinhasRastro::LiberacaoNaoConfirmada;
+    using LinhasRastro::SemSensorSemPassagem;
     const QByteArray saida
         = "[16/12/2026 14:43:28] -> the opening at terminal 1 at 2026-12-16T14:43:20.000 is "
           "reported again: the passage of the release 1143 of card 104124 is stored already\n"
-          "[16/12/2026 14:44:05] -> the release 1324 of terminal 11 was not acknowledged: the "
-          "terminal did not answer it in its time\n"
-          // Not acknowledged, then stored at the next start: an old journal,
-          // or a door with a sensor that opened.
-          "[16/12/2026 14:44:06] -> the release 1330 of terminal 12 was not acknowledged: the "
-          "terminal did not answer it in its time\n"
-          "[16/12/2026 14:44:07] -> the release 1331 of terminal 13 was not acknowledged: the "
-          "terminal refused it\n"
-          "[16/12/2026 14:44:08] -> the release 1324 of terminal 11 (a door without a sensor) had "
-          "no passage: the terminal did not answer it in its time\n"
-          "[16/12/2026 14:44:08] -> the release 1331 of terminal 13 (a door without a sensor) had "
-          "no passage: the terminal refused it\n"
-          "[16/12/2026 14:44:09] -> the release 1332 of terminal 14 was not acknowledged: the "
-          "terminal's link was lost before any answer to it\n"
-          "[16/12/2026 14:44:10] -> the release 1290 of terminal 15 had no passage: its door did "
+        + saidaEm(5, LiberacaoNaoConfirmada(1324, 11, semResposta))
+        // Not acknowledged, then stored at the next start: an old journal,
+        // or a door with a sensor that opened.
+        + saidaEm(6, LiberacaoNaoConfirmada(1330, 12, semResposta))
+        + saidaEm(7, LiberacaoNaoConfirmada(1331, 13, recusada))
+        + saidaEm(8, SemSensorSemPassagem(1324, 11, semResposta))
+        + saidaEm(8, SemSensorSemPassagem(1331, 13, recusada))
+        + saidaEm(9, LiberacaoNaoConfirmada(1332, 14, perdida))
+        + "[16/12/2026 14:44:10] -> the release 1290 of terminal 15 had no passage: its door did "
           "not open in its time\n"
           "[16/12/2026 14:44:40] -> PortarisMon \"6.3.7\" starting\n"
-          "[16/12/2026 14:44:41] -> the release 1332 of terminal 14 (a door without a sensor) had "
-          "no passage: the terminal's link was lost before any answer to it\n"
-          "[16/12/2026 14:44:41] -> the passage of the release 1330 of terminal 12 (a door "
+        + saidaEm(41, SemSensorSemPassagem(1332, 14, perdida))
+        + "[16/12/2026 14:44:41] -> the passage of the release 1330 of terminal 12 (a door "
           "without a sensor) at 2026-12-16T14:44:03.000 is stored\n";
     const QByteArray rastro
         = "[16/12/2026 14:43:59] -> (ValidaAcesso) (Zarvo: 11) ACESSO_LIB: Pessoa: [Pessoa 3353] "
@@ -837,13 +863,15 @@ TEST(BalancoSoak, TheQueueAMonitorWasWorkingThroughCountsAsReadAtItsEnd)
 TEST(BalancoSoak, TheReadsAStartDroppedAsTooOldAreReadFromItsTrace)
 {
     const QByteArray rastro
-        = "[16/12/2026 10:15:52] -> (IniciaPolling) (Zarvo: 1) the opening of door 1 is the "
-          "passage of card 102649 released at 2026-12-16T10:15:50.155\n"
-          "[16/12/2026 10:15:52] -> (IniciaPolling) (Zarvo: 3) 32 card reads the terminal kept "
-          "from before the start were older than 5 s: not decided\n"
-          "[16/12/2026 10:15:53] -> (EnviaConfiguracao) (Zarvo: 1) Zarvo conectado\n"
-          "[16/12/2026 10:18:59] -> (IniciaPolling) (Zarvo: 7) 2 card reads the terminal kept "
-          "from before the start were older than 5 s: not decided";
+        = "[16/12/2026 10:15:52] -> (IniciaPolling) (Zarvo: 1) the opening of door 1 is "
+        + LinhasRastro::PassagemDaLiberacao(
+            QStringLiteral("102649"), QDateTime(QDate(2026, 12, 16), QTime(10, 15, 50, 155)))
+              .toUtf8()
+        + "\n[16/12/2026 10:15:52] -> (IniciaPolling) (Zarvo: 3) "
+        + LinhasRastro::LeiturasAntigasNoInicio(32, 5).toUtf8()
+        + "\n[16/12/2026 10:15:53] -> (EnviaConfiguracao) (Zarvo: 1) Zarvo conectado\n"
+          "[16/12/2026 10:18:59] -> (IniciaPolling) (Zarvo: 7) "
+        + LinhasRastro::LeiturasAntigasNoInicio(2, 5).toUtf8();
     const QList<BalancoSoak::LeiturasAntigas> l = BalancoSoak::LeiturasAntigasDoRastro(rastro);
     ASSERT_EQ(l.size(), 2);
     EXPECT_EQ(l[0].quando, QDateTime(QDate(2026, 12, 16), QTime(10, 15, 52)));
@@ -855,10 +883,10 @@ TEST(BalancoSoak, TheReadsAStartDroppedAsTooOldAreReadFromItsTrace)
     EXPECT_TRUE(BalancoSoak::LeiturasNaoDecididasNoFimDoRastro(rastro).isEmpty());
 
     // An end says, in the same shape, the reads it had taken and leaves.
-    const QList<BalancoSoak::LeiturasAntigas> fim
-        = BalancoSoak::LeiturasNaoDecididasNoFimDoRastro(rastro
-            + "\n[16/12/2026 10:20:01] -> (EncerraPolling) (Zarvo: 20) 5 card reads taken from the "
-              "terminal were not decided\n[16/12/2026 10:20:01] -> Fim do monitoramento\n");
+    const QList<BalancoSoak::LeiturasAntigas> fim = BalancoSoak::LeiturasNaoDecididasNoFimDoRastro(
+        rastro + "\n[16/12/2026 10:20:01] -> (EncerraPolling) (Zarvo: 20) "
+        + LinhasRastro::LeiturasNaoDecididas(5).toUtf8()
+        + "\n[16/12/2026 10:20:01] -> Fim do monitoramento\n");
     ASSERT_EQ(fim.size(), 1);
     EXPECT_EQ(fim[0].quando, QDateTime(QDate(2026, 12, 16), QTime(10, 20, 1)));
     EXPECT_EQ(fim[0].terminal, 20);
@@ -1063,3 +1091,57 @@ TEST(ReentradaSobTrava, OnlyASecondCardLetThroughAfterAPassageIsWrong)
 }
 
 } // namespace
+
+// A release gives one row at most: a second row of one release is a double
+// even when its moment differs from its twin's (the row kept at the card's
+// moment and the same passage stored again at its noted opening, seconds
+// later). Each row takes the earliest free release of its person at its
+// terminal decided from 120 s before it to 600 s after it.
+TEST(BalancoSoak, ARowBeyondOnePerReleaseIsADoubleWhateverItsMoment)
+{
+    const auto em = [](int terminal, qint64 pessoa, qint64 s) {
+        return BalancoSoak::DaPessoa { terminal, pessoa, momentoZero().addSecs(s) };
+    };
+    const struct
+    {
+        const char *nome;
+        QList<BalancoSoak::DaPessoa> liberacoes, bilhetes;
+        qint64 alem; // at terminal 1
+        qint64 alemNoOutro = 0; // at terminal 2
+    } casos[] = {
+        { "one row at the card's moment", { em(1, 7, 10) }, { em(1, 7, 8) }, 0 },
+        { "one row at its door's opening", { em(1, 7, 10) }, { em(1, 7, 14) }, 0 },
+        { "a second row of one release, seconds apart", { em(1, 7, 10) },
+            { em(1, 7, 8), em(1, 7, 12) }, 1 },
+        { "the same moment twice", { em(1, 7, 10) }, { em(1, 7, 8), em(1, 7, 8) }, 1 },
+        { "two releases, two rows", { em(1, 7, 10), em(1, 7, 60) }, { em(1, 7, 8), em(1, 7, 62) },
+            0 },
+        { "a twin between two releases", { em(1, 7, 10), em(1, 7, 100) },
+            { em(1, 7, 8), em(1, 7, 11), em(1, 7, 102) }, 1 },
+        { "each row the earliest release that fits", { em(1, 7, 10), em(1, 7, 20) },
+            { em(1, 7, 5), em(1, 7, 15) }, 0 },
+        { "a card that waited minutes before its decision", { em(1, 7, 500) }, { em(1, 7, 10) },
+            0 },
+        { "a release long after the row", { em(1, 7, 700) }, { em(1, 7, 10) }, 1 },
+        { "a release long before the row", { em(1, 7, 10) }, { em(1, 7, 200) }, 1 },
+        { "another person's release", { em(1, 8, 10) }, { em(1, 7, 10) }, 1 },
+        { "a release at another terminal", { em(2, 7, 10) }, { em(1, 7, 10) }, 1 },
+        { "rows at two terminals", { em(1, 7, 10), em(2, 7, 30) },
+            { em(1, 7, 10), em(2, 7, 30), em(2, 7, 33) }, 0, 1 },
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const std::map<int, qint64> r = BalancoSoak::BilhetesAlemDasLiberacoes(
+            caso.liberacoes, caso.bilhetes, 120000, 600000);
+        EXPECT_EQ(r.count(1) != 0 ? r.at(1) : 0, caso.alem);
+        EXPECT_EQ(r.count(2) != 0 ? r.at(2) : 0, caso.alemNoOutro);
+    }
+    // The count is a line of the ledger, right at 0 only.
+    Contagens c = certo();
+    c.bilhetesAlemDasLiberacoes = 1;
+    QStringList errados;
+    for (const BalancoSoak::Linha &l : BalancoSoak::Final(c))
+        if (!l.ok)
+            errados << l.nome;
+    EXPECT_EQ(errados, QStringList { QStringLiteral("rows stored beyond one per release") });
+}

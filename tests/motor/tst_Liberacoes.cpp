@@ -1187,6 +1187,52 @@ TEST_P(Liberacoes, AnExportThatWaitedOutALockIsWrittenByTheNextStart)
     EXPECT_EQ(portasArrombadas(), 0);
 }
 
+// A run killed right after a passage's row leaves its release open, and the
+// next start comes under an office's lock that holds even the reads of
+// Bilhetes (PostgreSQL ACCESS EXCLUSIVE): it cannot ask whether the passage
+// is stored. Not asked is not found: the row is kept, to be looked for
+// before it is stored, and once the office lets go the passage is there
+// once, exported once.
+TEST_P(Liberacoes, APassageTheStartCannotLookForUnderALockIsStoredOnce)
+{
+    if (!postgres())
+        GTEST_SKIP() << "an SQLite file lets its readers read under a writer's lock";
+    carregarSincronizado({ { 1, portaComSensor() } });
+    CZarvo &z = zarvo(1);
+    std::optional<Retrato> noFim;
+    aoAvisar = [&] {
+        noFim = retratar();
+    };
+    ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
+    ate(z, estEsperaAbrirPorta);
+    ASSERT_TRUE(ambiente->motor.porta(1, 1, true));
+    ate(z, estEsperaFecharPorta);
+    ASSERT_TRUE(ambiente->motor.porta(1, 1, false));
+    ate(z, estEsperaCartao);
+    aoAvisar = nullptr;
+    ASSERT_TRUE(noFim.has_value());
+    EXPECT_EQ(bilhetesDeAna(1), 1);
+    encerrarExecucao();
+    ASSERT_NO_FATAL_FAILURE(restaurar(*noFim));
+
+    platform::database::Conexao escritorio;
+    ASSERT_TRUE(escritorio.abrir(m_banco->parametros()).ok());
+    ASSERT_TRUE(escritorio.executar(QStringLiteral("BEGIN")).ok());
+    ASSERT_TRUE(
+        escritorio.executar(QStringLiteral("LOCK TABLE Bilhetes IN ACCESS EXCLUSIVE MODE")).ok());
+    colecao = std::make_unique<COLZarvo>(*ambiente->contexto, gravadora);
+    ASSERT_TRUE(colecao->Create());
+    gravador().CarregarLiberacoes();
+    EXPECT_EQ(gravador().Pendentes(), 1) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(escritorio.executar(QStringLiteral("ROLLBACK")).ok());
+    colecao->IniciaPolling();
+    visitar(GravadorRegistros::MargemVencimentoMs + 6000);
+    EXPECT_EQ(gravador().Pendentes(), 0);
+    EXPECT_EQ(bilhetesDeAna(1), 1) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(exportadas(1), 1);
+    EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
+}
+
 // The station's disk is full while the database is held: the passages go to
 // the journal's reserved room and, once that is used up, to memory; the
 // operator is told once, and once more when it clears; every row is stored
@@ -1544,15 +1590,23 @@ protected:
     // Terminal 1, door 1 without a sensor on relay 1, polled until it waits
     // for a card; the door opens half a second after its relay and closes
     // half a second later.
-    void iniciar()
+    // With comSensor, the door has its sensor on input 1 and nobody walks
+    // through: the test moves it.
+    void iniciar(bool comSensor = false)
     {
         sim = std::make_unique<SimProcesso>();
         ASSERT_TRUE(prepararSimuladorModo2(*ambiente->contexto, conexao(), *sim,
-            terminalTcp(QStringLiteral("wire 1 1 1 0;walk 1 1 open 500 close 500"))));
+            terminalTcp(comSensor ? QStringLiteral("wire 1 1 1 1;walk 1 1 never")
+                                  : QStringLiteral("wire 1 1 1 0;walk 1 1 open 500 close 500"))));
         inserirZarvo(1,
-            porta({ { QStringLiteral("Sensor1"), 0 }, { QStringLiteral("TempoPorta1"), 3 },
+            porta({ { QStringLiteral("Sensor1"), comSensor ? 1 : 0 },
+                { QStringLiteral("TempoPorta1"), 3 }, { QStringLiteral("TempoPorta1Aberta"), 30 },
                 { QStringLiteral("EnderecoIP"), QStringLiteral("127.0.0.1") } }));
         identificacao();
+        novaExecucao();
+    }
+    void novaExecucao()
+    {
         colecao = std::make_unique<COLZarvo>(*ambiente->contexto, gravadora);
         ASSERT_TRUE(colecao->Create());
         colecao->IniciaPolling();
@@ -1657,6 +1711,175 @@ TEST_P(LiberacoesEventos, ADoorWithoutASensorHasAPassageOnlyForAReleaseTheTermin
     }
 }
 
+// A card read while its door stands open (opened by the card before) is
+// released with its passage recorded at once, at the card's moment; during
+// its granted message the terminal reports its door opening again, noted on
+// the release's journal line a second or more after that moment. The run
+// then ends around the row: the database goes as the row is written (the
+// connection closed under it; the server ends the station's session), so
+// the row waits in the station's journal and its export line is not
+// written, and the station ends; or the run is killed right after the row.
+// Whichever, the next start finds that row for the release by the moment
+// noted before it was written, and stores the release's passage no second
+// time at its noted opening: one row per release, each exported once. The
+// trace says kept, never stored, for a row that waits in the journal.
+TEST_P(LiberacoesEventos, AReleaseToADoorOpenAlreadyGivesOneRowWhateverEndsTheRun)
+{
+    enum class Fim { Fechada, Encerrada, MortaDepoisDoBilhete };
+    struct Caso
+    {
+        const char *nome;
+        Fim fim;
+    };
+    std::vector<Caso> casos = { { "the connection closed as the row is written", Fim::Fechada },
+        { "killed right after the row", Fim::MortaDepoisDoBilhete } };
+    if (postgres())
+        casos.push_back({ "the server ends the session as the row is written", Fim::Encerrada });
+    QTemporaryDir pastaExportacao;
+    ASSERT_TRUE(pastaExportacao.isValid());
+    const QString arquivoExportacao = pastaExportacao.filePath(QStringLiteral("ponto.txt"));
+    exec(QStringLiteral("INSERT INTO Arquivos (Descricao, Caminho, TipoExportacao, Automatico) "
+                        "VALUES (?, ?, ?, ?)"),
+        { QStringLiteral("Ponto"), arquivoExportacao, 2, 1 });
+    exec(QStringLiteral("INSERT INTO ArquivosZarvos (COD_ARQUIVO, NumZarvo) SELECT COD_ARQUIVO, 1 "
+                        "FROM Arquivos"));
+    const auto exportadas = [&] {
+        QFile f(arquivoExportacao);
+        return f.open(QIODevice::ReadOnly) ? int(f.readAll().count("\r\n")) : 0;
+    };
+    ASSERT_NO_FATAL_FAILURE(iniciar(true));
+    for (const Caso &c : casos) {
+        // Each run's own step.
+        const COLZarvo::Passo definir = colecao->PassoDe(estDefineEstadosValidaAcesso);
+        SCOPED_TRACE(c.nome);
+        exec(QStringLiteral("DELETE FROM Bilhetes"));
+        QFile::remove(arquivoExportacao);
+        gravadora.debug.clear();
+        CZarvo *z = &zarvo(1);
+        // The first card opens the door, which stays open.
+        ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+        ASSERT_TRUE(chegou(*z, estEsperaAbrirPorta));
+        ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 open")), QStringLiteral("OK"));
+        ASSERT_TRUE(chegou(*z, estEsperaFecharPorta));
+        ASSERT_TRUE(esperar([&] { return bilhetesDeAna() == 1 && exportadas() == 1; }, 30000));
+        // The second card, read while the door is open, in a later second
+        // than the opening (whose row has that second: a row of Ana's at
+        // the terminal in the same second would be taken for this one).
+        const QDateTime aberta = QDateTime::currentDateTime();
+        ASSERT_TRUE(
+            esperar([&] { return aberta.msecsTo(QDateTime::currentDateTime()) > 1200; }, 5000));
+        // During its granted message the door closes and opens again, a
+        // second and more after the card: the opening is noted on the
+        // release as it arrives.
+        const QDateTime cartao = QDateTime::currentDateTime();
+        ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+        ASSERT_TRUE(chegou(*z, estEsperaParaMsgLiberadoValidaAcesso));
+        ASSERT_TRUE(
+            esperar([&] { return cartao.msecsTo(QDateTime::currentDateTime()) > 1200; }, 5000));
+        ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 close")), QStringLiteral("OK"));
+        ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 open")), QStringLiteral("OK"));
+        // The database goes as the row is written; or the files are taken
+        // as a kill right after the row would leave them.
+        QByteArray liberacoesNoFim, registrosNoFim;
+        bool retratado = false;
+        const auto ler = [](const QString &nome) {
+            QFile f(nome);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        if (c.fim == Fim::MortaDepoisDoBilhete)
+            gravadora.aoEvento = [&](EventosZarvo evento, CZarvo &) {
+                if (evento != EventosZarvo::GravaBilhete || retratado)
+                    return;
+                retratado = true;
+                liberacoesNoFim = ler(gravador().ArquivoLiberacoes());
+                registrosNoFim = ler(gravador().ArquivoDiario());
+            };
+        platform::database::Conexao servidor;
+        bool definido = false;
+        colecao->DefinirPasso(estDefineEstadosValidaAcesso, [&, definir](CZarvo &t) {
+            if (!definido && c.fim == Fim::Fechada) {
+                conexao().fechar();
+            } else if (!definido && c.fim == Fim::Encerrada) {
+                ASSERT_TRUE(servidor.abrir(m_banco->parametros()).ok());
+                const qint64 sessao = valor(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+                auto r = servidor.consultar(
+                    QStringLiteral("SELECT pg_terminate_backend(CAST(? AS INTEGER), 10000)"),
+                    { sessao });
+                ASSERT_TRUE(r.ok() && !r.vazio() && r.valor(0).toBool());
+            }
+            definido = true;
+            definir(t);
+        });
+        if (c.fim == Fim::MortaDepoisDoBilhete) {
+            ASSERT_TRUE(esperar([&] { return retratado; }, 30000))
+                << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        } else {
+            // The lost database ends the station.
+            ASSERT_TRUE(esperar([&] { return colecao->Estado() == EstadoPolling::Parado; }, 30000))
+                << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        }
+        colecao->DefinirPasso(estDefineEstadosValidaAcesso, definir);
+        gravadora.aoEvento = nullptr;
+        const QString rastro = gravadora.debug.join(QLatin1Char('\n'));
+        // The door was taken for open: its passage at the release.
+        ASSERT_EQ(gravadora.debug.filter(QStringLiteral("open already")).size(), 1)
+            << rastro.toStdString();
+        if (c.fim != Fim::MortaDepoisDoBilhete) {
+            // Kept, and said so: never "stored" for a row that waits.
+            EXPECT_EQ(gravadora.debug.filter(QStringLiteral("open already")).front(),
+                QStringLiteral("(ValidaAcesso) (Zarvo: 1) door 1 open already: the passage of "
+                               "[Ana] is kept at this station at its release"));
+            EXPECT_TRUE(gravadora.debug.filter(QStringLiteral("is stored")).isEmpty())
+                << rastro.toStdString();
+            EXPECT_EQ(gravadora.debug
+                          .filter(QStringLiteral(
+                              "ERRO: the passage is kept at this station, its export line is not"))
+                          .size(),
+                1)
+                << rastro.toStdString();
+        }
+        // The run ends where it is.
+        colecao->EncerraPolling();
+        colecao.reset();
+        ambiente->contexto->DescartarGravador();
+        if (c.fim == Fim::MortaDepoisDoBilhete) {
+            EXPECT_EQ(bilhetesDeAna(), 2);
+            for (const auto &[nome, conteudo] :
+                { std::pair { gravador().ArquivoLiberacoes(), liberacoesNoFim },
+                    std::pair { gravador().ArquivoDiario(), registrosNoFim } }) {
+                QFile f(nome);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                ASSERT_EQ(f.write(conteudo), conteudo.size());
+            }
+            ambiente->contexto->DescartarGravador();
+            QFile::remove(arquivoExportacao);
+            QFile f(arquivoExportacao);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            // The first card's line: the second's export came after the kill.
+            ASSERT_EQ(f.write(QByteArray(39, 'x') + "\r\n"), 41);
+        } else {
+            conexao().fechar();
+            ASSERT_TRUE(conexao().abrir(m_banco->parametros()).ok());
+            EXPECT_EQ(bilhetesDeAna(), 1) << "the second row waits in the station's journal";
+        }
+        ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 close")), QStringLiteral("OK"));
+        ASSERT_NO_FATAL_FAILURE(novaExecucao());
+        z = &zarvo(1);
+        EXPECT_TRUE(esperar(
+            [&] {
+                return gravador().Pendentes() == 0 && gravador().LiberacoesAbertas().empty()
+                    && exportadas() >= 2;
+            },
+            30000))
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(bilhetesDeAna(), 2) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(exportadas(), 2);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 2")).toInt(), 0)
+            << "no forced door";
+        ASSERT_TRUE(chegou(*z, estEsperaCartao));
+    }
+}
+
 PORTARIS_AMBOS_MOTORES(LiberacoesEventos);
 
 // The station's operators share its journals: a second operator's monitor
@@ -1738,6 +1961,59 @@ TEST(JournalFiles, WhatTheTerminalSaidOfAReleaseOutlivesTheJournalBeingWrittenAn
     for (const auto &[numero, resposta] : esperadas) {
         ASSERT_EQ(lido.abertas().count(numero), 1u) << numero;
         EXPECT_EQ(lido.abertas().at(numero).resposta, resposta) << numero;
+    }
+}
+
+// The moment of a release's row, noted before the row is written, is what
+// ties the release to its row: it outlives the next start's reading and the
+// journal written anew, and the first moment noted stands.
+TEST(JournalFiles, TheMomentOfAReleasesRowOutlivesTheJournalBeingWrittenAnew)
+{
+    using Liberacao = DiarioLiberacoes::Liberacao;
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString arquivo = pasta.filePath(QStringLiteral("liberacoes"));
+    const QDateTime liberada(QDate(2026, 12, 30), QTime(12, 0));
+    const QDateTime doBilhete = liberada.addMSecs(-1500);
+    qint64 comBilhete = 0, semBilhete = 0;
+    {
+        DiarioLiberacoes diario(arquivo);
+        ASSERT_TRUE(diario.carregar());
+        Liberacao l;
+        l.numZarvo = 1;
+        l.porta = 1;
+        l.momento = liberada;
+        l.janelaMs = 4500;
+        comBilhete = diario.registrar(l);
+        semBilhete = diario.registrar(l);
+        ASSERT_GT(comBilhete, 0);
+        ASSERT_TRUE(diario.marcarAbertura(comBilhete, liberada.addSecs(2)));
+        ASSERT_TRUE(diario.marcarBilhete(comBilhete, doBilhete));
+        ASSERT_TRUE(diario.marcarBilhete(comBilhete, liberada.addSecs(3)));
+        EXPECT_EQ(diario.abertas().at(comBilhete).momentoBilhete, doBilhete) << "the first stands";
+        diario.sincronizar();
+    }
+    for (const bool compactado : { false, true }) {
+        SCOPED_TRACE(compactado ? "written anew" : "as written");
+        if (compactado) {
+            DiarioLiberacoes diario(arquivo);
+            ASSERT_TRUE(diario.carregar());
+            for (int i = 0; i < DiarioLiberacoes::ConcluidasPorCompactacao; ++i) {
+                Liberacao outra;
+                outra.numZarvo = 2;
+                outra.momento = liberada;
+                const qint64 numero = diario.registrar(outra);
+                ASSERT_GT(numero, 0);
+                ASSERT_TRUE(diario.concluir(numero));
+            }
+            diario.sincronizar();
+        }
+        DiarioLiberacoes lido(arquivo);
+        ASSERT_TRUE(lido.carregar());
+        ASSERT_EQ(lido.abertas().count(comBilhete), 1u);
+        EXPECT_EQ(lido.abertas().at(comBilhete).momentoBilhete, doBilhete);
+        EXPECT_EQ(lido.abertas().at(comBilhete).abertura, liberada.addSecs(2));
+        EXPECT_FALSE(lido.abertas().at(semBilhete).momentoBilhete.isValid());
     }
 }
 

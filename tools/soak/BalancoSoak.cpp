@@ -1,5 +1,7 @@
 #include "BalancoSoak.h"
 
+#include "motor/LinhasRastro.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -45,6 +47,8 @@ qint64 EventosDePortaAMais(const Contagens &c)
 QList<Linha> Final(const Contagens &c)
 {
     QList<Linha> r = Duplas(c);
+    r << contagem(QStringLiteral("rows stored beyond one per release"), c.bilhetesAlemDasLiberacoes,
+        c.bilhetesAlemDasLiberacoes == 0);
     const qint64 portasAMais = EventosDePortaAMais(c);
     r << contagem(
         QStringLiteral("door events beyond the doors' own reports"), portasAMais, portasAMais == 0);
@@ -338,11 +342,19 @@ QDateTime momentoDaLinha(const QString &texto)
 }
 
 // The answers after which the terminal may have carried the release out.
-constexpr auto kSemRespostaNoPrazo = "the terminal did not answer it in its time";
-constexpr auto kLigacaoPerdida = "the terminal's link was lost before any answer to it";
+constexpr auto kSemRespostaNoPrazo = LinhasRastro::RespostaSemRespostaNoPrazo;
+constexpr auto kLigacaoPerdida = LinhasRastro::RespostaLigacaoPerdida;
 bool talvezCumprida(const QString &motivo)
 {
     return motivo == QLatin1String(kSemRespostaNoPrazo) || motivo == QLatin1String(kLigacaoPerdida);
+}
+
+// The head of a station's trace line: its second (captured) and its tag;
+// with the terminal (captured) when `comTerminal`.
+QString cabecaDoRastro(bool comTerminal = true)
+{
+    return QStringLiteral(R"(^\[(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)\] -> \(\w+\) )")
+        + (comTerminal ? QStringLiteral(R"(\(Zarvo: (\d+)\) )") : QString());
 }
 
 // Each line of a station's trace that holds `marca` and matches `linha`,
@@ -393,16 +405,15 @@ QList<LiberacaoNaoConfirmada> LiberacoesNaoConfirmadas(
     const QByteArray &saida, const QByteArray &rastro)
 {
     static const QRegularExpression linha(
-        QStringLiteral(R"(^\[(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)\] -> the release (\d+) of )"
-                       R"(terminal (\d+) (was not acknowledged|\(a door without a sensor\) had no )"
-                       R"(passage): (.+)$)"));
+        QStringLiteral(R"(^\[(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)\] -> )")
+        + QLatin1String(LinhasRastro::PadraoLiberacaoSemResposta));
     QList<LiberacaoNaoConfirmada> lidas;
     std::vector<bool> assentadas;
     // The releases not acknowledged still waiting for their settling, by
     // terminal and number: a journal begun anew may number from 1 again.
     std::map<std::pair<int, qint64>, QList<qsizetype>> abertas;
     for (const QByteArray &l : saida.split('\n')) {
-        if (!l.contains("the release "))
+        if (!l.contains(LinhasRastro::MarcaLiberacaoSemResposta))
             continue;
         const QRegularExpressionMatch m = linha.match(QString::fromUtf8(l).trimmed());
         if (!m.hasMatch() || !talvezCumprida(m.captured(5)))
@@ -410,7 +421,7 @@ QList<LiberacaoNaoConfirmada> LiberacoesNaoConfirmadas(
         const int terminal = m.captured(3).toInt();
         const qint64 numero = m.captured(2).toLongLong();
         QList<qsizetype> &daLiberacao = abertas[{ terminal, numero }];
-        if (m.captured(4).startsWith(QLatin1String("was not"))) {
+        if (m.captured(4).startsWith(QLatin1String(LinhasRastro::InicioNaoConfirmada))) {
             daLiberacao << lidas.size();
             lidas << LiberacaoNaoConfirmada { terminal, numero, m.captured(5),
                 momentoDaLinha(m.captured(1)), {}, {}, 0, {} };
@@ -486,6 +497,41 @@ QList<CartaoApresentado> CartoesSemDecisao(
     return r;
 }
 
+std::map<int, qint64> BilhetesAlemDasLiberacoes(const QList<DaPessoa> &liberacoes,
+    const QList<DaPessoa> &bilhetes, qint64 antesMs, qint64 depoisMs)
+{
+    const auto cedo = [](const DaPessoa *a, const DaPessoa *b) {
+        return a->quando < b->quando;
+    };
+    // The moments of each person's releases at each terminal, in order,
+    // and which are taken.
+    std::map<std::pair<int, qint64>, std::vector<const DaPessoa *>> livres;
+    for (const DaPessoa &l : liberacoes)
+        livres[{ l.terminal, l.pessoa }].push_back(&l);
+    for (auto &[chave, l] : livres)
+        std::stable_sort(l.begin(), l.end(), cedo);
+    std::vector<const DaPessoa *> ordem;
+    for (const DaPessoa &b : bilhetes)
+        ordem.push_back(&b);
+    std::stable_sort(ordem.begin(), ordem.end(), cedo);
+    std::map<int, qint64> r;
+    for (const DaPessoa *b : ordem) {
+        std::vector<const DaPessoa *> &l = livres[{ b->terminal, b->pessoa }];
+        // Every window is as wide, and the rows come in order: the earliest
+        // release that fits leaves the most to the rows after.
+        const auto cabe = std::find_if(l.begin(), l.end(), [&](const DaPessoa *d) {
+            const qint64 depois = b->quando.msecsTo(d->quando);
+            return depois >= -antesMs && depois <= depoisMs;
+        });
+        if (cabe == l.end()) {
+            ++r[b->terminal];
+            continue;
+        }
+        l.erase(cabe);
+    }
+    return r;
+}
+
 std::map<int, qint64> LinhasExportadas(const QByteArray &arquivo)
 {
     std::map<int, qint64> r;
@@ -519,28 +565,28 @@ std::map<int, QList<QDateTime>> LeiturasDoRastro(const QByteArray &rastro)
 QList<LiberacaoPortaAberta> LiberacoesPortaAbertaDoRastro(const QByteArray &rastro)
 {
     static const QRegularExpression linha(
-        QStringLiteral(R"(^\[(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)\] -> \(\w+\) \(Zarvo: (\d+)\) )"
-                       R"(door \d+ open already: the passage of \[([^\]]*)\] is stored at its )"
-                       R"(release)"));
+        cabecaDoRastro() + QLatin1String(LinhasRastro::PadraoPortaAbertaJa));
     QList<LiberacaoPortaAberta> r;
-    paraCadaLinha(rastro, "open already", linha, [&](const QRegularExpressionMatch &m) {
-        r << LiberacaoPortaAberta { momentoDaLinha(m.captured(1)), m.captured(2).toInt(), {},
-            m.captured(3) };
-    });
+    paraCadaLinha(
+        rastro, LinhasRastro::MarcaPortaAbertaJa, linha, [&](const QRegularExpressionMatch &m) {
+            // A row refused for good is no row.
+            if (m.captured(4) != QLatin1String(LinhasRastro::PassagemNaoGravada))
+                r << LiberacaoPortaAberta { momentoDaLinha(m.captured(1)), m.captured(2).toInt(),
+                    {}, m.captured(3) };
+        });
     return r;
 }
 
 QList<LiberacaoPortaAberta> PortasAbertasDepoisDoRastro(const QByteArray &rastro)
 {
-    static const QRegularExpression linha(QStringLiteral(
-        R"(^\[\d\d/\d\d/\d{4} \d\d:\d\d:\d\d\] -> \(\w+\) \(Zarvo: (\d+)\) the opening)"
-        R"([^\]]* is (?:the door opening again for|the passage of) card (\d+) released at )"
-        R"((\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(?:\.\d+)?))"));
+    static const QRegularExpression linha(
+        cabecaDoRastro() + QLatin1String(LinhasRastro::PadraoAberturaDaLiberacao));
     QList<LiberacaoPortaAberta> r;
-    paraCadaLinha(rastro, "released at", linha, [&](const QRegularExpressionMatch &m) {
-        r << LiberacaoPortaAberta { QDateTime::fromString(m.captured(3), Qt::ISODateWithMs),
-            m.captured(1).toInt(), { m.captured(2) }, {} };
-    });
+    paraCadaLinha(rastro, LinhasRastro::MarcaAberturaDaLiberacao, linha,
+        [&](const QRegularExpressionMatch &m) {
+            r << LiberacaoPortaAberta { QDateTime::fromString(m.captured(4), Qt::ISODateWithMs),
+                m.captured(2).toInt(), { m.captured(3) }, {} };
+        });
     return r;
 }
 
@@ -727,18 +773,20 @@ std::map<int, ClassesSemDecisao> ClassificarSemDecisao(const QList<CartaoApresen
 
 QList<LeiturasAntigas> LeiturasAntigasDoRastro(const QByteArray &rastro)
 {
-    static const QRegularExpression linha(QStringLiteral(
-        R"(^\[(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)\] -> \(IniciaPolling\) \(Zarvo: (\d+)\) (\d+) card )"
-        R"(reads the terminal kept from before the start were older than)"));
-    return contagensDoRastro(rastro, "kept from before the start", linha);
+    static const QRegularExpression linha(
+        QStringLiteral(R"(^\[(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)\] -> \(IniciaPolling\) )"
+                       R"(\(Zarvo: (\d+)\) )")
+        + QLatin1String(LinhasRastro::PadraoLeiturasAntigasNoInicio));
+    return contagensDoRastro(rastro, LinhasRastro::MarcaLeiturasAntigasNoInicio, linha);
 }
 
 QList<LeiturasAntigas> LeiturasNaoDecididasNoFimDoRastro(const QByteArray &rastro)
 {
-    static const QRegularExpression linha(QStringLiteral(
-        R"(^\[(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)\] -> \(EncerraPolling\) \(Zarvo: (\d+)\) (\d+) )"
-        R"(card reads taken from the terminal were not decided)"));
-    return contagensDoRastro(rastro, "were not decided", linha);
+    static const QRegularExpression linha(
+        QStringLiteral(R"(^\[(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)\] -> \(EncerraPolling\) )"
+                       R"(\(Zarvo: (\d+)\) )")
+        + QLatin1String(LinhasRastro::PadraoLeiturasNaoDecididas));
+    return contagensDoRastro(rastro, LinhasRastro::MarcaLeiturasNaoDecididas, linha);
 }
 
 qint64 RegistrosPendentes(const QByteArray &diario)

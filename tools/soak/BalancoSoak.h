@@ -98,6 +98,9 @@ struct Contagens
     // one moment (an event takes the moment it is stored).
     qint64 eventosDuplos = 0;
     qint64 invalidos = 0; // rows in BilhetesInvalidos: the run hands over none
+    // Rows in Bilhetes beyond one per release (BilhetesAlemDasLiberacoes):
+    // a second row of one release, whatever its key. -1 when not read.
+    qint64 bilhetesAlemDasLiberacoes = 0;
 
     std::map<int, CartoesTerminal> cartoes; // by terminal
     bool decisoesLidas = true; // false: the decisions could not be read
@@ -155,6 +158,27 @@ struct Passagem
 // takes the nearest stored one still free.
 [[nodiscard]] QList<Passagem> PassagensNaoGravadas(const QList<Passagem> &vistas,
     const QList<Passagem> &gravadas, qint64 folgaMs = 2000, qint64 folgaAntesMs = -1);
+
+// A row of a person at a terminal, or a release to that person there (its
+// allowed decision), at a moment: the row's DataHora, the decision's.
+struct DaPessoa
+{
+    int terminal = 0;
+    qint64 pessoa = 0;
+    QDateTime quando;
+};
+
+// The rows beyond one per release, by terminal: a release gives at most one
+// row, whatever ends its monitor and whichever road stores it. Each row,
+// in the order of its moment, takes the earliest release still free of the
+// same person at the same terminal decided from antesMs before it to
+// depoisMs after it (the row of a door that opened takes the opening's
+// moment, after the decision; that of a door without a sensor or open
+// already takes the card's, which may have waited minutes before it was
+// decided); a row that finds none is a row beyond its releases, a double
+// even when its moment differs from its twin's by seconds.
+[[nodiscard]] std::map<int, qint64> BilhetesAlemDasLiberacoes(const QList<DaPessoa> &liberacoes,
+    const QList<DaPessoa> &bilhetes, qint64 antesMs, qint64 depoisMs);
 
 // A release to a door without a sensor whose answer its station gave up
 // (none came in its time, or the link was lost first) and that it settled

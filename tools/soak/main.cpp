@@ -175,7 +175,9 @@ public:
 private:
     bool prepararBanco();
     bool abrirLados();
-    void apresentarCartao();
+    // A random person's card at a random terminal, or at that terminal;
+    // false when the simulator did not take it.
+    bool apresentarCartao(int terminal = 0);
     // False when the terminal did not take the card (its reader was off).
     bool apresentar(int terminal, int cartao);
     // The witnesses of the office locks (ReentradaSobTrava): at most one a
@@ -193,6 +195,10 @@ private:
     bool todasNoAr() const;
     void travar(bool ligar);
     void reiniciarServidor(qint64 agora);
+    // A restart aimed at a release to a door open already (every other
+    // restart): the next step of it, by the run's clock.
+    void mirarReinicio(qint64 agora);
+    qint64 aberturasT5();
     void acompanharReinicio();
     QList<Linha> balanco(bool final);
     BalancoSoak::Contagens contagens(bool final);
@@ -202,6 +208,8 @@ private:
     // Every decision stored (allowed or refused), with the card it answers;
     // nullopt when they cannot be read (said).
     std::optional<QList<BalancoSoak::CartaoDecidido>> cartoesDecididos(Conexao &c);
+    // The rows stored beyond one per release, told by terminal; -1: not read.
+    qint64 bilhetesAlemDasLiberacoes(Conexao &c);
     // What both simulators logged: the passages their terminals saw
     // completed, and the releases whose door stood open already.
     struct LogSimuladores
@@ -252,6 +260,17 @@ private:
     };
     QList<Testemunha> m_testemunhas;
     std::unique_ptr<QProcess> m_reinicio; // the server's restart while it runs
+    // The aimed restart: 0 none; 1 a card opens the laboratory's door, the
+    // run waits for it to stand open; 2 a second card is released while it
+    // stands open, and the restart waits for that release's record.
+    struct ReinicioMirado
+    {
+        int etapa = 0;
+        qint64 ate = 0; // when the current step gives up, or restarts
+        qint64 aberturas = 0; // T5's openings when its card was presented
+        int tentativas = 0;
+    } m_mirado;
+    qint64 m_reiniciosMirados = 0;
     qint64 m_inicioReinicio = -1;
     QElapsedTimer m_relogio;
     Lado m_lados[2];
@@ -443,10 +462,12 @@ bool Soak::abrirLados()
     return true;
 }
 
-void Soak::apresentarCartao()
+bool Soak::apresentarCartao(int escolhido)
 {
-    const int terminal = m_comCartao.at(int(m_sorte.bounded(qsizetype(m_comCartao.size()))));
-    apresentar(terminal,
+    const int terminal = escolhido != 0
+        ? escolhido
+        : m_comCartao.at(int(m_sorte.bounded(qsizetype(m_comCartao.size()))));
+    return apresentar(terminal,
         m_cartoes.Cartao(terminal, SiteSoak::kPrimeiroCartao + int(m_sorte.bounded(m_c.pessoas)),
             m_relogio.elapsed()));
 }
@@ -525,6 +546,65 @@ bool Soak::apresentar(int terminal, int cartao)
                                 .arg(a.cartao, a.nota)
                                 .toUtf8());
     return true;
+}
+
+qint64 Soak::aberturasT5()
+{
+    // "N=OPENED/CLOSED" for every terminal of the simulator.
+    const QString resposta = ladoDe(SiteDemo::T5)->simulador->controlar(QStringLiteral("doors"));
+    for (const QString &par : resposta.mid(2).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (par.section(QLatin1Char('='), 0, 0).toInt() == SiteDemo::T5)
+            return par.section(QLatin1Char('='), 1).section(QLatin1Char('/'), 0, 0).toLongLong();
+    return -1;
+}
+
+// A restart of the server as a station writes the record of a release to
+// a door open already: the write fails as the server ends the connection,
+// and the release must still give one row. The laboratory's door T5 stands
+// open 4 s after its release: a card there opens it, and a second card,
+// released while it stands open, has its record written at the end of its
+// granted message (2 s after the beep). The restart goes out just before:
+// it ends the station's connection, so the first statement after it fails,
+// the record's when no other terminal of the station wrote in between.
+void Soak::mirarReinicio(qint64 agora)
+{
+    // The decision and the beep take a moment after the card: the record
+    // follows the card by a little more than the message's 2 s.
+    constexpr qint64 kAteORegistroMs = 1900;
+    constexpr qint64 kEsperaAberturaMs = 6000;
+    ReinicioMirado &m = m_mirado;
+    if (m.etapa == 1 && agora >= m.ate) {
+        // The card was refused, or its door did not open: another card.
+        if (++m.tentativas >= 5) {
+            dizer(QStringLiteral("the laboratory's door did not open: the restart goes now"));
+            m.etapa = 0;
+            reiniciarServidor(agora);
+            return;
+        }
+        m.etapa = 0;
+    }
+    if (m.etapa == 0) {
+        m.aberturas = aberturasT5();
+        (void)apresentarCartao(SiteDemo::T5);
+        m.etapa = 1;
+        m.ate = agora + kEsperaAberturaMs;
+        return;
+    }
+    if (m.etapa == 1) {
+        if (aberturasT5() <= m.aberturas)
+            return;
+        (void)apresentarCartao(SiteDemo::T5);
+        m.etapa = 2;
+        m.ate = agora + kAteORegistroMs;
+        return;
+    }
+    if (agora < m.ate)
+        return;
+    m = {};
+    ++m_reiniciosMirados;
+    dizer(QStringLiteral("restarting the server at the record of a release to the laboratory's "
+                         "door T5, open already"));
+    reiniciarServidor(agora);
 }
 
 // Every line fault of a terminal off: it talks as before.
@@ -997,6 +1077,7 @@ BalancoSoak::Contagens Soak::contagens(bool final)
         dizer(QStringLiteral("cannot read the passages stored: ") + porTerminal.erro().mensagem);
     for (const QList<QVariant> &l : porTerminal.linhas())
         r.passagens[l.value(0).toInt()].gravadas = l.value(1).toLongLong();
+    r.bilhetesAlemDasLiberacoes = bilhetesAlemDasLiberacoes(c);
     // A release to a door open already has its row and no passage seen,
     // when both its station and its terminal tell of it: by rule.
     const QByteArray rastrosLados[] = { rastros(m_lados[0]), rastros(m_lados[1]) };
@@ -1260,6 +1341,40 @@ void Soak::nomearCartoesSemDecisao(Conexao &c, const BalancoSoak::Contagens &r)
     }
 }
 
+qint64 Soak::bilhetesAlemDasLiberacoes(Conexao &c)
+{
+    // A release is its allowed decision, which names its person ("Pessoa
+    // N": person kPrimeiraPessoa + N); each gives one row at most.
+    const platform::database::Registros decisoes = c.consultar(
+        QStringLiteral("SELECT nZarvo, Observacao, DataHora FROM Eventos WHERE Tipo = ?"),
+        { kAcessoLiberado });
+    const platform::database::Registros linhas
+        = c.consultar(QStringLiteral("SELECT NumZarvo, COD_PESSOA, DataHora FROM Bilhetes"));
+    if (!decisoes.ok() || !linhas.ok()) {
+        dizer(QStringLiteral("cannot read the releases and their rows: ")
+            + (decisoes.ok() ? linhas : decisoes).erro().mensagem);
+        return -1;
+    }
+    QList<BalancoSoak::DaPessoa> liberacoes, bilhetes;
+    for (const QList<QVariant> &l : decisoes.linhas()) {
+        const QString texto = l.value(1).toString();
+        if (texto.startsWith(QLatin1String("Pessoa ")))
+            liberacoes << BalancoSoak::DaPessoa { l.value(0).toInt(),
+                kPrimeiraPessoa + texto.section(QLatin1Char(' '), -1).toLongLong(),
+                l.value(2).toDateTime() };
+    }
+    for (const QList<QVariant> &l : linhas.linhas())
+        bilhetes << BalancoSoak::DaPessoa { l.value(0).toInt(), l.value(1).toLongLong(),
+            l.value(2).toDateTime() };
+    qint64 total = 0;
+    for (const auto &[n, alem] : BalancoSoak::BilhetesAlemDasLiberacoes(
+             liberacoes, bilhetes, kFolgaPassagemMs, kFolgaAntesPassagemMs)) {
+        dizer(QStringLiteral("  terminal %1: %2 rows beyond one per release").arg(n).arg(alem));
+        total += alem;
+    }
+    return total;
+}
+
 std::optional<QList<BalancoSoak::CartaoDecidido>> Soak::cartoesDecididos(Conexao &c)
 {
     // A decision names the person ("Pessoa N", who holds card
@@ -1317,6 +1432,7 @@ QList<Linha> Soak::balanco(bool final)
         m_lados[0].fins + m_lados[1].fins, true);
     linha(QStringLiteral("office locks"), m_travas, true);
     linha(QStringLiteral("PostgreSQL restarts"), m_reiniciosServidor, true);
+    linha(QStringLiteral("  aimed at a release to a door open already"), m_reiniciosMirados, true);
     linha(QStringLiteral("line faults"), m_falhas, true);
     return r;
 }
@@ -1424,7 +1540,13 @@ int Soak::executar()
         if (m_c.postgres && m_c.reinicioServidorMinutos > 0
             && agora / (qint64(m_c.reinicioServidorMinutos) * 60000) > reinicios) {
             ++reinicios;
-            reiniciarServidor(agora);
+            // Every other restart is aimed (the first of a run among them).
+            if (reinicios % 2 == 1 && !m_reinicio && m_mirado.etapa == 0)
+                mirarReinicio(agora);
+            else
+                reiniciarServidor(agora);
+        } else if (m_mirado.etapa != 0) {
+            mirarReinicio(agora);
         }
         // Every 15 s, and told once a minute.
         if (agora / 15000 > amostras) {

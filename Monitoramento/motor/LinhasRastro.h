@@ -1,0 +1,131 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// The words of the station's lines that are read outside the engine: the
+// soak's ledger counts passages, releases and card reads by them. Each
+// form is written here once: the engine writes its line through the
+// function, the reader matches it with the pattern beside it, and a test
+// of the reader feeds it lines the functions made. A rewording here then
+// reaches both, and a pattern that no longer matches its own line fails
+// that test.
+//
+// A trace line as the station writes it: "[dd/MM/yyyy HH:mm:ss] -> (Tag)
+// (Zarvo: N) " and the text below; an output line of the journals has no
+// tag. The patterns match the text only (no anchor): the reader puts its
+// own head before them.
+namespace LinhasRastro {
+
+// --- a release to a door open already --------------------------------------
+
+// Where the passage of a release to a door open already went: its row is
+// written at the release, with no opening of its own.
+enum class DestinoPassagem {
+    Gravada, // stored in Bilhetes
+    Guardada, // kept in the station's journal until the database takes it
+    NaoGravada, // refused for good (log.txt has it)
+};
+
+inline QString PortaAbertaJa(qint32 porta, const QString &nome, DestinoPassagem destino)
+{
+    const char *onde = destino == DestinoPassagem::Gravada ? "is stored"
+        : destino == DestinoPassagem::Guardada             ? "is kept at this station"
+                                                           : "is not recorded";
+    return QStringLiteral("door %1 open already: the passage of [%2] %3 at its release")
+        .arg(porta)
+        .arg(nome, QLatin1String(onde));
+}
+// Captures the person's name and where the passage went (the words of
+// DestinoPassagem: "is stored", "is kept at this station", "is not recorded").
+inline constexpr auto PadraoPortaAbertaJa
+    = R"(door \d+ open already: the passage of \[([^\]]*)\] (is stored|is kept at this station|is not recorded) at its release)";
+inline constexpr auto PassagemNaoGravada = "is not recorded";
+// The cheap test before the pattern, for a trace of megabytes.
+inline constexpr auto MarcaPortaAbertaJa = "open already";
+
+// --- an opening (or turn) that a release explains ---------------------------
+
+// A journaled release's passage: "the passage of card C released at T".
+inline QString PassagemDaLiberacao(const QString &cartao, const QDateTime &liberacao)
+{
+    return QStringLiteral("the passage of card %1 released at %2")
+        .arg(cartao, liberacao.toString(Qt::ISODateWithMs));
+}
+// A release sent while its door was taken for open: the door opened again
+// for it ("the door opening again for card C released at T"); its passage
+// was recorded at the release.
+inline QString ReaberturaDaLiberacao(const QString &cartao, const QDateTime &liberacao)
+{
+    return QStringLiteral("the door opening again for card %1 released at %2, its passage "
+                          "recorded at the release")
+        .arg(cartao, liberacao.toString(Qt::ISODateWithMs));
+}
+// An opening told as one of the two above ("the opening[ of door D][,
+// stamped S][, before this release], is ..."): captures the card and the
+// release's moment. A turn ("the turn is ...") is not an opening.
+inline constexpr auto PadraoAberturaDaLiberacao
+    = R"(the opening[^\]]* is (?:the door opening again for|the passage of) card (\d+) released at (\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(?:\.\d+)?))";
+inline constexpr auto MarcaAberturaDaLiberacao = "released at";
+
+// --- card reads not decided ------------------------------------------------
+
+// A start's word on the reads its terminal kept from before it, too old.
+inline QString LeiturasAntigasNoInicio(qint64 quantas, qint64 limiteS)
+{
+    return QStringLiteral(
+        "%1 card reads the terminal kept from before the start were older than %2 s: not decided")
+        .arg(quantas)
+        .arg(limiteS);
+}
+// Captures how many.
+inline constexpr auto PadraoLeiturasAntigasNoInicio
+    = R"((\d+) card reads the terminal kept from before the start were older than)";
+inline constexpr auto MarcaLeiturasAntigasNoInicio = "kept from before the start";
+
+// An end's word on the reads its monitor took from a terminal and left.
+inline QString LeiturasNaoDecididas(qint64 quantas)
+{
+    return QStringLiteral("%1 card reads taken from the terminal were not decided").arg(quantas);
+}
+// Captures how many.
+inline constexpr auto PadraoLeiturasNaoDecididas
+    = R"((\d+) card reads taken from the terminal were not decided)";
+inline constexpr auto MarcaLeiturasNaoDecididas = "were not decided";
+
+// --- releases not acknowledged (the station's output) ----------------------
+
+// What the terminal's library said of a release, in the words of the lines
+// below.
+inline constexpr auto RespostaConfirmada = "the terminal acknowledged it";
+inline constexpr auto RespostaSemRespostaNoPrazo = "the terminal did not answer it in its time";
+inline constexpr auto RespostaLigacaoPerdida
+    = "the terminal's link was lost before any answer to it";
+inline constexpr auto RespostaRecusada = "the terminal refused it";
+inline constexpr auto RespostaNenhuma = "nothing was heard of it";
+
+// "the release N of terminal T was not acknowledged: WHY"
+inline QString LiberacaoNaoConfirmada(qint64 numero, qint32 terminal, const QString &porque)
+{
+    return QStringLiteral("the release %1 of terminal %2 was not acknowledged: %3")
+        .arg(numero)
+        .arg(terminal)
+        .arg(porque);
+}
+// "the release N of terminal T (a door without a sensor) had no passage: WHY"
+inline QString SemSensorSemPassagem(qint64 numero, qint32 terminal, const QString &porque)
+{
+    return QStringLiteral("the release %1 of terminal %2 (a door without a sensor) had no "
+                          "passage: %3")
+        .arg(numero)
+        .arg(terminal)
+        .arg(porque);
+}
+// Either of the two: captures the number, the terminal, which line
+// ("was not acknowledged" or the other) and why.
+inline constexpr auto PadraoLiberacaoSemResposta
+    = R"(the release (\d+) of terminal (\d+) (was not acknowledged|\(a door without a sensor\) had no passage): (.+)$)";
+inline constexpr auto InicioNaoConfirmada = "was not";
+inline constexpr auto MarcaLiberacaoSemResposta = "the release ";
+
+} // namespace LinhasRastro
