@@ -3,6 +3,7 @@
 // moment, the display message due, the visit, the last access record, and
 // the passage (CPessoaPassagem.cpp).
 #include "decisao/CPessoa.h"
+#include "decisao/LeituraLimitada.h"
 #include <DadosFuncao.h>
 
 #include "terminal/CZarvo.h"
@@ -41,6 +42,10 @@ ResultadoBanco<std::optional<ConsultaPessoa::LinhaPessoa>> CPessoa::identificar(
 
 ResultadoBanco<bool> CPessoa::Create(const NumeroDecimal &Cartao, CZarvo &Zarvo)
 {
+    // The person's rows are read under the decision's bound.
+    const LeituraLimitada limite(m_contexto.consulta.conexao());
+    if (!limite.erro().ok())
+        return limite.erro();
     const QDateTime T = Zarvo.Leitura().DataHoraEvento;
     const auto linha = identificar(Cartao.texto(), T);
     if (!linha.ok())

@@ -763,6 +763,15 @@ void PassosAcesso::passouCartao(CZarvo &z)
         throw std::logic_error("the monitor has no identification of persons");
     std::shared_ptr<IPessoaOnline> p = fabrica->Nova();
     const auto identificada = p->Create(z.Leitura().Cartao(), z);
+    if (!identificada.ok() && identificada.erro().tipo == platform::database::TipoErro::TempoEsgotado) {
+        // Refused, with its reason: the person waits for no answer, and
+        // the doors for no lock.
+        semTempoParaDecidir(z, "PassouCartao", identificada.erro().mensagem);
+        m_colecao.Console().AcessoNegado(kNegado, z);
+        z.Leitura().RazaoRecusa.clear();
+        NegaAcesso(z, kNegado);
+        return;
+    }
     if (!identificada.ok())
         throw ErroBancoPasso(identificada.erro());
     if (!*identificada) {

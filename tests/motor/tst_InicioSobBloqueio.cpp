@@ -70,18 +70,20 @@ protected:
         colecao = std::make_unique<COLZarvo>(*ambiente->contexto, gravadora);
         ASSERT_TRUE(colecao->Create());
         colecao->IniciaPolling();
-        ASSERT_TRUE(chegou(zarvo(1), estEsperaCartao));
+        ASSERT_TRUE(chegou(zarvo(1), estEsperaCartao)) << rastro().toStdString();
     }
     // Another station's connection holding the database for writing, as an
     // office does: on SQLite the whole file, on the server the tables the
     // start and the passages write.
-    void travar()
+    void travar(const QString &tabelas
+        = QStringLiteral("Bilhetes, Eventos, BilhetesTemp, InformacaoZarvoOnline"),
+        const QString &modo = QStringLiteral("EXCLUSIVE"))
     {
         ASSERT_TRUE(outra.abrir(m_banco->parametros()).ok());
-        for (const QString &sql : postgres() ? QStringList { QStringLiteral("BEGIN"),
-                                      QStringLiteral("LOCK TABLE Bilhetes, Eventos, BilhetesTemp, "
-                                                     "InformacaoZarvoOnline IN EXCLUSIVE MODE") }
-                                             : QStringList { QStringLiteral("BEGIN IMMEDIATE") }) {
+        for (const QString &sql : postgres()
+                 ? QStringList { QStringLiteral("BEGIN"),
+                       QStringLiteral("LOCK TABLE %1 IN %2 MODE").arg(tabelas, modo) }
+                 : QStringList { QStringLiteral("BEGIN IMMEDIATE") }) {
             const platform::database::ErroBanco e = outra.executar(sql).erro;
             ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
         }
@@ -265,6 +267,24 @@ TEST_P(InicioSobBloqueio, ACardReadThatWaitedItsTurnBehindADoorIsDecided)
         << rastro().toStdString();
     EXPECT_TRUE(*atrasada);
     EXPECT_FALSE(rastro().contains(QStringLiteral("not decided"))) << rastro().toStdString();
+}
+
+TEST_P(InicioSobBloqueio, Explora)
+{
+    if (!postgres()) GTEST_SKIP();
+    ASSERT_NO_FATAL_FAILURE(preparar());
+    if (qEnvironmentVariableIsSet("TRAVAR")) { ASSERT_NO_FATAL_FAILURE(travar(QStringLiteral("Bilhetes, Eventos"), QStringLiteral("ACCESS EXCLUSIVE"))); }
+    LimpezaEstacao &limpeza = ambiente->contexto->Gravador().Limpeza();
+    for (const auto &[tabela, coluna] :
+        { std::pair { QStringLiteral("InformacaoZarvoOnline"), QStringLiteral("NumeroZarvo") },
+            std::pair { QStringLiteral("BilhetesTemp"), QStringLiteral("NumZarvo") } })
+        (void)limpeza.Limpar(tabela, coluna, { 1 }, GravadorRegistros::EsperaBloqueioMs);
+    ASSERT_EQ(sim->controle(QStringLiteral("offline 1 10 1001")), QStringLiteral("OK"));
+    ASSERT_NO_FATAL_FAILURE(iniciarMotor());
+    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    (void)esperar([&] { return gravadora.contar(EventosZarvo::AcessoLiberado, 1) == 1 || !gravadora.negados(1).empty(); }, 20000);
+    std::cerr << rastro().toStdString() << std::endl;
+    if (qEnvironmentVariableIsSet("TRAVAR")) { ASSERT_NO_FATAL_FAILURE(destravar()); }
 }
 
 PORTARIS_AMBOS_MOTORES(InicioSobBloqueio);
