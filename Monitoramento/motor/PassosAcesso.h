@@ -100,6 +100,8 @@ private:
     void passouCartao(CZarvo &z); // 28
     void marcarVisita(CZarvo &z, const IPessoaOnline &p);
     void recusar(CZarvo &z, qint32 tipo, qint32 texto);
+    // The card's facts could not be read in time: refused with that reason.
+    void recusarSemTempo(CZarvo &z, const QString &erro);
     void desligaBipPassouCartao(CZarvo &z); // 29
     void enviaMensagemFuncionario(CZarvo &z); // 32
     void enviaMensagemPadraoValidaAcesso(CZarvo &z); // 33
