@@ -314,6 +314,8 @@ TEST_P(InicioSobBloqueio, UnderALockThatKeepsReadersOutTheDoorIsServedAndACardRe
     if (!postgres())
         GTEST_SKIP() << "a lock that keeps readers out of some tables only";
     ASSERT_NO_FATAL_FAILURE(preparar());
+    for (modGlobal::TipoEvento &tipo : ambiente->contexto->TiposEventos)
+        tipo.Gravar = true;
     ASSERT_EQ(sim->controle(QStringLiteral("offline 1 10 1001")), QStringLiteral("OK"));
     ASSERT_NO_FATAL_FAILURE(travarLeitura(QStringLiteral("Bilhetes, Eventos")));
     LimpezaEstacao &limpeza = ambiente->contexto->Gravador().Limpeza();
@@ -363,6 +365,8 @@ TEST_P(InicioSobBloqueio, ARefusalForFactsNotReadInTimeCarriesItsReason)
     if (!postgres())
         GTEST_SKIP() << "a lock that keeps readers out of some tables only";
     ASSERT_NO_FATAL_FAILURE(preparar());
+    for (modGlobal::TipoEvento &tipo : ambiente->contexto->TiposEventos)
+        tipo.Gravar = true;
     exec(QStringLiteral("UPDATE Configuracoes SET MonitorarGiroCatraca = ?"), { true });
     ASSERT_NO_FATAL_FAILURE(iniciarMotor());
     ASSERT_NO_FATAL_FAILURE(travarLeitura(QStringLiteral("BilhetesTemp, InformacaoZarvoOnline")));
