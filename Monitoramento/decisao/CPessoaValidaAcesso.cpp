@@ -155,10 +155,10 @@ ResultadoBanco<bool> CPessoa::ValidaAcesso(CZarvo &Zarvo)
             if (!v.falta)
                 break;
             // A fact gathered is never asked for again.
-            erro = v.falta == anterior ? ErroBanco::outro(
-                       QStringLiteral("a fact of the decision was not gathered"),
-                       TipoErro::Verificacao)
-                                       : preencher(fatos, *v.falta);
+            erro = v.falta == anterior
+                ? ErroBanco::outro(QStringLiteral("a fact of the decision was not gathered"),
+                    TipoErro::Verificacao)
+                : preencher(fatos, *v.falta);
             anterior = v.falta;
         }
     }

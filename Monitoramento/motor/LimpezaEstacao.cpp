@@ -185,8 +185,7 @@ bool LimpezaEstacao::GiroAnterior(
         != giros.end();
 }
 
-void LimpezaEstacao::GiroDestaExecucao(
-    qint32 codPessoa, qint32 numZarvo, const QDateTime &dataHora)
+void LimpezaEstacao::GiroDestaExecucao(qint32 codPessoa, qint32 numZarvo, const QDateTime &dataHora)
 {
     if (girosPorLer())
         m_destaExecucao.emplace_back(codPessoa, numZarvo, aoSegundo(dataHora));

@@ -337,8 +337,7 @@ void PassosConfiguracao::recebeBilhetesOFFEventos(CZarvo &z)
     // Another connection holds the records (AdiarColeta): the terminal keeps
     // them for a later collection and serves its doors meanwhile.
     const bool adiada = z.Offline().ColetaAdiadaEm.has_value();
-    const bool podeTerminar = adiada
-        || (z.Modelo().ZarvoNet3 && z.Offline().QtdBilhetesOff == 0)
+    const bool podeTerminar = adiada || (z.Modelo().ZarvoNet3 && z.Offline().QtdBilhetesOff == 0)
         || silencioAcabou(m_contexto.Relogio(), z.Offline().UltimoRecolhimentoOFF);
     // A restarted access-line terminal that still counts records waits for
     // them.

@@ -393,7 +393,6 @@ TEST_P(InicioSobBloqueio, ARefusalForFactsNotReadInTimeCarriesItsReason)
 
 PORTARIS_AMBOS_MOTORES(InicioSobBloqueio);
 
-
 // The least age of a read as it arrives, by its stamp and what this run
 // knows of the terminal's clock.
 TEST(IdadeDaLeitura, TheStampGivesTheLeastAgeTheClockAllows)

@@ -1506,12 +1506,10 @@ TEST_P(Liberacoes, AStartUnderALockKeepsThePendingTurnOfThisRunMadeAfterTheLock)
     // SQLite database in WAL mode out).
     const auto travar = [&](platform::database::Conexao &outra, bool leitores) {
         ASSERT_TRUE(outra.abrir(m_banco->parametros()).ok());
-        const QStringList comandos = postgres()
-            ? QStringList { QStringLiteral("BEGIN"),
-                  QStringLiteral("LOCK TABLE BilhetesTemp IN %1 MODE")
-                      .arg(leitores ? QStringLiteral("ACCESS EXCLUSIVE")
-                                    : QStringLiteral("EXCLUSIVE")) }
-            : QStringList { QStringLiteral("BEGIN IMMEDIATE") };
+        const QStringList comandos = postgres() ? QStringList { QStringLiteral("BEGIN"),
+            QStringLiteral("LOCK TABLE BilhetesTemp IN %1 MODE")
+                .arg(leitores ? QStringLiteral("ACCESS EXCLUSIVE") : QStringLiteral("EXCLUSIVE")) }
+                                                : QStringList { QStringLiteral("BEGIN IMMEDIATE") };
         for (const QString &sql : comandos) {
             const platform::database::ErroBanco e = outra.executar(sql).erro;
             ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
