@@ -26,7 +26,12 @@ ResultadoBanco<std::optional<ConsultaPessoa::LinhaPessoa>> CPessoa::identificar(
 {
     ConsultaPessoa &c = m_contexto.consulta;
     // A card lent to someone at this minute is that person's, whoever owns it.
-    if (const std::optional<qint32> provisorio = c.PessoaDoCartaoProvisorio(cartao, momento)) {
+    const std::optional<qint32> provisorio = c.PessoaDoCartaoProvisorio(cartao, momento);
+    // A look-up the decision's bound cut short says nothing of a loan: the
+    // card's owner is not taken for its holder.
+    if (!provisorio && c.conexao().ultimoErro().tipo == platform::database::TipoErro::TempoEsgotado)
+        return c.conexao().ultimoErro();
+    if (provisorio) {
         auto funcionario = c.Funcionario(*provisorio);
         if (!funcionario.ok() || funcionario->has_value())
             return funcionario;
