@@ -742,7 +742,6 @@ void PassosAcesso::recusarSemTempo(CZarvo &z, const QString &erro)
     // doors for no lock.
     semTempoParaDecidir(z, "PassouCartao", erro);
     m_colecao.Console().AcessoNegado(kNegado, z);
-    z.Leitura().RazaoRecusa.clear();
     NegaAcesso(z, kNegado);
 }
 

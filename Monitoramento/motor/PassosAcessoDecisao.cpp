@@ -149,7 +149,6 @@ void PassosAcesso::validaAcesso(CZarvo &z)
         m_colecao.Console().GravaBilheteNegadoBloqueado(z, kTipoNegadoBloqueado);
     } else {
         m_colecao.Console().AcessoNegado(p->Bloqueado() ? kNegadoBloqueado : kNegado, z);
-        z.Leitura().RazaoRecusa.clear();
         if (p->Bloqueado()) {
             CSecurityPolicy &politica = m_contexto.Politica();
             const std::optional<bool> auditando = politica.IsAuditing_AcessoNegado();
@@ -531,6 +530,9 @@ void PassosAcesso::baixaAutomatica(CZarvo &z)
 
 void PassosAcesso::NegaAcesso(CZarvo &z, qint32 codigo)
 {
+    // The refusal's event is written: its reason goes with it, never with
+    // a later one.
+    z.Leitura().RazaoRecusa.clear();
     z.setEstadoAtual(estEnviaBipLongoAcessoNegado);
     z.Portas().MotivoNegado = z.Configuracao().VersaoSedmara && codigo == kNegadoBloqueado ? 0 : 1;
     const bool mostra = z.Leitura().Leitor == 1 || z.Configuracao().Catraca
