@@ -2,8 +2,10 @@
 // card reads a terminal kept or the engine reached long after they were
 // made: the doors are served while the lock lasts, the last run's rows are
 // emptied once it ends without a decision taking them for this run's, and
-// no door opens for a read older than anyone still waits for its answer. Against the
-// simulator program over the event library, on databases of both engines.
+// no door opens for a read older than anyone still waits for its answer;
+// under a lock that keeps even readers out, the doors are served and a card
+// is refused with the reason the operator reads. Against the simulator
+// program over the event library, on databases of both engines.
 
 #include "../terminal/SimuladorEventos.h"
 #include "AmbienteAcesso.h"
