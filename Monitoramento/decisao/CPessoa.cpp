@@ -3,6 +3,7 @@
 // moment, the display message due, the visit, the last access record, and
 // the passage (CPessoaPassagem.cpp).
 #include "decisao/CPessoa.h"
+#include "decisao/LeituraLimitada.h"
 #include <DadosFuncao.h>
 
 #include "terminal/CZarvo.h"
@@ -25,7 +26,12 @@ ResultadoBanco<std::optional<ConsultaPessoa::LinhaPessoa>> CPessoa::identificar(
 {
     ConsultaPessoa &c = m_contexto.consulta;
     // A card lent to someone at this minute is that person's, whoever owns it.
-    if (const std::optional<qint32> provisorio = c.PessoaDoCartaoProvisorio(cartao, momento)) {
+    const std::optional<qint32> provisorio = c.PessoaDoCartaoProvisorio(cartao, momento);
+    // A look-up the decision's bound cut short says nothing of a loan: the
+    // card's owner is not taken for its holder.
+    if (!provisorio && c.conexao().ultimoErro().tipo == platform::database::TipoErro::TempoEsgotado)
+        return c.conexao().ultimoErro();
+    if (provisorio) {
         auto funcionario = c.Funcionario(*provisorio);
         if (!funcionario.ok() || funcionario->has_value())
             return funcionario;
@@ -41,6 +47,10 @@ ResultadoBanco<std::optional<ConsultaPessoa::LinhaPessoa>> CPessoa::identificar(
 
 ResultadoBanco<bool> CPessoa::Create(const NumeroDecimal &Cartao, CZarvo &Zarvo)
 {
+    // The person's rows are read under the decision's bound.
+    const LeituraLimitada limite(m_contexto.consulta.conexao());
+    if (!limite.erro().ok())
+        return limite.erro();
     const QDateTime T = Zarvo.Leitura().DataHoraEvento;
     const auto linha = identificar(Cartao.texto(), T);
     if (!linha.ok())

@@ -5,6 +5,7 @@
 // audit entries, the flags it changes). A fact that cannot be read fails
 // the decision, after what the decision had done up to it.
 #include "decisao/CPessoa.h"
+#include "decisao/LeituraLimitada.h"
 
 #include "terminal/CZarvo.h"
 #include <CSecurityPolicy.h>
@@ -141,25 +142,30 @@ ResultadoBanco<bool> CPessoa::ValidaAcesso(CZarvo &Zarvo)
     const LeituraDecisao leitura = leituraDecisao(Zarvo);
     FatosDecisao fatos;
     fatos.Pessoa = pessoaDecisao();
-    std::optional<PedidoFato> anterior;
-    for (;;) {
-        const DecisaoAcesso::Veredito v
-            = DecisaoAcesso::decidir(fatos, leitura, terminal, m_DataHoraBilhete);
-        if (!v.falta) {
-            cumprir(Zarvo, v);
-            if (!v.erro.isEmpty())
-                return ErroBanco::outro(v.erro, TipoErro::Verificacao);
-            return v.permitido;
+    DecisaoAcesso::Veredito v;
+    ErroBanco erro;
+    {
+        // The facts are read under the decision's bound; what the verdict
+        // writes comes after.
+        const LeituraLimitada limite(m_contexto.consulta.conexao());
+        erro = limite.erro();
+        std::optional<PedidoFato> anterior;
+        while (erro.ok()) {
+            v = DecisaoAcesso::decidir(fatos, leitura, terminal, m_DataHoraBilhete);
+            if (!v.falta)
+                break;
+            // A fact gathered is never asked for again.
+            erro = v.falta == anterior
+                ? ErroBanco::outro(QStringLiteral("a fact of the decision was not gathered"),
+                    TipoErro::Verificacao)
+                : preencher(fatos, *v.falta);
+            anterior = v.falta;
         }
-        // A fact gathered is never asked for again.
-        ErroBanco erro = v.falta == anterior
-            ? ErroBanco::outro(
-                QStringLiteral("a fact of the decision was not gathered"), TipoErro::Verificacao)
-            : preencher(fatos, *v.falta);
-        if (!erro.ok()) {
-            cumprir(Zarvo, v);
-            return erro;
-        }
-        anterior = v.falta;
     }
+    cumprir(Zarvo, v);
+    if (!erro.ok())
+        return erro;
+    if (!v.erro.isEmpty())
+        return ErroBanco::outro(v.erro, TipoErro::Verificacao);
+    return v.permitido;
 }

@@ -931,8 +931,38 @@ bool COLZarvo::todosSilenciosos() const
         [this](const std::unique_ptr<CZarvo> &z) { return silencioso(*z); });
 }
 
+void COLZarvo::AdiarColeta(CZarvo &zarvo)
+{
+    if (zarvo.Offline().ColetaAdiadaEm)
+        return;
+    zarvo.Offline().ColetaAdiadaEm = m_contexto.Relogio().tick();
+    const QString linha = QStringLiteral(
+        "the records the terminal stored cannot be stored now, another connection holds the "
+        "database (%1): the terminal keeps them and its doors are served; they are collected "
+        "again in %2 s")
+                              .arg(zarvo.ErroColetaOFF().descricao)
+                              .arg(kRetomarColetaMs / 1000);
+    GravarDebug(QStringLiteral("RecolheBilhetesOFF"), zarvo, linha);
+    qCWarning(lcMotor).noquote() << QStringLiteral("terminal %1:").arg(zarvo.Configuracao().Numero)
+                                 << linha;
+}
+
+void COLZarvo::retomarColeta(CZarvo &t)
+{
+    // Between passages only: a terminal that waits for a card and holds no
+    // read undecided.
+    const std::optional<qint64> desde = t.Offline().ColetaAdiadaEm;
+    if (!desde || t.EstadoAtual() != estEsperaCartao || LeiturasNaoDecididas(t) > 0
+        || m_contexto.Relogio().tick() - *desde < kRetomarColetaMs)
+        return;
+    t.Offline().ColetaAdiadaEm.reset();
+    t.Offline().JaRecolheuBilhetesOFF = false;
+    t.setEstadoAtual(estEnviaConfiguracao);
+}
+
 void COLZarvo::supervisionar(CZarvo &t)
 {
+    retomarColeta(t);
     // A ZarvoNet3 whose turnstile stopped answering: its pending passages
     // are dropped and it is configured again.
     if (t.Modelo().ZarvoNet3 && t.Linha().NumTimeOutsPingTCP > kPingsPerdidos

@@ -144,6 +144,12 @@ public:
     qint64 EsperaParadaMs() const override;
     // The longest it can be on any site: a relay time is one byte of seconds.
     static constexpr qint64 EsperaParadaMaximaMs = 255 * 1000 + kFolgaParadaMs;
+    // A collection of the records a terminal stored, cut short because
+    // another connection holds the records' tables (CZarvo::ColetaSemTempo):
+    // the terminal keeps its records and serves its doors, says so once in
+    // the trace and the output, and is collected from again this long after.
+    void AdiarColeta(CZarvo &zarvo);
+    static constexpr qint64 kRetomarColetaMs = 60000;
     // How long a terminal's person waits for the monitor's answer to a card:
     // a read kept from before the start and older than that is not decided
     // (LeituraVencida).
@@ -357,6 +363,8 @@ private:
     void esperandoEvento(CZarvo &zarvo);
     void estado111(CZarvo &zarvo);
     void supervisionar(CZarvo &zarvo);
+    // A collection put off (AdiarColeta) is tried again once due.
+    void retomarColeta(CZarvo &zarvo);
     bool todosSilenciosos() const;
     bool silencioso(const CZarvo &zarvo) const;
     bool todosOciosos() const;

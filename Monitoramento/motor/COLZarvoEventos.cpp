@@ -242,6 +242,8 @@ void COLZarvo::Ticket(std::int32_t terminal, const ZarvoBytes &dados, bool &resp
         }
         respostaAck = z->RecolheBilhetesOFF(registro, quint8(registro.at(1)) == 0);
         z->Offline().UltimoRecolhimentoOFF = m_contexto.Relogio().agora();
+        if (!respostaAck && z->ColetaSemTempo())
+            AdiarColeta(*z);
         if (respostaAck && z->Modelo().ZarvoNet3 && z->Linha().ReiniciouZarvo)
             --z->Offline().QtdBilhetesOff;
         return;

@@ -1214,6 +1214,21 @@ bool GravadorRegistros::guardadoNoDiario(const Registro &registro)
 
 std::optional<bool> GravadorRegistros::procurarGravado(const Registro &registro, bool mesmoTipo)
 {
+    // The look-up waits for a lock no longer than the write after it: a lock
+    // that keeps even readers out (PostgreSQL's ACCESS EXCLUSIVE) keeps the
+    // write out too, which then fails as soon and is tried again, and the
+    // doors are not held meanwhile.
+    std::optional<platform::database::Transacao> limite;
+    if (!m_contexto.Conexao().emTransacao()) {
+        limite.emplace(m_contexto.Conexao());
+        if (limite->ativa()) {
+            if (const ErroBanco e = m_contexto.Conexao().limitarEsperaNaTransacao(EsperaBloqueioMs);
+                !e.ok())
+                qCWarning(lcGravador).noquote()
+                    << "the look-up of a kept row waits as long as the connection does:"
+                    << e.mensagem;
+        }
+    }
     platform::database::Registros r;
     if (registro.tipo == Registro::Tipo::Bilhete) {
         QVariantList valores { registro.codPessoa, qint32(registro.numZarvo), registro.dataHora };
@@ -1230,9 +1245,12 @@ std::optional<bool> GravadorRegistros::procurarGravado(const Registro &registro,
                            "DataHora = ?"),
             { registro.tipoEvento, qint32(registro.numZarvo), registro.dataHora });
     }
-    if (!r.ok())
-        return std::nullopt;
-    return !r.vazio() && r.valor(0).toLongLong() > 0;
+    std::optional<bool> achado;
+    if (r.ok())
+        achado = !r.vazio() && r.valor(0).toLongLong() > 0;
+    if (limite && limite->ativa())
+        (void)limite->confirmar(); // nothing was written
+    return achado;
 }
 
 GravadorRegistros::Escoamento GravadorRegistros::Escoar()

@@ -279,6 +279,15 @@ LinhaEvento Montar(qint32 tipo, CZarvo &z, const modGlobal::TipoEvento &definica
         l.registrar = false;
         break;
     }
+    // A refusal whose reason the operator must read: beside the type in the
+    // list, and first in the stored observation (the person's name after
+    // it, as much as the column holds).
+    if ((tipo == 11 || tipo == 12) && !z.Leitura().RazaoRecusa.isEmpty()) {
+        l.textoTipo += QStringLiteral(" - ") + z.Leitura().RazaoRecusa;
+        l.observacao = l.observacao.isEmpty()
+            ? z.Leitura().RazaoRecusa
+            : z.Leitura().RazaoRecusa + QStringLiteral(" - ") + l.observacao;
+    }
     return l;
 }
 

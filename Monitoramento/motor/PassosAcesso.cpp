@@ -4,6 +4,7 @@
 #include "motor/LinhasRastro.h"
 
 #include "decisao/IdentificacaoOnline.h"
+#include "decisao/LeituraLimitada.h"
 #include "motor/COLZarvo.h"
 #include "motor/ComunsPassos.h"
 #include "motor/ContextoMotor.h"
@@ -748,6 +749,15 @@ bool PassosAcesso::VerificarIntertravamento(CZarvo &z)
     return true;
 }
 
+void PassosAcesso::recusarSemTempo(CZarvo &z, const QString &erro)
+{
+    // Refused, with its reason: the person waits for no answer, and the
+    // doors for no lock.
+    semTempoParaDecidir(z, "PassouCartao", erro);
+    m_colecao.Console().AcessoNegado(kNegado, z);
+    NegaAcesso(z, kNegado);
+}
+
 void PassosAcesso::recusar(CZarvo &z, qint32 tipo, qint32 id)
 {
     m_colecao.Console().AcessoNegado(tipo, z);
@@ -767,7 +777,18 @@ void PassosAcesso::passouCartao(CZarvo &z)
     z.Leitura().setCartaoUrna(z.Leitura().Cartao());
     z.Leitura().TipoEntradaUrna = z.Leitura().tipoEntrada;
     z.Leitura().LeitorPassouCartaoCatracaUrna = quint8(z.Leitura().tipoEntrada);
-    if (!VerificarIntertravamento(z)) {
+    bool livre = false;
+    try {
+        // A fact of the decision, read under its bound.
+        const LeituraLimitada limite(m_contexto.Conexao());
+        livre = VerificarIntertravamento(z);
+    } catch (const ErroBancoPasso &e) {
+        if (e.erro().tipo != platform::database::TipoErro::TempoEsgotado)
+            throw;
+        recusarSemTempo(z, e.erro().mensagem);
+        return;
+    }
+    if (!livre) {
         recusar(z, kNegadoIntertravamento, kIntertravamento);
         return;
     }
@@ -776,6 +797,11 @@ void PassosAcesso::passouCartao(CZarvo &z)
         throw std::logic_error("the monitor has no identification of persons");
     std::shared_ptr<IPessoaOnline> p = fabrica->Nova();
     const auto identificada = p->Create(z.Leitura().Cartao(), z);
+    if (!identificada.ok()
+        && identificada.erro().tipo == platform::database::TipoErro::TempoEsgotado) {
+        recusarSemTempo(z, identificada.erro().mensagem);
+        return;
+    }
     if (!identificada.ok())
         throw ErroBancoPasso(identificada.erro());
     if (!*identificada) {

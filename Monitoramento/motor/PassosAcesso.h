@@ -100,6 +100,8 @@ private:
     void passouCartao(CZarvo &z); // 28
     void marcarVisita(CZarvo &z, const IPessoaOnline &p);
     void recusar(CZarvo &z, qint32 tipo, qint32 texto);
+    // The card's facts could not be read in time: refused with that reason.
+    void recusarSemTempo(CZarvo &z, const QString &erro);
     void desligaBipPassouCartao(CZarvo &z); // 29
     void enviaMensagemFuncionario(CZarvo &z); // 32
     void enviaMensagemPadraoValidaAcesso(CZarvo &z); // 33
@@ -136,6 +138,10 @@ private:
     // A lost connection ends the step (the loop ends the program); any other
     // error is written to the trace and the step goes on.
     void errosBanco(CZarvo &z, const char *tag, const QString &erro, bool conexaoPerdida);
+    // The decision's facts could not be read within its bound (another
+    // connection holds their tables): the reason goes to the trace, the
+    // monitor's output and the refusal's event row, which follows.
+    void semTempoParaDecidir(CZarvo &z, const char *tag, const QString &erro);
     std::shared_ptr<IPessoaOnline> pessoa(const CZarvo &z) const;
     void debug(const CZarvo &z, const char *tag, const QString &texto);
     qint64 tick() const;

@@ -19,7 +19,11 @@
 #include <Conexao.h>
 #include <modInternacional.h>
 
+#include <QLoggingCategory>
+
 #include <stdexcept>
+
+Q_DECLARE_LOGGING_CATEGORY(lcMotor)
 
 namespace {
 
@@ -36,6 +40,8 @@ constexpr qint32 kTipoEntrada = 2858;
 constexpr qint32 kTipoPessoa = 2859;
 constexpr qint32 kBloqueadoPeriodo = 2222;
 constexpr qint32 kNegadoLinha1 = 1227;
+constexpr qint32 kSemTempoParaDecidir = 2923;
+constexpr qint32 kRazaoSemTempo = 2924;
 constexpr qint32 kSenhaInvalidaLinha2 = 1228;
 
 constexpr quint8 kTipoNegadoBloqueado = 13;
@@ -75,7 +81,9 @@ void PassosAcesso::validaAcesso(CZarvo &z)
     if (!p)
         throw std::logic_error("no person at the reader of the access");
     const auto decisao = p->ValidaAcesso(z);
-    if (!decisao.ok()) {
+    if (!decisao.ok() && decisao.erro().tipo == platform::database::TipoErro::TempoEsgotado) {
+        semTempoParaDecidir(z, "ValidaAcesso", decisao.erro().mensagem);
+    } else if (!decisao.ok()) {
         // The access cannot be decided: it is refused.
         errosBanco(z, "ValidaAcesso", decisao.erro().mensagem,
             decisao.erro().tipo == platform::database::TipoErro::ConexaoPerdida);
@@ -169,6 +177,22 @@ void PassosAcesso::validaAcesso(CZarvo &z)
             linhaD4(kLeitorIncorreto);
     }
     NegaAcesso(z, p->Bloqueado() ? kNegadoBloqueado : kNegado);
+}
+
+void PassosAcesso::semTempoParaDecidir(CZarvo &z, const char *tag, const QString &erro)
+{
+    debug(z, tag, QStringLiteral("ERRO: ") + erro);
+    const QString motivo = texto(kSemTempoParaDecidir);
+    debug(z, tag,
+        motivo + QLatin1Char(' ') + texto(kTextoCartao) + QLatin1Char('[')
+            + z.Leitura().Cartao().texto() + QLatin1Char(']'));
+    // The station's operators read the service's journal; the trace is off
+    // at a station by default.
+    qCWarning(lcMotor).noquote() << QStringLiteral("terminal %1, card %2:")
+                                        .arg(z.Configuracao().Numero)
+                                        .arg(z.Leitura().Cartao().texto())
+                                 << motivo << QStringLiteral("(%1)").arg(erro);
+    z.Leitura().RazaoRecusa = texto(kRazaoSemTempo);
 }
 
 bool PassosAcesso::enviarMensagemSistema(CZarvo &z)
@@ -266,6 +290,10 @@ void PassosAcesso::liberaAcesso(CZarvo &z)
             errosBanco(z, "ValidaAcesso", erroGiro.mensagem,
                 erroGiro.tipo == platform::database::TipoErro::ConexaoPerdida);
         if (giro && *giro) {
+            // Never taken for one the last run left, whenever the start's
+            // clean-up reads them.
+            m_contexto.Gravador().Limpeza().GiroDestaExecucao(
+                p->CodPessoa(), z.Configuracao().Numero, p->DataHoraBilhete());
             const auto r = m_contexto.Gravador().ExecutarNaPassagem(
                 QStringLiteral("INSERT INTO BilhetesTemp (COD_PESSOA, COD_LOCAL, NumZarvo, "
                                "DataHora) VALUES (?, ?, ?, ?)"),
@@ -511,6 +539,9 @@ void PassosAcesso::baixaAutomatica(CZarvo &z)
 
 void PassosAcesso::NegaAcesso(CZarvo &z, qint32 codigo)
 {
+    // The refusal's event is written: its reason goes with it, never with
+    // a later one.
+    z.Leitura().RazaoRecusa.clear();
     z.setEstadoAtual(estEnviaBipLongoAcessoNegado);
     z.Portas().MotivoNegado = z.Configuracao().VersaoSedmara && codigo == kNegadoBloqueado ? 0 : 1;
     const bool mostra = z.Leitura().Leitor == 1 || z.Configuracao().Catraca

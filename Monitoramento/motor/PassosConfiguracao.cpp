@@ -268,6 +268,8 @@ void PassosConfiguracao::verificaSeTemBilhetesOFF(CZarvo &z)
         z.setEstadoAtual(estEnviaHorariosSirene);
         return;
     }
+    // A collection that was put off is this one.
+    z.Offline().ColetaAdiadaEm.reset();
     const QDateTime agora = m_contexto.Relogio().agora();
     switch (m_contexto.Comunicacao()) {
     case ContextoTransporte::ComunicacaoSerial:
@@ -321,17 +323,27 @@ void PassosConfiguracao::recebeBilhetesOFF(CZarvo &z)
     } else if (!z.ErroColetaOFF().ok) {
         // The record stays with the terminal, which offers it again.
         debug("RecolheBilhetesOFF", z, QStringLiteral("ERRO: ") + z.ErroColetaOFF().descricao);
+        if (z.ColetaSemTempo()) {
+            // Another connection holds the records: the doors first.
+            m_colecao.AdiarColeta(z);
+            z.setEstadoAtual(estEnviaConfiguracao);
+            registrarColetouBilhete(z);
+        }
     }
 }
 
 void PassosConfiguracao::recebeBilhetesOFFEventos(CZarvo &z)
 {
-    const bool podeTerminar = (z.Modelo().ZarvoNet3 && z.Offline().QtdBilhetesOff == 0)
+    // Another connection holds the records (AdiarColeta): the terminal keeps
+    // them for a later collection and serves its doors meanwhile.
+    const bool adiada = z.Offline().ColetaAdiadaEm.has_value();
+    const bool podeTerminar = adiada || (z.Modelo().ZarvoNet3 && z.Offline().QtdBilhetesOff == 0)
         || silencioAcabou(m_contexto.Relogio(), z.Offline().UltimoRecolhimentoOFF);
     // A restarted access-line terminal that still counts records waits for
     // them.
     if (!podeTerminar
-        || (z.Modelo().ZarvoNet3 && z.Linha().ReiniciouZarvo && z.Offline().QtdBilhetesOff > 0))
+        || (!adiada && z.Modelo().ZarvoNet3 && z.Linha().ReiniciouZarvo
+            && z.Offline().QtdBilhetesOff > 0))
         return;
     z.Offline().JaRecolheuBilhetesOFF = true;
     z.setEstadoAtual(estEnviaHorariosSirene);

@@ -68,6 +68,10 @@ public:
     static constexpr qint32 ErroValorNulo = 94;
     static constexpr qint32 ErroEstouro = 6;
     static constexpr qint32 ErroSemZarvo = 2608; // no row in Zarvos
+    // How long storing a collected record waits for a lock another
+    // connection holds: a record not stored stays with its terminal, and the
+    // doors are not held meanwhile.
+    static constexpr int EsperaBloqueioColetaMs = 200;
 
     explicit CZarvo(ContextoTerminal &contexto);
     ~CZarvo();
@@ -165,6 +169,9 @@ public:
     bool RecolheBilhetesOFF(const QByteArray &BufferTCPLib, bool PadraoVestrel);
     // Why the last collection stopped on a database error (ok otherwise).
     const ResultadoZarvo &ErroColetaOFF() const { return m_ErroColetaOFF; }
+    // The last collected record could not be stored because the database's
+    // lock was not had in time (the terminal keeps it).
+    bool ColetaSemTempo() const { return m_ColetaSemTempo; }
     // A record's 16 bytes decoded in the layout of communication mode `modo`
     // (0 and 1: reply 204; 2: the event library's ticket).
     BilheteColetado DecodificarBilheteOFF(
@@ -685,6 +692,7 @@ private:
     platform::database::ErroBanco seguimento(
         const BilheteColetado &bilhete, qint32 codPessoa, const DestinoBilhete &destino);
     ResultadoZarvo m_ErroColetaOFF;
+    bool m_ColetaSemTempo = false;
     // The raw record last stored whose acknowledgement could not be sent: the
     // terminal offers it again and it is then acknowledged, not stored twice.
     QByteArray m_BilheteSemConfirmacao;

@@ -148,6 +148,8 @@ ResultadoArmazenamento CZarvo::armazenarInvalido(const BilheteColetado &bilhete)
     platform::database::Transacao t(conexao());
     if (!t.ativa())
         return { false, false, t.erro() };
+    if (BancoErro e = conexao().limitarEsperaNaTransacao(EsperaBloqueioColetaMs); !e.ok())
+        return { false, false, e };
     const auto existe = jaGravado(conexao(),
         QStringLiteral("SELECT 1 FROM BilhetesInvalidos WHERE NumZarvo = ? AND DataHora = ? "
                        "AND Tipo = ? AND cod_barras = ?"),
@@ -221,6 +223,8 @@ ResultadoArmazenamento CZarvo::armazenar(const BilheteColetado &bilhete, bool li
     platform::database::Transacao t(conexao());
     if (!t.ativa())
         return { false, false, t.erro() };
+    if (BancoErro e = conexao().limitarEsperaNaTransacao(EsperaBloqueioColetaMs); !e.ok())
+        return { false, false, e };
     // The person's lock before the look-up: another station storing the same
     // person's records waits here instead of making this transaction's write
     // fail, and a record sent again to two stations is stored once.

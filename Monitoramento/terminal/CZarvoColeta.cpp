@@ -113,6 +113,7 @@ std::optional<platform::database::ErroBanco> CZarvo::lerModoColeta(bool &listaOf
 bool CZarvo::RecolheBilhetesOFF(const QByteArray &BufferTCPLib, bool PadraoVestrel)
 {
     m_ErroColetaOFF = {};
+    m_ColetaSemTempo = false;
     bool listaOffline = false;
     if (const auto erro = lerModoColeta(listaOffline)) {
         m_ErroColetaOFF = { false, ErroBanco, erro->mensagem };
@@ -136,8 +137,10 @@ bool CZarvo::RecolheBilhetesOFF(const QByteArray &BufferTCPLib, bool PadraoVestr
             = ArmazenarBilheteColetado(DecodificarBilheteOFF(BufferTCPLib,
                                            ContextoTransporte::ComunicacaoTCPLib, PadraoVestrel),
                 listaOffline);
-        if (!r.ok())
+        if (!r.ok()) {
             m_ErroColetaOFF = { false, ErroBanco, r.erro.mensagem };
+            m_ColetaSemTempo = r.erro.tipo == platform::database::TipoErro::TempoEsgotado;
+        }
         return r.ok();
     }
     default:
@@ -183,6 +186,7 @@ bool CZarvo::recolherPorPedido(bool listaOffline)
                 DecodificarBilheteOFF(registro, modo, false), listaOffline);
             if (!r.ok()) {
                 m_ErroColetaOFF = { false, ErroBanco, r.erro.mensagem };
+                m_ColetaSemTempo = r.erro.tipo == platform::database::TipoErro::TempoEsgotado;
                 responderBilhete(false);
                 break;
             }

@@ -51,6 +51,10 @@ public:
     std::array<std::shared_ptr<IPessoaZarvo>, 3> Pessoa;
     quint8 LeitorPassouCartaoCatracaUrna = 0;
     qint32 TipoEntradaUrna = 0;
+    // Why this read was refused, for the refusal's event row, when the
+    // operator must read more than "refused" (the facts could not be read
+    // in time); empty otherwise.
+    QString RazaoRecusa;
 
     const NumeroDecimal &Cartao() const { return m_Cartao; }
     void setCartao(const NumeroDecimal &valor) { m_Cartao = valor; }

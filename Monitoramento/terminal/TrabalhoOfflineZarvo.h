@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+#include <optional>
+
 // What the offline work keeps between the visits of the polling loop: how far
 // the sending of the offline card list has got (the extended list goes in two
 // packets; with the event library a list waits for its turn), and the
@@ -15,4 +17,8 @@ struct TrabalhoOfflineZarvo
     bool JaRecolheuBilhetesOFF = false;
     QDateTime UltimoRecolhimentoOFF;
     qint32 QtdBilhetesOff = 0;
+    // The engine's tick when a collection was cut short because another
+    // connection held the records' tables: the terminal keeps its records,
+    // serves its doors, and is collected from again later.
+    std::optional<qint64> ColetaAdiadaEm;
 };

@@ -807,6 +807,17 @@ ErroBanco Conexao::limitarEsperaNaTransacao(int ms)
     return {};
 }
 
+ErroBanco Conexao::limitarComandoNaTransacao(int ms)
+{
+    if (!m_emTransacao)
+        return lembrar(ErroBanco::outro(QStringLiteral("no transaction is open")));
+    if (motor() != Motor::PostgreSQL)
+        return {};
+    const int propria = m_parametros.limiteComandoMs;
+    const int limite = std::max(1, propria > 0 ? std::min(ms, propria) : ms);
+    return lembrar(simples(QStringLiteral("SET LOCAL statement_timeout = %1").arg(limite)));
+}
+
 void Conexao::restaurarEspera()
 {
     if (!m_esperaLimitada)

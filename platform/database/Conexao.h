@@ -180,6 +180,11 @@ public:
     // its rows need not hold the program for the whole wait). The
     // connection's own wait comes back when the transaction ends.
     ErroBanco limitarEsperaNaTransacao(int ms);
+    // Inside an open transaction: its later statements run at most ms, or
+    // fail (TipoErro::TempoEsgotado), on PostgreSQL; SQLite knows no limit
+    // of a statement's run and is left as it is. The connection's own limit
+    // comes back when the transaction ends.
+    ErroBanco limitarComandoNaTransacao(int ms);
     ErroBanco criarPonto(const QString &nome);
     ErroBanco voltarAoPonto(const QString &nome);
     ErroBanco liberarPonto(const QString &nome);

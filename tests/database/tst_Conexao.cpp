@@ -176,6 +176,31 @@ TEST_P(Transacoes, AStatementThatCannotGetItsLockOrRunsTooLongFails)
     }
 }
 
+// A transaction's own limit of a statement's run (the access decision's
+// reads): a statement that runs past it fails as one out of time, and the
+// connection's limit is back once the transaction ends. SQLite knows no
+// such limit and is left as it is.
+TEST_P(Transacoes, AStatementLimitOfATransactionEndsWithIt)
+{
+    const auto limite = [&] {
+        return valor(QStringLiteral("SHOW statement_timeout")).toString();
+    };
+    const QString proprio = postgres() ? limite() : QString();
+    {
+        Transacao t(conexao());
+        ASSERT_TRUE(t.ativa());
+        ASSERT_TRUE(conexao().limitarComandoNaTransacao(200).ok());
+        if (!postgres())
+            return;
+        EXPECT_EQ(limite(), QStringLiteral("200ms"));
+        const Registros lenta = conexao().consultar(QStringLiteral("SELECT pg_sleep(30)"));
+        EXPECT_EQ(lenta.erro().tipo, TipoErro::TempoEsgotado)
+            << lenta.erro().mensagem.toStdString();
+    }
+    EXPECT_EQ(limite(), proprio);
+    EXPECT_FALSE(conexao().limitarComandoNaTransacao(200).ok()) << "only inside a transaction";
+}
+
 // A disk that has no room (here the database's own size limit) or that takes
 // no writes is named as such, not as a lost connection: the connection stays
 // open and usable, and the write goes through once there is room.

@@ -2,8 +2,10 @@
 // card reads a terminal kept or the engine reached long after they were
 // made: the doors are served while the lock lasts, the last run's rows are
 // emptied once it ends without a decision taking them for this run's, and
-// no door opens for a read older than anyone still waits for its answer. Against the
-// simulator program over the event library, on databases of both engines.
+// no door opens for a read older than anyone still waits for its answer;
+// under a lock that keeps even readers out, the doors are served and a card
+// is refused with the reason the operator reads. Against the simulator
+// program over the event library, on databases of both engines.
 
 #include "../terminal/SimuladorEventos.h"
 #include "AmbienteAcesso.h"
@@ -13,6 +15,7 @@
 #include "transport/RelogioZarvo.h"
 
 #include <Transacao.h>
+#include <modInternacional.h>
 
 namespace {
 
@@ -33,6 +36,23 @@ public:
 private:
     std::shared_ptr<IRelogioZarvo> m_sistema = modRelogioZarvo::RelogioSistema();
 };
+
+QStringList bloqueioEscrita(bool postgres)
+{
+    if (postgres)
+        return { QStringLiteral("BEGIN"),
+            QStringLiteral("LOCK TABLE Bilhetes, Eventos, BilhetesTemp, InformacaoZarvoOnline IN "
+                           "EXCLUSIVE MODE") };
+    return { QStringLiteral("BEGIN IMMEDIATE") };
+}
+
+// PostgreSQL's ACCESS EXCLUSIVE (LOCK TABLE's default, VACUUM FULL's): no
+// connection keeps the readers of a SQLite database in WAL mode out.
+QStringList bloqueioLeitura(const QString &tabelas)
+{
+    return { QStringLiteral("BEGIN"),
+        QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(tabelas) };
+}
 
 class InicioSobBloqueio : public Acesso
 {
@@ -70,19 +90,22 @@ protected:
         colecao = std::make_unique<COLZarvo>(*ambiente->contexto, gravadora);
         ASSERT_TRUE(colecao->Create());
         colecao->IniciaPolling();
-        ASSERT_TRUE(chegou(zarvo(1), estEsperaCartao));
+        ASSERT_TRUE(chegou(zarvo(1), estEsperaCartao)) << rastro().toStdString();
     }
     // Another station's connection holding the database for writing, as an
     // office does: on SQLite the whole file, on the server the tables the
     // start and the passages write.
-    void travar()
+    void travar() { ASSERT_NO_FATAL_FAILURE(travarCom(outra, bloqueioEscrita(postgres()))); }
+    // Another connection keeping even the readers out of the tables given.
+    void travarLeitura(const QString &tabelas)
     {
-        ASSERT_TRUE(outra.abrir(m_banco->parametros()).ok());
-        for (const QString &sql : postgres() ? QStringList { QStringLiteral("BEGIN"),
-                                      QStringLiteral("LOCK TABLE Bilhetes, Eventos, BilhetesTemp, "
-                                                     "InformacaoZarvoOnline IN EXCLUSIVE MODE") }
-                                             : QStringList { QStringLiteral("BEGIN IMMEDIATE") }) {
-            const platform::database::ErroBanco e = outra.executar(sql).erro;
+        ASSERT_NO_FATAL_FAILURE(travarCom(outra, bloqueioLeitura(tabelas)));
+    }
+    void travarCom(platform::database::Conexao &c, const QStringList &comandos)
+    {
+        ASSERT_TRUE(c.abrir(m_banco->parametros()).ok());
+        for (const QString &sql : comandos) {
+            const platform::database::ErroBanco e = c.executar(sql).erro;
             ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
         }
     }
@@ -90,6 +113,7 @@ protected:
     {
         const platform::database::ErroBanco e = outra.executar(QStringLiteral("COMMIT")).erro;
         ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
+        outra.fechar();
     }
     // The lock is still held: a write of the engine's connection is not
     // had.
@@ -109,6 +133,19 @@ protected:
         return r.startsWith(QLatin1String("OK ")) ? r.mid(3).toInt() : -1;
     }
     int contar(const QString &sql) { return valor(sql).toInt(); }
+    // The Eventos rows, for a failure's message.
+    std::string eventosGravados()
+    {
+        QString r;
+        platform::database::Registros l
+            = conexao().consultar(QStringLiteral("SELECT Tipo, nZarvo, Observacao FROM Eventos"));
+        for (; l.ok() && !l.eof(); l.proximo())
+            r += QStringLiteral("%1 %2 [%3]\n")
+                     .arg(l.inteiro(QStringLiteral("Tipo")))
+                     .arg(l.inteiro(QStringLiteral("nZarvo")))
+                     .arg(l.texto(QStringLiteral("Observacao")));
+        return r.toStdString();
+    }
     QString rastro() const { return gravadora.debug.join(QLatin1Char('\n')); }
 
     std::unique_ptr<SimProcesso> sim;
@@ -265,6 +302,95 @@ TEST_P(InicioSobBloqueio, ACardReadThatWaitedItsTurnBehindADoorIsDecided)
         << rastro().toStdString();
     EXPECT_TRUE(*atrasada);
     EXPECT_FALSE(rastro().contains(QStringLiteral("not decided"))) << rastro().toStdString();
+}
+
+// Another connection keeps even the readers out of the record tables while
+// the station starts, and the terminal holds a record it stored while no
+// monitor ran: the start waits on neither, the record stays with the
+// terminal, and the door is served. A card there is refused at once, with
+// the reason the operator reads in the trace and in the refusal's event
+// (stored once the lock ends), not left without an answer. A lock at that
+// grain is PostgreSQL's: SQLite's lets the readers in (the first test).
+TEST_P(InicioSobBloqueio, UnderALockThatKeepsReadersOutTheDoorIsServedAndACardRefusedWithItsReason)
+{
+    if (!postgres())
+        GTEST_SKIP() << "a lock that keeps readers out of some tables only";
+    ASSERT_NO_FATAL_FAILURE(preparar());
+    for (modGlobal::TipoEvento &tipo : ambiente->contexto->TiposEventos)
+        tipo.Gravar = true;
+    ASSERT_EQ(sim->controle(QStringLiteral("offline 1 10 1001")), QStringLiteral("OK"));
+    ASSERT_NO_FATAL_FAILURE(travarLeitura(QStringLiteral("Bilhetes, Eventos")));
+    LimpezaEstacao &limpeza = ambiente->contexto->Gravador().Limpeza();
+    for (const auto &[tabela, coluna] :
+        { std::pair { QStringLiteral("InformacaoZarvoOnline"), QStringLiteral("NumeroZarvo") },
+            std::pair { QStringLiteral("BilhetesTemp"), QStringLiteral("NumZarvo") } })
+        EXPECT_TRUE(limpeza.Limpar(tabela, coluna, { 1 }, GravadorRegistros::EsperaBloqueioMs).ok())
+            << tabela.toStdString();
+    ASSERT_NO_FATAL_FAILURE(iniciarMotor());
+    EXPECT_TRUE(rastro().contains(QStringLiteral("another connection holds the database")))
+        << rastro().toStdString();
+
+    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(esperar(
+        [&] {
+            return gravadora.negados(1).size() == 1 && zarvo(1).EstadoAtual() == estEsperaCartao;
+        },
+        30000))
+        << rastro().toStdString();
+    EXPECT_EQ(gravadora.contar(EventosZarvo::AcessoLiberado, 1), 0);
+    EXPECT_EQ(passagensNoTerminal(), 0);
+    const QString motivo = modInternacional::CarregarTexto(2923);
+    EXPECT_TRUE(rastro().contains(
+        QStringLiteral("(PassouCartao) (Zarvo: 1) %1 Cartão: [1001]").arg(motivo)))
+        << rastro().toStdString();
+    EXPECT_TRUE(aindaTravado());
+
+    ASSERT_NO_FATAL_FAILURE(destravar());
+    const QString razao = modInternacional::CarregarTexto(2924);
+    ASSERT_TRUE(esperar(
+        [&] {
+            return valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE nZarvo = 1 AND Tipo = "
+                                        "? AND Observacao = ?"),
+                       { 12, razao })
+                       .toInt()
+                == 1;
+        },
+        30000))
+        << eventosGravados() << rastro().toStdString();
+}
+
+// With even the readers kept out of the pending turns and what the terminals
+// reported, a person is refused with the reason the operator reads: in the
+// trace and in the refusal's event row, stored at once.
+TEST_P(InicioSobBloqueio, ARefusalForFactsNotReadInTimeCarriesItsReason)
+{
+    if (!postgres())
+        GTEST_SKIP() << "a lock that keeps readers out of some tables only";
+    ASSERT_NO_FATAL_FAILURE(preparar());
+    for (modGlobal::TipoEvento &tipo : ambiente->contexto->TiposEventos)
+        tipo.Gravar = true;
+    exec(QStringLiteral("UPDATE Configuracoes SET MonitorarGiroCatraca = ?"), { true });
+    ASSERT_NO_FATAL_FAILURE(iniciarMotor());
+    ASSERT_NO_FATAL_FAILURE(travarLeitura(QStringLiteral("BilhetesTemp, InformacaoZarvoOnline")));
+    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    const QString razao = modInternacional::CarregarTexto(2924);
+    ASSERT_TRUE(esperar(
+        [&] {
+            return gravadora.negados(1).size() == 1
+                && valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE nZarvo = 1 AND Tipo "
+                                        "= ? AND Observacao = ?"),
+                       { 12, QString(razao + QStringLiteral(" - Ana")) })
+                       .toInt()
+                == 1;
+        },
+        30000))
+        << gravadora.negados(1).size() << "\n"
+        << eventosGravados() << rastro().toStdString();
+    EXPECT_TRUE(rastro().contains(QStringLiteral("(ValidaAcesso) (Zarvo: 1) %1 Cartão: [1001]")
+                                      .arg(modInternacional::CarregarTexto(2923))))
+        << rastro().toStdString();
+    EXPECT_EQ(gravadora.contar(EventosZarvo::AcessoLiberado, 1), 0);
+    ASSERT_NO_FATAL_FAILURE(destravar());
 }
 
 PORTARIS_AMBOS_MOTORES(InicioSobBloqueio);

@@ -1568,6 +1568,118 @@ TEST_P(Liberacoes, ADoorWithoutASensorLeftInTheJournalHasItsPassageOnlyIfTheTerm
     }
 }
 
+// The station starts again under a lock; once it ends, Ana is released at
+// the turnstile T1 and has not turned yet when the start's clean-up of the
+// pending turns is tried again. Her pending turn is this run's and stays,
+// whatever the last run left, so that her card opens no second turnstile
+// before she turns; only the last run's row (Beto's) goes. The read that
+// found none leaves nothing to do; a read the lock refused (even readers
+// kept out) is a read again, which leaves this run's rows out.
+TEST_P(Liberacoes, AStartUnderALockKeepsThePendingTurnOfThisRunMadeAfterTheLock)
+{
+    exec(QStringLiteral("UPDATE Configuracoes SET MonitorarGiroCatraca = ?"), { true });
+    const auto giros = [&](qint32 pessoa, qint32 numero) {
+        return valor(QStringLiteral(
+                         "SELECT COUNT(*) FROM BilhetesTemp WHERE COD_PESSOA = ? AND NumZarvo = ?"),
+            { pessoa, numero })
+            .toInt();
+    };
+    // An office's writer's lock, or one that keeps even the readers out
+    // (PostgreSQL's ACCESS EXCLUSIVE; no connection keeps the readers of a
+    // SQLite database in WAL mode out).
+    const auto travar = [&](platform::database::Conexao &outra, bool leitores) {
+        ASSERT_TRUE(outra.abrir(m_banco->parametros()).ok());
+        const QStringList comandos = postgres() ? QStringList { QStringLiteral("BEGIN"),
+            QStringLiteral("LOCK TABLE BilhetesTemp IN %1 MODE")
+                .arg(leitores ? QStringLiteral("ACCESS EXCLUSIVE") : QStringLiteral("EXCLUSIVE")) }
+                                                : QStringList { QStringLiteral("BEGIN IMMEDIATE") };
+        for (const QString &sql : comandos) {
+            const platform::database::ErroBanco e = outra.executar(sql).erro;
+            ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
+        }
+    };
+    const auto destravar = [](platform::database::Conexao &outra) {
+        ASSERT_TRUE(outra.executar(QStringLiteral("COMMIT")).ok());
+        outra.fechar();
+    };
+    struct Caso
+    {
+        const char *nome;
+        bool anterior; // the last run left Beto's pending turn at T1
+        bool leituraRecusada; // the start's read of the pending turns was refused
+    };
+    quint8 n = 0;
+    for (const Caso &c : { Caso { "the last run left none", false, false },
+             Caso { "the read was refused", true, true } }) {
+        SCOPED_TRACE(c.nome);
+        if (c.leituraRecusada && !postgres())
+            continue;
+        const quint8 t1 = ++n, t2 = ++n;
+        colecao.reset();
+        carregarSincronizado({ { t1, catraca() }, { t2, catraca() } });
+        encerrarExecucao();
+        // Ana was last recorded at the turnstiles' own side: her card there
+        // goes forward.
+        exec(QStringLiteral("DELETE FROM Bilhetes"));
+        exec(QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, NumZarvo, "
+                            "DataHora) VALUES (?, ?, ?, ?, ?)"),
+            { Ana, L1, 10, t1, ambiente->relogio->dataHora.addSecs(-3600) });
+        if (c.anterior)
+            exec(QStringLiteral("INSERT INTO BilhetesTemp (COD_PESSOA, NumZarvo, DataHora) VALUES "
+                                "(?, ?, ?)"),
+                { Beto, t1, ambiente->relogio->dataHora.addSecs(-60) });
+
+        // The start.
+        platform::database::Conexao escritorio;
+        ASSERT_NO_FATAL_FAILURE(travar(escritorio, c.leituraRecusada));
+        LimpezaEstacao &limpeza = ambiente->contexto->Gravador().Limpeza();
+        const platform::database::ErroBanco inicio = limpeza.Limpar(QStringLiteral("BilhetesTemp"),
+            QStringLiteral("NumZarvo"), { t1, t2 }, GravadorRegistros::EsperaBloqueioMs);
+        EXPECT_EQ(inicio.ok(), !c.leituraRecusada) << inicio.mensagem.toStdString();
+        EXPECT_EQ(limpeza.Pendente(), c.leituraRecusada);
+        ASSERT_NO_FATAL_FAILURE(novaExecucao(t1));
+        // The clean-up's try is due now and fails: the next is two seconds
+        // of the engine's clock away.
+        avancar(GravadorRegistros::IntervaloTentativasMs);
+        (void)ambiente->contexto->Gravador().Escoar();
+        ASSERT_NO_FATAL_FAILURE(destravar(escritorio));
+
+        // Ana released at T1 right after the lock, the engine's clock
+        // standing still.
+        CZarvo &z1 = zarvo(t1);
+        ASSERT_EQ(z1.EstadoAtual(), estEsperaCartao);
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(t1, 1, QStringLiteral("1001"), 1));
+        for (int i = 0; i < 100 && giros(Ana, t1) == 0; ++i) {
+            colecao->PassoDe(z1.EstadoAtual())(z1);
+            ambiente->motor.processarAgenda();
+        }
+        ASSERT_EQ(giros(Ana, t1), 1) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        // The clean-up's next try.
+        avancar(GravadorRegistros::IntervaloTentativasMs);
+        (void)ambiente->contexto->Gravador().Escoar();
+        EXPECT_FALSE(limpeza.Pendente());
+        EXPECT_EQ(giros(Ana, t1), 1) << "this run's pending turn";
+        EXPECT_EQ(giros(Beto, t1), 0) << "the last run's";
+        ASSERT_NO_FATAL_FAILURE(ate(z1, estEsperaGiroCatraca));
+
+        // Not turned yet: her card opens no second turnstile.
+        CZarvo &z2 = zarvo(t2);
+        ASSERT_NO_FATAL_FAILURE(ate(z2, estEsperaCartao));
+        gravadora.eventos.clear();
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(t2, 1, QStringLiteral("1001"), 1));
+        for (int i = 0; i < 200 && gravadora.negados(t2).empty()
+             && gravadora.contar(EventosZarvo::AcessoLiberado, t2) == 0;
+             ++i)
+            passo(z2);
+        ASSERT_NO_FATAL_FAILURE(ate(z2, estEsperaCartao));
+        EXPECT_EQ(gravadora.contar(EventosZarvo::AcessoLiberado, t2), 0);
+        EXPECT_EQ(gravadora.negados(t2).size(), 1u)
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(ambiente->motor.girar(t1, false, 66));
+        ASSERT_NO_FATAL_FAILURE(ate(z1, estEsperaCartao));
+    }
+}
+
 PORTARIS_AMBOS_MOTORES(Liberacoes);
 
 // A door without a sensor over the event library: the simulator program on a

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <Conexao.h>
+#include <ErroBanco.h>
+#include <Transacao.h>
+
+#include <optional>
+
+// The reads of one decision (who holds the card, the facts of the rules)
+// under a bound: each statement waits at most EsperaBloqueioMs for a lock
+// another session holds (an office's LOCK TABLE, a VACUUM FULL, a SQLite
+// writer in the rollback journal) and runs at most LimiteComandoMs. A table
+// held for minutes then costs the person at that door a refusal with its
+// reason, not every door the whole wait: the program runs on one thread.
+// Only reads go inside; the bound ends with the object (the reads are
+// committed, nothing having been written). Inside a transaction already
+// open, the reads keep that transaction's bounds.
+class LeituraLimitada
+{
+public:
+    static constexpr int EsperaBloqueioMs = 500;
+    static constexpr int LimiteComandoMs = 5000;
+
+    explicit LeituraLimitada(platform::database::Conexao &conexao);
+    ~LeituraLimitada();
+    LeituraLimitada(const LeituraLimitada &) = delete;
+    LeituraLimitada &operator=(const LeituraLimitada &) = delete;
+
+    // Why the bound could not be set (the reads would not be had either).
+    const platform::database::ErroBanco &erro() const { return m_erro; }
+
+    // The reads that failed for want of time: the lock was not had, or the
+    // statement ran out of its time.
+    static bool SemTempo(const platform::database::ErroBanco &erro)
+    {
+        return erro.tipo == platform::database::TipoErro::TempoEsgotado;
+    }
+
+private:
+    std::optional<platform::database::Transacao> m_transacao;
+    platform::database::ErroBanco m_erro;
+};
