@@ -130,6 +130,7 @@ protected:
         return QDateTime::currentDateTime().secsTo(relogio);
     }
     void relogioFora(const QString &antes, const QString &depois, bool mantem);
+    void guardadasAntigas(const QString &relogio);
     int contar(const QString &sql) { return valor(sql).toInt(); }
     QString rastro() const { return gravadora.debug.join(QLatin1Char('\n')); }
 
@@ -224,6 +225,41 @@ TEST_P(InicioSobBloqueio, ACardReadTheTerminalKeptFromLongBeforeTheStartOpensNoD
         30000))
         << rastro().toStdString();
     EXPECT_EQ(gravadora.contar(EventosZarvo::PassouCartao, 1), 1);
+}
+
+// A backlog of reads the terminal kept from long before the start, longer
+// than its configuration takes to hand over, opens no door either, on a
+// clock that keeps its setting or one that lags again: only the card
+// presented after the start is decided.
+void InicioSobBloqueio::guardadasAntigas(const QString &relogio)
+{
+    ASSERT_NO_FATAL_FAILURE(preparar());
+    constexpr int kGuardadas = 40;
+    ASSERT_EQ(sim->controle(QStringLiteral("clockskew 1 -600")).left(2), QStringLiteral("OK"));
+    for (int i = 0; i < kGuardadas; ++i)
+        ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    ASSERT_EQ(sim->controle(QStringLiteral("clockskew 1 600")).left(2), QStringLiteral("OK"));
+    ASSERT_EQ(sim->controle(relogio).left(2), QStringLiteral("OK"));
+    ASSERT_NO_FATAL_FAILURE(iniciarMotor());
+    ASSERT_TRUE(esperar(
+        [&] { return rastro().count(QStringLiteral("not decided")) == kGuardadas; }, 60000))
+        << rastro().toStdString();
+    ASSERT_TRUE(chegou(zarvo(1), estEsperaCartao));
+    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(
+        esperar([&] { return gravadora.contar(EventosZarvo::PassouCartao, 1) == 1; }, 30000))
+        << rastro().toStdString();
+    EXPECT_EQ(rastro().count(QStringLiteral("not decided")), kGuardadas);
+}
+
+TEST_P(InicioSobBloqueio, ABacklogOfOldReadsKeptFromBeforeTheStartOpensNoDoor)
+{
+    guardadasAntigas(QStringLiteral("clockskew 1 0"));
+}
+
+TEST_P(InicioSobBloqueio, ABacklogOfOldReadsAtALaggingClockOpensNoDoor)
+{
+    guardadasAntigas(QStringLiteral("clockskew 1 -90 keep"));
 }
 
 // A card read the engine reaches later after the terminal made it than a
