@@ -241,8 +241,8 @@ void InicioSobBloqueio::guardadasAntigas(const QString &relogio)
     ASSERT_EQ(sim->controle(QStringLiteral("clockskew 1 600")).left(2), QStringLiteral("OK"));
     ASSERT_EQ(sim->controle(relogio).left(2), QStringLiteral("OK"));
     ASSERT_NO_FATAL_FAILURE(iniciarMotor());
-    ASSERT_TRUE(esperar(
-        [&] { return rastro().count(QStringLiteral("not decided")) == kGuardadas; }, 60000))
+    ASSERT_TRUE(
+        esperar([&] { return rastro().count(QStringLiteral("not decided")) == kGuardadas; }, 60000))
         << rastro().toStdString();
     ASSERT_TRUE(chegou(zarvo(1), estEsperaCartao));
     ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
