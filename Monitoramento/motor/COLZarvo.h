@@ -281,8 +281,9 @@ private:
     // its arrival number, with the terminal's stamp: when, and whether the
     // terminal kept it while nobody served it (TomarChegada); a read
     // taken while served tells how far the terminal's clock runs from the
-    // computer's.
-    void anotarChegada(const CZarvo &zarvo, quint64 chegada, const QDateTime &carimbo);
+    // computer's. True for such a read whose stamp is far off: it is to
+    // take the computer's time.
+    bool anotarChegada(const CZarvo &zarvo, quint64 chegada, const QDateTime &carimbo);
     // What the engine saw of a terminal's clock (mode 2).
     struct RelogioVisto
     {

@@ -250,25 +250,29 @@ void COLZarvo::Ticket(std::int32_t terminal, const ZarvoBytes &dados, bool &resp
     // Taken from the terminal now (decoded, or queued behind the event a
     // step has still to read), read by a step later: the release it answers
     // notes it on the journal meanwhile.
+    // The terminal's own stamp stays in DataHoraTerminal: the clock check
+    // may give the event the computer's time, and so does a stamp far off
+    // on a read taken while the terminal is served: it happened now.
     if (respostaAck) {
-        // The terminal's own stamp: the clock check may have given the
-        // event the computer's time.
-        anotarChegada(*z, z->Leitura().ChegadaEvento,
-            z->Leitura().DataHoraTerminal.isValid() ? z->Leitura().DataHoraTerminal
-                                                    : z->Leitura().DataHoraEvento);
-        notarAbertura(*z, z->Leitura().tipoEntrada, z->Leitura().SentidoCartao,
-            z->Leitura().DataHoraEvento, z->Leitura().DataHoraTerminal);
+        LeituraCartao &l = z->Leitura();
+        if (!l.DataHoraTerminal.isValid())
+            l.DataHoraTerminal = l.DataHoraEvento;
+        if (anotarChegada(*z, l.ChegadaEvento, l.DataHoraTerminal))
+            l.DataHoraEvento = m_contexto.Relogio().agora();
+        notarAbertura(*z, l.tipoEntrada, l.SentidoCartao, l.DataHoraEvento, l.DataHoraTerminal);
     } else if (z->Fila().size() > naFila) {
-        const CEvento &e = *z->Fila().back();
-        anotarChegada(
-            *z, e.Chegada, e.DataHoraTerminal.isValid() ? e.DataHoraTerminal : e.DataHoraEvento);
-        notarAbertura(*z, e.TipoEvento, e.SentidoCartao, e.DataHoraEvento, e.DataHoraEvento);
+        CEvento &e = *z->Fila().back();
+        if (!e.DataHoraTerminal.isValid())
+            e.DataHoraTerminal = e.DataHoraEvento;
+        if (anotarChegada(*z, e.Chegada, e.DataHoraTerminal))
+            e.DataHoraEvento = m_contexto.Relogio().agora();
+        notarAbertura(*z, e.TipoEvento, e.SentidoCartao, e.DataHoraEvento, e.DataHoraTerminal);
     } else if (m_contexto.Gravador().LiberacaoDeOutraVez(z->Configuracao().Numero))
         GravarDebug(QStringLiteral("Ticket"), *z,
             QStringLiteral("a ticket neither taken nor queued in state %1").arg(z->EstadoAtual()));
 }
 
-void COLZarvo::anotarChegada(const CZarvo &z, quint64 chegada, const QDateTime &carimbo)
+bool COLZarvo::anotarChegada(const CZarvo &z, quint64 chegada, const QDateTime &carimbo)
 {
     const qint32 numero = z.Configuracao().Numero;
     const QDateTime agora = m_contexto.Relogio().agora();
@@ -297,6 +301,7 @@ void COLZarvo::anotarChegada(const CZarvo &z, quint64 chegada, const QDateTime &
     constexpr size_t kMaximoChegadas = 256;
     if (chegadas.size() > kMaximoChegadas)
         chegadas.erase(chegadas.begin());
+    return !prazo.guardada && relogio.fora;
 }
 
 std::optional<PrazoLeitura::Chegada> COLZarvo::TomarChegada(const CZarvo &z)

@@ -368,6 +368,13 @@ void InicioSobBloqueio::relogioFora(const QString &antes, const QString &depois,
     ASSERT_NO_FATAL_FAILURE(apresentar(3));
     EXPECT_EQ(rastro().count(QStringLiteral("not decided")), 1) << rastro().toStdString();
     EXPECT_EQ(passagensNoTerminal(), gravadora.contar(EventosZarvo::AcessoLiberado, 1));
+    // Stored at the moment they were made, not at the clock's.
+    ASSERT_TRUE(esperar([&] { return bilhetes(1, 10) + bilhetes(1, 11) > 0; }, 30000));
+    const QDateTime passagem
+        = valor(QStringLiteral("SELECT MAX(DataHora) FROM Bilhetes WHERE NumZarvo = 1"))
+              .toDateTime();
+    EXPECT_LE(qAbs(passagem.secsTo(QDateTime::currentDateTime())), 20)
+        << passagem.toString(Qt::ISODate).toStdString();
     const QString linhas = saida.linhas.join(QLatin1Char('\n'));
     EXPECT_TRUE(linhas.contains(QStringLiteral("Zarvo 1: its clock runs"))) << linhas.toStdString();
     EXPECT_TRUE(linhas.contains(QStringLiteral("kept from before the start were older than 5 s")))
