@@ -278,7 +278,8 @@ bool COLZarvo::anotarChegada(const CZarvo &z, quint64 chegada, const QDateTime &
     const QDateTime agora = m_contexto.Relogio().agora();
     PrazoLeitura::Chegada prazo;
     prazo.tick = m_contexto.Relogio().tick();
-    prazo.guardada = m_servidos.count(numero) == 0;
+    // Waiting for cards, its configuration is over, visited or not yet.
+    prazo.guardada = m_servidos.count(numero) == 0 && z.EstadoAtual() != estEsperaCartao;
     RelogioVisto &relogio = m_relogios[numero];
     if (prazo.guardada) {
         // Read on the clock as it last ran: a setting since, or none seen,

@@ -182,8 +182,9 @@ void PassosAcesso::esperaCartao(CZarvo &z)
         return;
     }
     // A clock far from the computer's is set again between accesses, as the
-    // configuration sets it; the reads wait one command.
-    if (m_colecao.AcertoDeRelogioDevido(z)) {
+    // configuration sets it (not amid a template transfer); the reads wait
+    // one command.
+    if (z.Biometria().EstadoEnviaTemplate == 0 && m_colecao.AcertoDeRelogioDevido(z)) {
         const bool enviado
             = EstadoSeguinte::Enviar(z, estEsperaCartao, [&] { return z.EnviaRelogio(true); });
         m_colecao.AcertoDeRelogioEnviado(z, enviado);
