@@ -363,8 +363,8 @@ void COLZarvo::AcertoDeRelogioEnviado(const CZarvo &z, bool enviado)
               .arg(desvio < 0 ? QStringLiteral("behind") : QStringLiteral("ahead of"));
     QString linha = r.acertosSeguidos == 0
         ? QStringLiteral("its clock runs %1 the computer's: set again").arg(quanto)
-        : QStringLiteral("its clock runs %1 the computer's after %2 settings: it does not keep "
-                         "them; set again")
+        : QStringLiteral("its clock runs %1 the computer's: it did not keep the settings "
+                         "made (%2); set again")
               .arg(quanto)
               .arg(r.acertosSeguidos);
     if (!enviado)
