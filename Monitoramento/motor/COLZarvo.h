@@ -283,7 +283,8 @@ private:
     // taken while served tells how far the terminal's clock runs from the
     // computer's. True for such a read whose stamp is far off: it is to
     // take the computer's time.
-    bool anotarChegada(const CZarvo &zarvo, quint64 chegada, const QDateTime &carimbo);
+    [[nodiscard]] bool anotarChegada(
+        const CZarvo &zarvo, quint64 chegada, const QDateTime &carimbo);
     // What the engine saw of a terminal's clock (mode 2).
     struct RelogioVisto
     {
