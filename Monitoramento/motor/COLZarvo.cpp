@@ -397,8 +397,6 @@ void COLZarvo::IniciaPolling()
         return;
     m_paradaPedida = false;
     m_contexto.Estado().DefinirEncerrando(false);
-    if (!m_inicioPolling.isValid())
-        m_inicioPolling = m_contexto.Relogio().agora();
     m_console->GravarDebug(texto(kInicioMonitoramento));
     iniciarPassagens();
 }
@@ -450,9 +448,12 @@ void COLZarvo::primeiraPassagem()
         }
         for (std::shared_ptr<CEvento> &evento : cartoes)
             z.InserirNaFila(std::move(evento));
-        if (antigos > 0)
-            GravarDebug(QStringLiteral("IniciaPolling"), z,
-                LinhasRastro::LeiturasAntigasNoInicio(antigos, kEsperaRespostaCartaoMs / 1000));
+        if (antigos > 0) {
+            const QString linha = LinhasRastro::LeiturasAntigasNoInicio(
+                antigos, PrazoLeitura::kEsperaRespostaCartaoMs / 1000);
+            GravarDebug(QStringLiteral("IniciaPolling"), z, linha);
+            qWarning("Zarvo %d: %s", z.Configuracao().Numero, qPrintable(linha));
+        }
         if (m_encerrado)
             return;
         z.Offline().JaRecolheuBilhetesOFF = false;
@@ -467,19 +468,18 @@ void COLZarvo::lerGuardado(
     CZarvo &z, qint32 estado, std::vector<std::shared_ptr<CEvento>> &cartoes, qint32 &antigos)
 {
     using Tipo = GravadorRegistros::Liberacao::Tipo;
-    switch (estado) {
-    case kTeclado:
-    case kLeitor1:
-    case kLeitor2:
+    if (LeituraCartao::CarregaCartao(estado)) {
         // The person waited at the terminal for an answer that never came;
         // long after, a late one would open a door nobody stands at.
         if (z.Leitura().DataHoraEvento.isValid()
             && qAbs(z.Leitura().DataHoraEvento.msecsTo(m_contexto.Relogio().agora()))
-                <= kEsperaRespostaCartaoMs)
+                <= PrazoLeitura::kEsperaRespostaCartaoMs)
             cartoes.push_back(z.EventoAtual());
         else
             ++antigos;
         return;
+    }
+    switch (estado) {
     case kGiroCatraca:
         if (const auto l = m_contexto.Gravador().PassagemDaLiberacao(z.Configuracao().Numero,
                 Tipo::Catraca, 0, z.Leitura().DataHoraEvento, z.Leitura().DataHoraTerminal))
@@ -877,6 +877,12 @@ void COLZarvo::executarPasso(CZarvo &t)
                 linhaSemResposta = false;
         }
     } respondeu { t, m_linhaSemResposta };
+    // A terminal waiting for cards is served: it hands over reads as they
+    // are made. One sent back to its configuration may keep them meanwhile.
+    if (estado == estEsperaCartao)
+        m_servidos.insert(t.Configuracao().Numero);
+    else if (estado == estEnviaConfiguracao)
+        m_servidos.erase(t.Configuracao().Numero);
     try {
         if (estado == estEsperandoEventoZarvoTCPLib) {
             esperandoEvento(t);
@@ -1100,9 +1106,7 @@ void COLZarvo::fimDoLaco()
 
 qint32 COLZarvo::LeiturasNaoDecididas(const CZarvo &z)
 {
-    const auto leitura = [](qint32 tipo) {
-        return tipo == kTeclado || tipo == kLeitor1 || tipo == kLeitor2;
-    };
+    const auto leitura = LeituraCartao::CarregaCartao;
     qint32 n = qint32(std::count_if(z.Fila().begin(), z.Fila().end(),
         [&](const std::shared_ptr<CEvento> &e) { return e && leitura(e->TipoEvento); }));
     // Decoded for the next visit, which will not come.

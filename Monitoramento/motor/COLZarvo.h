@@ -5,6 +5,7 @@
 #include "motor/DiarioLiberacoes.h"
 #include "motor/EventosZarvo.h"
 #include "motor/IColecaoZarvos.h"
+#include "motor/PrazoLeitura.h"
 
 #include <ErroBanco.h>
 #include <ZarvoCom.h>
@@ -18,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -150,32 +152,24 @@ public:
     // the trace and the output, and is collected from again this long after.
     void AdiarColeta(CZarvo &zarvo);
     static constexpr qint64 kRetomarColetaMs = 60000;
-    // How long a terminal's person waits for the monitor's answer to a card:
-    // a read kept from before the start and older than that is not decided
-    // (LeituraVencida).
-    static constexpr qint64 kEsperaRespostaCartaoMs = 5000;
-    // A read made while the monitor ran waits its turn behind the accesses
-    // its terminal is serving, as in modes 0 and 1, where the terminal holds
-    // it: the person in that queue is still there. One the engine reaches
-    // later than this after it was made waited on no door (the engine was
-    // held up) and is not decided either.
-    static constexpr qint64 kEsperaNaFilaMs = 60000;
-    // The least age a read of the event library has as it arrives, by its
-    // stamp: before this run set the terminal's clock (acertadoPara
-    // invalid), how far the stamp is from the computer's clock, as modes 0
-    // and 1 measure a read kept from before the start; after, how far it is
-    // behind the earliest the clock can read now (relogioNoMinimo), the
-    // stamp cutting its second. A stamp from before the setting that stands
-    // was made on the clock as it ran before, behind the computer's by
-    // atrasoMaximoMs at most (a clock set to the minute, or with seconds).
-    static qint64 IdadeNaChegadaMs(const QDateTime &carimbo, const QDateTime &agora,
-        const QDateTime &relogioNoMinimo, const QDateTime &acertadoPara, qint64 atrasoMaximoMs);
-    // The card read in progress at the terminal (mode 2) is older than
-    // kEsperaRespostaCartaoMs (kept from before the start) or kEsperaNaFilaMs
-    // (made since): its age as it arrived and the ticks it waited here since.
-    // Such a read is not decided, and says so in the trace: no door opens for
-    // a person long gone. False for a read of modes 0 and 1.
-    bool LeituraVencida(const CZarvo &zarvo);
+    // The arrival of the card read the terminal is processing (mode 2),
+    // taken off the arrivals noted for it: a read is judged once, when its
+    // turn comes, so a card the engine has begun to decide is seen through,
+    // also when its link drops meanwhile and it is put back undecided to
+    // wait for the link. None for a read of modes 0 and 1, or one taken
+    // already.
+    [[nodiscard]] std::optional<PrazoLeitura::Chegada> TomarChegada(const CZarvo &zarvo);
+    // A card read the verdict leaves undecided, said in the trace and the
+    // monitor's output: no door opens for a person long gone.
+    void DizerNaoDecidida(const CZarvo &zarvo, const PrazoLeitura::Julgamento &julgamento);
+    // A read taken while the terminal was served found its clock far from
+    // the computer's, and the pause after the last setting that did not
+    // hold has passed: the terminal waiting for cards has its clock set
+    // again (AcertoDeRelogioEnviado).
+    [[nodiscard]] bool AcertoDeRelogioDevido(const CZarvo &zarvo) const;
+    // The setting was sent (enviado: the terminal took it): said in the
+    // trace and the monitor's output, with how far the clock was.
+    void AcertoDeRelogioEnviado(const CZarvo &zarvo, bool enviado);
     // The card and keypad reads the terminal object took from its terminal
     // and holds undecided: queued, or decoded for the next visit.
     [[nodiscard]] static qint32 LeiturasNaoDecididas(const CZarvo &zarvo);
@@ -293,10 +287,26 @@ private:
     // an older one counts in `antigos`.
     void lerGuardado(CZarvo &zarvo, qint32 estado, std::vector<std::shared_ptr<CEvento>> &cartoes,
         qint32 &antigos);
-    // An online event of the event library just arrived at the terminal
-    // as its arrival number: when and how old (LeituraVencida).
-    void anotarChegada(const CZarvo &zarvo, quint64 chegada, const QDateTime &dataHora,
-        const QDateTime &dataHoraTerminal);
+    // An online event of the event library just taken from the terminal as
+    // its arrival number, with the terminal's stamp: when, and whether the
+    // terminal kept it while nobody served it (TomarChegada); a read
+    // taken while served tells how far the terminal's clock runs from the
+    // computer's. True for such a read whose stamp is far off: it is to
+    // take the computer's time.
+    [[nodiscard]] bool anotarChegada(
+        const CZarvo &zarvo, quint64 chegada, const QDateTime &carimbo);
+    // What the engine saw of a terminal's clock (mode 2).
+    struct RelogioVisto
+    {
+        // How far ahead of the computer's (negative: behind) the last read
+        // taken while the terminal was served said it ran, and the terminal
+        // object's count of settings then: a setting since makes it unknown.
+        std::optional<qint64> desvioMs;
+        quint64 acertos = 0;
+        bool fora = false; // that read found it to be set again
+        int acertosSeguidos = 0; // settings since it last read right
+        std::optional<qint64> ultimoAcerto; // the tick of the last setting
+    };
     void agendar(int ms);
     // What a tick of the timer runs: one visit in modes 0 and 1, the rest of
     // the pass in mode 2.
@@ -467,14 +477,15 @@ private:
     struct ChegadaLeitura
     {
         quint64 chegada = 0;
-        qint64 tick = 0; // when it arrived
-        qint64 idadeMs = 0; // its least age then (IdadeNaChegadaMs)
-        bool noInicio = false; // kept by the terminal from before the start
+        PrazoLeitura::Chegada prazo;
     };
     std::map<qint32, std::vector<ChegadaLeitura>> m_chegadas;
-    // The computer's moment the first start of polling: a read stamped
-    // before it was kept by its terminal from before the start.
-    QDateTime m_inicioPolling;
+    // The terminals served since their link came up and their configuration
+    // ended (they reached state 27, and were not sent back to state 1
+    // since): a read they hand over was made while the monitor served them.
+    // What a terminal hands over before is what it kept meanwhile.
+    std::set<qint32> m_servidos;
+    std::map<qint32, RelogioVisto> m_relogios;
     // Per terminal number: the tick of the last visit of a terminal that has
     // stopped answering; dropped when it answers again.
     std::map<qint32, qint64> m_visitaCalado;

@@ -204,6 +204,8 @@ void COLZarvo::Disconnected(std::int32_t terminal)
     if (const CZarvo *perdido = ZarvoPorNumero(terminal))
         m_contexto.Gravador().RespostaDaLiberacao(
             perdido->Configuracao().Numero, std::nullopt, RespostaLiberacao::Perdida);
+    // What it hands over once back it kept meanwhile.
+    m_servidos.erase(terminal);
     if (m_zarvosConectados <= 0)
         return;
     CZarvo *z = ZarvoPorNumero(terminal);
@@ -264,95 +266,129 @@ void COLZarvo::Ticket(std::int32_t terminal, const ZarvoBytes &dados, bool &resp
     // Taken from the terminal now (decoded, or queued behind the event a
     // step has still to read), read by a step later: the release it answers
     // notes it on the journal meanwhile.
+    // The terminal's own stamp stays in DataHoraTerminal: the clock check
+    // may give the event the computer's time, and so does a stamp far off
+    // on a read taken while the terminal is served: it happened now.
     if (respostaAck) {
-        anotarChegada(*z, z->Leitura().ChegadaEvento, z->Leitura().DataHoraEvento,
-            z->Leitura().DataHoraTerminal);
-        notarAbertura(*z, z->Leitura().tipoEntrada, z->Leitura().SentidoCartao,
-            z->Leitura().DataHoraEvento, z->Leitura().DataHoraTerminal);
+        LeituraCartao &l = z->Leitura();
+        if (!l.DataHoraTerminal.isValid())
+            l.DataHoraTerminal = l.DataHoraEvento;
+        if (anotarChegada(*z, l.ChegadaEvento, l.DataHoraTerminal))
+            l.DataHoraEvento = m_contexto.Relogio().agora();
+        notarAbertura(*z, l.tipoEntrada, l.SentidoCartao, l.DataHoraEvento, l.DataHoraTerminal);
     } else if (z->Fila().size() > naFila) {
-        const CEvento &e = *z->Fila().back();
-        anotarChegada(*z, e.Chegada, e.DataHoraEvento, e.DataHoraTerminal);
-        notarAbertura(*z, e.TipoEvento, e.SentidoCartao, e.DataHoraEvento, e.DataHoraEvento);
+        CEvento &e = *z->Fila().back();
+        if (!e.DataHoraTerminal.isValid())
+            e.DataHoraTerminal = e.DataHoraEvento;
+        if (anotarChegada(*z, e.Chegada, e.DataHoraTerminal))
+            e.DataHoraEvento = m_contexto.Relogio().agora();
+        notarAbertura(*z, e.TipoEvento, e.SentidoCartao, e.DataHoraEvento, e.DataHoraTerminal);
     } else if (m_contexto.Gravador().LiberacaoDeOutraVez(z->Configuracao().Numero))
         GravarDebug(QStringLiteral("Ticket"), *z,
             QStringLiteral("a ticket neither taken nor queued in state %1").arg(z->EstadoAtual()));
 }
 
-qint64 COLZarvo::IdadeNaChegadaMs(const QDateTime &carimbo, const QDateTime &agora,
-    const QDateTime &relogioNoMinimo, const QDateTime &acertadoPara, qint64 atrasoMaximoMs)
+bool COLZarvo::anotarChegada(const CZarvo &z, quint64 chegada, const QDateTime &carimbo)
 {
-    if (!carimbo.isValid() || !agora.isValid())
-        return 0;
-    if (!acertadoPara.isValid())
-        return qAbs(carimbo.msecsTo(agora));
-    constexpr qint64 kSegundoDoCarimboMs = 1000;
-    if (carimbo >= acertadoPara.addMSecs(-kSegundoDoCarimboMs) && relogioNoMinimo.isValid())
-        return std::max<qint64>(0, carimbo.addMSecs(kSegundoDoCarimboMs).msecsTo(relogioNoMinimo));
-    return std::max<qint64>(
-        0, carimbo.addMSecs(kSegundoDoCarimboMs + atrasoMaximoMs).msecsTo(agora));
-}
-
-void COLZarvo::anotarChegada(
-    const CZarvo &z, quint64 chegada, const QDateTime &dataHora, const QDateTime &dataHoraTerminal)
-{
-    // The terminal's own stamp: the clock check may have given the event
-    // the computer's time.
-    const QDateTime carimbo = dataHoraTerminal.isValid() ? dataHoraTerminal : dataHora;
-    const qint64 tick = m_contexto.Relogio().tick();
+    const qint32 numero = z.Configuracao().Numero;
     const QDateTime agora = m_contexto.Relogio().agora();
-    const QDateTime acertadoPara = z.RelogioAcertadoPara();
-    const qint64 atraso = z.RelogioComSegundos() ? DiarioLiberacoes::AtrasoRelogioSegundosMs
-                                                 : DiarioLiberacoes::AtrasoRelogioMinutoMs;
-    // Kept from before the start: read before this run set the clock, or
-    // stamped on the clock as it ran before that setting, before the start.
-    const bool antesDoAcerto = !acertadoPara.isValid() || carimbo < acertadoPara.addSecs(-1);
-    const bool noInicio = z.AcertosRelogio() == 0
-        || (antesDoAcerto && m_inicioPolling.isValid() && carimbo.isValid()
-            && carimbo < m_inicioPolling);
-    std::vector<ChegadaLeitura> &chegadas = m_chegadas[z.Configuracao().Numero];
+    PrazoLeitura::Chegada prazo;
+    prazo.tick = m_contexto.Relogio().tick();
+    // Waiting for cards, its configuration is over, visited or not yet.
+    prazo.guardada = m_servidos.count(numero) == 0 && z.EstadoAtual() != estEsperaCartao;
+    RelogioVisto &relogio = m_relogios[numero];
+    if (prazo.guardada) {
+        // Read on the clock as it last ran: a setting since, or none seen,
+        // leaves the stamp as it is.
+        const std::optional<qint64> desvio
+            = relogio.acertos == z.AcertosRelogio() ? relogio.desvioMs : std::nullopt;
+        prazo.idadePeloCarimboMs = PrazoLeitura::IdadePeloCarimboMs(carimbo, agora, desvio);
+    } else if (carimbo.isValid()) {
+        relogio.desvioMs = agora.msecsTo(carimbo);
+        relogio.acertos = z.AcertosRelogio();
+        relogio.fora = PrazoLeitura::RelogioFora(*relogio.desvioMs, z.RelogioComSegundos());
+        if (!relogio.fora)
+            relogio.acertosSeguidos = 0;
+    }
+    std::vector<ChegadaLeitura> &chegadas = m_chegadas[numero];
     // A terminal object made anew numbers its arrivals from the start.
     if (!chegadas.empty() && chegadas.back().chegada >= chegada)
         chegadas.clear();
-    chegadas.push_back({ chegada, tick,
-        IdadeNaChegadaMs(carimbo, agora, z.RelogioTerminalNoMinimo(tick), acertadoPara, atraso),
-        noInicio });
+    chegadas.push_back({ chegada, prazo });
     constexpr size_t kMaximoChegadas = 256;
     if (chegadas.size() > kMaximoChegadas)
         chegadas.erase(chegadas.begin());
+    return !prazo.guardada && relogio.fora;
 }
 
-bool COLZarvo::LeituraVencida(const CZarvo &z)
+std::optional<PrazoLeitura::Chegada> COLZarvo::TomarChegada(const CZarvo &z)
 {
     const auto doTerminal = m_chegadas.find(z.Configuracao().Numero);
     if (doTerminal == m_chegadas.end())
-        return false;
-    // Judged once, when its turn comes: a card the engine has begun to
-    // decide is seen through, also when its link drops meanwhile and it is
-    // put back undecided to wait for the link.
+        return std::nullopt;
     std::vector<ChegadaLeitura> &chegadas = doTerminal->second;
     const auto it = std::find_if(chegadas.begin(), chegadas.end(),
         [&](const ChegadaLeitura &c) { return c.chegada == z.Leitura().ChegadaEvento; });
     if (it == chegadas.end())
-        return false;
-    const ChegadaLeitura c = *it;
+        return std::nullopt;
+    const PrazoLeitura::Chegada prazo = it->prazo;
     chegadas.erase(it);
-    const qint64 idade = c.idadeMs + (m_contexto.Relogio().tick() - c.tick);
-    const qint64 limite = c.noInicio ? kEsperaRespostaCartaoMs : kEsperaNaFilaMs;
-    if (idade <= limite)
+    return prazo;
+}
+
+void COLZarvo::DizerNaoDecidida(const CZarvo &z, const PrazoLeitura::Julgamento &j)
+{
+    QString linha;
+    // The kept read's form is the one modes 0 and 1 write at a start: the
+    // soak's ledger counts such cards as left in the terminal.
+    if (j.veredito == PrazoLeitura::Veredito::GuardadaAntiga) {
+        linha = LinhasRastro::LeiturasAntigasNoInicio(1, j.limiteMs / 1000);
+        GravarDebug(QStringLiteral("IniciaPolling"), z, linha);
+    } else {
+        linha = QStringLiteral("the card read at %1 (terminal) waited %2 ms after the monitor took "
+                               "it, more than %3 s: not decided")
+                    .arg(z.Leitura().DataHoraTerminal.toString(Qt::ISODate))
+                    .arg(j.idadeMs)
+                    .arg(j.limiteMs / 1000);
+        GravarDebug(QStringLiteral("EsperaCartao"), z, linha);
+    }
+    qWarning("Zarvo %d: %s", z.Configuracao().Numero, qPrintable(linha));
+}
+
+bool COLZarvo::AcertoDeRelogioDevido(const CZarvo &z) const
+{
+    const auto it = m_relogios.find(z.Configuracao().Numero);
+    if (it == m_relogios.end() || !it->second.fora)
         return false;
-    // The start's form is the one modes 0 and 1 write: the soak's ledger
-    // counts such cards as left in the terminal.
-    if (c.noInicio)
-        GravarDebug(QStringLiteral("IniciaPolling"), z,
-            LinhasRastro::LeiturasAntigasNoInicio(1, limite / 1000));
-    else
-        GravarDebug(QStringLiteral("EsperaCartao"), z,
-            QStringLiteral("the card read at %1 (terminal) is reached %2 ms after it was made, "
-                           "more than %3 s: not decided")
-                .arg(z.Leitura().DataHoraTerminal.toString(Qt::ISODate))
-                .arg(idade)
-                .arg(limite / 1000));
-    return true;
+    const RelogioVisto &r = it->second;
+    return !r.ultimoAcerto
+        || m_contexto.Relogio().tick() - *r.ultimoAcerto
+        >= PrazoLeitura::PausaAntesDoAcertoMs(r.acertosSeguidos);
+}
+
+void COLZarvo::AcertoDeRelogioEnviado(const CZarvo &z, bool enviado)
+{
+    RelogioVisto &r = m_relogios[z.Configuracao().Numero];
+    const qint64 desvio = r.desvioMs.value_or(0);
+    const QString quanto
+        = QStringLiteral("%1 s %2")
+              .arg(qAbs(desvio) / 1000)
+              .arg(desvio < 0 ? QStringLiteral("behind") : QStringLiteral("ahead of"));
+    QString linha = r.acertosSeguidos == 0
+        ? QStringLiteral("its clock runs %1 the computer's: set again").arg(quanto)
+        : QStringLiteral("its clock runs %1 the computer's: it did not keep the settings "
+                         "made (%2); set again")
+              .arg(quanto)
+              .arg(r.acertosSeguidos);
+    if (!enviado)
+        linha += QStringLiteral(", the setting was not taken");
+    r.fora = false;
+    r.ultimoAcerto = m_contexto.Relogio().tick();
+    ++r.acertosSeguidos;
+    linha += QStringLiteral(" (the next setting no sooner than in %1 s)")
+                 .arg(PrazoLeitura::PausaAntesDoAcertoMs(r.acertosSeguidos) / 1000);
+    GravarDebug(QStringLiteral("EsperaCartao"), z, linha);
+    qWarning("Zarvo %d: %s", z.Configuracao().Numero, qPrintable(linha));
 }
 
 void COLZarvo::notarAbertura(CZarvo &z, qint32 tipo, qint32 sentido, const QDateTime &quando,

@@ -38,8 +38,8 @@ constexpr qint32 kNegadoCartaoInvalido = 7;
 constexpr qint32 kNegadoIntertravamento = 22;
 
 // Entry types of the current event.
-constexpr qint32 kListaLiberada = 98;
-constexpr qint32 kListaBloqueada = 99;
+constexpr qint32 kListaLiberada = LeituraCartao::EventoListaLiberada;
+constexpr qint32 kListaBloqueada = LeituraCartao::EventoListaBloqueada;
 
 constexpr qint32 kSentidoFuncao = 65;
 constexpr qint32 kSentidoB = 66;
@@ -197,6 +197,15 @@ void PassosAcesso::esperaCartao(CZarvo &z)
             z.Portas().Bipando = true;
         return;
     }
+    // A clock far from the computer's is set again between accesses, as the
+    // configuration sets it (not amid a template transfer); the reads wait
+    // one command.
+    if (z.Biometria().EstadoEnviaTemplate == 0 && m_colecao.AcertoDeRelogioDevido(z)) {
+        const bool enviado
+            = EstadoSeguinte::Enviar(z, estEsperaCartao, [&] { return z.EnviaRelogio(true); });
+        m_colecao.AcertoDeRelogioEnviado(z, enviado);
+        return;
+    }
     const bool templates = PassoTemplates && PassoTemplates(z);
     z.setProcessandoTemplatesOnline(templates);
     if (templates)
@@ -226,14 +235,17 @@ void PassosAcesso::esperaCartao(CZarvo &z)
         z.Modelo().IsListaLiberadaZarvo = false;
     }
     // A card the person presented long ago (kept by the terminal while no
-    // monitor ran, or reached late) opens no door: nobody waits at it.
-    const bool cartao = entrada == kTeclado || entrada == kLeitor1 || entrada == kLeitor2
-        || entrada == kListaLiberada || entrada == kListaBloqueada;
-    if (cartao && m_colecao.LeituraVencida(z)) {
-        if (z.Leitura().VeioDaFila)
-            z.RemoverDaFila();
-        return;
-    }
+    // monitor served it, or reached late) opens no door: nobody waits at it.
+    if (LeituraCartao::CarregaCartao(entrada))
+        if (const std::optional<PrazoLeitura::Chegada> chegada = m_colecao.TomarChegada(z)) {
+            const PrazoLeitura::Julgamento j = PrazoLeitura::Julgar(*chegada, tick());
+            if (j.veredito != PrazoLeitura::Veredito::Decidir) {
+                m_colecao.DizerNaoDecidida(z, j);
+                if (z.Leitura().VeioDaFila)
+                    z.RemoverDaFila();
+                return;
+            }
+        }
     switch (entrada) {
     case kListaLiberada:
     case kListaBloqueada:

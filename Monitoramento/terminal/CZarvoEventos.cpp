@@ -55,11 +55,6 @@ std::optional<quint8> byteLido(const QByteArray &r, int posicao)
     return quint8(r[posicao - 1]);
 }
 
-bool carregaCartao(qint32 tipo)
-{
-    return tipo == 1 || tipo == 2 || tipo == 3 || tipo == 12 || tipo == 98 || tipo == 99;
-}
-
 } // namespace
 
 // The date and time of positions 17 to 22; false when the record carries
@@ -152,7 +147,7 @@ LeituraCartao CZarvo::DecodificarLeitura(
             l.SentidoCartao = *s;
     if (EstadoAtual() != estEsperaDefinicaoTeclado) {
         l.Senha.clear();
-        if (carregaCartao(l.tipoEntrada))
+        if (LeituraCartao::CarregaCartao(l.tipoEntrada))
             decodificarDigitos(bufDados, l.tipoEntrada, nCartao, l.Senha, false);
         const QDateTime agora = m_contexto.Relogio().agora();
         if (decodificarDataHora(bufDados, l.DataHoraEvento)) {
@@ -297,7 +292,7 @@ void CZarvo::DecodificarBufferRecebidoEvento(CEvento &Evento, const QByteArray &
 bool CZarvo::DigitosBemFormados(const QByteArray &registro) const
 {
     const quint8 tipo = quint8(registro.at(0));
-    if (!carregaCartao(tipo) || (m_Modelo.TipoLeitor == 7 && tipo != EventoTeclado))
+    if (!LeituraCartao::CarregaCartao(tipo) || (m_Modelo.TipoLeitor == 7 && tipo != EventoTeclado))
         return true;
     const int ultima = m_Configuracao.NumDigitos >= 15 ? 18 : 16;
     for (int p = 3; p <= ultima; ++p) {

@@ -27,6 +27,18 @@ public:
     static constexpr qint32 EventoLeitor1 = 2;
     static constexpr qint32 EventoLeitor2 = 3;
     static constexpr qint32 EventoBiometria = 12;
+    // A card read while the terminal holds its list of allowed cards, of
+    // blocked cards.
+    static constexpr qint32 EventoListaLiberada = 98;
+    static constexpr qint32 EventoListaBloqueada = 99;
+    // The events that carry a card (or the keypad's digits): the one list
+    // the decoding, the wait for a card and the counts of reads share.
+    static constexpr bool CarregaCartao(qint32 tipo)
+    {
+        return tipo == EventoTeclado || tipo == EventoLeitor1 || tipo == EventoLeitor2
+            || tipo == EventoBiometria || tipo == EventoListaLiberada
+            || tipo == EventoListaBloqueada;
+    }
     static constexpr qint32 SentidoFuncao = 65; // A
     static constexpr qint32 LetraSentidoProprio = 66; // B
     static constexpr qint32 LetraSentidoOposto = 67; // C

@@ -7,11 +7,13 @@
 // is refused with the reason the operator reads. Against the simulator
 // program over the event library, on databases of both engines.
 
+#include "../RegistroCapturado.h"
 #include "../terminal/SimuladorEventos.h"
 #include "AmbienteAcesso.h"
 
 #include "motor/GravadorRegistros.h"
 #include "motor/LimpezaEstacao.h"
+#include "motor/PrazoLeitura.h"
 #include "transport/RelogioZarvo.h"
 
 #include <Transacao.h>
@@ -132,6 +134,27 @@ protected:
         const QString r = sim->controle(QStringLiteral("passages 1"));
         return r.startsWith(QLatin1String("OK ")) ? r.mid(3).toInt() : -1;
     }
+    // The clock commands the terminal received (with or without seconds).
+    int acertosNoTerminal()
+    {
+        int n = 0;
+        for (const QString &quadro :
+            sim->controle(QStringLiteral("log 1")).mid(3).split(QLatin1Char(' ')))
+            if (quadro.startsWith(QLatin1String("command:101:"))
+                || quadro.startsWith(QLatin1String("command:117:")))
+                ++n;
+        return n;
+    }
+    // How far the terminal's clock is from the computer's now, in seconds.
+    qint64 desvioDoTerminal()
+    {
+        const QString estado = sim->controle(QStringLiteral("state 1"));
+        const qsizetype i = estado.indexOf(QLatin1String("clock="));
+        const QDateTime relogio = QDateTime::fromString(estado.mid(i + 6, 19), Qt::ISODate);
+        return QDateTime::currentDateTime().secsTo(relogio);
+    }
+    void relogioFora(const QString &antes, const QString &depois, bool mantem);
+    void guardadasAntigas(const QString &relogio);
     int contar(const QString &sql) { return valor(sql).toInt(); }
     // The Eventos rows, for a failure's message.
     std::string eventosGravados()
@@ -241,6 +264,41 @@ TEST_P(InicioSobBloqueio, ACardReadTheTerminalKeptFromLongBeforeTheStartOpensNoD
     EXPECT_EQ(gravadora.contar(EventosZarvo::PassouCartao, 1), 1);
 }
 
+// A backlog of reads the terminal kept from long before the start, longer
+// than its configuration takes to hand over, opens no door either, on a
+// clock that keeps its setting or one that lags again: only the card
+// presented after the start is decided.
+void InicioSobBloqueio::guardadasAntigas(const QString &relogio)
+{
+    ASSERT_NO_FATAL_FAILURE(preparar());
+    constexpr int kGuardadas = 40;
+    ASSERT_EQ(sim->controle(QStringLiteral("clockskew 1 -600")).left(2), QStringLiteral("OK"));
+    for (int i = 0; i < kGuardadas; ++i)
+        ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    ASSERT_EQ(sim->controle(QStringLiteral("clockskew 1 600")).left(2), QStringLiteral("OK"));
+    ASSERT_EQ(sim->controle(relogio).left(2), QStringLiteral("OK"));
+    ASSERT_NO_FATAL_FAILURE(iniciarMotor());
+    ASSERT_TRUE(
+        esperar([&] { return rastro().count(QStringLiteral("not decided")) == kGuardadas; }, 60000))
+        << rastro().toStdString();
+    ASSERT_TRUE(chegou(zarvo(1), estEsperaCartao));
+    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(
+        esperar([&] { return gravadora.contar(EventosZarvo::PassouCartao, 1) == 1; }, 30000))
+        << rastro().toStdString();
+    EXPECT_EQ(rastro().count(QStringLiteral("not decided")), kGuardadas);
+}
+
+TEST_P(InicioSobBloqueio, ABacklogOfOldReadsKeptFromBeforeTheStartOpensNoDoor)
+{
+    guardadasAntigas(QStringLiteral("clockskew 1 0"));
+}
+
+TEST_P(InicioSobBloqueio, ABacklogOfOldReadsAtALaggingClockOpensNoDoor)
+{
+    guardadasAntigas(QStringLiteral("clockskew 1 -90 keep"));
+}
+
 // A card read the engine reaches later after the terminal made it than a
 // queue behind the terminal's accesses explains (the engine held up
 // meanwhile) is not decided either.
@@ -255,7 +313,7 @@ TEST_P(InicioSobBloqueio, ACardReadReachedLongAfterItWasMadeOpensNoDoor)
     auto atrasada = std::make_shared<bool>(false);
     colecao->DefinirPasso(estEsperaCartao, [relogio, atrasada, esperaCartao](CZarvo &t) {
         if (!*atrasada && COLZarvo::LeiturasNaoDecididas(t) > 0) {
-            relogio->adianteMs += 2 * COLZarvo::kEsperaNaFilaMs;
+            relogio->adianteMs += 2 * PrazoLeitura::kEsperaNaFilaMs;
             *atrasada = true;
         }
         esperaCartao(t);
@@ -281,8 +339,8 @@ TEST_P(InicioSobBloqueio, ACardReadThatWaitedItsTurnBehindADoorIsDecided)
     ASSERT_NO_FATAL_FAILURE(preparar(relogio));
     ASSERT_NO_FATAL_FAILURE(iniciarMotor());
     constexpr qint64 kNaFilaMs = 12000;
-    static_assert(
-        kNaFilaMs > COLZarvo::kEsperaRespostaCartaoMs && kNaFilaMs < COLZarvo::kEsperaNaFilaMs);
+    static_assert(kNaFilaMs > PrazoLeitura::kEsperaRespostaCartaoMs
+        && kNaFilaMs < PrazoLeitura::kEsperaNaFilaMs);
     const COLZarvo::Passo esperaCartao = colecao->PassoDe(estEsperaCartao);
     auto atrasada = std::make_shared<bool>(false);
     colecao->DefinirPasso(estEsperaCartao, [relogio, atrasada, esperaCartao](CZarvo &t) {
@@ -393,42 +451,180 @@ TEST_P(InicioSobBloqueio, ARefusalForFactsNotReadInTimeCarriesItsReason)
     ASSERT_NO_FATAL_FAILURE(destravar());
 }
 
+// A terminal whose clock runs minutes off the computer's, from before the
+// start (a clock that does not keep its setting) or by a jump while the
+// monitor runs: every card presented while the monitor serves it is
+// decided, its clock is set again and the monitor's output says so, a
+// clock that does not keep the setting is not flooded with settings, and a
+// read it kept from ten minutes before the start still opens no door.
+void InicioSobBloqueio::relogioFora(const QString &antes, const QString &depois, bool mantem)
+{
+    teste::RegistroCapturado saida;
+    ASSERT_NO_FATAL_FAILURE(preparar());
+    for (const QString &comando : { QStringLiteral("clockskew 1 -600"),
+             QStringLiteral("card 1 1 1001 1"), QStringLiteral("clockskew 1 600") })
+        ASSERT_EQ(sim->controle(comando).left(2), QStringLiteral("OK")) << comando.toStdString();
+    if (!antes.isEmpty()) {
+        ASSERT_EQ(sim->controle(antes).left(2), QStringLiteral("OK"));
+    }
+    ASSERT_NO_FATAL_FAILURE(iniciarMotor());
+    ASSERT_TRUE(esperar(
+        [&] { return rastro().contains(QStringLiteral("kept from before the start")); }, 30000))
+        << rastro().toStdString();
+    const int acertosNoInicio = acertosNoTerminal();
+    if (!depois.isEmpty()) {
+        ASSERT_EQ(sim->controle(depois).left(2), QStringLiteral("OK"));
+    }
+
+    const auto apresentar = [&](int vezes) {
+        const int decididas = gravadora.contar(EventosZarvo::PassouCartao, 1);
+        for (int i = 1; i <= vezes; ++i) {
+            ASSERT_TRUE(chegou(zarvo(1), estEsperaCartao));
+            ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+            ASSERT_TRUE(esperar(
+                [&] {
+                    return gravadora.contar(EventosZarvo::PassouCartao, 1) == decididas + i
+                        && zarvo(1).EstadoAtual() == estEsperaCartao;
+                },
+                30000))
+                << "card " << i << "\n"
+                << rastro().toStdString();
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(apresentar(3));
+    EXPECT_EQ(rastro().count(QStringLiteral("not decided")), 1) << rastro().toStdString();
+    EXPECT_EQ(passagensNoTerminal(), gravadora.contar(EventosZarvo::AcessoLiberado, 1));
+    // Stored at the moment they were made, not at the clock's.
+    ASSERT_TRUE(esperar([&] { return bilhetes(1, 10) + bilhetes(1, 11) > 0; }, 30000));
+    const QDateTime passagem
+        = valor(QStringLiteral("SELECT MAX(DataHora) FROM Bilhetes WHERE NumZarvo = 1"))
+              .toDateTime();
+    EXPECT_LE(qAbs(passagem.secsTo(QDateTime::currentDateTime())), 20)
+        << passagem.toString(Qt::ISODate).toStdString();
+    const QString linhas = saida.linhas.join(QLatin1Char('\n'));
+    EXPECT_TRUE(linhas.contains(QStringLiteral("Zarvo 1: its clock runs"))) << linhas.toStdString();
+    EXPECT_TRUE(linhas.contains(QStringLiteral("kept from before the start were older than 5 s")))
+        << linhas.toStdString();
+    if (!mantem) {
+        // Set once, and it holds: to the minute, the clock lags a minute at
+        // most.
+        EXPECT_EQ(acertosNoTerminal(), acertosNoInicio + 1);
+        EXPECT_GE(desvioDoTerminal(), -61);
+        EXPECT_LE(desvioDoTerminal(), 3);
+        return;
+    }
+    // Set again once; the settings that follow wait a minute and more.
+    const int acertos = acertosNoTerminal();
+    ASSERT_NO_FATAL_FAILURE(apresentar(3));
+    EXPECT_EQ(acertosNoTerminal(), acertos);
+}
+
+TEST_P(InicioSobBloqueio, ATerminal90SecondsBehindAnswersEveryCardPresentedWhileServed)
+{
+    relogioFora(QStringLiteral("clockskew 1 -90 keep"), {}, true);
+}
+
+TEST_P(InicioSobBloqueio, ATerminal3MinutesBehindAnswersEveryCardPresentedWhileServed)
+{
+    relogioFora(QStringLiteral("clockskew 1 -180 keep"), {}, true);
+}
+
+TEST_P(InicioSobBloqueio, ATerminal3MinutesAheadAnswersEveryCardPresentedWhileServed)
+{
+    relogioFora(QStringLiteral("clockskew 1 180 keep"), {}, true);
+}
+
+TEST_P(InicioSobBloqueio, ATerminalWhoseClockJumps70SecondsBackAnswersEveryCardAndIsSetAgain)
+{
+    relogioFora({}, QStringLiteral("clockskew 1 -70"), false);
+}
+
 PORTARIS_AMBOS_MOTORES(InicioSobBloqueio);
 
-// The least age of a read as it arrives, by its stamp and what this run
-// knows of the terminal's clock.
-TEST(IdadeDaLeitura, TheStampGivesTheLeastAgeTheClockAllows)
+// The verdict on a read when its turn comes: one taken while its terminal
+// was served by how long it waited since, one the terminal kept by its stamp.
+TEST(PrazoDaLeitura, AReadIsJudgedByWhenTheMonitorTookItUnlessItsTerminalKeptIt)
 {
-    const QDateTime agora(QDate(2026, 12, 17), QTime(10, 0, 30));
-    const QDateTime acertado(QDate(2026, 12, 17), QTime(9, 59, 0)); // set to the minute
-    const QDateTime noMinimo = agora.addSecs(-31); // the clock may lag 31 s now
+    using PrazoLeitura::Veredito;
+    const qint64 tomada = 1'000'000;
     struct Caso
     {
         const char *nome;
-        QDateTime carimbo, acertadoPara, relogioNoMinimo;
-        qint64 atraso, idade;
+        bool guardada;
+        qint64 idadePeloCarimbo, esperou;
+        Veredito veredito;
     };
     const Caso casos[] = {
-        { "no stamp", {}, acertado, noMinimo, 61000, 0 },
-        { "before any setting: the stamp against the computer's clock", agora.addSecs(-600), {}, {},
-            61000, 600000 },
-        { "before any setting, a clock ahead", agora.addSecs(7), {}, {}, 61000, 7000 },
-        { "after the setting, fresh on a lagging clock", agora.addSecs(-31), acertado, noMinimo,
-            61000, 0 },
-        { "after the setting, 8 s behind the clock's least reading", agora.addSecs(-39), acertado,
-            noMinimo, 61000, 7000 },
-        { "before the setting, a minute clock", agora.addSecs(-600), acertado, noMinimo, 61000,
-            600000 - 62000 },
-        { "before the setting, recent on a minute clock", agora.addSecs(-40), acertado.addSecs(60),
-            noMinimo, 61000, 0 },
-        { "before the setting, a clock with seconds", agora.addSecs(-60), acertado.addSecs(60),
-            noMinimo, 2000, 57000 },
+        { "taken while served, decided at once", false, 0, 0, Veredito::Decidir },
+        { "taken while served, its stamp 3 min old: the stamp counts for nothing", false, 180000,
+            100, Veredito::Decidir },
+        { "taken while served, a minute in the queue", false, 0, 60000, Veredito::Decidir },
+        { "taken while served, the engine held up past a minute", false, 0, 60001,
+            Veredito::EsperouDemais },
+        { "kept, made just before", true, 1000, 500, Veredito::Decidir },
+        { "kept, 5 s by its stamp", true, 4000, 1000, Veredito::Decidir },
+        { "kept, older than a person waits", true, 4000, 1001, Veredito::GuardadaAntiga },
+        { "kept ten minutes", true, 600000, 0, Veredito::GuardadaAntiga },
+    };
+    for (const Caso &c : casos) {
+        const PrazoLeitura::Julgamento j
+            = PrazoLeitura::Julgar({ tomada, c.guardada, c.idadePeloCarimbo }, tomada + c.esperou);
+        EXPECT_EQ(j.veredito, c.veredito) << c.nome;
+    }
+}
+
+// A kept read's age by its stamp, read on the terminal's clock as last seen.
+TEST(PrazoDaLeitura, AKeptReadsStampIsReadOnItsTerminalsClockAsLastSeen)
+{
+    const QDateTime agora(QDate(2026, 12, 17), QTime(10, 0, 30));
+    struct Caso
+    {
+        const char *nome;
+        QDateTime carimbo;
+        std::optional<qint64> desvio;
+        qint64 idade;
+    };
+    const Caso casos[] = {
+        { "no stamp", {}, std::nullopt, 0 },
+        { "a clock not seen: the stamp as it is", agora.addSecs(-600), std::nullopt, 600000 },
+        { "a clock not seen, ahead: as old as it is off", agora.addSecs(90), std::nullopt, 90000 },
+        { "a clock not seen, within its second", agora.addSecs(1), std::nullopt, 0 },
+        { "a clock seen 90 s behind, made 3 s ago", agora.addSecs(-93), -90000, 3000 },
+        { "a clock seen 3 min ahead, made 2 s ago", agora.addSecs(178), 180000, 2000 },
+        { "a clock seen 90 s behind, made 10 min ago", agora.addSecs(-690), -90000, 600000 },
     };
     for (const Caso &c : casos)
-        EXPECT_EQ(COLZarvo::IdadeNaChegadaMs(
-                      c.carimbo, agora, c.relogioNoMinimo, c.acertadoPara, c.atraso),
-            c.idade)
-            << c.nome;
+        EXPECT_EQ(PrazoLeitura::IdadePeloCarimboMs(c.carimbo, agora, c.desvio), c.idade) << c.nome;
+}
+
+// When a read taken while served sets its terminal's clock again, and how
+// often a clock that does not keep its setting is set.
+TEST(PrazoDaLeitura, AClockFarFromTheComputersIsSetAgainAtABoundedPace)
+{
+    struct Caso
+    {
+        qint64 desvio;
+        bool comSegundos, fora;
+    };
+    const Caso casos[] = {
+        { 0, false, false },
+        { -59000, false, false }, // set to the minute: its seconds restart at 0
+        { -70000, false, true },
+        { -90000, false, true },
+        { -180000, true, true },
+        { -2500, true, false },
+        { -5000, true, true },
+        { 2000, false, false },
+        { 180000, false, true },
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(PrazoLeitura::RelogioFora(c.desvio, c.comSegundos), c.fora)
+            << c.desvio << " " << c.comSegundos;
+    EXPECT_EQ(PrazoLeitura::PausaAntesDoAcertoMs(0), 0);
+    EXPECT_EQ(PrazoLeitura::PausaAntesDoAcertoMs(1), 60000);
+    EXPECT_EQ(PrazoLeitura::PausaAntesDoAcertoMs(2), 120000);
+    EXPECT_EQ(PrazoLeitura::PausaAntesDoAcertoMs(3), 240000);
+    EXPECT_EQ(PrazoLeitura::PausaAntesDoAcertoMs(40), PrazoLeitura::kMaiorPausaAcertoMs);
 }
 
 } // namespace

@@ -128,7 +128,7 @@ QList<int> TerminaisComCartao(int terminais)
     return r;
 }
 
-QString SecaoCenario(int numero, bool serial)
+QString SecaoCenario(int numero, bool serial, bool relogioAtrasado)
 {
     QStringList linhas { QStringLiteral("[terminal.%1]").arg(numero),
         serial ? QStringLiteral("link=serial") : QStringLiteral("link=tcp") };
@@ -151,6 +151,8 @@ QString SecaoCenario(int numero, bool serial)
         for (QString &c : comportamento)
             c.replace(QLatin1String("open 1500 close 4000"), fecha);
     }
+    if (relogioAtrasado)
+        comportamento << QStringLiteral("clockskew %1 %2 keep").arg(numero).arg(kAtrasoRelogioS);
     linhas << QStringLiteral("profile=") + perfil
            << QStringLiteral("setup=\"%1\"").arg(comportamento.join(QStringLiteral("; ")));
     return linhas.join(QLatin1Char('\n')) + QLatin1Char('\n');

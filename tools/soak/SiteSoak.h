@@ -39,7 +39,10 @@ struct Opcoes
 QList<int> TerminaisComCartao(int terminais);
 
 // The simulator's section of one terminal of the site, its doors opening
-// 0.3 s after their release and closing 1.5 s later.
-QString SecaoCenario(int numero, bool serial);
+// 0.3 s after their release and closing 1.5 s later; relogioAtrasado: its
+// clock runs kAtrasoRelogioS behind the computer's and lags again each time
+// a monitor sets it.
+inline constexpr int kAtrasoRelogioS = -150;
+QString SecaoCenario(int numero, bool serial, bool relogioAtrasado = false);
 
 } // namespace SiteSoak

@@ -428,8 +428,10 @@ bool Soak::abrirLados()
             QStringLiteral("passages-log=") + base + QStringLiteral("/sim/passagens.log") };
         cenario << (m_c.serial ? QStringLiteral("serial=") + linhaSerial
                                : QStringLiteral("tcp=%1:%2").arg(endereco).arg(m_porta));
+        // Station B's first terminal has a clock that lags minutes behind
+        // and does not keep its setting: its cards are decided all the same.
         for (int n : l.terminais)
-            cenario << SiteSoak::SecaoCenario(n, m_c.serial);
+            cenario << SiteSoak::SecaoCenario(n, m_c.serial, i == 1 && n == l.terminais.front());
         QString erro;
         if (!l.simulador->iniciar(cenario.join(QLatin1Char('\n')) + QLatin1Char('\n'), &erro)) {
             dizer(erro);
