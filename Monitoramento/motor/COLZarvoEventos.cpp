@@ -297,7 +297,13 @@ bool COLZarvo::anotarChegada(const CZarvo &z, quint64 chegada, const QDateTime &
     // Waiting for cards, its configuration is over, visited or not yet.
     prazo.guardada = m_servidos.count(numero) == 0 && z.EstadoAtual() != estEsperaCartao;
     RelogioVisto &relogio = m_relogios[numero];
-    if (prazo.guardada) {
+    const QDateTime relogioNoMinimo = z.RelogioTerminalNoMinimo(prazo.tick);
+    if (prazo.guardada && relogioNoMinimo.isValid() && carimbo.isValid()
+        && carimbo >= z.RelogioAcertadoPara().addMSecs(-1000)) {
+        // Stamped since this run set the clock (a return to service sets it
+        // before the terminal hands over what it kept): read on that clock.
+        prazo.idadePeloCarimboMs = PrazoLeitura::IdadeDesdeOAcertoMs(carimbo, relogioNoMinimo);
+    } else if (prazo.guardada) {
         // Read on the clock as it last ran: a setting since, or none seen,
         // leaves the stamp as it is.
         const std::optional<qint64> desvio

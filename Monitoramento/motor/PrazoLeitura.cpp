@@ -38,6 +38,16 @@ qint64 IdadePeloCarimboMs(
     return -idade;
 }
 
+qint64 IdadeDesdeOAcertoMs(const QDateTime &carimbo, const QDateTime &relogioNoMinimo)
+{
+    if (!carimbo.isValid() || !relogioNoMinimo.isValid())
+        return 0;
+    const qint64 idade = carimbo.addMSecs(kSegundoDoCarimboMs).msecsTo(relogioNoMinimo);
+    if (idade >= -(kAdiantamentoAceitoMs + kSegundoDoCarimboMs))
+        return std::max<qint64>(0, idade);
+    return -idade;
+}
+
 qint64 AtrasoAceitoMs(bool relogioComSegundos)
 {
     return relogioComSegundos ? DiarioLiberacoes::AtrasoRelogioSegundosMs + kSegundoDoCarimboMs

@@ -61,6 +61,16 @@ struct Julgamento
 [[nodiscard]] qint64 IdadePeloCarimboMs(
     const QDateTime &carimbo, const QDateTime &agora, std::optional<qint64> desvioRelogioMs);
 
+// The age of a kept read stamped since this run's setting of its clock
+// stands, on that clock as it runs from the setting: relogioNoMinimo is the
+// earliest it can read as the read arrives (CZarvo::RelogioTerminalNoMinimo).
+// A clock set to the minute lags the computer's by the seconds of its
+// setting, so neither the computer's time nor a lag measured before the
+// setting tells such a read's age. A stamp ahead of that clock by more than
+// it can run ahead counts as old: nothing tells when it was made.
+[[nodiscard]] qint64 IdadeDesdeOAcertoMs(
+    const QDateTime &carimbo, const QDateTime &relogioNoMinimo);
+
 // How far behind the computer's a terminal's clock may run and still be
 // right: a clock set to the minute starts its seconds at 0 and lags up to a
 // minute; one that keeps seconds, 2 s. The stamp cuts its second.

@@ -597,6 +597,35 @@ TEST(PrazoDaLeitura, AKeptReadsStampIsReadOnItsTerminalsClockAsLastSeen)
         EXPECT_EQ(PrazoLeitura::IdadePeloCarimboMs(c.carimbo, agora, c.desvio), c.idade) << c.nome;
 }
 
+// A read the terminal kept since this run set its clock (a terminal
+// configured again after its silence hands over the card presented
+// meanwhile) is read on that clock as it runs from the setting: set to the
+// minute, it lags the computer's by the seconds of the setting, and a card
+// made a moment ago is a moment old, not those seconds.
+TEST(PrazoDaLeitura, AReadStampedSinceThisRunsSettingIsReadOnTheClockAsSet)
+{
+    // Set at 10:00:40 to 10:00 (no seconds): 6 s later it reads 10:00:06 at
+    // the earliest.
+    const QDateTime noMinimo(QDate(2026, 12, 17), QTime(10, 0, 6));
+    struct Caso
+    {
+        const char *nome;
+        QDateTime carimbo;
+        qint64 idade;
+    };
+    const Caso casos[] = {
+        { "made now", noMinimo, 0 },
+        { "made within its second", noMinimo.addSecs(-1), 0 },
+        { "made 4 s ago", noMinimo.addSecs(-4), 3000 },
+        { "made 20 s ago, while its link was down", noMinimo.addSecs(-20), 19000 },
+        { "ahead within what the clock may run", noMinimo.addSecs(2), 0 },
+        { "a minute ahead of the clock as set: nothing tells when", noMinimo.addSecs(60), 61000 },
+        { "no stamp", QDateTime(), 0 },
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(PrazoLeitura::IdadeDesdeOAcertoMs(c.carimbo, noMinimo), c.idade) << c.nome;
+}
+
 // When a read taken while served sets its terminal's clock again, and how
 // often a clock that does not keep its setting is set.
 TEST(PrazoDaLeitura, AClockFarFromTheComputersIsSetAgainAtABoundedPace)
