@@ -97,7 +97,11 @@ TEST_P(RegrasSobBloqueio, EvasReentryIsRefusedAndDansRouteFollowsTheEntranceUnde
     EXPECT_EQ(negados(T6).size(), 2u) << contexto();
     EXPECT_EQ(trace(T6, texto(3014)), 2) << "anti-passback\n" << contexto();
 
-    // Dan in through the entrance, then on through the offices' door.
+    // Dan in through the entrance, then on through the offices' door. The
+    // entrance is interlocked with the laboratory: on a loaded machine the
+    // laboratory may still be at a step of its own, and the entrance then
+    // refuses by rule, so the card waits for every door at rest.
+    ASSERT_TRUE(ate([&] { return todosEsperandoCartao(); }, 30000)) << contexto();
     cartao(T1, CartaoDan);
     if (HasFatalFailure())
         return;
