@@ -402,10 +402,13 @@ bool medirOperador(const QString &nome, const ParametrosConexao &parametros, int
     {
         PedidoRelatorio aquecer = RelatoriosLocais::Acessos({ locais.dentro }, inicio, fim);
         PreencherLayout(aquecer);
-        if (!Relatorio::paginar(conexao, aquecer.layout, aquecer.comando, ExecucaoRelatorio(),
-                [](PaginaDesenho &&) { return false; })
-                 .ok())
+        const auto aquecido = Relatorio::paginar(conexao, aquecer.layout, aquecer.comando,
+            ExecucaoRelatorio(), [](PaginaDesenho &&) { return false; });
+        if (!aquecido.ok()) {
+            std::fprintf(stderr, "%s: the first page: %s\n", qPrintable(nome),
+                qPrintable(aquecido.mensagem));
             return false;
+        }
     }
 
     // The first pages first, each path in turn first: the whole runs below
