@@ -3,6 +3,8 @@
 #include "ContextoCliente.h"
 #include "LogonOperador.h"
 #include "NotaEstacao.h"
+#include "Registros.h"
+#include "Transacao.h"
 #include "modInternacional.h"
 
 #include <shared/modGlobal.h>
@@ -114,14 +116,42 @@ platform::database::ErroBanco RegistrarEstacao(ContextoCliente &contexto)
             << "cannot delete the rows of stations gone:" << limpeza.erro.mensagem;
     else if (limpeza.removidas > 0)
         qCInfo(lcOperador) << "station rows of runs gone deleted:" << limpeza.removidas;
+    platform::database::Conexao &conexao = contexto.Conexao();
+    platform::database::Transacao t(conexao);
+    if (!t.erro().ok())
+        return t.erro();
+    // A row is known again by its machine, login and time alone: two runs
+    // of one machine and login in the same second each take a second of
+    // their own, or the next start, deleting the row of the one killed,
+    // would delete the live one's too. Starts on one server wait for each
+    // other here, so two of them never take the same second.
+    // (SQLite: a write, which takes the file's write lock, before the read.)
+    const auto trava = conexao.executar(conexao.motor() == platform::database::Motor::PostgreSQL
+            ? QStringLiteral("LOCK TABLE MaquinasConectadas IN SHARE ROW EXCLUSIVE MODE")
+            : QStringLiteral("DELETE FROM MaquinasConectadas WHERE 1 = 0"));
+    if (!trava.ok())
+        return trava.erro;
+    for (;;) {
+        const platform::database::Registros r = conexao.consultar(
+            QStringLiteral("SELECT COUNT(*) AS n FROM MaquinasConectadas WHERE Maquina = ? AND "
+                           "Usuario = ? AND UltimoLogin = ?"),
+            { estacao.maquina, estacao.usuario, estacao.ultimoLogin });
+        if (!r.ok())
+            return r.erro();
+        if (r.inteiro(QStringLiteral("n")) == 0)
+            break;
+        estacao.ultimoLogin = estacao.ultimoLogin.addSecs(1);
+    }
     QString erroNota;
     std::shared_ptr<NotaEstacao> nota = NotaEstacao::Anotar(pasta, banco, estacao, erroNota);
     if (!nota)
         qCInfo(lcOperador).noquote() << "the station row is not noted:" << erroNota;
-    const auto feito = contexto.Conexao().executar(
+    auto feito = conexao.executar(
         QStringLiteral("INSERT INTO MaquinasConectadas (Maquina, Usuario, UltimoLogin, IPEstacao) "
                        "VALUES (?, ?, ?, ?)"),
         { estacao.maquina, estacao.usuario, estacao.ultimoLogin, sessao.IPEstacao });
+    if (feito.ok())
+        feito.erro = t.confirmar();
     if (feito.ok()) {
         contexto.EstacaoRegistrada() = estacao;
         contexto.NotaDaEstacao() = std::move(nota);

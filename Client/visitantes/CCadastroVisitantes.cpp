@@ -170,6 +170,8 @@ void CCadastroVisitantes::InserirNovoRegistro()
 {
     m_visitante = std::make_shared<CVisitantes>();
     m_senhaOriginal = false;
+    m_lido.reset();
+    m_visitasLidas.clear();
 }
 
 // ---- search ----
@@ -205,11 +207,19 @@ bool CCadastroVisitantes::Procurar(
     r.primeiro();
     if (exato) {
         CVisitantes &v = Visitante();
+        m_lido.reset();
         if (resumido) {
             carregarVisitanteResumido(v, r);
         } else if (const ErroBanco e = carregarVisitante(v, r); !e.ok()) {
             registrar(e);
             return false;
+        } else {
+            auto lido = lerVisitante(v.CodigoDaPessoa());
+            if (!lido.ok()) {
+                registrar(lido.erro());
+                return false;
+            }
+            m_lido = std::move(*lido);
         }
         return true;
     }
@@ -277,6 +287,9 @@ ErroBanco CCadastroVisitantes::carregarVisitas(CVisitantes &v)
     // Always a fresh list: a visitor read again after his last visit was
     // removed must not show it still.
     auto visitas = std::make_shared<ColecaoVisitas>();
+    const bool atual = &v == m_visitante.get();
+    if (atual)
+        m_visitasLidas.clear();
     for (r.primeiro(); !r.eof(); r.proximo()) {
         auto visita = std::make_shared<CVisitas>();
         visita->NomeVisitado(textoDoVisitante(r, "NOME"));
@@ -289,6 +302,10 @@ ErroBanco CCadastroVisitantes::carregarVisitas(CVisitantes &v)
         if (!visitas->Adicionar(visita, ColecaoVisitas::Chave(visita->CodigoVisita())))
             return ErroBanco::outro(
                 QStringLiteral("Visita repetida: %1").arg(visita->CodigoVisita()));
+        if (atual)
+            m_visitasLidas.insert(visita->CodigoVisita(),
+                { r.dataHora(QStringLiteral("INICIO")), r.dataHora(QStringLiteral("FIM")),
+                    visita->CodigoVisitado() });
     }
     v.Visitas(std::move(visitas));
     return {};
@@ -370,6 +387,8 @@ qint32 CCadastroVisitantes::DarBaixaCartao()
         return 0;
     }
     v.Cartao(QString());
+    if (m_lido)
+        m_lido->cartoes.removeAll(cartao);
     return 1;
 }
 

@@ -6,6 +6,8 @@
 #include <ErroBanco.h>
 #include <ResultadoBanco.h>
 
+#include <QDateTime>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPair>
@@ -53,6 +55,10 @@ public:
         SenhaIndisponivel = 13,
         CartaoSomenteOffline = 14,
         VisitasSemCartaoRecusadas = 15,
+        // Another station changed or removed what the save would write over
+        // (the visitor's row, his card, a stored visit) since this service
+        // read it, or stored a visit the new one meets: nothing was written.
+        AlteradoEmOutraEstacao = 16,
     };
     enum ResultadoValidarVisita : qint32 {
         InicioInvalido = 0,
@@ -161,6 +167,20 @@ private:
         qint32 numero = 0;
         QString descricao;
     };
+    // A visitor's row (its columns in the order the save writes them) and
+    // cards as read.
+    struct VisitanteLido
+    {
+        QVariantList colunas;
+        QStringList cartoes;
+    };
+    // A stored visit as read.
+    struct VisitaLida
+    {
+        QDateTime inicio;
+        QDateTime fim;
+        qint32 visitado = -1;
+    };
     // What a save leaves for the operator to read once it is confirmed.
     struct Aviso
     {
@@ -181,13 +201,18 @@ private:
         CVisitantes &v, const platform::database::Registros &linha);
 
     // Visits.
-    [[nodiscard]] platform::database::ResultadoBanco<qint32> validarVisita(const CVisitas &visita);
+    // alterando: the number of the pending new visit being changed, which
+    // the check does not compare with itself (0: none).
+    [[nodiscard]] platform::database::ResultadoBanco<qint32> validarVisita(
+        const CVisitas &visita, qint32 alterando = 0);
     // The check of a visit to queue: ResultadoValidarVisita, the error
     // recorded when it is ErroNaVisita.
-    [[nodiscard]] qint32 verificarVisita(const VisitaPtr &visita);
+    [[nodiscard]] qint32 verificarVisita(const VisitaPtr &visita, qint32 alterando = 0);
     // The number of the next new visit: below every one handed out before.
     [[nodiscard]] qint32 proximoNumeroVisitaNova();
     [[nodiscard]] platform::database::ErroBanco gravarVisitas();
+    [[nodiscard]] platform::database::ErroBanco gravarVisitaExistente(const CVisitas &visita);
+    [[nodiscard]] platform::database::ErroBanco verificarVisitasNovas();
     void visitasGravadas();
     [[nodiscard]] platform::database::ResultadoBanco<bool> confirmarVisitasSemCartao();
 
@@ -197,7 +222,18 @@ private:
     [[nodiscard]] platform::database::ResultadoBanco<bool> idExportacaoEmUso();
     [[nodiscard]] platform::database::ErroBanco gravarPessoaEVisitante(bool novo);
     [[nodiscard]] platform::database::ErroBanco atribuirCartao();
-    [[nodiscard]] platform::database::ErroBanco gravar(bool novo, std::optional<Aviso> &aviso);
+    [[nodiscard]] platform::database::ErroBanco verificarCartaoLido();
+    // The numbers of the cards bound to a person, in order.
+    [[nodiscard]] platform::database::ResultadoBanco<QStringList> cartoesDoVisitante(qint32 codigo);
+    // The visitor's row and cards as stored.
+    [[nodiscard]] platform::database::ResultadoBanco<VisitanteLido> lerVisitante(qint32 codigo);
+    // The visitor's columns the save writes, in its order.
+    static const QStringList &colunasVisitante();
+    // The refusal of a save that would write over another station's change.
+    [[nodiscard]] platform::database::ErroBanco alteradoEmOutraEstacao(const QString &descricao);
+    // gravado: the visitor's row and cards as the save leaves them.
+    [[nodiscard]] platform::database::ErroBanco gravar(
+        bool novo, std::optional<Aviso> &aviso, std::optional<VisitanteLido> &gravado);
     [[nodiscard]] platform::database::ResultadoBanco<bool> retirarCartaoAnterior(bool novo);
     [[nodiscard]] platform::database::ResultadoBanco<std::optional<Aviso>> avisoDigitais(
         bool novo, bool removidas);
@@ -216,5 +252,13 @@ private:
     QString m_salvaCartaoAnterior;
     // The last number a new visit was given (0: none yet).
     qint32 m_ultimaVisitaNova = 0;
+    // The current visitor's row and cards as this service last read or
+    // wrote them: a save writes over them only while they are still so.
+    // None for a visitor not read whole.
+    std::optional<VisitanteLido> m_lido;
+    // The current visitor's stored visits as last read, by COD_VISITA.
+    QHash<qint32, VisitaLida> m_visitasLidas;
+    // The save met another station's change.
+    bool m_conflito = false;
     Erro m_erro;
 };

@@ -42,7 +42,31 @@ QVariant textoOuNuloVisitante(const QString &texto)
     return t.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(t);
 }
 
+// The visitor's columns as the save writes them, in the order of
+// colunasVisitante.
+QVariantList valoresVisitante(const CVisitantes &v)
+{
+    return { v.Nome(), v.Documento(), v.Empresa(), v.Fone(), v.Observacao(), v.CodigoZonaTempo(),
+        v.CodigoPerfil(), textoOuNuloVisitante(v.SenhaAcesso()), v.Bloqueado(), v.IgnorarRota(),
+        v.IgnorarAntiPassBack(), v.IgnorarEntradas(), textoOuNuloVisitante(v.IDExportacao()) };
+}
+
 } // namespace
+
+const QStringList &CCadastroVisitantes::colunasVisitante()
+{
+    static const QStringList colunas = QStringLiteral(
+        "Nome, Documento, Empresa, Fone, Observacao, COD_ZT, COD_PERFIL, SenhaAcesso, Bloqueado, "
+        "IgnorarRota, IgnorarAntiPassback, IgnorarEntradas, IDExportacao")
+                                           .split(QStringLiteral(", "));
+    return colunas;
+}
+
+ErroBanco CCadastroVisitantes::alteradoEmOutraEstacao(const QString &descricao)
+{
+    m_conflito = true;
+    return ErroBanco::outro(descricao);
+}
 
 qint32 CCadastroVisitantes::Salvar(bool novo)
 {
@@ -55,13 +79,15 @@ qint32 CCadastroVisitantes::Salvar(bool novo)
         return *verificacao;
     CVisitantes &v = Visitante();
     const bool pessoaCriada = novo && v.CodigoDaPessoa() < 0;
+    m_conflito = false;
     std::optional<Aviso> aviso;
+    std::optional<VisitanteLido> gravado;
     ErroBanco erro;
     {
         platform::database::Transacao t(conexao());
         erro = t.erro();
         if (erro.ok())
-            erro = gravar(novo, aviso);
+            erro = gravar(novo, aviso, gravado);
         if (erro.ok())
             erro = t.confirmar();
     }
@@ -71,8 +97,10 @@ qint32 CCadastroVisitantes::Salvar(bool novo)
         // again.
         if (pessoaCriada)
             v.CodigoDaPessoa(-1);
-        return ErroAoSalvar;
+        return m_conflito ? AlteradoEmOutraEstacao : ErroAoSalvar;
     }
+    // What this save left is what the next one compares with.
+    m_lido = std::move(gravado);
     visitasGravadas();
     // Shown once the rows are confirmed, so that no other station waits on
     // them while the operator reads.
@@ -210,10 +238,15 @@ ResultadoBanco<qint32> CCadastroVisitantes::validarPermissoes()
     return qint32(Salvo);
 }
 
-ErroBanco CCadastroVisitantes::gravar(bool novo, std::optional<Aviso> &aviso)
+ErroBanco CCadastroVisitantes::gravar(
+    bool novo, std::optional<Aviso> &aviso, std::optional<VisitanteLido> &gravado)
 {
     if (ErroBanco e = gravarPessoaEVisitante(novo); !e.ok())
         return e;
+    if (!novo) {
+        if (ErroBanco e = verificarCartaoLido(); !e.ok())
+            return e;
+    }
     if (ErroBanco e = atribuirCartao(); !e.ok())
         return e;
     const auto removidas = retirarCartaoAnterior(novo);
@@ -225,6 +258,11 @@ ErroBanco CCadastroVisitantes::gravar(bool novo, std::optional<Aviso> &aviso)
         return e.banco.ok() ? ErroBanco::outro(e.descricao) : e.banco;
     if (ErroBanco e = gravarVisitas(); !e.ok())
         return e;
+    // Read back in the transaction, as the engine holds the values.
+    auto lido = lerVisitante(v.CodigoDaPessoa());
+    if (!lido.ok())
+        return lido.erro();
+    gravado = std::move(*lido);
     auto notificacao = avisoDigitais(novo, *removidas);
     if (!notificacao.ok())
         return notificacao.erro();
@@ -246,17 +284,10 @@ ErroBanco CCadastroVisitantes::gravarPessoaEVisitante(bool novo)
             return erro;
         v.CodigoDaPessoa(static_cast<qint32>(codigo));
     }
-    const QVariantList dados { v.Nome(), v.Documento(), v.Empresa(), v.Fone(), v.Observacao(),
-        v.CodigoZonaTempo(), v.CodigoPerfil(), textoOuNuloVisitante(v.SenhaAcesso()), v.Bloqueado(),
-        v.IgnorarRota(), v.IgnorarAntiPassBack(), v.IgnorarEntradas(),
-        textoOuNuloVisitante(v.IDExportacao()) };
-    // The visitor's columns in the order of dados, then his code.
-    const QStringList colunas = QStringLiteral(
-        "Nome, Documento, Empresa, Fone, Observacao, COD_ZT, COD_PERFIL, SenhaAcesso, Bloqueado, "
-        "IgnorarRota, IgnorarAntiPassback, IgnorarEntradas, IDExportacao")
-                                    .split(QStringLiteral(", "));
-    const QVariantList valores = dados + QVariantList { v.CodigoDaPessoa() };
+    const QStringList &colunas = colunasVisitante();
+    QVariantList valores = valoresVisitante(v);
     if (novo) {
+        valores << v.CodigoDaPessoa();
         const auto r = conexao().executar(
             QStringLiteral("INSERT INTO Visitantes (%1, COD_PESSOA) VALUES (?%2)")
                 .arg(colunas.join(QStringLiteral(", ")),
@@ -264,14 +295,80 @@ ErroBanco CCadastroVisitantes::gravarPessoaEVisitante(bool novo)
             valores);
         return r.erro;
     }
-    const auto r
-        = conexao().executar(QStringLiteral("UPDATE Visitantes SET %1 = ? WHERE COD_PESSOA = ?")
-                                 .arg(colunas.join(QStringLiteral(" = ?, "))),
-            valores);
+    // Only over the row as this window read it: a change another station
+    // made since is not written over, and the update waits for any save of
+    // the same visitor still open, so the checks after it see that save.
+    QString sql = QStringLiteral("UPDATE Visitantes SET %1 = ? WHERE COD_PESSOA = ?")
+                      .arg(colunas.join(QStringLiteral(" = ?, ")));
+    valores << v.CodigoDaPessoa();
+    if (m_lido) {
+        for (qsizetype i = 0; i < colunas.size(); ++i) {
+            const QVariant &lido = m_lido->colunas.value(i);
+            if (lido.isNull()) {
+                sql += QStringLiteral(" AND %1 IS NULL").arg(colunas.at(i));
+            } else {
+                sql += QStringLiteral(" AND %1 = ?").arg(colunas.at(i));
+                valores << lido;
+            }
+        }
+    }
+    const auto r = conexao().executar(sql, valores);
     if (r.ok() && r.linhasAfetadas == 0)
-        return ErroBanco::outro(QStringLiteral("O visitante %1 foi excluído por outra estação.")
-                                    .arg(v.CodigoDaPessoa()));
+        return alteradoEmOutraEstacao(
+            QStringLiteral("visitor %1 changed or removed by another station")
+                .arg(v.CodigoDaPessoa()));
     return r.erro;
+}
+
+ResultadoBanco<QStringList> CCadastroVisitantes::cartoesDoVisitante(qint32 codigo)
+{
+    platform::database::Registros r = conexao().consultar(
+        QStringLiteral("SELECT NUM_CARTAO FROM Cartoes WHERE COD_PESSOA = ? ORDER BY NUM_CARTAO"),
+        { codigo });
+    if (!r.ok())
+        return r.erro();
+    QStringList cartoes;
+    for (r.primeiro(); !r.eof(); r.proximo())
+        cartoes << r.texto(QStringLiteral("NUM_CARTAO")).trimmed();
+    return cartoes;
+}
+
+ResultadoBanco<CCadastroVisitantes::VisitanteLido> CCadastroVisitantes::lerVisitante(qint32 codigo)
+{
+    platform::database::Registros r
+        = conexao().consultar(QStringLiteral("SELECT %1 FROM Visitantes WHERE COD_PESSOA = ?")
+                                  .arg(colunasVisitante().join(QStringLiteral(", "))),
+            { codigo });
+    if (!r.ok())
+        return r.erro();
+    if (r.vazio())
+        return alteradoEmOutraEstacao(
+            QStringLiteral("visitor %1 removed by another station").arg(codigo));
+    r.primeiro();
+    VisitanteLido lido;
+    for (const QString &coluna : colunasVisitante())
+        lido.colunas << r.valor(coluna);
+    auto cartoes = cartoesDoVisitante(codigo);
+    if (!cartoes.ok())
+        return cartoes.erro();
+    lido.cartoes = std::move(*cartoes);
+    return lido;
+}
+
+// The cards bound to the visitor are still those this window read: the
+// save would otherwise take back or give again a card another station (or a
+// terminal's collector) has moved meanwhile.
+ErroBanco CCadastroVisitantes::verificarCartaoLido()
+{
+    if (!m_lido)
+        return {};
+    const auto cartoes = cartoesDoVisitante(Visitante().CodigoDaPessoa());
+    if (!cartoes.ok())
+        return cartoes.erro();
+    if (*cartoes != m_lido->cartoes)
+        return alteradoEmOutraEstacao(
+            QStringLiteral("the visitor's card changed at another station"));
+    return {};
 }
 
 ErroBanco CCadastroVisitantes::atribuirCartao()
@@ -289,8 +386,8 @@ ErroBanco CCadastroVisitantes::atribuirCartao()
                                           "WHERE NUM_CARTAO = ? AND COD_PESSOA IS NULL"),
         { false, v.CodigoDaPessoa(), cartao });
     if (r.ok() && r.linhasAfetadas == 0)
-        return ErroBanco::outro(
-            QStringLiteral("O cartão %1 não está mais disponível.").arg(cartao));
+        return alteradoEmOutraEstacao(
+            QStringLiteral("card %1 taken by another station").arg(cartao));
     return r.erro;
 }
 

@@ -12,6 +12,8 @@
 
 #include <shared/modGlobal.h>
 
+#include <QSet>
+
 using platform::database::ErroBanco;
 using platform::database::ResultadoBanco;
 
@@ -29,9 +31,35 @@ QString chaveDeVisitaDuplicada(const QString &chave)
 // again: the window no longer lists it.
 constexpr qint32 kVisitaJaExcluida = 2089;
 
+// The stored visits of a visitor that meet a period. Both ends count: a
+// visit that starts at the very minute another ends meets it.
+ResultadoBanco<QList<qint32>> visitasQueEncontram(platform::database::Conexao &conexao,
+    qint32 visitante, const QDateTime &inicio, const QDateTime &fim)
+{
+    platform::database::Registros r = conexao.consultar(
+        QStringLiteral("SELECT COD_VISITA FROM Visitas WHERE COD_VISITANTE = ? AND ("
+                       "? BETWEEN VALIDADE_INICIO AND VALIDADE_FIM OR "
+                       "? BETWEEN VALIDADE_INICIO AND VALIDADE_FIM OR "
+                       "VALIDADE_INICIO BETWEEN ? AND ? OR VALIDADE_FIM BETWEEN ? AND ?)"),
+        { visitante, inicio, fim, inicio, fim, inicio, fim });
+    if (!r.ok())
+        return r.erro();
+    QList<qint32> codigos;
+    for (r.primeiro(); !r.eof(); r.proximo())
+        codigos << static_cast<qint32>(r.inteiro(QStringLiteral("COD_VISITA")));
+    return codigos;
+}
+
+bool encontra(const CVisitas &visita, const QDateTime &inicio, const QDateTime &fim)
+{
+    const auto outroInicio = CVisitas::LerDataHora(visita.Inicio());
+    const auto outroFim = CVisitas::LerDataHora(visita.Fim());
+    return outroInicio && outroFim && inicio <= *outroFim && *outroInicio <= fim;
+}
+
 } // namespace
 
-ResultadoBanco<qint32> CCadastroVisitantes::validarVisita(const CVisitas &visita)
+ResultadoBanco<qint32> CCadastroVisitantes::validarVisita(const CVisitas &visita, qint32 alterando)
 {
     const auto inicio = CVisitas::LerDataHora(visita.Inicio());
     if (!inicio)
@@ -43,49 +71,43 @@ ResultadoBanco<qint32> CCadastroVisitantes::validarVisita(const CVisitas &visita
         return qint32(PeriodoInvertido);
     if (visita.CodigoVisitado() < 0)
         return qint32(VisitadoInvalido);
-    // Both ends count: a visit that starts at the very minute another ends
-    // overlaps it. A changed visit is never refused for an overlap.
-    platform::database::Registros r = conexao().consultar(
-        QStringLiteral("SELECT COD_VISITA FROM Visitas WHERE COD_VISITANTE = ? AND ("
-                       "? BETWEEN VALIDADE_INICIO AND VALIDADE_FIM OR "
-                       "? BETWEEN VALIDADE_INICIO AND VALIDADE_FIM OR "
-                       "VALIDADE_INICIO BETWEEN ? AND ? OR VALIDADE_FIM BETWEEN ? AND ?)"),
-        { visita.CodigoVisitante(), *inicio, *fim, *inicio, *fim, *inicio, *fim });
-    if (!r.ok())
-        return r.erro();
+    const auto armazenadas
+        = visitasQueEncontram(conexao(), visita.CodigoVisitante(), *inicio, *fim);
+    if (!armazenadas.ok())
+        return armazenadas.erro();
+    // A changed visit is never refused for an overlap.
     if (visita.CodigoVisita() >= 0)
         return qint32(VisitaAceita);
-    // Compared with the visits as the save will leave them: a stored visit
-    // removed or changed before the save no longer holds its stored period,
-    // and a changed one holds its new period.
+    // Compared with the visits as the save will leave them, whoever they
+    // are for: a stored visit removed or changed before the save no longer
+    // holds its stored period, a changed one holds its new period, and the
+    // new visits not yet saved are visits of this visitor too.
     const ColecaoVisitas &pendentes = Visitante().VisitasAlterar();
     auto deixaDeValer = [&pendentes](qint32 numero) {
         const VisitaPtr p = pendentes.Item(ColecaoVisitas::Chave(numero));
         return p
             && (p->TipoOperacao() == CVisitas::Remover || p->TipoOperacao() == CVisitas::Alterar);
     };
-    for (r.primeiro(); !r.eof(); r.proximo()) {
-        if (!deixaDeValer(static_cast<qint32>(r.inteiro(QStringLiteral("COD_VISITA")))))
+    for (const qint32 codigo : *armazenadas) {
+        if (!deixaDeValer(codigo))
             return qint32(VisitaSobreposta);
     }
     for (const VisitaPtr &p : pendentes.Itens()) {
-        if (p->TipoOperacao() != CVisitas::Alterar)
-            continue;
-        const auto outroInicio = CVisitas::LerDataHora(p->Inicio());
-        const auto outroFim = CVisitas::LerDataHora(p->Fim());
-        if (outroInicio && outroFim && *inicio <= *outroFim && *outroInicio <= *fim)
+        const bool outraNova = p->TipoOperacao() == CVisitas::Inserir
+            && (alterando == 0 || p->CodigoVisita() != alterando);
+        if ((p->TipoOperacao() == CVisitas::Alterar || outraNova) && encontra(*p, *inicio, *fim))
             return qint32(VisitaSobreposta);
     }
     return qint32(VisitaAceita);
 }
 
-qint32 CCadastroVisitantes::verificarVisita(const VisitaPtr &visita)
+qint32 CCadastroVisitantes::verificarVisita(const VisitaPtr &visita, qint32 alterando)
 {
     if (!visita) {
         registrar(ErroNaoEspecificado, QStringLiteral("Visita inexistente."));
         return ErroNaVisita;
     }
-    const auto resultado = validarVisita(*visita);
+    const auto resultado = validarVisita(*visita, alterando);
     if (!resultado.ok()) {
         registrar(resultado.erro());
         return ErroNaVisita;
@@ -136,7 +158,9 @@ qint32 CCadastroVisitantes::InserirVisita(const VisitaPtr &visita, qint32 &numer
 
 qint32 CCadastroVisitantes::AlterarVisita(const VisitaPtr &visita)
 {
-    if (const qint32 r = verificarVisita(visita); r != VisitaAceita)
+    // A new visit edited again is not compared with what it was.
+    const qint32 alterando = visita && visita->CodigoVisita() < 0 ? visita->CodigoVisita() : 0;
+    if (const qint32 r = verificarVisita(visita, alterando); r != VisitaAceita)
         return r;
     const QString chave = ColecaoVisitas::Chave(visita->CodigoVisita());
     ColecaoVisitas &pendentes = Visitante().VisitasAlterar();
@@ -224,48 +248,112 @@ void CCadastroVisitantes::LimparVisitasAlterar()
     Visitante().VisitasAlterar(nullptr);
 }
 
+// The removals and changes first, each only over the row as this window
+// read it; then the new visits, checked again against what other stations
+// stored since they were added.
 ErroBanco CCadastroVisitantes::gravarVisitas()
 {
     CVisitantes &v = Visitante();
-    for (const VisitaPtr &visita : v.VisitasAlterar().Itens()) {
+    const QList<VisitaPtr> pendentes = v.VisitasAlterar().Itens();
+    for (const VisitaPtr &visita : pendentes) {
         const qint32 tipo = visita->TipoOperacao();
-        if (tipo == CVisitas::Remover) {
-            const auto r
-                = conexao().executar(QStringLiteral("DELETE FROM Visitas WHERE COD_VISITA = ?"),
-                    { visita->CodigoVisita() });
-            if (!r.ok())
-                return r.erro;
+        if (tipo != CVisitas::Remover && tipo != CVisitas::Alterar)
             continue;
-        }
-        if (tipo != CVisitas::Inserir && tipo != CVisitas::Alterar)
+        if (ErroBanco e = gravarVisitaExistente(*visita); !e.ok())
+            return e;
+    }
+    if (ErroBanco e = verificarVisitasNovas(); !e.ok())
+        return e;
+    for (const VisitaPtr &visita : pendentes) {
+        if (visita->TipoOperacao() != CVisitas::Inserir)
             continue;
         const auto inicio = CVisitas::LerDataHora(visita->Inicio());
         const auto fim = CVisitas::LerDataHora(visita->Fim());
         if (!inicio || !fim)
             return ErroBanco::outro(QStringLiteral("Período de visita inválido: %1 - %2")
                                         .arg(visita->Inicio(), visita->Fim()));
-        if (tipo == CVisitas::Inserir) {
-            // The record's code, not the visit's: visits added before the
-            // visitor's first save get the code it gave him.
-            const auto r = conexao().executar(
-                QStringLiteral("INSERT INTO Visitas (COD_VISITANTE, VALIDADE_INICIO, VALIDADE_FIM, "
-                               "COD_VISITADO, PassouCartao) VALUES (?, ?, ?, ?, 0)"),
-                { v.CodigoDaPessoa(), *inicio, *fim, visita->CodigoVisitado() });
-            if (!r.ok())
-                return r.erro;
-            continue;
-        }
+        // The record's code, not the visit's: visits added before the
+        // visitor's first save get the code it gave him.
         const auto r = conexao().executar(
-            QStringLiteral("UPDATE Visitas SET VALIDADE_INICIO = ?, VALIDADE_FIM = ?, "
-                           "COD_VISITADO = ? WHERE COD_VISITA = ?"),
-            { *inicio, *fim, visita->CodigoVisitado(), visita->CodigoVisita() });
+            QStringLiteral("INSERT INTO Visitas (COD_VISITANTE, VALIDADE_INICIO, VALIDADE_FIM, "
+                           "COD_VISITADO, PassouCartao) VALUES (?, ?, ?, ?, 0)"),
+            { v.CodigoDaPessoa(), *inicio, *fim, visita->CodigoVisitado() });
         if (!r.ok())
             return r.erro;
-        // Another station removed it meanwhile: the change has nothing to
-        // change, and the operator must know.
-        if (r.linhasAfetadas == 0)
-            return ErroBanco::outro(
-                QStringLiteral("A visita %1 não existe mais.").arg(visita->CodigoVisita()));
+    }
+    return {};
+}
+
+ErroBanco CCadastroVisitantes::gravarVisitaExistente(const CVisitas &visita)
+{
+    const qint32 codigo = visita.CodigoVisita();
+    QString condicao = QStringLiteral(" WHERE COD_VISITA = ?");
+    QVariantList lida { codigo };
+    // The terminals' PassouCartao is no one's edit: only what the window
+    // writes is compared.
+    if (const auto l = m_visitasLidas.constFind(codigo); l != m_visitasLidas.cend()) {
+        condicao
+            += QStringLiteral(" AND VALIDADE_INICIO = ? AND VALIDADE_FIM = ? AND COD_VISITADO = ?");
+        lida << l->inicio << l->fim << l->visitado;
+    }
+    if (visita.TipoOperacao() == CVisitas::Remover) {
+        const auto r = conexao().executar(QStringLiteral("DELETE FROM Visitas") + condicao, lida);
+        if (!r.ok() || r.linhasAfetadas > 0)
+            return r.erro;
+        // Gone already is what the removal wanted; changed is not.
+        const platform::database::Registros resta = conexao().consultar(
+            QStringLiteral("SELECT COUNT(*) AS n FROM Visitas WHERE COD_VISITA = ?"), { codigo });
+        if (!resta.ok())
+            return resta.erro();
+        if (resta.inteiro(QStringLiteral("n")) > 0)
+            return alteradoEmOutraEstacao(
+                QStringLiteral("visit %1 changed by another station").arg(codigo));
+        return {};
+    }
+    const auto inicio = CVisitas::LerDataHora(visita.Inicio());
+    const auto fim = CVisitas::LerDataHora(visita.Fim());
+    if (!inicio || !fim)
+        return ErroBanco::outro(QStringLiteral("Período de visita inválido: %1 - %2")
+                                    .arg(visita.Inicio(), visita.Fim()));
+    const auto r = conexao().executar(
+        QStringLiteral("UPDATE Visitas SET VALIDADE_INICIO = ?, VALIDADE_FIM = ?, COD_VISITADO = ?")
+            + condicao,
+        QVariantList { *inicio, *fim, visita.CodigoVisitado() } + lida);
+    if (r.ok() && r.linhasAfetadas == 0)
+        return alteradoEmOutraEstacao(
+            QStringLiteral("visit %1 changed or removed by another station").arg(codigo));
+    return r.erro;
+}
+
+// A new visit met no stored one when it was added; one that meets a visit
+// now was met by another station's save since. The visits this save changed
+// are left out: a change is never refused for an overlap.
+ErroBanco CCadastroVisitantes::verificarVisitasNovas()
+{
+    CVisitantes &v = Visitante();
+    if (v.CodigoDaPessoa() < 0)
+        return {};
+    QSet<qint32> alteradas;
+    for (const VisitaPtr &p : v.VisitasAlterar().Itens()) {
+        if (p->TipoOperacao() == CVisitas::Alterar)
+            alteradas.insert(p->CodigoVisita());
+    }
+    for (const VisitaPtr &p : v.VisitasAlterar().Itens()) {
+        if (p->TipoOperacao() != CVisitas::Inserir)
+            continue;
+        const auto inicio = CVisitas::LerDataHora(p->Inicio());
+        const auto fim = CVisitas::LerDataHora(p->Fim());
+        if (!inicio || !fim)
+            continue;
+        const auto encontradas = visitasQueEncontram(conexao(), v.CodigoDaPessoa(), *inicio, *fim);
+        if (!encontradas.ok())
+            return encontradas.erro();
+        for (const qint32 codigo : *encontradas) {
+            if (!alteradas.contains(codigo))
+                return alteradoEmOutraEstacao(
+                    QStringLiteral("visit %1 stored by another station meets a new visit")
+                        .arg(codigo));
+        }
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../FixturesBench.h"
+#include "ConexaoDosProgramas.h"
 #include "FixtureRelatorios.h"
 
 #include <ComandoHierarquico.h>
@@ -216,7 +217,8 @@ inline int executar(int argc, char **argv,
         if (!so.isEmpty() && so != nome)
             continue;
         platform::database::Conexao c;
-        if (!FixtureRelatorios::Abrir(c, parametros, erro) || !acrescentar(c, erro)) {
+        if (!FixtureRelatorios::Abrir(c, parametros, erro) || !acrescentar(c, erro)
+            || !bench::reabrirComoOsProgramas(c, parametros, erro)) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(nome), qPrintable(erro));
             codigo = 1;
             continue;

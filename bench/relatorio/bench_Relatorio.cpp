@@ -32,6 +32,7 @@
 
 #include "../FixturesBench.h"
 #include "../decisao/FixtureDecisao.h"
+#include "ConexaoDosProgramas.h"
 
 #include <PintorPaginas.h>
 #include <PortarisData.h>
@@ -181,7 +182,8 @@ bool abrir(Conexao &conexao, const QString &nome, const ParametrosConexao &param
 {
     FixtureDecisao::Locais locais;
     QString erro;
-    if (FixtureDecisao::Abrir(conexao, parametros, locais, erro))
+    if (FixtureDecisao::Abrir(conexao, parametros, locais, erro)
+        && bench::reabrirComoOsProgramas(conexao, parametros, erro))
         return true;
     std::fprintf(stderr, "%s: %s\n", qPrintable(nome), qPrintable(erro));
     return false;
@@ -378,7 +380,8 @@ bool medirOperador(const QString &nome, const ParametrosConexao &parametros, int
     Conexao conexao;
     FixtureDecisao::Locais locais;
     QString erroAbrir;
-    if (!FixtureDecisao::Abrir(conexao, parametros, locais, erroAbrir)) {
+    if (!FixtureDecisao::Abrir(conexao, parametros, locais, erroAbrir)
+        || !bench::reabrirComoOsProgramas(conexao, parametros, erroAbrir)) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(nome), qPrintable(erroAbrir));
         return false;
     }
@@ -399,10 +402,13 @@ bool medirOperador(const QString &nome, const ParametrosConexao &parametros, int
     {
         PedidoRelatorio aquecer = RelatoriosLocais::Acessos({ locais.dentro }, inicio, fim);
         PreencherLayout(aquecer);
-        if (!Relatorio::paginar(conexao, aquecer.layout, aquecer.comando, ExecucaoRelatorio(),
-                [](PaginaDesenho &&) { return false; })
-                 .ok())
+        const auto aquecido = Relatorio::paginar(conexao, aquecer.layout, aquecer.comando,
+            ExecucaoRelatorio(), [](PaginaDesenho &&) { return false; });
+        if (!aquecido.ok()) {
+            std::fprintf(stderr, "%s: the first page: %s\n", qPrintable(nome),
+                qPrintable(aquecido.mensagem));
             return false;
+        }
     }
 
     // The first pages first, each path in turn first: the whole runs below

@@ -608,6 +608,16 @@ ErroBanco Conexao::erroDe(const QSqlError &erro) const
     if (!e.ok() && e.codigo.isEmpty() && motor() == Motor::PostgreSQL
         && linkPostgreSQLPerdido(m_banco))
         e.tipo = TipoErro::ConexaoPerdida;
+    // Ran out of time: the operator is told which setting gives the
+    // connection's limit and how to lift it.
+    if (e.codigo == QLatin1String("57014") && m_parametros.limiteComandoMs > 0
+        && e.mensagem.contains(QLatin1String("statement timeout"))) {
+        e.mensagem += QStringLiteral(
+            " (this connection lets a statement run %1 ms: raise the station setting \"DB "
+            "Statement Timeout\" (for the updater \"Updater DB Statement Timeout\"), or set it "
+            "to 0 for no limit)")
+                          .arg(m_parametros.limiteComandoMs);
+    }
     return e;
 }
 

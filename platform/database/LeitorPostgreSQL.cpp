@@ -181,12 +181,15 @@ SessoesLeitura::SessoesLeitura(const ParametrosConexao &p, const QString &modoTl
     opcao("client_encoding", QStringLiteral("UTF8"));
     opcao("sslmode", modoTls);
     opcao("sslrootcert", p.arquivoCA);
-    // The connection's own settings; a cursor planned for its whole result,
-    // as the plain statement is, rather than for its first tenth.
+    // The connection's own settings but its statement limit: a report's
+    // read of a million records sorts them all before its first row, longer
+    // than any limit fit for one step of a window, and is the operator's to
+    // wait for or stop; the lock limit stays, so a read never waits on
+    // another session for ever. A cursor planned for its whole result, as
+    // the plain statement is, rather than for its first tenth.
     m_ajustes = QStringLiteral("SET datestyle = 'ISO, YMD'; SET lock_timeout = %1; "
-                               "SET statement_timeout = %2; SET cursor_tuple_fraction = 1")
+                               "SET statement_timeout = 0; SET cursor_tuple_fraction = 1")
                     .arg(std::max(0, p.esperaBloqueioMs))
-                    .arg(std::max(0, p.limiteComandoMs))
                     .toLatin1();
 }
 

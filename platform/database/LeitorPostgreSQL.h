@@ -69,11 +69,10 @@ private:
 
 // A query read forward on a session of its own through libpq: a cursor on
 // the server, fetched in blocks, the next block asked for while the caller
-// works on the current one. Each fetch is a statement of its own, so the
-// connection's time limit bounds a block rather than the whole read, which
-// a slow consumer (an export's file, a report's pages) would otherwise run
-// out of. Values come back typed as QtSql's driver types them, so that a
-// reader gives what Conexao::consultar gives.
+// works on the current one. Its session knows no statement limit: the
+// read runs to its end (a million records sorted before the first row
+// included), or until its owner lets it go. Values come back typed as QtSql's driver types them, so
+// that a reader gives what Conexao::consultar gives.
 class LeitorPostgreSQL
 {
 public:

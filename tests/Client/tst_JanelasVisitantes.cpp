@@ -487,13 +487,18 @@ TEST_P(JanelasVisitantes, TheWindowsOwnOverlapCheckAndTheSave)
     adicionar(bruno, "20/03/2026 11:01", "20/03/2026 12:00");
     EXPECT_TRUE(mensagens().isEmpty());
     EXPECT_FALSE(j->visitas->fraEditaVisita->isVisible());
-    // A visit to another employee is not compared with the rows: it may
-    // share the new visit's time.
+    // A visit to another employee in the time of a visit not yet saved is
+    // refused too: the visitor is in one place at a time.
     adicionar(carla, "20/03/2026 11:30", "20/03/2026 11:45");
+    EXPECT_EQ(mensagens(), QStringList { texto(2088) });
+    EXPECT_EQ(j->visitas->grdVisitas->rowCount(), 3);
+    clicar(j->visitas->cmdCancelar);
+    roteiro->pedidos.clear();
+    adicionar(carla, "20/03/2026 12:10", "20/03/2026 12:20");
     EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(j->visitas->grdVisitas->rowCount(), 4);
     EXPECT_EQ(linhaDaGrade(j->visitas->grdVisitas, 2).mid(0, 3),
-        textos({ "Carla", "20/03/2026 11:30", "20/03/2026 11:45" }));
+        textos({ "Carla", "20/03/2026 12:10", "20/03/2026 12:20" }));
     adicionar(carla, "20/03/2026 13:00", "20/03/2026 13:30");
     ASSERT_EQ(j->visitas->grdVisitas->rowCount(), 5);
     // A changed visit is compared with every other row, whoever it is for.
@@ -707,6 +712,184 @@ TEST_P(JanelasVisitantes, AStoredVisitChangedTwiceOrChangedAndRemovedIsSavedAsLi
     ASSERT_EQ(mensagens().size(), 1);
     EXPECT_TRUE(mensagens().first().contains(texto(2089))) << mensagens().first().toStdString();
     EXPECT_EQ(listadas(), textos({ "20/03/2026 08:00" }));
+}
+
+// New visits added in one save meet each other as they meet the stored
+// ones, whoever they are for; a new visit edited again is not compared
+// with what it was.
+TEST_P(JanelasVisitantes, NewVisitsOfOneSaveMeetingEachOtherAreRefusedWhoeverTheyAreFor)
+{
+    const qint32 vera = visitante(QStringLiteral("Vera"));
+    auto j = existente(vera);
+    clicar(j->cmdEditarDados);
+    QTableWidget *g = j->visitas->grdVisitas;
+    auto confirmar = [&](qint32 quem, const char *inicio, const char *fim) {
+        j->visitas->cboVisitado->setCurrentIndex(j->visitas->cboVisitado->findData(quem));
+        j->visitas->mskInicio->setText(QLatin1String(inicio));
+        j->visitas->mskFim->setText(QLatin1String(fim));
+        clicar(j->visitas->cmdOk);
+    };
+    clicar(j->visitas->cmdIncluir);
+    confirmar(bruno, "20/03/2026 10:00", "20/03/2026 11:00");
+    ASSERT_TRUE(mensagens().isEmpty()) << mensagens().join(QLatin1Char('|')).toStdString();
+    struct Caso
+    {
+        const char *inicio;
+        const char *fim;
+    };
+    const Caso sobrepostas[] = {
+        { "20/03/2026 10:30", "20/03/2026 10:45" }, // inside
+        { "20/03/2026 09:00", "20/03/2026 12:00" }, // around
+        { "20/03/2026 11:00", "20/03/2026 11:30" }, // from its very end
+    };
+    for (const Caso &c : sobrepostas) {
+        SCOPED_TRACE(c.inicio);
+        roteiro->pedidos.clear();
+        clicar(j->visitas->cmdIncluir);
+        confirmar(carla, c.inicio, c.fim);
+        EXPECT_EQ(mensagens(), QStringList { texto(2088) });
+        EXPECT_EQ(g->rowCount(), 2);
+        clicar(j->visitas->cmdCancelar);
+    }
+    // The new visit itself, moved within its own time.
+    roteiro->pedidos.clear();
+    g->setCurrentCell(0, 0);
+    clicar(j->visitas->cmdEditar);
+    confirmar(bruno, "20/03/2026 10:15", "20/03/2026 11:00");
+    EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(QLatin1Char('|')).toStdString();
+    clicar(j->visitas->cmdIncluir);
+    confirmar(carla, "20/03/2026 11:01", "20/03/2026 11:30");
+    EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(QLatin1Char('|')).toStdString();
+    clicar(j->cmdSalvarDados);
+    EXPECT_EQ(mensagens(), QStringList { texto(2073) });
+    EXPECT_EQ(
+        contar(QStringLiteral("SELECT COUNT(*) FROM Visitas WHERE COD_VISITANTE = ?"), { vera }),
+        2);
+}
+
+// Two stations with one visitor open for editing: the save that comes
+// second would write over what the first stored since its window read the
+// visitor. It is refused in the operator's language, nothing of it is
+// written, and the window shows what is stored.
+TEST_P(JanelasVisitantes, TheSecondStationsSaveOverAnotherOnesChangeIsRefusedAndShowsTheStored)
+{
+    struct Restaurar
+    {
+        ~Restaurar() { modInternacional::DefinirDeslocamento(0); }
+    } restaurar;
+    modInternacional::DefinirDeslocamento(35000);
+    const QDate dia(2026, 3, 20);
+    const qint32 vera = visitante(QStringLiteral("Vera"));
+    auto gravadas = [&] {
+        QStringList l;
+        auto r = conexao().consultar(QStringLiteral("SELECT VALIDADE_INICIO FROM Visitas WHERE "
+                                                    "COD_VISITANTE = ? ORDER BY VALIDADE_INICIO"),
+            { vera });
+        for (r.primeiro(); !r.eof(); r.proximo())
+            l << r.valor(0).toDateTime().toString(QStringLiteral("HH:mm"));
+        return l;
+    };
+    auto listadas = [](frmCadVisitantes &j) {
+        QStringList l;
+        for (int linha = 0; linha < j.visitas->grdVisitas->rowCount() - 1; ++linha)
+            l << j.visitas->grdVisitas->item(linha, 1)->text().right(5);
+        return l;
+    };
+    auto alterar = [&](frmCadVisitantes &j, const char *inicio, const char *fim) {
+        j.visitas->grdVisitas->setCurrentCell(0, 0);
+        clicar(j.visitas->cmdEditar);
+        j.visitas->mskInicio->setText(QLatin1String(inicio));
+        j.visitas->mskFim->setText(QLatin1String(fim));
+        clicar(j.visitas->cmdOk);
+    };
+    auto incluir = [&](frmCadVisitantes &j, const char *inicio, const char *fim) {
+        clicar(j.visitas->cmdIncluir);
+        j.visitas->cboVisitado->setCurrentIndex(j.visitas->cboVisitado->findData(bruno));
+        j.visitas->mskInicio->setText(QLatin1String(inicio));
+        j.visitas->mskFim->setText(QLatin1String(fim));
+        clicar(j.visitas->cmdOk);
+    };
+    // What each station does after both opened the visitor for editing.
+    struct Caso
+    {
+        const char *nome;
+        std::function<void(frmCadVisitantes &)> primeira;
+        std::function<void(frmCadVisitantes &)> segunda;
+        QStringList gravadasDepois;
+        QString nomeDepois;
+    };
+    const Caso casos[] = {
+        { "both change the visit",
+            [&](frmCadVisitantes &j) { alterar(j, "20/03/2026 10:00", "20/03/2026 10:30"); },
+            [&](frmCadVisitantes &j) { alterar(j, "20/03/2026 11:00", "20/03/2026 11:30"); },
+            { QStringLiteral("10:00") }, QStringLiteral("Vera") },
+        { "the first removes the visit the second changes",
+            [&](frmCadVisitantes &j) {
+                j.visitas->grdVisitas->setCurrentCell(0, 0);
+                clicar(j.visitas->cmdExcluir);
+            },
+            [&](frmCadVisitantes &j) { alterar(j, "20/03/2026 11:00", "20/03/2026 11:30"); }, {},
+            QStringLiteral("Vera") },
+        { "the first changes the visit the second removes",
+            [&](frmCadVisitantes &j) { alterar(j, "20/03/2026 10:00", "20/03/2026 10:30"); },
+            [&](frmCadVisitantes &j) {
+                j.visitas->grdVisitas->setCurrentCell(0, 0);
+                clicar(j.visitas->cmdExcluir);
+            },
+            { QStringLiteral("10:00") }, QStringLiteral("Vera") },
+        { "the first renames, the second changes the visit",
+            [&](frmCadVisitantes &j) { digitar(j.txtNome, QStringLiteral("Vera Lima")); },
+            [&](frmCadVisitantes &j) { alterar(j, "20/03/2026 11:00", "20/03/2026 11:30"); },
+            { QStringLiteral("08:00") }, QStringLiteral("Vera Lima") },
+        { "both add a visit in one period",
+            [&](frmCadVisitantes &j) { incluir(j, "20/03/2026 12:00", "20/03/2026 13:00"); },
+            [&](frmCadVisitantes &j) { incluir(j, "20/03/2026 12:30", "20/03/2026 13:30"); },
+            { QStringLiteral("08:00"), QStringLiteral("12:00") }, QStringLiteral("Vera") },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec(QStringLiteral("DELETE FROM Visitas"));
+        exec(QStringLiteral("UPDATE Visitantes SET Nome = ? WHERE COD_PESSOA = ?"),
+            { QStringLiteral("Vera"), vera });
+        visita(vera, QDateTime(dia, QTime(8, 0)), QDateTime(dia, QTime(9, 0)), bruno);
+        auto a = existente(vera);
+        auto b = existente(vera);
+        clicar(a->cmdEditarDados);
+        clicar(b->cmdEditarDados);
+        c.primeira(*a);
+        c.segunda(*b);
+        ASSERT_TRUE(mensagens().isEmpty()) << mensagens().join(QLatin1Char('|')).toStdString();
+        clicar(a->cmdSalvarDados);
+        EXPECT_EQ(mensagens(), QStringList { texto(2073) });
+        roteiro->pedidos.clear();
+        clicar(b->cmdSalvarDados);
+        ASSERT_EQ(mensagens().size(), 1);
+        EXPECT_TRUE(mensagens().first().startsWith(QStringLiteral("Another station changed")))
+            << mensagens().first().toStdString();
+        EXPECT_EQ(roteiro->pedidos.last().botoes, modGlobal::vbCritical);
+        roteiro->pedidos.clear();
+        EXPECT_EQ(gravadas(), c.gravadasDepois);
+        EXPECT_EQ(
+            valor(QStringLiteral("SELECT Nome FROM Visitantes WHERE COD_PESSOA = ?"), { vera })
+                .toString(),
+            c.nomeDepois);
+        // The second window shows what is stored, out of editing.
+        EXPECT_EQ(listadas(*b), c.gravadasDepois);
+        EXPECT_EQ(b->txtNome->text(), c.nomeDepois);
+        EXPECT_FALSE(b->cmdSalvarDados->isEnabled());
+        EXPECT_TRUE(b->cmdEditarDados->isEnabled());
+        // Edited again from there, its save goes through.
+        clicar(b->cmdEditarDados);
+        digitar(b->txtDocumento, QStringLiteral("RG 2"));
+        clicar(b->cmdSalvarDados);
+        EXPECT_EQ(mensagens(), QStringList { texto(2073) });
+        roteiro->pedidos.clear();
+        EXPECT_EQ(gravadas(), c.gravadasDepois);
+        EXPECT_EQ(
+            valor(QStringLiteral("SELECT Nome FROM Visitantes WHERE COD_PESSOA = ?"), { vera })
+                .toString(),
+            c.nomeDepois);
+    }
 }
 
 TEST_P(JanelasVisitantes, ANewVisitorIsSavedAndCancelLeavesAnEmptyWindow)

@@ -302,6 +302,57 @@ TEST_P(LoginCliente, AStationRowLeftByARunGoneIsDeletedAtTheNextStart)
     EXPECT_TRUE(QDir(NotaEstacao::Pasta()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
 }
 
+// Two runs of one machine and login in the same second each keep a row of
+// their own: when one of them is killed, the next start deletes its row and
+// leaves the live one's.
+TEST_P(LoginCliente, TwoRunsLoggedOnInOneSecondKeepRowsOfTheirOwn)
+{
+    QTemporaryDir programa;
+    ASSERT_TRUE(programa.isValid());
+    const teste::VariavelDeAmbiente home("PORTARIS_HOME", QFile::encodeName(programa.path()));
+    operador(10, QStringLiteral("Maria"), QStringLiteral("maria"), QStringLiteral("Segredo1"));
+    tentativas({ { QStringLiteral("maria"), QStringLiteral("Segredo1") } });
+    const QDateTime agora(QDate(2026, 3, 10), QTime(9, 15, 20));
+    auto novaExecucao = [this, agora] {
+        auto anterior = std::move(contexto);
+        contexto = std::make_unique<ContextoCliente>(conexao());
+        contexto->DefinirRelogio([agora] { return agora; });
+        return anterior;
+    };
+    auto linhaDe = [this](const MaquinaConectada &e) {
+        return contar(QStringLiteral("SELECT COUNT(*) FROM MaquinasConectadas WHERE Maquina = ? "
+                                     "AND Usuario = ? AND UltimoLogin = ?"),
+            { e.maquina, e.usuario, e.ultimoLogin });
+    };
+    novaExecucao().reset();
+    ASSERT_TRUE(login());
+    const MaquinaConectada primeira = *contexto->EstacaoRegistrada();
+    std::unique_ptr<ContextoCliente> morta = novaExecucao();
+    ASSERT_TRUE(login());
+    const MaquinaConectada segunda = *contexto->EstacaoRegistrada();
+    EXPECT_EQ(linhaDe(primeira), 1);
+    EXPECT_EQ(linhaDe(segunda), 1);
+    EXPECT_LE(qAbs(segunda.ultimoLogin.secsTo(agora)), 2) << "the login time stays the login's";
+
+    // The first run is killed: its note stays, unlocked.
+    morta.reset();
+    std::unique_ptr<ContextoCliente> viva = novaExecucao();
+    ASSERT_TRUE(login());
+    const MaquinaConectada terceira = *contexto->EstacaoRegistrada();
+    // The killed run's row went, and its second is free again.
+    EXPECT_EQ(linhaDe(segunda), 1) << "the live run keeps its row";
+    EXPECT_EQ(linhaDe(terceira), 1);
+    EXPECT_NE(terceira.ultimoLogin, segunda.ultimoLogin);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MaquinasConectadas")), 2);
+
+    // Each live run's close deletes its own row only.
+    ASSERT_TRUE(modOperador::RemoverEstacao(*viva).ok());
+    EXPECT_EQ(linhaDe(segunda), 0);
+    EXPECT_EQ(linhaDe(terceira), 1);
+    ASSERT_TRUE(modOperador::RemoverEstacao(*contexto).ok());
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MaquinasConectadas")), 0);
+}
+
 TEST_P(LoginCliente, LocationAndTimeZoneRightsFollowThePermissionTables)
 {
     exec(QStringLiteral(

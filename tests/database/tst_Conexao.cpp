@@ -173,6 +173,20 @@ TEST_P(Transacoes, AStatementThatCannotGetItsLockOrRunsTooLongFails)
         EXPECT_FALSE(lenta.ok());
         EXPECT_EQ(lenta.erro().tipo, TipoErro::TempoEsgotado)
             << lenta.erro().mensagem.toStdString();
+        // The operator is told which setting to raise.
+        EXPECT_TRUE(lenta.erro().mensagem.contains(QStringLiteral("\"DB Statement Timeout\"")))
+            << lenta.erro().mensagem.toStdString();
+        // A forward read (a report's, an export's) runs past the limit to
+        // its end: its first row may come only after the server sorted them
+        // all.
+        LeitorAdiante leitor = outra.abrirLeitor(
+            QStringLiteral("SELECT n, pg_sleep(CASE WHEN n = 1 THEN 0.5 ELSE 0 END) AS s "
+                           "FROM generate_series(1, 3) AS n"));
+        int linhas = 0;
+        while (leitor.proximo())
+            ++linhas;
+        EXPECT_TRUE(leitor.erro().ok()) << leitor.erro().mensagem.toStdString();
+        EXPECT_EQ(linhas, 3);
     }
 }
 

@@ -4,6 +4,7 @@
 // with which formats, empty values printed as nothing, and the labels a
 // window fills.
 
+#include "../VariavelDeAmbiente.h"
 #include "BancoDeTeste.h"
 #include "FerramentaRelatorio.h"
 #include "LinhasPdf.h"
@@ -379,6 +380,37 @@ TEST_P(ListagensRelatorio, TheRunnerRefusesOtherLevelsUnknownLabelsAndWrites)
         EXPECT_TRUE(erros.contains(c.erro)) << erros.toStdString();
     }
     EXPECT_EQ(valor(QStringLiteral("SELECT nVezes FROM LinhasEstatistica")).toInt(), 3);
+}
+
+// A report's read runs past the station's statement limit to its end: on a
+// large site its first row comes only once the server has sorted a million
+// records, longer than any limit fit for one step of a window.
+TEST_P(ListagensRelatorio, AReportsReadRunsPastTheStationsStatementLimit)
+{
+    if (!postgres())
+        GTEST_SKIP() << "SQLite knows no statement limit";
+    criar({ QStringLiteral("LinhasEstatistica"),
+        { QStringLiteral("Nome VARCHAR(60)"), QStringLiteral("nVezes INTEGER") },
+        { { QStringLiteral("Ana"), 3 } } });
+    // The station's settings, as its programs read them: a limit the read
+    // below outlasts.
+    QTemporaryDir programa;
+    ASSERT_TRUE(programa.isValid());
+    QFile registro(QDir(programa.path()).filePath(QStringLiteral("registry.ini")));
+    ASSERT_TRUE(registro.open(QIODevice::WriteOnly));
+    registro.write("[Software\\Vestrel\\Portaris]\nDB Statement Timeout=500\n");
+    registro.close();
+    const VariavelDeAmbiente home("PORTARIS_HOME", QFile::encodeName(programa.path()));
+    QStringList linhas;
+    QString erros;
+    EXPECT_EQ(rodar(QStringLiteral("rptEstatistica"),
+                  { { QStringLiteral("rptEstatistica"),
+                      QStringLiteral("SELECT Nome, nVezes FROM LinhasEstatistica CROSS JOIN "
+                                     "(SELECT 1 AS um FROM pg_sleep(1.5)) AS espera") } },
+                  {}, QStringLiteral("1"), &linhas, &erros),
+        0)
+        << erros.toStdString();
+    EXPECT_TRUE(linhas.join(u'\n').contains(QStringLiteral("Ana"))) << erros.toStdString();
 }
 
 PORTARIS_AMBOS_MOTORES(ListagensRelatorio);

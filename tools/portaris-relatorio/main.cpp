@@ -283,6 +283,11 @@ int main(int argc, char **argv)
         }
         p.local = parser.value(local);
         p.banco = parser.value(banco);
+        // The station's own limits, as the program's connection has them.
+        p.esperaBloqueioMs
+            = modRegistry::LerMilissegundos(modRegistry::Configuracoes::EsperaBloqueioBD);
+        p.limiteComandoMs
+            = modRegistry::LerMilissegundos(modRegistry::Configuracoes::LimiteComandoBD);
         if (motorDoProvedor(p.provedor) == Motor::PostgreSQL) {
             p.usuario = ambiente("PORTARIS_DB_USER", "PGUSER");
             p.senha = ambiente("PORTARIS_DB_PASSWORD", "PGPASSWORD");

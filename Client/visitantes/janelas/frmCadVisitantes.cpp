@@ -40,6 +40,7 @@ constexpr qint32 kSucessoVisitante = 2035;
 constexpr qint32 kPerguntaDarBaixa = 208;
 constexpr qint32 kTabDados = 1202;
 constexpr qint32 kTabFotos = 1206;
+constexpr qint32 kAlteradoEmOutraEstacao = 2090;
 
 // What each save result shows: its text, whether it is an error box (else a
 // plain box with its icon and title), and the control that gets the focus.
@@ -438,6 +439,8 @@ void frmCadVisitantes::salvar()
         salvo();
     else if (resultado == CCadastroVisitantes::ErroAoSalvar)
         erroAoSalvar();
+    else if (resultado == CCadastroVisitantes::AlteradoEmOutraEstacao)
+        alteradoEmOutraEstacao();
     else
         recusado(resultado);
 }
@@ -476,6 +479,26 @@ void frmCadVisitantes::erroAoSalvar()
     } else {
         erroGeral();
     }
+}
+
+// Nothing was written: the operator sees what is stored now and may make
+// his changes again from it.
+void frmCadVisitantes::alteradoEmOutraEstacao()
+{
+    caixaErro(kAlteradoEmOutraEstacao);
+    // A new visitor has nothing stored to show: only his card can have gone
+    // to another station meanwhile.
+    if (m_codigoVisitante < 0) {
+        BloquearCampos(false);
+        fraPrincipal->setCurrentIndex(0);
+        txtCartao->setFocus();
+        return;
+    }
+    if (mostrarGravado())
+        return;
+    modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kNaoEncontradoVisitante),
+        modGlobal::vbInformation, modInternacional::CarregarTexto(kTituloProdutoVisitante));
+    reject();
 }
 
 void frmCadVisitantes::recusado(qint32 resultado)
@@ -536,10 +559,20 @@ void frmCadVisitantes::cancelar()
         clicarRota();
         return;
     }
-    if (s.Procurar(QString::number(m_codigoVisitante), CCadastroVisitantes::CampoCodigo,
-            CCadastroVisitantes::CampoNome, true, false))
+    (void)mostrarGravado();
+}
+
+bool frmCadVisitantes::mostrarGravado()
+{
+    HabilitarBotoesEdicao(false);
+    BloquearCampos(true);
+    CCadastroVisitantes &s = Servico();
+    const bool achado = s.Procurar(QString::number(m_codigoVisitante),
+        CCadastroVisitantes::CampoCodigo, CCadastroVisitantes::CampoNome, true, false);
+    if (achado)
         ExibirDadosVisitante();
     s.LimparVisitasAlterar();
+    return achado;
 }
 
 void frmCadVisitantes::editar()

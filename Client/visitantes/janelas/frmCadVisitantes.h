@@ -85,9 +85,12 @@ private:
     void salvar();
     void salvo();
     void erroAoSalvar();
+    void alteradoEmOutraEstacao();
     void recusado(qint32 resultado);
     QWidget *campoDaRecusa(qint32 resultado) const;
     void cancelar();
+    // The visitor as stored, out of editing; false when he is stored no more.
+    bool mostrarGravado();
     void editar();
     void excluir();
 
