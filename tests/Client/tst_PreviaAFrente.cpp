@@ -20,6 +20,7 @@
 #include "frmSelRelFuncionarioDepartamento.h"
 
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QInputDialog>
 #include <QLabel>
@@ -307,15 +308,29 @@ TEST_P(PreviaAFrente, ThePreviewsCloseButtonStopsALongRun)
         marcar(j.lstLocais, 0);
         j.dtpInicio->DefinirValor(inicio);
         j.dtpFim->DefinirValor(inicio.addYears(1));
-        // At its first page, as the operator sees it come.
+        // At its first page, as the operator sees it come. The run waits
+        // meanwhile (it is at one of its looks at the window system): the
+        // manager may take its time to frame the preview and pass the
+        // close on, and a run that went on could end first.
         QTimer vigia;
         QObject::connect(&vigia, &QTimer::timeout, &vigia, [&] {
-            // Once the manager has it: before, it has no close button.
-            if (vista || previas().isEmpty() || !g_tela->gerenciada(previas().first()->winId()))
+            if (vista || previas().isEmpty())
                 return;
             vista = true;
             previa = previas().first();
-            g_tela->fecharPeloGerenciador(std::uint32_t(previa->winId()));
+            const auto esperar = [&](const std::function<bool()> &feito) {
+                const QDeadlineTimer prazo(10000);
+                while (!feito() && !prazo.hasExpired())
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                return feito();
+            };
+            // Once the manager has it: before, it has no close button.
+            if (!esperar([&] { return !previa || g_tela->gerenciada(previa->winId()); }))
+                ADD_FAILURE() << "the manager did not take the preview";
+            if (previa)
+                g_tela->fecharPeloGerenciador(std::uint32_t(previa->winId()));
+            if (!esperar([&] { return !previa || !previa->isVisible(); }))
+                ADD_FAILURE() << "the manager's close did not close the preview";
         });
         vigia.start(5);
         QTest::mouseClick(j.cmdOk, Qt::LeftButton);
