@@ -123,7 +123,8 @@ inline MenuDoArquivo tentarMudarArquivo(
     QTimer vigiaMenu;
     QObject::connect(&vigiaMenu, &QTimer::timeout, &vigiaMenu, anotarMenu);
     vigiaMenu.start(5);
-    QContextMenuEvent clique(QContextMenuEvent::Mouse, ponto, vista->viewport()->mapToGlobal(ponto));
+    QContextMenuEvent clique(
+        QContextMenuEvent::Mouse, ponto, vista->viewport()->mapToGlobal(ponto));
     QApplication::sendEvent(vista->viewport(), &clique);
     vigiaMenu.stop();
     anotarMenu();
