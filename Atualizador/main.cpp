@@ -2,6 +2,7 @@
 // lives in the updater's libraries; this file sets up the application, the
 // message box and the texts, and runs the start.
 #include "CaixaMensagemQt.h"
+#include "DatasNoIdioma.h"
 #include "FabricaItens.h"
 #include "GuardaDialogosArquivo.h"
 #include "InicioAtualizador.h"
@@ -23,6 +24,8 @@ int main(int argc, char *argv[])
     QApplication aplicacao(argc, argv);
     // No dialog may open the database's files behind SQLite.
     GuardaDialogosArquivo::Instalar();
+    // Date pickers' calendars in the run's language.
+    DatasNoIdioma::Instalar();
     // A window a dialog opens is not left behind the main window.
     JanelasAFrente::Instalar();
     QApplication::setApplicationName(QStringLiteral("AtualizaPortaris"));

@@ -3,6 +3,7 @@
 // message box and the texts, and runs the start.
 #include "CaixaMensagemQt.h"
 #include "ContextoCliente.h"
+#include "DatasNoIdioma.h"
 #include "GuardaDialogosArquivo.h"
 #include "JanelasAFrente.h"
 #include "LimiteArquivos.h"
@@ -25,6 +26,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     // No dialog may open the database's files behind SQLite.
     GuardaDialogosArquivo::Instalar();
+    // Date pickers' calendars in the run's language.
+    DatasNoIdioma::Instalar();
     // A window a dialog opens is not left behind the main window.
     JanelasAFrente::Instalar();
     QApplication::setApplicationName(QStringLiteral("Portaris"));

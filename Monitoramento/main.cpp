@@ -3,6 +3,7 @@
 // box, the texts and the log, and runs the start.
 #include "CaixaMensagemQt.h"
 #include "ContextoMonitor.h"
+#include "DatasNoIdioma.h"
 #include "GuardaDialogosArquivo.h"
 #include "LimiteArquivos.h"
 #include "ProgramFolder.h"
@@ -254,6 +255,8 @@ int main(int argc, char *argv[])
     AplicacaoMonitor app(argc, argv);
     // No dialog may open the database's files behind SQLite.
     GuardaDialogosArquivo::Instalar();
+    // Date pickers' calendars in the run's language.
+    DatasNoIdioma::Instalar();
     try {
         return executar(app);
     } catch (...) {

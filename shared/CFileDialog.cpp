@@ -271,6 +271,11 @@ bool CFileDialog::Mostrar(bool salvar)
     // (the folder Qt's dialog restores on its own included).
     d.setIconProvider(&provedor);
     d.setOption(QFileDialog::DontUseCustomDirectoryIcons);
+    // A dialog chooses a file and changes none: its list offers no rename,
+    // delete or new folder (by menu, key or drag), which would let the
+    // operator delete an open database's log or rename the database itself
+    // from inside the program that writes to it.
+    d.setOption(QFileDialog::ReadOnly);
     // Qt's dialog goes back to the folder it last showed; this one opens
     // where it was asked to.
     d.setDirectory(inicio);

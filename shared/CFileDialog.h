@@ -11,7 +11,8 @@
 // other), so that it looks the same everywhere and tests can drive it
 // offscreen. Its lists take icons and types from the names alone
 // (ProvedorIconesArquivo): listing the folder of an open SQLite database
-// must not open its files; its detail list shows the size and the date in
+// must not open its files; it changes no file (no rename, delete or new
+// folder from its list); its detail list shows the size and the date in
 // the program's language, whole at the opening size (ColunasArquivos); and a
 // choice
 // of one of those files (to read a photo from, to write an export over),

@@ -19,8 +19,6 @@ QString EscolhaImpressora::RecusaSemImpressora()
 std::unique_ptr<QPrintDialog> EscolhaImpressora::Montar(
     QPrinter &impressora, int paginas, QWidget *dono)
 {
-    if (!RecusaSemImpressora().isEmpty())
-        return {};
     if (impressora.outputFormat() != QPrinter::NativeFormat
         || !impressora.outputFileName().isEmpty()) {
         impressora.setOutputFileName({});
@@ -34,11 +32,10 @@ std::unique_ptr<QPrintDialog> EscolhaImpressora::Montar(
 
 bool EscolhaImpressora::Escolher(QPrinter &impressora, int paginas, QWidget *dono)
 {
-    auto dialogo = Montar(impressora, paginas, dono);
-    if (!dialogo) {
-        modGlobal::CaixaMensagem().Mostrar({ RecusaSemImpressora(), modGlobal::vbExclamation,
+    if (const QString recusa = RecusaSemImpressora(); !recusa.isEmpty()) {
+        modGlobal::CaixaMensagem().Mostrar({ recusa, modGlobal::vbExclamation,
             dono ? dono->window()->windowTitle() : QString(), {}, -1 });
         return false;
     }
-    return dialogo->exec() == QDialog::Accepted;
+    return Montar(impressora, paginas, dono)->exec() == QDialog::Accepted;
 }

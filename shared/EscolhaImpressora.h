@@ -24,8 +24,8 @@ public:
     // pointed to the PDF button).
     [[nodiscard]] static bool Escolher(QPrinter &impressora, int paginas, QWidget *dono);
 
-    // The dialog Escolher shows, set up, not shown; null when no printer is
-    // installed.
+    // The dialog Escolher shows, set up, not shown; made on a machine
+    // without a printer too (Escolher shows none there).
     static std::unique_ptr<QPrintDialog> Montar(QPrinter &impressora, int paginas, QWidget *dono);
 
     // Why nothing can be printed ("" when a printer is installed).

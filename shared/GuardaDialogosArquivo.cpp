@@ -80,6 +80,8 @@ void GuardaDialogosArquivo::aoMostrar(QWidget &janela)
         proteger(*lista);
     if (auto *arquivos = qobject_cast<QFileDialog *>(&janela)) {
         arquivos->setOption(QFileDialog::DontUseCustomDirectoryIcons);
+        // Whoever made it: no file dialog renames, deletes or makes a folder.
+        arquivos->setOption(QFileDialog::ReadOnly);
         if (!arquivos->property(Proprio).toBool()) {
             const QWidget *dono = arquivos->parentWidget();
             qCCritical(lcGuardaDialogos).noquote()

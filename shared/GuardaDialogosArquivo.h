@@ -20,6 +20,10 @@ class QPrinter;
 // opens on as it is built, before it shows. No dialog is the desktop's
 // native one, which would read the files in this process too.
 //
+// No file dialog changes a file either: each one shown is read-only, its
+// list offering no rename, delete or new folder, for the file deleted could
+// be the log of the database this program (or the monitor beside it) writes.
+//
 // And Qt's own file chooser is never shown: the programs choose files
 // through CFileDialog; a file dialog of Qt's own making (the print dialog's
 // "…", the print preview's export) is closed as it shows and the log says

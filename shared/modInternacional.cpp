@@ -1,6 +1,7 @@
 #include "modInternacional.h"
 
 #include "TextoArquivosPerdidos.h"
+#include "TextosOperador.h"
 #include "modRegistry.h"
 #include "modRenomear.h"
 
@@ -28,6 +29,9 @@ struct Estado
 // The administration program's words for a connection that lost its
 // database's log; the other programs' tables lack them.
 constexpr qint32 TextoArquivosPerdidos = 13801;
+// Its words for what the database layer says of the report's page file and
+// the temporary folder, in TextosOperador's order.
+constexpr qint32 PrimeiroTextoOperador = 13840;
 
 Estado &estado()
 {
@@ -118,6 +122,9 @@ void DefinirDeslocamento(qint32 deslocamento)
     // table without it leaves the layer's English words.
     platform::database::definirTextoArquivosPerdidos(
         ProcurarTexto(TextoArquivosPerdidos).value_or(QString()));
+    for (int i = 0; i < platform::database::TextosOperador::Quantidade; ++i)
+        platform::database::TextosOperador::Definir(platform::database::TextosOperador::Texto(i),
+            ProcurarTexto(PrimeiroTextoOperador + i).value_or(QString()));
 }
 
 qint32 DeslocamentoIdioma()

@@ -1,5 +1,7 @@
 #include "PastaTemporaria.h"
 
+#include "TextosOperador.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -30,12 +32,12 @@ Escolha DosProgramas(const QString &tmpdir)
     const QFileInfo info(pasta);
     if (!info.exists())
         return { {},
-            QStringLiteral("the temporary folder %1 (TMPDIR) does not exist")
-                .arg(QDir::toNativeSeparators(pasta)) };
+            TextosOperador::Dizer(
+                TextosOperador::Texto::PastaInexistente, { QDir::toNativeSeparators(pasta) }) };
     if (!info.isDir())
         return { {},
-            QStringLiteral("the temporary folder %1 (TMPDIR) is not a folder")
-                .arg(QDir::toNativeSeparators(pasta)) };
+            TextosOperador::Dizer(
+                TextosOperador::Texto::NaoEPasta, { QDir::toNativeSeparators(pasta) }) };
     return { QDir::cleanPath(info.absoluteFilePath()), {} };
 }
 
@@ -64,9 +66,9 @@ QString ComEspaco(const QString &pasta)
     const QStorageInfo disco(pasta);
     if (!disco.isValid() || !disco.isReady())
         return nome;
-    return QStringLiteral("%1 (%2 free)")
-        .arg(nome,
-            QLocale::c().formattedDataSize(disco.bytesAvailable(), 1, QLocale::DataSizeSIFormat));
+    return TextosOperador::Dizer(TextosOperador::Texto::EspacoLivre,
+        { nome,
+            QLocale::c().formattedDataSize(disco.bytesAvailable(), 1, QLocale::DataSizeSIFormat) });
 }
 
 } // namespace platform::database::PastaTemporaria

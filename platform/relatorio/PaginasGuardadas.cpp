@@ -1,6 +1,7 @@
 #include "PaginasGuardadas.h"
 
 #include <PastaTemporaria.h>
+#include <TextosOperador.h>
 
 #include <QDataStream>
 #include <QDir>
@@ -151,9 +152,10 @@ private:
     // folder, where a crash would leave it.
     QString semNome(int erroSistema) const
     {
-        return QStringLiteral("the page file in the temporary folder %1: %2")
-            .arg(platform::database::PastaTemporaria::ComEspaco(m_pasta),
-                QString::fromLocal8Bit(std::strerror(erroSistema)));
+        using namespace platform::database;
+        return TextosOperador::Dizer(TextosOperador::Texto::ArquivoDePaginas,
+            { PastaTemporaria::ComEspaco(m_pasta),
+                QString::fromLocal8Bit(std::strerror(erroSistema)) });
     }
 
     // The place of a style among the run's styles it belongs to.
@@ -207,7 +209,8 @@ private:
                 s << i.imagem;
         }
         if (s.status() != QDataStream::Ok) {
-            m_falhaEscrita = QStringLiteral("a page could not be written out");
+            m_falhaEscrita = platform::database::TextosOperador::Dizer(
+                platform::database::TextosOperador::Texto::PaginaNaoGravada);
             return false;
         }
         // Straight into the file, past its buffer: a full disk shows here, on
@@ -271,7 +274,8 @@ private:
         if (m_falha.isEmpty())
             m_falha = m_arquivo ? m_arquivo->errorString() : QStringLiteral("no file");
         if (m_falha.isEmpty())
-            m_falha = QStringLiteral("the page could not be read back");
+            m_falha = platform::database::TextosOperador::Dizer(
+                platform::database::TextosOperador::Texto::PaginaNaoLida);
         m_fluxo.resetStatus();
         return false;
     }

@@ -3,6 +3,7 @@
 #include "PintorPaginas.h"
 
 #include <EscritaInteira.h>
+#include <TextosOperador.h>
 
 #include <QFile>
 #include <QPdfWriter>
@@ -140,8 +141,8 @@ ErroBanco Relatorio::documento(const Layout &layout, const ComandoHierarquico &c
         &documento.linhas);
     if (erro.ok() && semArquivo)
         erro = ErroBanco::outro(
-            QStringLiteral("the report's pages could not be kept in the temporary folder: %1")
-                .arg(documento.paginas.falhaEscrita()));
+            database::TextosOperador::Dizer(database::TextosOperador::Texto::PaginasSemPasta,
+                { documento.paginas.falhaEscrita() }));
     return erro;
 }
 

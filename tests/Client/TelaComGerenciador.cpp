@@ -210,4 +210,20 @@ void TelaComGerenciador::fecharPeloGerenciador(std::uint32_t janela) const
     xcb_flush(m_x);
 }
 
+void TelaComGerenciador::ativarPeloGerenciador(std::uint32_t janela) const
+{
+    const xcb_window_t raiz = xcb_setup_roots_iterator(xcb_get_setup(m_x)).data->root;
+    xcb_client_message_event_t e {};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = janela;
+    e.type = atomo("_NET_ACTIVE_WINDOW");
+    e.data.data32[0] = 2; // as a pager or the operator asks
+    e.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(m_x, 0, raiz,
+        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        reinterpret_cast<const char *>(&e));
+    xcb_flush(m_x);
+}
+
 } // namespace teste

@@ -36,6 +36,9 @@ public:
     bool gerenciada(std::uint32_t janela) const;
     // Asks the manager to close a window, as its close button does.
     void fecharPeloGerenciador(std::uint32_t janela) const;
+    // Asks the manager to make a window the active one, as a click on it or
+    // a task bar does.
+    void ativarPeloGerenciador(std::uint32_t janela) const;
     // Waits until the display has done what it was asked so far (a window
     // shown, hidden or drawn, by any program).
     void sincronizar() const;

@@ -4,15 +4,19 @@
 #include "../ProgramaSqlite3.h"
 #include "../settings/AmbienteTeste.h"
 #include "CFileDialog.h"
+#include "CampoData.h"
 #include "ColunasArquivos.h"
 #include "Conexao.h"
+#include "DatasNoIdioma.h"
 #include "LocalIdioma.h"
+#include "SeletorDataHora.h"
 #include "TextosCliente.h"
 #include "modGlobal.h"
 #include "modInternacional.h"
 #include "modRenomear.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -22,9 +26,11 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 
 using namespace modInternacional;
@@ -139,6 +145,66 @@ TEST_F(DialogosNoIdioma, TheFileDialogsAndALostLogSpeakTheLanguageOfTheRun)
         EXPECT_EQ(caixa->pedidos.at(0).texto, e.erro.mensagem);
     }
     DefinirDeslocamento(0);
+}
+
+// The calendar of a date picker as the windows make them (a period's date,
+// a report's date and time), opened by its arrow as the operator opens it,
+// in each language on a machine set to English: the month and the days are
+// named in the run's language.
+TEST_F(DialogosNoIdioma, ADatePickersCalendarNamesMonthAndDaysInTheLanguageOfTheRun)
+{
+    const QLocale daMaquina;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    DatasNoIdioma::Instalar();
+    for (qint32 d : { 0, kEspanhol, kIngles, kFrances }) {
+        SCOPED_TRACE(d);
+        DefinirDeslocamento(d);
+        const QLocale idioma = LocalDoIdioma();
+        QStringList dias;
+        for (int dia = 1; dia <= 7; ++dia)
+            dias << idioma.dayName(dia, QLocale::ShortFormat).toLower();
+        QWidget janela;
+        auto *periodo = CriarCampoData(&janela, "dtpInicio");
+        auto *relatorio = new SeletorDataHora(&janela);
+        relatorio->move(0, 40);
+        for (QDateTimeEdit *seletor :
+            { static_cast<QDateTimeEdit *>(periodo), static_cast<QDateTimeEdit *>(relatorio) })
+            seletor->setDate(QDate(2026, 12, 17));
+        janela.resize(400, 120);
+        janela.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+        for (QDateTimeEdit *seletor :
+            { static_cast<QDateTimeEdit *>(periodo), static_cast<QDateTimeEdit *>(relatorio) }) {
+            SCOPED_TRACE(seletor->metaObject()->className());
+            QTest::mouseClick(
+                seletor, Qt::LeftButton, {}, QPoint(seletor->width() - 4, seletor->height() / 2));
+            QWidget *janelaCalendario = QApplication::activePopupWidget();
+            ASSERT_NE(janelaCalendario, nullptr);
+            auto *calendario = janelaCalendario->findChild<QCalendarWidget *>();
+            ASSERT_NE(calendario, nullptr);
+            auto *mes
+                = calendario->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"));
+            auto *grade
+                = calendario->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview"));
+            ASSERT_TRUE(mes && grade);
+            EXPECT_EQ(mes->text().toLower(), idioma.standaloneMonthName(12).toLower());
+            QStringList cabecalho;
+            for (int c = 0; c < grade->model()->columnCount(); ++c) {
+                const QString t = grade->model()->index(0, c).data().toString().toLower();
+                if (!t.isEmpty())
+                    cabecalho << t;
+            }
+            EXPECT_EQ(cabecalho.size(), 7) << cabecalho.join(u' ').toStdString();
+            for (const QString &t : cabecalho)
+                EXPECT_TRUE(dias.contains(t))
+                    << t.toStdString() << " | " << dias.join(u' ').toStdString();
+            // The week starts on the language's first day.
+            EXPECT_EQ(calendario->firstDayOfWeek(), idioma.firstDayOfWeek());
+            janelaCalendario->close();
+        }
+    }
+    DefinirDeslocamento(0);
+    QLocale::setDefault(daMaquina);
 }
 
 // The dialog at its opening size, in each language: the kind, the size and

@@ -20,6 +20,7 @@
 #include "frmSelRelFuncionarioDepartamento.h"
 
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QInputDialog>
 #include <QLabel>
@@ -30,6 +31,9 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -39,6 +43,40 @@ using platform::database::Motor;
 
 teste::TelaComGerenciador *g_tela = nullptr;
 QString g_semTela;
+
+// What a window manager does that gives the focus back to the window under
+// a dialog when the dialog goes (openbox gives it to the window focused
+// last, most often the preview): the main window made the active one, once
+// the manager has seen the dialog go.
+class FocoDevolvidoAoPrincipal : public QObject
+{
+public:
+    FocoDevolvidoAoPrincipal(QWidget &dialogo, QWidget &principal)
+        : m_principal(principal)
+    {
+        dialogo.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *evento) override
+    {
+        if (evento->type() != QEvent::Hide || m_feito)
+            return false;
+        m_feito = true;
+        // The dialog's unmap reaches the display before the request does.
+        if (auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
+            xcb_connection_t *c = x11->connection();
+            xcb_flush(c);
+            std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        }
+        g_tela->ativarPeloGerenciador(std::uint32_t(m_principal.winId()));
+        return false;
+    }
+
+private:
+    QWidget &m_principal;
+    bool m_feito = false;
+};
 
 class PreviaAFrente : public teste::TesteDialogoRelatorio
 {
@@ -161,7 +199,8 @@ protected:
 };
 
 // OK on each dialog: the preview is the active window once it has gone,
-// the main window behind it.
+// the main window behind it; under openbox, and under a manager that gives
+// the focus back to the main window as the dialog goes.
 TEST_P(PreviaAFrente, ThePreviewIsInFrontAndActiveAfterTheDialogsOk)
 {
     struct Caso
@@ -190,20 +229,27 @@ TEST_P(PreviaAFrente, ThePreviewIsInFrontAndActiveAfterTheDialogsOk)
                 QTest::mouseClick(j.cmdOk, Qt::LeftButton);
             } },
     };
-    for (const Caso &c : casos) {
-        SCOPED_TRACE(c.janela);
-        executarDialogo(QLatin1String(c.janela), c.escolher);
-        EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(u'|').toStdString();
-        ASSERT_EQ(previasAbertas(), 1);
-        PreviaRelatorio *previa = previas().first();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ativa(previa); }, 10000))
-            << "active: " << g_tela->janelaAtiva() << ", the preview: " << previa->winId()
-            << ", the main window: " << principal->winId();
-        EXPECT_TRUE(previa->Concluida());
-        capturar(QStringLiteral("previa-%1").arg(QLatin1String(c.janela)));
-        delete previa;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ativa(principal.get()); }, 10000));
-    }
+    for (const bool devolvido : { false, true })
+        for (const Caso &c : casos) {
+            SCOPED_TRACE(c.janela);
+            SCOPED_TRACE(devolvido ? "the focus given back to the main window" : "openbox");
+            executarDialogo(QLatin1String(c.janela), [&](QDialog &d) {
+                std::unique_ptr<FocoDevolvidoAoPrincipal> gerenciador;
+                if (devolvido)
+                    gerenciador = std::make_unique<FocoDevolvidoAoPrincipal>(d, *principal);
+                c.escolher(d);
+            });
+            EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(u'|').toStdString();
+            ASSERT_EQ(previasAbertas(), 1);
+            PreviaRelatorio *previa = previas().first();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return ativa(previa); }, 10000))
+                << "active: " << g_tela->janelaAtiva() << ", the preview: " << previa->winId()
+                << ", the main window: " << principal->winId();
+            EXPECT_TRUE(previa->Concluida());
+            capturar(QStringLiteral("previa-%1").arg(QLatin1String(c.janela)));
+            delete previa;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return ativa(principal.get()); }, 10000));
+        }
 }
 
 // The dialog that is not modal (employees by department), shown beside the
@@ -262,15 +308,29 @@ TEST_P(PreviaAFrente, ThePreviewsCloseButtonStopsALongRun)
         marcar(j.lstLocais, 0);
         j.dtpInicio->DefinirValor(inicio);
         j.dtpFim->DefinirValor(inicio.addYears(1));
-        // At its first page, as the operator sees it come.
+        // At its first page, as the operator sees it come. The run waits
+        // meanwhile (it is at one of its looks at the window system): the
+        // manager may take its time to frame the preview and pass the
+        // close on, and a run that went on could end first.
         QTimer vigia;
         QObject::connect(&vigia, &QTimer::timeout, &vigia, [&] {
-            // Once the manager has it: before, it has no close button.
-            if (vista || previas().isEmpty() || !g_tela->gerenciada(previas().first()->winId()))
+            if (vista || previas().isEmpty())
                 return;
             vista = true;
             previa = previas().first();
-            g_tela->fecharPeloGerenciador(std::uint32_t(previa->winId()));
+            const auto esperar = [&](const std::function<bool()> &feito) {
+                const QDeadlineTimer prazo(10000);
+                while (!feito() && !prazo.hasExpired())
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                return feito();
+            };
+            // Once the manager has it: before, it has no close button.
+            if (!esperar([&] { return !previa || g_tela->gerenciada(previa->winId()); }))
+                ADD_FAILURE() << "the manager did not take the preview";
+            if (previa)
+                g_tela->fecharPeloGerenciador(std::uint32_t(previa->winId()));
+            if (!esperar([&] { return !previa || !previa->isVisible(); }))
+                ADD_FAILURE() << "the manager's close did not close the preview";
         });
         vigia.start(5);
         QTest::mouseClick(j.cmdOk, Qt::LeftButton);

@@ -24,8 +24,9 @@ constexpr qint32 kTraducoes[] = { kEspanhol, kIngles, kFrances };
 // the connection window, the refusal of a stale save, the terminal's
 // admitted address, the card ranges and the question before the only
 // operator is deleted follow it, the terminals a template send could not
-// reach, and the file dialogs' and the database log's words.
-constexpr qint32 kUltimoPortugues = 13812;
+// reach, the file dialogs' and the database log's words, and the words of
+// the report's page file and the temporary folder.
+constexpr qint32 kUltimoPortugues = 13846;
 
 // The Spanish table lacks 1324 to 1338, as the original one does; they show
 // in Portuguese. The audit layouts' labels are Portuguese only in every

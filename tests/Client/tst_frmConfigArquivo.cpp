@@ -4,10 +4,14 @@
 // samples.
 #include "TesteJanelaCadastro.h"
 
+#include "../MudancasNoDialogo.h"
+#include "../ProgramaSqlite3.h"
 #include "ListaComTodosQt.h"
 #include "frmConfigArquivo.h"
+#include "modInternacional.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -427,6 +431,97 @@ TEST_P(ConfigArquivo, TheFileButtonOffersTheFormatsFilesAndAFolderToStartIn)
     EXPECT_EQ(pedidos[1].pasta, modGlobal::CaminhoAplicacao());
     // A path set stays when the dialog is cancelled.
     EXPECT_EQ(j->txtCaminho->text(), modGlobal::CaminhoAplicacao() + QStringLiteral("saida.txt"));
+}
+
+// Editar > "…" on a SQLite site, as the operator goes, in each language:
+// "Todos os arquivos", the database's folder, then a right click on each of
+// the database's files. The menu offers no Delete, Rename
+// or New Folder; taking them all the same (Yes to the question), Delete, F2
+// and the New Folder button leave the files where they are, the program its
+// locks, and the next save is stored.
+TEST_P(ConfigArquivo, TheFileButtonsDialogLeavesTheDatabasesFilesAlone)
+{
+    if (postgres())
+        GTEST_SKIP() << "a database on a server has no file in the dialog's reach";
+    exec(QStringLiteral("INSERT INTO Arquivos (Descricao, Caminho, Formula, TipoExportacao, "
+                        "PessoasExportar, Marcacoes, TipoBilhetes, Automatico) VALUES (?, ?, ?, "
+                        "1, 3, 1, 2, 0)"),
+        { QStringLiteral("Ponto"), QDir::home().filePath(QStringLiteral("ponto.txt")),
+            QStringLiteral("{DD}") });
+    const QString banco = m_banco->parametros().local;
+    const QString pastaBanco = QFileInfo(banco).absolutePath();
+    const QStringList arquivos
+        = { banco, banco + QStringLiteral("-wal"), banco + QStringLiteral("-shm") };
+    ASSERT_TRUE(QFileInfo::exists(arquivos.at(1)));
+    const int travasBanco = teste::travasDoProcesso(banco);
+    const int travasIndice = teste::travasDoProcesso(arquivos.at(2));
+    ASSERT_GT(travasBanco, 0);
+    ASSERT_GT(travasIndice, 0);
+    const auto conteudo = [&] {
+        return QDir(pastaBanco).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    };
+    const QStringList antes = conteudo();
+    // The window's own dialog, not the fixture's stand-in.
+    auto j = TesteJanelaCadastro::abrir(QStringLiteral("frmConfigArquivo"));
+    ASSERT_TRUE(j);
+    clicar(*j, Ferramenta::Editar);
+    ASSERT_TRUE(j->cmdEscolheArquivo->isEnabled());
+    for (qint32 idioma : { 0, 20000, 35000, 50000 }) {
+        SCOPED_TRACE(idioma);
+        modInternacional::DefinirDeslocamento(idioma);
+        QStringList oferecidas;
+        int menus = 0;
+        bool naPasta = false;
+        QString mostrada;
+        QTimer::singleShot(0, qApp, [&] {
+            auto *f = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(f, nullptr);
+            auto *tipos = f->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+            ASSERT_TRUE(tipos && tipos->count() == 2);
+            tipos->setFocus();
+            QTest::keyClick(tipos, Qt::Key_Down);
+            EXPECT_EQ(f->selectedNameFilter(), tipos->itemText(1));
+            // To the database's folder, as the operator goes there.
+            f->setDirectory(pastaBanco);
+            auto *lista = f->findChild<QFileSystemModel *>();
+            ASSERT_NE(lista, nullptr);
+            naPasta = QTest::qWaitFor([&] {
+                if (QFileInfo(f->directory().path()) != QFileInfo(pastaBanco))
+                    return false;
+                for (const QString &a : arquivos)
+                    if (lista->type(lista->index(a)).isEmpty())
+                        return false;
+                return true;
+            });
+            mostrada = f->directory().path();
+            for (const QString &a : arquivos) {
+                const teste::MenuDoArquivo menu = teste::tentarMudarArquivo(
+                    *f, a, QFileInfo(a).fileName() + QStringLiteral(".velho"));
+                if (!menu.oferecidas.isEmpty())
+                    ++menus;
+                for (const QString &m : teste::mudancasOferecidas(menu))
+                    oferecidas << QFileInfo(a).fileName() + QStringLiteral(" > ") + m;
+            }
+            f->reject();
+        });
+        j->cmdEscolheArquivo->click();
+        EXPECT_TRUE(naPasta) << mostrada.toStdString();
+        EXPECT_EQ(menus, arquivos.size());
+        EXPECT_TRUE(oferecidas.isEmpty()) << oferecidas.join(u'\n').toStdString();
+        EXPECT_EQ(conteudo(), antes);
+        EXPECT_EQ(teste::travasDoProcesso(banco), travasBanco);
+        EXPECT_EQ(teste::travasDoProcesso(arquivos.at(2)), travasIndice);
+    }
+    modInternacional::DefinirDeslocamento(0);
+    // The program's next write is stored, in the file another program reads.
+    EXPECT_TRUE(conexao().verificarArquivos().ok());
+    const auto gravacao = conexao().executar(
+        QStringLiteral("UPDATE Arquivos SET Descricao = ? WHERE Descricao = ?"),
+        { QStringLiteral("Ponto guardado"), QStringLiteral("Ponto") });
+    EXPECT_TRUE(gravacao.ok()) << gravacao.erro.mensagem.toStdString();
+    QByteArray lida;
+    EXPECT_TRUE(teste::sqlite3(banco, QStringLiteral("SELECT Descricao FROM Arquivos"), &lida));
+    EXPECT_EQ(lida.trimmed(), QByteArray("Ponto guardado"));
 }
 
 TEST_P(ConfigArquivo, AConsultationOperatorOnlyBrowses)

@@ -5,7 +5,9 @@
 // opens the preview and closes the dialog.
 #include "TesteDialogoRelatorio.h"
 
+#include "../VariavelDeAmbiente.h"
 #include "JanelaLocais.h"
+#include "PaginasGuardadas.h"
 #include "SeletorDataHora.h"
 #include "frmSelRelatorioAcessosLocalFuncionario.h"
 
@@ -138,6 +140,39 @@ TEST_P(SelLocaisJanela, PresenceRunsOverTheTickedLocationsOnly)
     EXPECT_FALSE(j->isVisible());
     EXPECT_EQ(j->result(), QDialog::Accepted);
     EXPECT_EQ(previasAbertas(), 1);
+}
+
+// A run whose pages find no temporary folder, in each language: the box
+// says so in the run's language from its first word to its last (the
+// folder's name aside), not in Portuguese and then in English.
+TEST_P(SelLocaisJanela, ARunWithoutATemporaryFolderSaysSoInTheLanguageOfTheRun)
+{
+    using platform::relatorio::PaginasGuardadas;
+    const PaginasGuardadas::Limites antes = PaginasGuardadas::limitesPadrao();
+    PaginasGuardadas::Limites semMemoria = antes;
+    semMemoria.naMemoria = 0;
+    PaginasGuardadas::definirLimitesPadrao(semMemoria);
+    const QString falta = QStringLiteral("/sem-pasta-portaris/tmp");
+    const teste::VariavelDeAmbiente tmpdir("TMPDIR", QFile::encodeName(falta));
+    for (qint32 idioma : { 0, 20000, 35000, 50000 }) {
+        SCOPED_TRACE(idioma);
+        modInternacional::DefinirDeslocamento(idioma);
+        roteiro->pedidos.clear();
+        auto j = abrir<JanelaLocais>(QStringLiteral("frmSelRelatorioPresencas"));
+        ASSERT_TRUE(j);
+        QTest::mouseClick(j->cmdOk, Qt::LeftButton);
+        const QString esperada = texto(3612) + u' '
+            + texto(13840).replace(
+                QStringLiteral("|1"), texto(13841).replace(QStringLiteral("|1"), falta));
+        EXPECT_EQ(mensagens(), QStringList { esperada });
+        if (idioma != 35000) {
+            EXPECT_FALSE(mensagens().join(u' ').contains(QStringLiteral("temporary")))
+                << mensagens().join(u' ').toStdString();
+        }
+        EXPECT_EQ(previasAbertas(), 0);
+    }
+    modInternacional::DefinirDeslocamento(0);
+    PaginasGuardadas::definirLimitesPadrao(antes);
 }
 
 // Accesses by location refuses an end before the start with 4605 and the

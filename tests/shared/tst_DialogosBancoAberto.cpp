@@ -5,6 +5,7 @@
 // the dialogs open.
 
 #include "../Monitoramento/AplicacaoTeste.h"
+#include "../MudancasNoDialogo.h"
 #include "../ProgramaSqlite3.h"
 #include "../VariavelDeAmbiente.h"
 
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCompleter>
 #include <QDir>
 #include <QFile>
@@ -246,6 +248,49 @@ TEST_F(DialogosBancoAberto, ListingTheDatabasesFolderKeepsEveryLockAndTheLog)
     }
 }
 
+// In every dialog, on the database's file, its log, its index and the
+// monitor's journals beside them: the list's menu offers no rename, delete
+// or new folder, and taking them all the same (Yes to the question), Delete,
+// F2 and the New Folder button change nothing in the folder; both locks
+// stay and the log is the database's.
+TEST_F(DialogosBancoAberto, NoDialogDeletesRenamesOrMakesAFolderBesideTheDatabase)
+{
+    const QStringList arquivos = { banco, banco + QStringLiteral("-wal"),
+        banco + QStringLiteral("-shm"), banco + QStringLiteral("-pendentes-ESTACAO1"),
+        banco + QStringLiteral("-liberacoes-ESTACAO1") };
+    for (const QString &diario : arquivos.mid(3)) {
+        QFile f(diario);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("diario");
+    }
+    const auto conteudo = [&] {
+        return QDir(pasta.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    };
+    for (const Janela &janela : Janelas) {
+        SCOPED_TRACE(janela.nome);
+        const QStringList antes = conteudo();
+        QStringList oferecidas;
+        int menus = 0;
+        abrirNaPastaECancelar(janela, [&] {
+            auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            for (const QString &arquivo : arquivos) {
+                const teste::MenuDoArquivo menu = teste::tentarMudarArquivo(
+                    *d, arquivo, QFileInfo(arquivo).fileName() + QStringLiteral(".velho"));
+                if (!menu.oferecidas.isEmpty())
+                    ++menus;
+                for (const QString &m : teste::mudancasOferecidas(menu))
+                    oferecidas << QFileInfo(arquivo).fileName() + QStringLiteral(" > ") + m;
+            }
+        });
+        // The menu came up on every file: the test tried what it says.
+        EXPECT_EQ(menus, arquivos.size());
+        EXPECT_TRUE(oferecidas.isEmpty()) << oferecidas.join(u'\n').toStdString();
+        EXPECT_EQ(conteudo(), antes);
+        conferirTravasELog(QString::fromLatin1(janela.nome));
+    }
+}
+
 // Two programs on one file: this one opens every dialog in turn while the
 // other writes, and both write between the dialogs; no row of either is lost.
 TEST_F(DialogosBancoAberto, WhileOneProgramOpensEveryDialogTheOthersRowsAndItsOwnStay)
@@ -465,8 +510,11 @@ TEST_F(DialogosBancoAberto, QtsOwnChooserAndFileListsNeverReadTheDatabase)
     }
 }
 
-// The programs' print dialog: printers only, or, where no printer is
-// installed, a word that points to the PDF button instead of a dialog.
+// The programs' print dialog, made and shown on every machine, with a
+// printer left printing into the database's file: printers only (no "print
+// to file" choice, no file box or "…", the file forgotten). Where no printer
+// is installed the programs show a word that points to the PDF button
+// instead of the dialog.
 TEST_F(DialogosBancoAberto, TheProgramsPrintDialogOffersPrintersOnly)
 {
     GuardaDialogosArquivo::Instalar();
@@ -475,12 +523,37 @@ TEST_F(DialogosBancoAberto, TheProgramsPrintDialogOffersPrintersOnly)
     impressora.setOutputFileName(banco);
     const bool haImpressora = !QPrinterInfo::availablePrinterNames().isEmpty();
     auto dialogo = EscolhaImpressora::Montar(impressora, 3, nullptr);
-    EXPECT_EQ(dialogo != nullptr, haImpressora);
-    if (dialogo) {
-        EXPECT_FALSE(dialogo->testOption(QAbstractPrintDialog::PrintToFile));
+    ASSERT_NE(dialogo, nullptr);
+    // Set up so before it shows (the guard's own check comes after).
+    EXPECT_FALSE(dialogo->testOption(QAbstractPrintDialog::PrintToFile));
+    EXPECT_TRUE(impressora.outputFileName().isEmpty());
+    if (haImpressora) {
         EXPECT_EQ(impressora.outputFormat(), QPrinter::NativeFormat);
-        EXPECT_TRUE(impressora.outputFileName().isEmpty());
-    } else {
+    }
+    EXPECT_EQ(dialogo->minPage(), 1);
+    EXPECT_EQ(dialogo->maxPage(), 3);
+    bool visto = false;
+    QTimer::singleShot(0, dialogo.get(), [&] {
+        visto = true;
+        EXPECT_FALSE(dialogo->testOption(QAbstractPrintDialog::PrintToFile));
+        auto *caixa = dialogo->findChild<QLineEdit *>(QStringLiteral("filename"));
+        auto *procurar = dialogo->findChild<QToolButton *>(QStringLiteral("fileBrowser"));
+        EXPECT_TRUE(!caixa || !caixa->isVisible());
+        EXPECT_TRUE(!procurar || !procurar->isVisible());
+        // No entry of the printer list prints into a file.
+        auto *lista = dialogo->findChild<QComboBox *>(QStringLiteral("printers"));
+        EXPECT_NE(lista, nullptr) << "the print dialog's printer list";
+        const QString paraArquivo
+            = QCoreApplication::translate("QPrintDialog", "Print to File (PDF)");
+        for (int i = 0; lista && i < lista->count(); ++i)
+            EXPECT_NE(lista->itemText(i), paraArquivo);
+        dialogo->reject();
+    });
+    EXPECT_NE(dialogo->exec(), QDialog::Accepted);
+    EXPECT_TRUE(visto);
+    EXPECT_TRUE(impressora.outputFileName().isEmpty());
+    dialogo.reset();
+    if (!haImpressora) {
         auto caixa = std::make_shared<CaixaAnotada>();
         modGlobal::DefinirCaixaMensagem(caixa);
         EXPECT_FALSE(EscolhaImpressora::Escolher(impressora, 3, nullptr));
