@@ -62,11 +62,13 @@ void ReaberturaBanco::tentar()
     }
     if (m_conexao.motor() == platform::database::Motor::PostgreSQL) {
         if (!m_sonda.valid()) {
-            m_sonda = std::async(std::launch::async,
-                [parametros = m_conexao.parametros()] {
-                    return platform::database::Conexao::servidorAceita(
-                        parametros, platform::database::Conexao::EsperaReaberturaS);
-                });
+            if (m_relogio.tick() - m_inicioSonda < IntervaloSondaMs)
+                return;
+            m_inicioSonda = m_relogio.tick();
+            m_sonda = std::async(std::launch::async, [parametros = m_conexao.parametros()] {
+                return platform::database::Conexao::servidorAceita(
+                    parametros, platform::database::Conexao::EsperaReaberturaS);
+            });
             return;
         }
         if (m_sonda.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
@@ -101,8 +103,7 @@ void ReaberturaBanco::dizerFalha(const QString &motivo)
         return;
     m_ultimoAviso = agora;
     m_aviso(true,
-        QStringLiteral("ERRO: the connection to the database is still lost (%1): it is tried "
-                       "again every %2 ms")
-            .arg(motivo)
-            .arg(IntervaloMs));
+        QStringLiteral("ERRO: the connection to the database is still lost (%1): it is opened "
+                       "again as soon as the server takes connections")
+            .arg(motivo));
 }

@@ -18,13 +18,17 @@ class IRelogioZarvo;
 // refused with its reason. A statement that finds the link gone opens it
 // again at once (Conexao::definirReabertura), so that the person after a
 // restart is answered; when the server is not back yet, the connection is
-// tried again every IntervaloMs, a PostgreSQL server first asked on a thread
+// tried again as soon as it answers, a PostgreSQL server first asked on a thread
 // of its own whether it takes connections (Conexao::servidorAceita), so that
 // a server that does not answer never holds the doors.
 class ReaberturaBanco
 {
 public:
-    static constexpr int IntervaloMs = 500;
+    // How often the connection is looked at, and a question to the server
+    // started at most, while it is lost: it is open again within about a
+    // quarter of a second of the server taking connections.
+    static constexpr int IntervaloMs = 100;
+    static constexpr qint64 IntervaloSondaMs = 250;
     // How often a reopening that keeps failing is said again.
     static constexpr qint64 AvisoMs = 60000;
 
@@ -57,4 +61,5 @@ private:
     std::future<bool> m_sonda;
     bool m_semBanco = false;
     qint64 m_ultimoAviso = 0;
+    qint64 m_inicioSonda = 0; // when the last question to the server was asked
 };

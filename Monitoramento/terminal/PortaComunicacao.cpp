@@ -58,11 +58,13 @@ bool AbrirPortaComunicacao(ContextoTerminal &contexto, QString *motivo)
     try {
         if (modZarvo2K::InicializarComunicacao(contexto, porta, kVelocidadeSerial) != 0)
             return true;
+        // The library's words name the port; a library that gives none is
+        // named with the port it did not open.
         const QString biblioteca = modZarvo2K::MotivoFalhaComunicacao(contexto);
-        *motivo = (serial ? QStringLiteral("serial port %1") : QStringLiteral("port %1")).arg(porta)
-            + QStringLiteral(": ")
-            + (biblioteca.isEmpty() ? QStringLiteral("the terminal library did not open it")
-                                    : biblioteca);
+        *motivo = !biblioteca.isEmpty()
+            ? biblioteca
+            : (serial ? QStringLiteral("serial port %1") : QStringLiteral("port %1")).arg(porta)
+                + QStringLiteral(": the terminal library did not open it");
         return false;
     } catch (const std::exception &e) {
         return falha(QStringLiteral("cannot open the terminal transport: ")

@@ -10,6 +10,7 @@
 
 #include <QAtomicInteger>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -258,8 +259,9 @@ void Conexao::fechar()
     }
     m_emTransacao = false;
     // Closed by its owner, or found gone: no statement opens it again on
-    // its own until it was opened once more.
+    // its own until it was opened once more (reabrir marks a loss).
     m_perdaTratada = true;
+    m_perdida = false;
 }
 
 ErroBanco Conexao::verificarArquivos()
@@ -307,8 +309,10 @@ ErroBanco Conexao::abrir(const ParametrosConexao &parametros)
     // A connection that could not be set up as every other one is not used.
     if (!e.ok())
         fechar();
-    else
+    else {
         m_perdaTratada = false;
+        m_reaberturaLenta = false;
+    }
     return lembrar(e);
 }
 
@@ -323,8 +327,18 @@ ErroBanco Conexao::reabrir()
     // A card may be waiting on this: the server answers at once or is taken
     // for away.
     const int espera = std::exchange(m_esperaConexaoS, EsperaReaberturaS);
+    QElapsedTimer duracao;
+    duracao.start();
     ErroBanco e = abrir(parametros);
     m_esperaConexaoS = espera;
+    if (!e.ok()) {
+        // Still lost: the statements may try again, unless the server kept
+        // this one waiting (it does not answer: a statement that tried
+        // would hold the program as long).
+        m_perdida = true;
+        m_reaberturaLenta = duracao.elapsed() >= ReaberturaLentaMs;
+        m_desdeTentativa.start();
+    }
     if (e.ok() && sincronizacao > 0)
         if (const ErroBanco s = sincronizarEmSegundoPlano(sincronizacao); !s.ok())
             qWarning("the reopened connection's commits are synced as they are made: %s",
@@ -341,8 +355,6 @@ bool Conexao::reabrirPerdida(const ErroBanco &causa)
 {
     if (!m_reabertura || m_emTransacao || m_perdaTratada || causa.tipo != TipoErro::ConexaoPerdida)
         return false;
-    // Once per loss: a server that is away is not asked again by every
-    // statement, each holding the program for the connection's wait.
     m_perdaTratada = true;
     const ErroBanco reaberta = reabrir();
     m_reabertura(causa, reaberta);
@@ -351,11 +363,24 @@ bool Conexao::reabrirPerdida(const ErroBanco &causa)
 
 void Conexao::reabrirAntes()
 {
+    if (!m_reabertura || m_emTransacao || aberta())
+        return;
+    const ErroBanco causa
+        = ErroBanco::outro(QStringLiteral("the connection is not open"), TipoErro::ConexaoPerdida);
     // The link was found gone inside a transaction, which its rollback
     // ended: the statement after it is the first that may open it again.
-    if (m_reabertura && !m_perdaTratada && !m_emTransacao && !aberta())
-        (void)reabrirPerdida(ErroBanco::outro(
-            QStringLiteral("the connection is not open"), TipoErro::ConexaoPerdida));
+    if (!m_perdaTratada) {
+        (void)reabrirPerdida(causa);
+        return;
+    }
+    // Still lost: a server that refused at once (restarting) is asked
+    // again now and then, so that the person after its restart is answered
+    // by the database; one that kept the last try waiting is left to the
+    // owner (servidorAceita, then reabrir).
+    if (!m_perdida || m_reaberturaLenta || m_desdeTentativa.elapsed() < IntervaloReaberturaMs)
+        return;
+    const ErroBanco reaberta = reabrir();
+    m_reabertura(causa, reaberta);
 }
 
 bool Conexao::leitura(const QString &sql)

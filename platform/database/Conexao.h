@@ -7,6 +7,7 @@
 #include "ResultadoBanco.h"
 #include "VigiaArquivosSQLite.h"
 
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariantList>
@@ -142,9 +143,12 @@ public:
     // (reabrir), once per loss, and runs again on the new link when nothing
     // of it can have been carried out (the start of a transaction, a read);
     // a write is not sent again (whether the server carried it out is
-    // unknown). A statement on a connection already found gone, whose
-    // reopening failed, tries nothing and fails at once: its owner opens it
-    // again (reabrir) once the server takes connections (servidorAceita).
+    // unknown). While the reopening fails, a statement tries it again at
+    // most every quarter second as long as the server refuses at once (it
+    // is restarting), and fails at once otherwise; a server that keeps a
+    // try waiting (it does not answer) is left to the connection's owner,
+    // which opens it again (reabrir) once the server takes connections
+    // (servidorAceita).
     // The loss found inside a transaction is taken once its rollback ended
     // it. An explicit fechar() is never undone this way. The aviso hears
     // each loss so taken and how its reopening went.
@@ -299,8 +303,16 @@ private:
     ObservadorComandos *m_observador = nullptr;
     AvisoReabertura m_reabertura;
     // The loss of the link was taken (or the owner closed the connection):
-    // no statement opens it again on its own.
+    // no statement opens it again at once.
     bool m_perdaTratada = true;
+    // Lost and not open again (not closed by its owner): a statement tries
+    // it again at most every IntervaloReaberturaMs, unless the last try
+    // waited ReaberturaLentaMs or more for the server.
+    bool m_perdida = false;
+    bool m_reaberturaLenta = false;
+    QElapsedTimer m_desdeTentativa;
+    static constexpr qint64 IntervaloReaberturaMs = 250;
+    static constexpr qint64 ReaberturaLentaMs = 500;
     int m_esperaConexaoS = 15; // PostgreSQL: how long an opening waits for the server
     int m_intervaloSincronizacao = 0; // SQLite: the background sync's, when on
     // Statements with values that read or change rows, prepared once and run

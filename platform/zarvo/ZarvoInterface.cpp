@@ -46,7 +46,7 @@ bool ZarvoInterface::InitComm(std::int32_t port)
     if (!m_server.listen(port, error)) {
         qCWarning(lcZarvoTcp).noquote()
             << "the terminals' TCP port did not open:" << QString::fromStdString(error);
-        m_ultimoErro = "TCP port " + std::to_string(port) + ": " + error;
+        m_ultimoErro = error;
         return false;
     }
     m_listenNotifier

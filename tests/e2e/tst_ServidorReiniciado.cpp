@@ -22,8 +22,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QHash>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -85,8 +85,8 @@ public:
         // The server refuses to run as root: the script made it postgres's.
         if (::getuid() == 0)
             return rodar(QStringLiteral("runuser"),
-                QStringList { QStringLiteral("-u"), QStringLiteral("postgres"),
-                    QStringLiteral("--"), pgCtl }
+                QStringList {
+                    QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), pgCtl }
                     + argumentos,
                 erro);
         return rodar(pgCtl, argumentos, erro);
@@ -226,10 +226,11 @@ protected:
         for (const SiteDemo::TerminalSimulado &t : SiteDemo::TerminaisSimulados()) {
             if (t.numero != SiteDemo::T1)
                 continue;
-            linhas << QStringLiteral("[terminal.%1]").arg(t.numero) << QStringLiteral("link=tcp")
-                   << QStringLiteral("source=127.0.0.1") << QStringLiteral("profile=") + t.perfil
-                   << t.chaves
-                   << QStringLiteral("setup=\"%1\"").arg(t.comportamento.join(QStringLiteral("; ")));
+            linhas
+                << QStringLiteral("[terminal.%1]").arg(t.numero) << QStringLiteral("link=tcp")
+                << QStringLiteral("source=127.0.0.1") << QStringLiteral("profile=") + t.perfil
+                << t.chaves
+                << QStringLiteral("setup=\"%1\"").arg(t.comportamento.join(QStringLiteral("; ")));
         }
         QString erro;
         ASSERT_TRUE(simulador->iniciar(linhas.join(QLatin1Char('\n')) + QLatin1Char('\n'), &erro))
@@ -258,7 +259,8 @@ protected:
             m_banco.fechar();
             if (!m_banco.abrir(parametros()).ok())
                 return -1;
-            r = m_banco.consultar(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE NumZarvo = ?"),
+            r = m_banco.consultar(
+                QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE NumZarvo = ?"),
                 { SiteDemo::T1 });
         }
         return r.ok() && !r.vazio() ? r.valor(0).toLongLong() : -1;
@@ -326,7 +328,7 @@ TEST_P(ServidorReiniciado, TheFirstCardAfterTheServerEndedTheSessionOrRestartedI
     EXPECT_TRUE(estacao->parar());
 }
 
-INSTANTIATE_TEST_SUITE_P(Telas, ServidorReiniciado,
-    ::testing::Values(Tela::Nenhuma, Tela::ComGerenciador), nomeDaTela);
+INSTANTIATE_TEST_SUITE_P(
+    Telas, ServidorReiniciado, ::testing::Values(Tela::Nenhuma, Tela::ComGerenciador), nomeDaTela);
 
 } // namespace

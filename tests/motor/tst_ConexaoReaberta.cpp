@@ -103,10 +103,10 @@ protected:
     }
     void permitirConexoes(bool permitir)
     {
-        const auto e = outra.executar(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS %2")
-                                          .arg(m_banco->parametros().banco,
-                                              permitir ? QStringLiteral("true")
-                                                       : QStringLiteral("false")));
+        const auto e
+            = outra.executar(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS %2")
+                                 .arg(m_banco->parametros().banco,
+                                     permitir ? QStringLiteral("true") : QStringLiteral("false")));
         ASSERT_TRUE(e.ok()) << e.erro.mensagem.toStdString();
     }
     int passagensNoTerminal()
@@ -130,8 +130,7 @@ protected:
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure()
             << "granted " << gravadora.contar(EventosZarvo::AcessoLiberado, 1) << ", refused "
-            << gravadora.negados(1).size() << ", program ended "
-            << gravadora.encerramentos << "\n"
+            << gravadora.negados(1).size() << ", program ended " << gravadora.encerramentos << "\n"
             << rastro().toStdString();
     }
     QString rastro() const { return gravadora.debug.join(QLatin1Char('\n')); }

@@ -95,7 +95,7 @@ TEST_P(ZarvosDepoisDoInicio, APortThatDoesNotOpenIsSaidWithItsReason)
         saida = registro.linhas;
     }
     EXPECT_FALSE(colecao->PortaAberta());
-    const QString inicio = QStringLiteral("ERRO: the communication port did not open (TCP port %1: ")
+    const QString inicio = QStringLiteral("ERRO: the communication port did not open (port %1: ")
                                .arg(ocupante.serverPort());
     EXPECT_EQ(gravadora.debug.filter(inicio).size(), 1) << rastro().toStdString();
     EXPECT_EQ(saida.filter(inicio).size(), 1) << saida.join(QLatin1Char('\n')).toStdString();
