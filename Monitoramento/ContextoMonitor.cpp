@@ -20,12 +20,14 @@ ContextoMonitor::ContextoMonitor()
     : ProgramaBanco(modDataBase::PerfilConexaoMonitor)
     , m_conexaoPropria(std::make_unique<platform::database::Conexao>())
     , m_conexao(m_conexaoPropria.get())
+    , m_reabreConexao(true)
     , m_relogio(modRelogioZarvo::RelogioSistema())
 { }
 
 ContextoMonitor::ContextoMonitor(platform::database::Conexao &conexao)
     : ProgramaBanco(modDataBase::PerfilConexaoMonitor)
     , m_conexao(&conexao)
+    , m_reabreConexao(false)
     , m_relogio(modRelogioZarvo::RelogioSistema())
 { }
 

@@ -66,6 +66,10 @@ public:
     platform::database::Conexao &Conexao() override;
     // A failed opening also goes to the debug file.
     void RegistrarFalhaAbertura(const QString &motivo) override;
+    // The engine opens a lost connection again: the program's own does by
+    // default; one someone else owns only when that someone allows it.
+    bool ReabreConexao() const override { return m_reabreConexao; }
+    void DefinirReabreConexao(bool reabre) { m_reabreConexao = reabre; }
 
     // The security policy and the text cipher of the run, made at their
     // first use.
@@ -163,6 +167,7 @@ public:
 private:
     std::unique_ptr<platform::database::Conexao> m_conexaoPropria;
     platform::database::Conexao *m_conexao;
+    bool m_reabreConexao;
     std::unique_ptr<CSecurityPolicy> m_politica;
     std::unique_ptr<CCifrel> m_cifrel;
     std::unique_ptr<LogonOperador> m_logon;

@@ -582,6 +582,12 @@ void frmMain::EstadoPollingMudou(EstadoPolling estado)
     qCInfo(lcPrincipal) << "polling state" << int(estado);
 }
 
+void frmMain::ZarvosCarregados()
+{
+    preencherArvore(ArvoreZarvos::Preenchimento::Carga);
+    qCInfo(lcPrincipal) << "terminals in the tree:" << (m_zarvos ? m_zarvos->Count() : 0);
+}
+
 void frmMain::EncerrarPrograma()
 {
     // The engine ends the program only on a failure.

@@ -94,6 +94,7 @@ public:
     void PausaLista(COLZarvo &colecao) override;
     void PausaTemplates(COLZarvo &colecao) override;
     void EstadoPollingMudou(EstadoPolling estado) override;
+    void ZarvosCarregados() override;
     void EncerrarPrograma() override;
 
     bool SaidaCancelada() const { return m_saidaCancelada; }

@@ -230,6 +230,9 @@ int executar(AplicacaoMonitor &app)
         // the exit it asked for came before the loop that would have taken it.
         if (const std::optional<int> saida = modProcesso::SaidaPedida())
             return *saida;
+        // This run's trace is one an operator may open: it is kept as a
+        // numbered trace of its own at the next start.
+        RastrosGuardados::Serviu(platform::ProgramFolder::path());
         // PORTARIS_DEBUG switches the trace on at the start, as the debug
         // menu does: the demo follows the engine's steps in its file.
         if (!qEnvironmentVariableIsEmpty("PORTARIS_DEBUG"))

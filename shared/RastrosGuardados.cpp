@@ -78,6 +78,43 @@ void podar(std::vector<Guardado> lista, const Limites &limites)
     }
 }
 
+// Appends the trace of a start that never served to the newest kept trace
+// and removes it; false (erro says why) when its lines could not all be
+// moved: the trace then stays where it is.
+bool juntarAoUltimo(const QString &rastro, const QString &ultimo, QString *erro)
+{
+    QFile origem(rastro);
+    QFile destino(ultimo);
+    if (!origem.open(QIODevice::ReadOnly) || !destino.open(QIODevice::Append)) {
+        *erro = QStringLiteral("cannot append %1 to %2").arg(rastro, ultimo);
+        return false;
+    }
+    const QByteArray linhas = origem.readAll();
+    const qint64 antes = destino.size();
+    if (destino.write(linhas) != linhas.size() || !destino.flush()) {
+        // Nothing doubled at the next start: the kept trace as it was.
+        destino.resize(antes);
+        *erro = QStringLiteral("cannot append %1 to %2: %3")
+                    .arg(rastro, ultimo, destino.errorString());
+        return false;
+    }
+    destino.close();
+    origem.close();
+    if (!QFile::remove(rastro)) {
+        *erro = QStringLiteral("cannot remove %1 once appended to %2").arg(rastro, ultimo);
+        return false;
+    }
+    return true;
+}
+
+void marcarInicio(const QDir &pasta)
+{
+    QFile marca(pasta.filePath(QString::fromLatin1(kMarcaInicio)));
+    // Without it the start only counts as one that served.
+    if (!marca.exists() && marca.open(QIODevice::WriteOnly))
+        marca.close();
+}
+
 } // namespace
 
 Limites LerLimites(const QString &pasta)
@@ -119,9 +156,13 @@ bool Guardar(const QString &pasta, const Limites &limites, QString *erro)
     const QDir dir(pasta);
     const QString rastro = dir.filePath(QString::fromLatin1(kArquivo));
     const QFileInfo info(rastro);
+    const bool naoServiu = QFileInfo::exists(dir.filePath(QString::fromLatin1(kMarcaInicio)));
+    marcarInicio(dir);
     if (!info.exists() || info.size() == 0)
         return true;
     std::vector<Guardado> lista = guardados(dir);
+    if (naoServiu && !lista.empty())
+        return juntarAoUltimo(rastro, lista.back().caminho, erro);
     int proximo = lista.empty() ? 0 : lista.back().numero + 1;
     if (proximo > kMaiorNumero) {
         if (!renumerar(dir, lista, erro))
@@ -136,6 +177,11 @@ bool Guardar(const QString &pasta, const Limites &limites, QString *erro)
     lista.push_back({ proximo, destino });
     podar(std::move(lista), limites);
     return true;
+}
+
+void Serviu(const QString &pasta)
+{
+    QFile::remove(QDir(pasta).filePath(QString::fromLatin1(kMarcaInicio)));
 }
 
 QStringList EmOrdem(const QString &pasta)

@@ -19,6 +19,7 @@
 #include "motor/PassosSupervisao.h"
 #include "motor/PassosTeclado.h"
 #include "motor/PassosTemplates.h"
+#include "motor/ReaberturaBanco.h"
 #include "motor/RepousoLaco.h"
 #include "terminal/CEvento.h"
 #include "terminal/CZarvo.h"
@@ -26,6 +27,7 @@
 #include "terminal/PassoProtegido.h"
 #include "terminal/PortaComunicacao.h"
 #include "transport/RelogioZarvo.h"
+#include "transport/modAdmissaoTCP.h"
 #include "transport/modZarvo2K.h"
 
 #include <modInternacional.h>
@@ -48,6 +50,8 @@ constexpr qint32 kAtualizandoListas = 2806;
 constexpr qint32 kListasAtualizadas = 2807;
 constexpr qint32 kFimMonitoramento = 2808;
 constexpr qint32 kConexaoBancoInterrompida = 2919;
+constexpr qint32 kConexaoBancoReabrindo = 2930;
+constexpr qint32 kConexaoBancoReaberta = 2931;
 
 // Limits of the loop's supervision.
 constexpr qint32 kFalhasSeguidas = 10;
@@ -75,6 +79,8 @@ constexpr qint64 kIntervaloCaladoMs = 15000;
 constexpr int kPrimeiraEsperaPortaMs = 2000;
 constexpr int kMaiorEsperaPortaMs = 30000;
 constexpr qint64 kAvisoSemPortaMs = 60000;
+// With no terminal loaded, the register is read again this often.
+constexpr int kProcurarZarvosMs = 5000;
 constexpr qint64 kAdiamentoCaladoMs = 60000;
 constexpr int kPausaSemVisitaMs = 20;
 // What the first pass takes from one terminal at most: a terminal that
@@ -130,6 +136,8 @@ COLZarvo::COLZarvo(ContextoMotor &contexto, IConsoleZarvos &console)
 {
     m_timer.setSingleShot(true);
     QObject::connect(&m_timer, &QTimer::timeout, [this] { turno(); });
+    m_timerProcura.setSingleShot(true);
+    QObject::connect(&m_timerProcura, &QTimer::timeout, [this] { procurarZarvos(); });
     m_timerPorta.setSingleShot(true);
     QObject::connect(&m_timerPorta, &QTimer::timeout, [this] {
         // A pause closed the transport on purpose and opens it as it ends.
@@ -191,12 +199,17 @@ COLZarvo::COLZarvo(ContextoMotor &contexto, IConsoleZarvos &console)
         this, [this](const GravadorRegistros::PassagemDoDiario &p) {
             return passagemDaLiberacao(p.liberacao, p.momento, p.guardada);
         });
+    if (m_contexto.ReabreConexao())
+        m_reabertura = std::make_unique<ReaberturaBanco>(m_contexto.Conexao(), m_contexto.Relogio(),
+            [this](bool perdida, const QString &linha) { avisoBanco(perdida, linha); });
 }
 
 COLZarvo::~COLZarvo()
 {
     m_timer.stop();
     m_timerPorta.stop();
+    m_timerProcura.stop();
+    m_reabertura.reset();
     m_contexto.Gravador().RetirarAoGravarPassagem(this);
     m_contexto.EntreTentativas = nullptr;
     if (m_contexto.Estado().ObjetoEventos())
@@ -301,6 +314,20 @@ void COLZarvo::setNumZarvoAtual(qint32 posicao)
 
 bool COLZarvo::Create()
 {
+    const std::optional<bool> existem = carregarZarvos();
+    if (!existem)
+        return false;
+    // The passages an earlier run's releases give are stored, exported and
+    // listed now that their terminals are here.
+    m_contexto.Gravador().CarregarLiberacoes();
+    abrirPorta();
+    if (m_zarvos.empty() && !m_encerrado)
+        procurarDepois();
+    return *existem;
+}
+
+std::optional<bool> COLZarvo::carregarZarvos()
+{
     auto r = m_contexto.Conexao().consultar(
         QStringLiteral("SELECT Numero, ZarvoInativo FROM Zarvos WHERE ZarvoInativo = ? "
                        "ORDER BY Numero"),
@@ -309,7 +336,7 @@ bool COLZarvo::Create()
         m_console->GravarDebug(
             QStringLiteral("(Create) ERRO: cannot read the terminals: ") + r.erro().mensagem);
         if (tratarErroBanco(r.erro()))
-            return false;
+            return std::nullopt;
     }
     const bool existem = r.ok() && !r.vazio();
     for (; existem && !r.eof(); r.proximo()) {
@@ -334,17 +361,53 @@ bool COLZarvo::Create()
         }
         Add(std::move(zarvo), Chave(qint32(numero)));
     }
-    // The passages an earlier run's releases give are stored, exported and
-    // listed now that their terminals are here.
-    m_contexto.Gravador().CarregarLiberacoes();
-    abrirPorta();
     return existem;
+}
+
+void COLZarvo::procurarDepois()
+{
+    // A new database holds no terminal, and a station may have all of its
+    // own switched off: those registered later are served without a
+    // restart (a monitor that ended would be started again and again by its
+    // service, a monitor that waited would serve nothing).
+    const QString linha = QStringLiteral("no active terminal of this station is registered: "
+                                         "the terminals registered from now on are looked for "
+                                         "every %1 s")
+                              .arg(kProcurarZarvosMs / 1000);
+    qCWarning(lcMotor).noquote() << linha;
+    m_console->GravarDebug(linha);
+    m_timerProcura.start(kProcurarZarvosMs);
+}
+
+void COLZarvo::procurarZarvos()
+{
+    if (m_encerrado || !m_zarvos.empty())
+        return;
+    if (!carregarZarvos() || m_zarvos.empty()) {
+        if (!m_encerrado)
+            m_timerProcura.start(kProcurarZarvosMs);
+        return;
+    }
+    const QString linha
+        = QStringLiteral("%1 terminal(s) registered since the start: they are served").arg(Count());
+    qCWarning(lcMotor).noquote() << linha;
+    m_console->GravarDebug(linha);
+    // The TCP libraries admit only the terminals they were given; a port
+    // that is not open reads them as it opens.
+    if (!m_semPorta) {
+        QString motivo;
+        if (!modAdmissaoTCP::DefinirTerminaisAdmitidos(m_contexto, m_contexto.Conexao(), &motivo))
+            abrirPorta();
+    }
+    m_console->ZarvosCarregados();
+    IniciaPolling();
 }
 
 void COLZarvo::abrirPorta()
 {
     m_timerPorta.stop();
-    if (modGlobal::AbrirPortaComunicacao(m_contexto)) {
+    QString motivo;
+    if (modGlobal::AbrirPortaComunicacao(m_contexto, &motivo)) {
         if (m_semPorta) {
             const QString linha = QStringLiteral("The communication port is open: the terminals "
                                                  "are served again");
@@ -365,9 +428,10 @@ void COLZarvo::abrirPorta()
     const qint64 agora = m_contexto.Relogio().tick();
     if (!m_semPorta || agora - m_avisoSemPorta >= kAvisoSemPortaMs) {
         const QString linha
-            = QStringLiteral("ERRO: the communication port did not open: no terminal is served "
-                             "until it does; it is tried again after %1 s, then less often, up "
-                             "to every %2 s")
+            = QStringLiteral("ERRO: the communication port did not open (%1): no terminal is "
+                             "served until it does; it is tried again after %2 s, then less "
+                             "often, up to every %3 s")
+                  .arg(motivo.isEmpty() ? QStringLiteral("no reason given") : motivo)
                   .arg(kPrimeiraEsperaPortaMs / 1000)
                   .arg(kMaiorEsperaPortaMs / 1000);
         qCWarning(lcMotor).noquote() << linha;
@@ -1303,8 +1367,32 @@ bool COLZarvo::tratarErroBanco(const platform::database::ErroBanco &erro)
 {
     if (erro.tipo != platform::database::TipoErro::ConexaoPerdida)
         return false;
+    if (m_reabertura) {
+        m_reabertura->Perdida(erro);
+        return false;
+    }
     conexaoPerdida();
     return true;
+}
+
+bool COLZarvo::TratarErroBanco(const platform::database::ErroBanco &erro)
+{
+    return tratarErroBanco(erro);
+}
+
+bool COLZarvo::SemBanco() const
+{
+    return m_reabertura && m_reabertura->SemBanco();
+}
+
+void COLZarvo::avisoBanco(bool perdida, const QString &linha)
+{
+    // No window waits on this: the terminals are served meanwhile. The
+    // station's operators read the output (the service's journal).
+    qCWarning(lcMotor).noquote() << linha;
+    m_console->GravarDebug(linha);
+    m_console->SetaStatus(
+        texto(perdida ? kConexaoBancoReabrindo : kConexaoBancoReaberta), !perdida);
 }
 
 void COLZarvo::conexaoPerdida()

@@ -36,13 +36,16 @@ class PassosPorta;
 class PassosSupervisao;
 class PassosTeclado;
 class PassosTemplates;
+class ReaberturaBanco;
 namespace Posteron {
 class IEmailControl;
 }
 
 // A database error that a state step cannot handle itself. The visit that
-// ran the step acts on it: a lost connection ends the program, any other
-// error sends that terminal back to its entry configuration.
+// ran the step acts on it: it sends that terminal back to its entry
+// configuration; a lost connection is opened again while the terminals are
+// served (ReaberturaBanco), or, where the run cannot open it again (a
+// connection someone else owns), ends the program.
 class ErroBancoPasso : public std::runtime_error
 {
 public:
@@ -120,12 +123,25 @@ public:
     // Loads the active terminals (a terminal switched off in section
     // NaoCarregar of PORTARIS.INI is skipped) and opens the communication
     // port, even with no terminal. False when no active terminal is
-    // registered. A port that does not open is said (the output, the trace,
-    // text 2211 in the status bar) and tried again, after 2 s and less often
-    // from then on (at most every 30 s), until it opens.
+    // registered. A port that does not open is said with the reason (the
+    // output, the trace, text 2211 in the status bar) and tried again, after
+    // 2 s and less often from then on (at most every 30 s), until it opens.
+    // With no terminal loaded the register is read again every 5 s, and the
+    // terminals registered since are loaded (the console told,
+    // ZarvosCarregados) and polled without a restart.
     bool Create() override;
     // The communication port is open (or never failed to open).
     bool PortaAberta() const { return !m_semPorta; }
+
+    // A step's database error on a lost connection: where the run opens its
+    // connection again, said and tried again while the terminals are served
+    // (false: the caller goes on, a card answered with its reason);
+    // elsewhere the program ends (true). False for any other error.
+    bool TratarErroBanco(const platform::database::ErroBanco &erro);
+    // The run opens a lost connection again (its context owns it).
+    bool ReabreConexao() const { return m_reabertura != nullptr; }
+    // The connection was found gone and is not open again yet.
+    bool SemBanco() const;
 
     // --- the loop ---
     bool PollingRodando() const override { return m_pollingRodando; }
@@ -390,9 +406,19 @@ private:
     // taken and wait undecided.
     void dizerLeiturasNaoDecididas();
     void reiniciarZarvos();
+    // Loads the active terminals of the register that are not loaded yet;
+    // whether any is registered, nullopt when the program ended on a lost
+    // connection.
+    std::optional<bool> carregarZarvos();
+    // With no terminal loaded: the register is read again every
+    // kProcurarZarvosMs; the first terminals found are loaded and polled.
+    void procurarDepois();
+    void procurarZarvos();
     // True when the error ended the program.
     bool tratarErroBanco(const platform::database::ErroBanco &erro);
     void conexaoPerdida();
+    // What the reopening says: to the output, the trace and the status bar.
+    void avisoBanco(bool perdida, const QString &linha);
     // Before the program ends on a lost connection: the passages of the
     // doors released here that opened meanwhile, kept in the journal.
     void guardarPortasAbertas();
@@ -437,11 +463,17 @@ private:
     std::unique_ptr<PassosAutorizacao> m_autorizacao;
     std::unique_ptr<PassosTeclado> m_teclado;
     QTimer m_timer;
+    // The next look for terminals registered after the start, while none
+    // is loaded.
+    QTimer m_timerProcura;
     // The communication port's next try, while it does not open.
     QTimer m_timerPorta;
     bool m_semPorta = false;
     int m_esperaPortaMs = 2000; // until its next try
     qint64 m_avisoSemPorta = 0; // when its failure was last said
+    // The lost connection opened again while polling goes on; none where
+    // the run cannot (ReabreConexao).
+    std::unique_ptr<ReaberturaBanco> m_reabertura;
 
     CZarvo *m_zarvoAtual = nullptr;
     qint32 m_numZarvoAtual = 1;

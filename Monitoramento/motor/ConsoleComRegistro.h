@@ -30,6 +30,7 @@ public:
     void PausaLista(COLZarvo &colecao) override { m_console.PausaLista(colecao); }
     void PausaTemplates(COLZarvo &colecao) override { m_console.PausaTemplates(colecao); }
     void EstadoPollingMudou(EstadoPolling estado) override { m_console.EstadoPollingMudou(estado); }
+    void ZarvosCarregados() override { m_console.ZarvosCarregados(); }
     void EncerrarPrograma() override { m_console.EncerrarPrograma(); }
 
     // A passage the writer stored already (from the station's journal of

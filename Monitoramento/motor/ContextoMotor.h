@@ -28,6 +28,11 @@ public:
     // The one writer of the access records and the Eventos rows.
     virtual GravadorRegistros &Gravador() = 0;
 
+    // The engine opens the connection again when it is lost, and goes on
+    // serving the terminals meanwhile; a run that cannot (its connection is
+    // someone else's) ends the program instead.
+    virtual bool ReabreConexao() const { return false; }
+
     // The event library's event-driven object (communication mode 2), made
     // by the terminal collection; raises zarvo::ErroBiblioteca when the
     // library or the class is missing.

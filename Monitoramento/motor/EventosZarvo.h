@@ -86,6 +86,9 @@ public:
     virtual void PausaTemplates(COLZarvo &colecao) = 0;
     // Polling entered another of its states.
     virtual void EstadoPollingMudou(EstadoPolling estado) = 0;
+    // Terminals registered after the start were loaded into the collection
+    // (it had none): the console shows them; polling starts.
+    virtual void ZarvosCarregados() { }
     // The database connection was lost: the message was shown, the program
     // must end now (the main window's unload).
     virtual void EncerrarPrograma() = 0;

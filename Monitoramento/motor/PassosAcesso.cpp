@@ -165,10 +165,13 @@ quint8 PassosAcesso::aceitarQualificados(CZarvo &z)
 
 void PassosAcesso::errosBanco(CZarvo &z, const char *tag, const QString &erro, bool conexaoPerdida)
 {
-    if (conexaoPerdida)
-        throw ErroBancoPasso(platform::database::ErroBanco::outro(
-            erro, platform::database::TipoErro::ConexaoPerdida));
+    const auto perdida
+        = platform::database::ErroBanco::outro(erro, platform::database::TipoErro::ConexaoPerdida);
+    if (conexaoPerdida && !m_colecao.ReabreConexao())
+        throw ErroBancoPasso(perdida);
     debug(z, tag, QStringLiteral("ERRO: ") + erro);
+    if (conexaoPerdida)
+        (void)m_colecao.TratarErroBanco(perdida);
 }
 
 // --- 27: waiting for a card --------------------------------------------------
@@ -770,6 +773,18 @@ void PassosAcesso::recusarSemTempo(CZarvo &z, const QString &erro)
     NegaAcesso(z, kNegado);
 }
 
+bool PassosAcesso::recusarSemBanco(CZarvo &z, const platform::database::ErroBanco &erro)
+{
+    if (erro.tipo != platform::database::TipoErro::ConexaoPerdida || !m_colecao.ReabreConexao())
+        return false;
+    // The person is answered while the connection is opened again.
+    semBancoParaDecidir(z, "PassouCartao", erro.mensagem);
+    (void)m_colecao.TratarErroBanco(erro);
+    m_colecao.Console().AcessoNegado(kNegado, z);
+    NegaAcesso(z, kNegado);
+    return true;
+}
+
 void PassosAcesso::recusar(CZarvo &z, qint32 tipo, qint32 id)
 {
     m_colecao.Console().AcessoNegado(tipo, z);
@@ -795,6 +810,8 @@ void PassosAcesso::passouCartao(CZarvo &z)
         const LeituraLimitada limite(m_contexto.Conexao());
         livre = VerificarIntertravamento(z);
     } catch (const ErroBancoPasso &e) {
+        if (recusarSemBanco(z, e.erro()))
+            return;
         if (e.erro().tipo != platform::database::TipoErro::TempoEsgotado)
             throw;
         recusarSemTempo(z, e.erro().mensagem);
@@ -814,6 +831,8 @@ void PassosAcesso::passouCartao(CZarvo &z)
         recusarSemTempo(z, identificada.erro().mensagem);
         return;
     }
+    if (!identificada.ok() && recusarSemBanco(z, identificada.erro()))
+        return;
     if (!identificada.ok())
         throw ErroBancoPasso(identificada.erro());
     if (!*identificada) {
@@ -825,7 +844,13 @@ void PassosAcesso::passouCartao(CZarvo &z)
     z.Leitura().Pessoa.at(z.Leitura().Leitor) = p;
     m_colecao.Console().GravarDebug(Prefixo("PassouCartao", z) + texto(kPessoaIdentificada)
         + QLatin1Char('[') + p->Nome() + QLatin1Char(']'));
-    marcarVisita(z, *p);
+    try {
+        marcarVisita(z, *p);
+    } catch (const ErroBancoPasso &e) {
+        if (!recusarSemBanco(z, e.erro()))
+            throw;
+        return;
+    }
     const qint32 negado = p->Bloqueado() ? kNegadoBloqueado : kNegado;
     const bool visitante = p->TipoPessoa() == IPessoaAcesso::Visitante;
     if (z.Portas().FuncaoAtivaATM != kSemFuncao && visitante

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ErroBanco.h>
+
 #include <QString>
 #include <QtGlobal>
 
@@ -102,6 +104,10 @@ private:
     void recusar(CZarvo &z, qint32 tipo, qint32 texto);
     // The card's facts could not be read in time: refused with that reason.
     void recusarSemTempo(CZarvo &z, const QString &erro);
+    // The card's facts could not be read, the connection lost and being
+    // opened again: refused with that reason. False (nothing done) for any
+    // other error, or where the run does not open it again.
+    bool recusarSemBanco(CZarvo &z, const platform::database::ErroBanco &erro);
     void desligaBipPassouCartao(CZarvo &z); // 29
     void enviaMensagemFuncionario(CZarvo &z); // 32
     void enviaMensagemPadraoValidaAcesso(CZarvo &z); // 33
@@ -135,13 +141,18 @@ private:
     // set.
     static void aceitarHabilitados(CZarvo &z);
     static quint8 aceitarQualificados(CZarvo &z);
-    // A lost connection ends the step (the loop ends the program); any other
-    // error is written to the trace and the step goes on.
+    // The error is written to the trace and the step goes on; a lost
+    // connection is opened again meanwhile (COLZarvo::TratarErroBanco), or,
+    // where the run cannot, ends the step (the loop ends the program).
     void errosBanco(CZarvo &z, const char *tag, const QString &erro, bool conexaoPerdida);
     // The decision's facts could not be read within its bound (another
     // connection holds their tables): the reason goes to the trace, the
     // monitor's output and the refusal's event row, which follows.
     void semTempoParaDecidir(CZarvo &z, const char *tag, const QString &erro);
+    // The same for facts that could not be read on a lost connection.
+    void semBancoParaDecidir(CZarvo &z, const char *tag, const QString &erro);
+    void semDadosParaDecidir(
+        CZarvo &z, const char *tag, const QString &erro, qint32 motivo, qint32 razao);
     std::shared_ptr<IPessoaOnline> pessoa(const CZarvo &z) const;
     void debug(const CZarvo &z, const char *tag, const QString &texto);
     qint64 tick() const;

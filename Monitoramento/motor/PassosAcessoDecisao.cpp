@@ -42,6 +42,8 @@ constexpr qint32 kBloqueadoPeriodo = 2222;
 constexpr qint32 kNegadoLinha1 = 1227;
 constexpr qint32 kSemTempoParaDecidir = 2923;
 constexpr qint32 kRazaoSemTempo = 2924;
+constexpr qint32 kSemBancoParaDecidir = 2932;
+constexpr qint32 kRazaoSemBanco = 2933;
 constexpr qint32 kSenhaInvalidaLinha2 = 1228;
 
 constexpr quint8 kTipoNegadoBloqueado = 13;
@@ -83,6 +85,11 @@ void PassosAcesso::validaAcesso(CZarvo &z)
     const auto decisao = p->ValidaAcesso(z);
     if (!decisao.ok() && decisao.erro().tipo == platform::database::TipoErro::TempoEsgotado) {
         semTempoParaDecidir(z, "ValidaAcesso", decisao.erro().mensagem);
+    } else if (!decisao.ok() && decisao.erro().tipo == platform::database::TipoErro::ConexaoPerdida
+        && m_colecao.ReabreConexao()) {
+        // Refused with its reason while the connection is opened again.
+        semBancoParaDecidir(z, "ValidaAcesso", decisao.erro().mensagem);
+        (void)m_colecao.TratarErroBanco(decisao.erro());
     } else if (!decisao.ok()) {
         // The access cannot be decided: it is refused.
         errosBanco(z, "ValidaAcesso", decisao.erro().mensagem,
@@ -181,8 +188,19 @@ void PassosAcesso::validaAcesso(CZarvo &z)
 
 void PassosAcesso::semTempoParaDecidir(CZarvo &z, const char *tag, const QString &erro)
 {
+    semDadosParaDecidir(z, tag, erro, kSemTempoParaDecidir, kRazaoSemTempo);
+}
+
+void PassosAcesso::semBancoParaDecidir(CZarvo &z, const char *tag, const QString &erro)
+{
+    semDadosParaDecidir(z, tag, erro, kSemBancoParaDecidir, kRazaoSemBanco);
+}
+
+void PassosAcesso::semDadosParaDecidir(
+    CZarvo &z, const char *tag, const QString &erro, qint32 idMotivo, qint32 idRazao)
+{
     debug(z, tag, QStringLiteral("ERRO: ") + erro);
-    const QString motivo = texto(kSemTempoParaDecidir);
+    const QString motivo = texto(idMotivo);
     debug(z, tag,
         motivo + QLatin1Char(' ') + texto(kTextoCartao) + QLatin1Char('[')
             + z.Leitura().Cartao().texto() + QLatin1Char(']'));
@@ -192,7 +210,7 @@ void PassosAcesso::semTempoParaDecidir(CZarvo &z, const char *tag, const QString
                                         .arg(z.Configuracao().Numero)
                                         .arg(z.Leitura().Cartao().texto())
                                  << motivo << QStringLiteral("(%1)").arg(erro);
-    z.Leitura().RazaoRecusa = texto(kRazaoSemTempo);
+    z.Leitura().RazaoRecusa = texto(idRazao);
 }
 
 bool PassosAcesso::enviarMensagemSistema(CZarvo &z)

@@ -16,33 +16,36 @@ using platform::database::Registros;
 
 namespace modGlobal {
 
-bool AbrirPortaComunicacao(ContextoTerminal &contexto)
+bool AbrirPortaComunicacao(ContextoTerminal &contexto, QString *motivo)
 {
+    QString proprio;
+    if (motivo == nullptr)
+        motivo = &proprio;
+    const auto falha = [&](const QString &texto) {
+        *motivo = texto;
+        qCWarning(lcPortaComunicacao).noquote() << texto;
+        return false;
+    };
     const bool serial = contexto.Comunicacao() == ContextoTransporte::ComunicacaoSerial;
     const Registros r = contexto.Conexao().consultar(serial
             ? QStringLiteral("SELECT Porta FROM Configuracoes")
             : QStringLiteral("SELECT PortaTCP AS Porta FROM Configuracoes"));
-    if (!r.ok()) {
-        qCWarning(lcPortaComunicacao).noquote() << "cannot read the port:" << r.erro().mensagem;
-        return false;
-    }
+    if (!r.ok())
+        return falha(QStringLiteral("cannot read the port: ") + r.erro().mensagem);
     // The port read is kept with the transport's state, where the
     // maintenance links find it.
     EstadoTransporte &estado = contexto.Estado();
     EstadoTransporte::Porta aberta = estado.PortaAberta();
     aberta.VelocidadeSerial = kVelocidadeSerial;
     if (r.eof()) {
-        qCWarning(lcPortaComunicacao).noquote() << "cannot read the port: Configuracoes has no row";
         estado.RegistrarPortaAberta(aberta);
-        return false;
+        return falha(QStringLiteral("cannot read the port: Configuracoes has no row"));
     }
     LeitorColunas l(r, "Configuracoes");
     quint8 portaSerial = 0;
     qint32 porta = 0;
-    if (serial ? !l.inteiro("Porta", portaSerial) : !l.inteiro("Porta", porta)) {
-        qCWarning(lcPortaComunicacao).noquote() << "cannot take the port:" << l.erro();
-        return false;
-    }
+    if (serial ? !l.inteiro("Porta", portaSerial) : !l.inteiro("Porta", porta))
+        return falha(QStringLiteral("cannot take the port: ") + l.erro());
     if (serial) {
         porta = portaSerial;
         aberta.Serial = portaSerial;
@@ -50,13 +53,22 @@ bool AbrirPortaComunicacao(ContextoTerminal &contexto)
         aberta.TCPIP = porta;
     }
     estado.RegistrarPortaAberta(aberta);
-    if (!modAdmissaoTCP::DefinirTerminaisAdmitidos(contexto, contexto.Conexao()))
+    if (!modAdmissaoTCP::DefinirTerminaisAdmitidos(contexto, contexto.Conexao(), motivo))
         return false;
     try {
-        return modZarvo2K::InicializarComunicacao(contexto, porta, kVelocidadeSerial) != 0;
-    } catch (const std::exception &e) {
-        qCWarning(lcPortaComunicacao) << "cannot open the terminal transport:" << e.what();
+        if (modZarvo2K::InicializarComunicacao(contexto, porta, kVelocidadeSerial) != 0)
+            return true;
+        // The library's words name the port; a library that gives none is
+        // named with the port it did not open.
+        const QString biblioteca = modZarvo2K::MotivoFalhaComunicacao(contexto);
+        *motivo = !biblioteca.isEmpty()
+            ? biblioteca
+            : (serial ? QStringLiteral("serial port %1") : QStringLiteral("port %1")).arg(porta)
+                + QStringLiteral(": the terminal library did not open it");
         return false;
+    } catch (const std::exception &e) {
+        return falha(QStringLiteral("cannot open the terminal transport: ")
+            + QString::fromLocal8Bit(e.what()));
     }
 }
 

@@ -11,7 +11,7 @@ namespace modGlobal {
 // 0, PortaTCP otherwise) at 9600 baud; the port read is kept with the
 // transport's state (EstadoTransporte::PortaAberta).
 // A TCP port opens only once its library holds the terminals it may admit
-// (modAdmissaoTCP). False on any failure.
-bool AbrirPortaComunicacao(ContextoTerminal &contexto);
+// (modAdmissaoTCP). False on any failure, motivo saying why.
+bool AbrirPortaComunicacao(ContextoTerminal &contexto, QString *motivo = nullptr);
 
 } // namespace modGlobal

@@ -56,13 +56,18 @@ ListaAdmissao LerTerminaisAdmitidos(platform::database::Conexao &conexao)
     return lista;
 }
 
-bool DefinirTerminaisAdmitidos(ContextoTransporte &contexto, platform::database::Conexao &conexao)
+bool DefinirTerminaisAdmitidos(
+    ContextoTransporte &contexto, platform::database::Conexao &conexao, QString *motivo)
 {
+    QString proprio;
+    if (motivo == nullptr)
+        motivo = &proprio;
     const bool tcp = contexto.Comunicacao() == ContextoTransporte::ComunicacaoTCP;
     if (!tcp && contexto.Comunicacao() != ContextoTransporte::ComunicacaoTCPLib)
         return true;
     const ListaAdmissao lista = LerTerminaisAdmitidos(conexao);
     if (!lista.ok) {
+        *motivo = QStringLiteral("cannot read the terminals' addresses: ") + lista.erro;
         qCWarning(lcAdmissao).noquote()
             << "cannot read the terminals' addresses; the TCP port stays closed:" << lista.erro;
         return false;
@@ -75,10 +80,13 @@ bool DefinirTerminaisAdmitidos(ContextoTransporte &contexto, platform::database:
         } else if (contexto.Estado().ObjetoEventos()) {
             contexto.Estado().ObjetoEventos()->DefinirTerminais(lista.terminais);
         } else {
+            *motivo = QStringLiteral("the event library object does not exist");
             qCWarning(lcAdmissao) << "the event library object does not exist";
             return false;
         }
     } catch (const std::exception &e) {
+        *motivo = QStringLiteral("the TCP library cannot check terminals: ")
+            + QString::fromLocal8Bit(e.what());
         qCWarning(lcAdmissao).noquote()
             << "the TCP library cannot check terminals; its port stays closed:" << e.what();
         return false;

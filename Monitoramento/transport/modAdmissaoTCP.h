@@ -35,10 +35,10 @@ struct ListaAdmissao
 // Reads the list and hands it to the TCP library of the context's mode (1 the
 // TCP library, 2 the event library's object) before that library opens its
 // port; modes without TCP are left alone and give true. False, with the cause
-// logged, when the table cannot be read or the library cannot take the list:
-// the port must then stay closed, since any client could name itself as any
-// terminal.
+// logged and in motivo, when the table cannot be read or the library cannot
+// take the list: the port must then stay closed, since any client could name
+// itself as any terminal.
 [[nodiscard]] bool DefinirTerminaisAdmitidos(
-    ContextoTransporte &contexto, platform::database::Conexao &conexao);
+    ContextoTransporte &contexto, platform::database::Conexao &conexao, QString *motivo = nullptr);
 
 } // namespace modAdmissaoTCP

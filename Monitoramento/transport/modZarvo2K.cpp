@@ -149,6 +149,16 @@ qint32 InicializarComunicacao(ContextoTransporte &contexto, qint32 porta, qint32
     return zarvoTCPLib(contexto).InitComm(porta) ? 1 : 0;
 }
 
+QString MotivoFalhaComunicacao(ContextoTransporte &contexto)
+{
+    if (auto biblioteca = bibliotecaDoModo(contexto))
+        return biblioteca->UltimoErro();
+    if (contexto.Comunicacao() == ContextoTransporte::ComunicacaoTCPLib
+        && contexto.Estado().ObjetoEventos())
+        return QString::fromStdString(contexto.Estado().ObjetoEventos()->UltimoErro());
+    return {};
+}
+
 void FinalizarComunicacao(ContextoTransporte &contexto)
 {
     if (auto biblioteca = bibliotecaDoModo(contexto))

@@ -59,6 +59,9 @@ qint32 ReceberDadosSemResposta(ContextoTransporte &contexto, qint32 terminal, QB
 qint32 EnviarResposta(ContextoTransporte &contexto, qint32 terminal, qint32 resposta);
 // Non-zero when open: the library's value in modes 0 and 1, 1 in mode 2.
 qint32 InicializarComunicacao(ContextoTransporte &contexto, qint32 porta, qint32 velocidade);
+// Why the last InicializarComunicacao failed, in the library's words; empty
+// when the library does not say.
+QString MotivoFalhaComunicacao(ContextoTransporte &contexto);
 void FinalizarComunicacao(ContextoTransporte &contexto);
 // 1 connected; anything else not connected (mode 2 always 1: that library
 // reports links by its events; mode 0 always 0).

@@ -10,6 +10,7 @@
 
 #include <QAtomicInteger>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -200,6 +201,7 @@ ErroBanco Conexao::sincronizarEmSegundoPlano(int intervaloMs)
     if (ErroBanco e = simples(QStringLiteral("PRAGMA wal_autocheckpoint = 0")); !e.ok())
         return e;
     m_sincronizador = std::make_unique<SincronizadorSQLite>(m_arquivoBanco, intervaloMs);
+    m_intervaloSincronizacao = intervaloMs;
     return ErroBanco();
 }
 
@@ -256,6 +258,10 @@ void Conexao::fechar()
         QSqlDatabase::removeDatabase(m_nome);
     }
     m_emTransacao = false;
+    // Closed by its owner, or found gone: no statement opens it again on
+    // its own until it was opened once more (reabrir marks a loss).
+    m_perdaTratada = true;
+    m_perdida = false;
 }
 
 ErroBanco Conexao::verificarArquivos()
@@ -303,7 +309,149 @@ ErroBanco Conexao::abrir(const ParametrosConexao &parametros)
     // A connection that could not be set up as every other one is not used.
     if (!e.ok())
         fechar();
+    else {
+        m_perdaTratada = false;
+        m_reaberturaLenta = false;
+    }
     return lembrar(e);
+}
+
+ErroBanco Conexao::reabrir()
+{
+    if (m_emTransacao)
+        return lembrar(ErroBanco::outro(QStringLiteral("a transaction is open")));
+    ParametrosConexao parametros = m_parametros;
+    // A database file that went away is not replaced by an empty new one.
+    parametros.criarArquivo = false;
+    const int sincronizacao = m_intervaloSincronizacao;
+    // A card may be waiting on this: the server answers at once or is taken
+    // for away.
+    const int espera = std::exchange(m_esperaConexaoS, EsperaReaberturaS);
+    QElapsedTimer duracao;
+    duracao.start();
+    ErroBanco e = abrir(parametros);
+    m_esperaConexaoS = espera;
+    if (!e.ok()) {
+        // Still lost: the statements may try again, unless the server kept
+        // this one waiting (it does not answer: a statement that tried
+        // would hold the program as long).
+        m_perdida = true;
+        m_reaberturaLenta = duracao.elapsed() >= ReaberturaLentaMs;
+        m_desdeTentativa.start();
+    }
+    if (e.ok() && sincronizacao > 0)
+        if (const ErroBanco s = sincronizarEmSegundoPlano(sincronizacao); !s.ok())
+            qWarning("the reopened connection's commits are synced as they are made: %s",
+                qUtf8Printable(s.mensagem));
+    return lembrar(e);
+}
+
+void Conexao::definirReabertura(AvisoReabertura aviso)
+{
+    m_reabertura = std::move(aviso);
+}
+
+bool Conexao::reabrirPerdida(const ErroBanco &causa)
+{
+    if (!m_reabertura || m_emTransacao || m_perdaTratada || causa.tipo != TipoErro::ConexaoPerdida)
+        return false;
+    m_perdaTratada = true;
+    const ErroBanco reaberta = reabrir();
+    m_reabertura(causa, reaberta);
+    return reaberta.ok();
+}
+
+void Conexao::reabrirAntes()
+{
+    if (!m_reabertura || m_emTransacao || aberta())
+        return;
+    const ErroBanco causa
+        = ErroBanco::outro(QStringLiteral("the connection is not open"), TipoErro::ConexaoPerdida);
+    // The link was found gone inside a transaction, which its rollback
+    // ended: the statement after it is the first that may open it again.
+    if (!m_perdaTratada) {
+        (void)reabrirPerdida(causa);
+        return;
+    }
+    // Still lost: a server that refused at once (restarting) is asked
+    // again now and then, so that the person after its restart is answered
+    // by the database; one that kept the last try waiting is left to the
+    // owner (servidorAceita, then reabrir).
+    if (!m_perdida || m_reaberturaLenta || m_desdeTentativa.elapsed() < IntervaloReaberturaMs)
+        return;
+    const ErroBanco reaberta = reabrir();
+    m_reabertura(causa, reaberta);
+}
+
+bool Conexao::leitura(const QString &sql)
+{
+    qsizetype i = 0;
+    while (i < sql.size() && sql.at(i).isSpace())
+        ++i;
+    return sql.mid(i, 6).compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0
+        && i + 6 < sql.size() && sql.at(i + 6).isSpace();
+}
+
+Execucao Conexao::executar(const QString &sql, const QVariantList &valores)
+{
+    reabrirAntes();
+    const bool dentro = m_emTransacao;
+    Execucao r = executarUmaVez(sql, valores);
+    // Whether the server carried the write out is unknown: it is not sent
+    // again; the next statement finds the connection open.
+    if (!r.ok() && !dentro)
+        (void)reabrirPerdida(r.erro);
+    return r;
+}
+
+Registros Conexao::consultar(const QString &sql, const QVariantList &valores)
+{
+    reabrirAntes();
+    const bool dentro = m_emTransacao;
+    Registros r = consultarUmaVez(sql, valores);
+    // A read outside a transaction changes nothing: it runs again on the
+    // new link.
+    if (!r.ok() && !dentro && reabrirPerdida(r.erro()) && leitura(sql))
+        r = consultarUmaVez(sql, valores);
+    return r;
+}
+
+ErroBanco Conexao::iniciarTransacao()
+{
+    reabrirAntes();
+    ErroBanco e = iniciarTransacaoUmaVez();
+    // Nothing was done in it yet: it begins on the new link.
+    if (!e.ok() && !m_emTransacao && reabrirPerdida(e))
+        e = iniciarTransacaoUmaVez();
+    return e;
+}
+
+bool Conexao::servidorAceita(const ParametrosConexao &parametros, int esperaS)
+{
+    if (motorDoProvedor(parametros.provedor) != Motor::PostgreSQL)
+        return true;
+    const auto [host, porta] = hostEPorta(parametros.local);
+    const QByteArray h = host.toUtf8();
+    const QByteArray p = porta > 0 ? QByteArray::number(porta) : QByteArray();
+    const QByteArray b = parametros.banco.toUtf8();
+    const QByteArray u = parametros.usuario.toUtf8();
+    const QByteArray t = QByteArray::number(std::max(2, esperaS));
+    std::vector<const char *> chaves;
+    std::vector<const char *> valores;
+    const auto por = [&](const char *chave, const QByteArray &valor) {
+        if (valor.isEmpty())
+            return;
+        chaves.push_back(chave);
+        valores.push_back(valor.constData());
+    };
+    por("host", h);
+    por("port", p);
+    por("dbname", b);
+    por("user", u);
+    por("connect_timeout", t);
+    chaves.push_back(nullptr);
+    valores.push_back(nullptr);
+    return PQpingParams(chaves.data(), valores.data(), 0) == PQPING_OK;
 }
 
 QString ParametrosConexao::arquivoSQLite(const QString &local)
@@ -417,16 +565,22 @@ QString ParametrosConexao::nomeAplicacao(const QString &maquina)
     return QString(QLatin1String(PrefixoAplicacao) + limpo).left(63);
 }
 
-ErroBanco Conexao::abrirPostgreSQL()
+std::pair<QString, int> Conexao::hostEPorta(const QString &local)
 {
-    m_banco = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_nome);
-    QString host = m_parametros.local.trimmed();
+    QString host = local.trimmed();
     int porta = -1;
     static const QRegularExpression comPorta(QStringLiteral("^(.*):(\\d{1,5})$"));
     if (const auto m = comPorta.match(host); m.hasMatch()) {
         host = m.captured(1);
         porta = m.captured(2).toInt();
     }
+    return { host, porta };
+}
+
+ErroBanco Conexao::abrirPostgreSQL()
+{
+    m_banco = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_nome);
+    const auto [host, porta] = hostEPorta(m_parametros.local);
     if (!host.isEmpty())
         m_banco.setHostName(host);
     if (porta > 0)
@@ -439,7 +593,8 @@ ErroBanco Conexao::abrirPostgreSQL()
     QString tls;
     if (ErroBanco e = opcoesTls(m_parametros, &tls, &m_modoTls); !e.ok())
         return e;
-    m_banco.setConnectOptions(QStringLiteral("connect_timeout=15;application_name=")
+    m_banco.setConnectOptions(
+        QStringLiteral("connect_timeout=%1;application_name=").arg(m_esperaConexaoS)
         + ParametrosConexao::nomeAplicacao(m_parametros.maquina) + tls);
     if (!m_banco.open()) {
         ErroBanco e = ErroBanco::de(m_banco.lastError(), Motor::PostgreSQL);
@@ -629,7 +784,7 @@ ErroBanco Conexao::simples(const QString &sql)
     return {};
 }
 
-Execucao Conexao::executar(const QString &sql, const QVariantList &valores)
+Execucao Conexao::executarUmaVez(const QString &sql, const QVariantList &valores)
 {
     Execucao r;
     if (!aberta()) {
@@ -714,7 +869,7 @@ ErroBanco Conexao::percorrer(const QString &sql, const QVariantList &valores,
     return lembrar(leitor.erro());
 }
 
-Registros Conexao::consultar(const QString &sql, const QVariantList &valores)
+Registros Conexao::consultarUmaVez(const QString &sql, const QVariantList &valores)
 {
     if (!aberta())
         return Registros(lembrar(ErroBanco::outro(
@@ -758,7 +913,7 @@ qint64 Conexao::ultimoIdInserido(ErroBanco *erro)
     return r.valor(0).toLongLong();
 }
 
-ErroBanco Conexao::iniciarTransacao()
+ErroBanco Conexao::iniciarTransacaoUmaVez()
 {
     if (m_emTransacao)
         return lembrar(ErroBanco::outro(QStringLiteral("a transaction is already open")));

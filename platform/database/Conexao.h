@@ -7,6 +7,7 @@
 #include "ResultadoBanco.h"
 #include "VigiaArquivosSQLite.h"
 
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariantList>
@@ -128,6 +129,37 @@ public:
 
     ErroBanco abrir(const ParametrosConexao &parametros);
     void fechar();
+    // Opens the connection again in place, with the parameters it was
+    // opened with (and its background sync, when it had one), waiting for
+    // the server at most EsperaReaberturaS. Not inside a transaction.
+    ErroBanco reabrir();
+    static constexpr int EsperaReaberturaS = 3;
+
+    // What a connection does when its link is gone (the server restarted,
+    // or ended the session). Without an AvisoReabertura (the default), the
+    // statement that finds it gone fails with TipoErro::ConexaoPerdida and
+    // so does every later one. With one, outside a transaction, the
+    // statement that finds it gone opens the connection again at once
+    // (reabrir), once per loss, and runs again on the new link when nothing
+    // of it can have been carried out (the start of a transaction, a read);
+    // a write is not sent again (whether the server carried it out is
+    // unknown). While the reopening fails, a statement tries it again at
+    // most every quarter second as long as the server refuses at once (it
+    // is restarting), and fails at once otherwise; a server that keeps a
+    // try waiting (it does not answer) is left to the connection's owner,
+    // which opens it again (reabrir) once the server takes connections
+    // (servidorAceita).
+    // The loss found inside a transaction is taken once its rollback ended
+    // it. An explicit fechar() is never undone this way. The aviso hears
+    // each loss so taken and how its reopening went.
+    using AvisoReabertura
+        = std::function<void(const ErroBanco &perda, const ErroBanco &reabertura)>;
+    void definirReabertura(AvisoReabertura aviso);
+    // Whether the PostgreSQL server of these parameters takes connections
+    // now (it answers, and is not starting or stopping), waiting at most
+    // esperaS (2 at least); it blocks, and may run on a thread of its own.
+    // Always true for SQLite.
+    [[nodiscard]] static bool servidorAceita(const ParametrosConexao &parametros, int esperaS);
     // SQLite: this connection's commits no longer wait for the disk (see
     // SincronizadorSQLite): synchronous = OFF, no automatic checkpoint on
     // it, and the log synced and checkpointed every `intervaloMs` on a
@@ -225,6 +257,16 @@ private:
 
     ErroBanco abrirSQLite();
     ErroBanco abrirPostgreSQL();
+    static std::pair<QString, int> hostEPorta(const QString &local);
+    Execucao executarUmaVez(const QString &sql, const QVariantList &valores);
+    Registros consultarUmaVez(const QString &sql, const QVariantList &valores);
+    ErroBanco iniciarTransacaoUmaVez();
+    // The one reopening a loss gets (definirReabertura); true when the
+    // connection is open again.
+    bool reabrirPerdida(const ErroBanco &causa);
+    void reabrirAntes();
+    // A statement that only reads (a SELECT).
+    static bool leitura(const QString &sql);
     ErroBanco lembrar(ErroBanco erro);
     Rodada rodar(const QString &sql, const QVariantList &valores);
     // The SQLite connection's kept statements when sql is one of them (a
@@ -259,6 +301,20 @@ private:
     QByteArray m_arquivoBanco; // SQLite: the database file as the engine names it
     bool m_arquivosPerdidos = false;
     ObservadorComandos *m_observador = nullptr;
+    AvisoReabertura m_reabertura;
+    // The loss of the link was taken (or the owner closed the connection):
+    // no statement opens it again at once.
+    bool m_perdaTratada = true;
+    // Lost and not open again (not closed by its owner): a statement tries
+    // it again at most every IntervaloReaberturaMs, unless the last try
+    // waited ReaberturaLentaMs or more for the server.
+    bool m_perdida = false;
+    bool m_reaberturaLenta = false;
+    QElapsedTimer m_desdeTentativa;
+    static constexpr qint64 IntervaloReaberturaMs = 250;
+    static constexpr qint64 ReaberturaLentaMs = 500;
+    int m_esperaConexaoS = 15; // PostgreSQL: how long an opening waits for the server
+    int m_intervaloSincronizacao = 0; // SQLite: the background sync's, when on
     // Statements with values that read or change rows, prepared once and run
     // again with new values: QtSql's prepare costs more than a short indexed read on
     // SQLite, and takes two more round trips on PostgreSQL (PREPARE and,

@@ -130,6 +130,16 @@ public:
                 m_nome.toStdString() + " refused the list of terminals it may admit");
     }
 
+    QString UltimoErro() override
+    {
+        dlerror();
+        using FnErro = const char *(*)();
+        const auto f = reinterpret_cast<FnErro>(
+            dlsym(carregar(m_nome), m_serial ? "Zarvo2K_UltimoErro" : "ZarvoTcp_UltimoErro"));
+        const char *texto = f ? f() : nullptr;
+        return texto ? QString::fromLocal8Bit(texto) : QString();
+    }
+
     TrafegoZarvo Trafego() override
     {
         dlerror();

@@ -61,6 +61,10 @@ public:
     // library that does not count (a site's own without Zarvo2K_Trafego or
     // ZarvoTcp_Trafego).
     virtual TrafegoZarvo Trafego() { return {}; }
+    // Why the last InicializaCom failed, in the library's words; empty from
+    // a library that does not say (a site's own without Zarvo2K_UltimoErro
+    // or ZarvoTcp_UltimoErro).
+    virtual QString UltimoErro() { return {}; }
 };
 
 // The serial library (libZarvo2K.so) or the TCP library (libZarvoTcp.so);

@@ -92,6 +92,9 @@ public:
     // Not among the maker's members: the traffic of every connection since
     // the object was made. An implementation that does not count gives zeros.
     virtual TrafegoZarvo Trafego() const { return {}; }
+    // Not among the maker's members: why the last InitComm failed; empty
+    // when it did not, or the implementation does not say.
+    virtual std::string UltimoErro() const { return {}; }
 };
 
 // The blocking class BlockingInterface: each result is final when the call

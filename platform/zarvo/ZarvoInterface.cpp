@@ -42,9 +42,11 @@ bool ZarvoInterface::InitComm(std::int32_t port)
 {
     FinishComm();
     std::string error;
+    m_ultimoErro.clear();
     if (!m_server.listen(port, error)) {
         qCWarning(lcZarvoTcp).noquote()
             << "the terminals' TCP port did not open:" << QString::fromStdString(error);
+        m_ultimoErro = error;
         return false;
     }
     m_listenNotifier

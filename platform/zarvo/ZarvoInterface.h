@@ -35,6 +35,7 @@ public:
     std::int32_t Porta() const override { return m_server.port(); }
     void DefinirTerminais(const std::vector<TerminalAdmitido> &terminais) override;
     TrafegoZarvo Trafego() const override { return m_server.traffic(); }
+    std::string UltimoErro() const override { return m_ultimoErro; }
     // The clock of the server's waits; the steady clock unless a test drives it.
     void setClock(std::function<zarvo::Clock::time_point()> clock)
     {
@@ -46,6 +47,7 @@ public:
     static constexpr int kStrangerSweepMs = 1000;
 
 private:
+    std::string m_ultimoErro; // why the last InitComm failed
     struct Pending
     {
         std::uint8_t command = 0;

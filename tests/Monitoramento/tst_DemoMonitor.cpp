@@ -119,6 +119,70 @@ TEST(DemoMonitor, TheMonitorStartsOnTheDemoDatabaseStaysUpAndStopsWhenAsked)
     }
 }
 
+// The database out of reach for a while under a service that starts the
+// monitor again and again: a dozen starts that never serve (each ends on the
+// database it cannot open) keep no numbered trace of their own, so that the
+// trace of the run before, the one an operator opens, is still there; their
+// lines follow it. Each run that served keeps its own.
+TEST(DemoMonitor, StartsThatCannotOpenTheDatabaseDoNotPushOutTheTraceOfTheRunBefore)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    QProcessEnvironment ambiente = ambienteDemo(pasta);
+    ambiente.insert(QStringLiteral("PORTARIS_DEBUG"), QStringLiteral("1"));
+    QProcess preparar;
+    preparar.setProcessEnvironment(ambiente);
+    preparar.start(portaris::teste::CaminhoConstruido(PORTARIS_DEMO),
+        { QStringLiteral("--folder"), pasta.path(), QStringLiteral("--port"),
+            QString::number(portaLivre()) });
+    ASSERT_TRUE(preparar.waitForFinished(60000));
+    ASSERT_EQ(preparar.exitCode(), 0) << preparar.readAllStandardError().toStdString();
+    const QString rastro = pasta.filePath(QStringLiteral("Debug.txt"));
+    const auto ler = [](const QString &caminho) {
+        QFile f(caminho);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const auto servir = [&](QByteArray &saida) {
+        saida.clear();
+        QProcess monitor;
+        ASSERT_TRUE(abrirMonitor(monitor, ambiente, saida)) << saida.toStdString();
+        ::kill(static_cast<pid_t>(monitor.processId()), SIGINT);
+        ASSERT_TRUE(monitor.waitForFinished(30000));
+    };
+    QByteArray saida;
+    ASSERT_NO_FATAL_FAILURE(servir(saida));
+    const QByteArray antes = ler(rastro);
+    ASSERT_NO_FATAL_FAILURE(servir(saida));
+    const QByteArray servida = ler(rastro);
+    ASSERT_FALSE(antes.isEmpty());
+    ASSERT_FALSE(servida.isEmpty());
+
+    const QString banco = pasta.filePath(QStringLiteral("Portaris.db"));
+    ASSERT_TRUE(QFile::rename(banco, banco + QStringLiteral(".fora")));
+    for (int i = 0; i < 12; ++i) {
+        QProcess monitor;
+        monitor.setProcessEnvironment(ambiente);
+        monitor.setProcessChannelMode(QProcess::MergedChannels);
+        monitor.start(portaris::teste::CaminhoConstruido(PORTARIS_MON), {});
+        ASSERT_TRUE(monitor.waitForFinished(60000));
+        EXPECT_NE(monitor.exitCode(), 0) << monitor.readAll().toStdString();
+    }
+    const QByteArray falha = ler(rastro);
+    EXPECT_FALSE(falha.isEmpty()) << "a failed start says why in its trace";
+    ASSERT_TRUE(QFile::rename(banco + QStringLiteral(".fora"), banco));
+    saida.clear();
+    ASSERT_NO_FATAL_FAILURE(servir(saida));
+
+    // Each run that served has a trace of its own.
+    const QStringList rastros = RastrosGuardados::EmOrdem(pasta.path());
+    ASSERT_EQ(rastros.size(), 3) << rastros.join(u' ').toStdString();
+    EXPECT_EQ(ler(rastros.first()), antes);
+    const QByteArray guardado = ler(rastros.at(1));
+    EXPECT_TRUE(guardado.startsWith(servida));
+    EXPECT_TRUE(guardado.endsWith(falha));
+    EXPECT_EQ(QFileInfo(rastros.last()).fileName(), QStringLiteral("Debug.txt"));
+}
+
 // A serial port that does not open is said in the monitor's log, and the
 // monitor goes on trying it again rather than ending with its terminals
 // unserved; a stop request ends it cleanly.

@@ -26,6 +26,20 @@ QByteArray ler(const QString &caminho)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
 }
 
+// A start that serves: the last run's trace kept, then its main window open.
+bool servir(const QString &pasta, const RastrosGuardados::Limites &limites)
+{
+    if (!RastrosGuardados::Guardar(pasta, limites))
+        return false;
+    RastrosGuardados::Serviu(pasta);
+    return true;
+}
+
+bool servir(const QString &pasta)
+{
+    return servir(pasta, RastrosGuardados::LerLimites(pasta));
+}
+
 QStringList nomes(const QString &pasta)
 {
     QStringList r;
@@ -42,16 +56,16 @@ TEST(RastrosGuardados, EachStartKeepsTheLastRunsTraceInTheOrderOfTheStarts)
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
     const QString rastro = pasta.filePath(QStringLiteral("Debug.txt"));
-    EXPECT_TRUE(RastrosGuardados::Guardar(pasta.path())) << "no trace yet";
+    EXPECT_TRUE(servir(pasta.path())) << "no trace yet";
     EXPECT_TRUE(nomes(pasta.path()).isEmpty());
 
     escrever(rastro, "run 1\r\n");
     ASSERT_EQ(::chmod(QFile::encodeName(rastro).constData(), 0640), 0);
-    ASSERT_TRUE(RastrosGuardados::Guardar(pasta.path()));
+    ASSERT_TRUE(servir(pasta.path()));
     escrever(rastro, QByteArray()); // a run that wrote nothing
-    ASSERT_TRUE(RastrosGuardados::Guardar(pasta.path()));
+    ASSERT_TRUE(servir(pasta.path()));
     escrever(rastro, "run 3\r\n");
-    ASSERT_TRUE(RastrosGuardados::Guardar(pasta.path()));
+    ASSERT_TRUE(servir(pasta.path()));
     escrever(rastro, "run 4, going on\r\n");
 
     EXPECT_EQ(nomes(pasta.path()),
@@ -103,7 +117,7 @@ TEST(RastrosGuardados, TheKeptTracesAreBoundedOldestFirst)
                 QByteArray("[NaoCarregar]\nZARVO2=1\n[Debug]\n") + c.ini);
         for (int i = 0; i < c.corridas; ++i) {
             escrever(pasta.filePath(QStringLiteral("Debug.txt")), QByteArray(1024, 'a' + char(i)));
-            ASSERT_TRUE(RastrosGuardados::Guardar(pasta.path()));
+            ASSERT_TRUE(servir(pasta.path()));
         }
         QStringList restam;
         for (const char *nome : c.restam)
@@ -118,7 +132,7 @@ TEST(RastrosGuardados, TheKeptTracesAreBoundedOldestFirst)
     const RastrosGuardados::Limites limites { 10, 2500 };
     for (int i = 0; i < 4; ++i) {
         escrever(pasta.filePath(QStringLiteral("Debug.txt")), QByteArray(1024, 'x'));
-        ASSERT_TRUE(RastrosGuardados::Guardar(pasta.path(), limites));
+        ASSERT_TRUE(servir(pasta.path(), limites));
     }
     EXPECT_EQ(nomes(pasta.path()),
         (QStringList { QStringLiteral("Debug.002.txt"), QStringLiteral("Debug.003.txt") }));
@@ -133,7 +147,7 @@ TEST(RastrosGuardados, NumbersStartAgainInOrderAfterTheLast)
     escrever(pasta.filePath(QStringLiteral("Debug.997.txt")), "a");
     escrever(pasta.filePath(QStringLiteral("Debug.999.txt")), "b");
     escrever(pasta.filePath(QStringLiteral("Debug.txt")), "c");
-    ASSERT_TRUE(RastrosGuardados::Guardar(pasta.path()));
+    ASSERT_TRUE(servir(pasta.path()));
     EXPECT_EQ(nomes(pasta.path()),
         (QStringList { QStringLiteral("Debug.000.txt"), QStringLiteral("Debug.001.txt"),
             QStringLiteral("Debug.002.txt") }));
@@ -154,6 +168,47 @@ TEST(RastrosGuardados, ATraceThatCannotBeMovedStaysAndIsSaid)
     EXPECT_FALSE(RastrosGuardados::Guardar(pasta.path(), &erro));
     EXPECT_TRUE(erro.contains(QLatin1String("Debug.txt"))) << erro.toStdString();
     EXPECT_EQ(ler(pasta.filePath(QStringLiteral("Debug.txt"))), "kept");
+}
+
+// A database server down under the service: starts that end before they
+// serve, one every 2 s, each leaving the lines of its failure. Their lines
+// go to the newest kept trace, which stays the trace of the run the server
+// ended; a killed start that never served counts as one too. The start
+// that serves again keeps its own as usual.
+TEST(RastrosGuardados, StartsThatNeverServedKeepNoTraceOfTheirOwn)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString rastro = pasta.filePath(QStringLiteral("Debug.txt"));
+    escrever(rastro, "run before\r\n");
+    ASSERT_TRUE(servir(pasta.path()));
+    escrever(rastro, "the run the server ended\r\n");
+    const QByteArray falha = "Cannot open the database\r\n";
+    for (int i = 0; i < 12; ++i) {
+        ASSERT_TRUE(RastrosGuardados::Guardar(pasta.path()));
+        // The start fails (or is killed) before its main window opens.
+        escrever(rastro, falha);
+    }
+    ASSERT_TRUE(servir(pasta.path()));
+    escrever(rastro, "the run after the outage\r\n");
+    ASSERT_TRUE(servir(pasta.path()));
+    EXPECT_EQ(nomes(pasta.path()),
+        (QStringList { QStringLiteral("Debug.000.txt"), QStringLiteral("Debug.001.txt"),
+            QStringLiteral("Debug.002.txt") }));
+    EXPECT_EQ(ler(pasta.filePath(QStringLiteral("Debug.000.txt"))), "run before\r\n");
+    EXPECT_EQ(ler(pasta.filePath(QStringLiteral("Debug.001.txt"))),
+        "the run the server ended\r\n" + falha.repeated(12));
+    EXPECT_EQ(ler(pasta.filePath(QStringLiteral("Debug.002.txt"))), "the run after the outage\r\n");
+    EXPECT_FALSE(QFile::exists(rastro));
+
+    // The first start of all that never served has nothing to join: its
+    // trace is kept as any other.
+    QTemporaryDir nova;
+    ASSERT_TRUE(nova.isValid());
+    ASSERT_TRUE(RastrosGuardados::Guardar(nova.path()));
+    escrever(nova.filePath(QStringLiteral("Debug.txt")), falha);
+    ASSERT_TRUE(servir(nova.path()));
+    EXPECT_EQ(nomes(nova.path()), (QStringList { QStringLiteral("Debug.000.txt") }));
 }
 
 } // namespace

@@ -1,0 +1,334 @@
+// The monitor program of a station on a PostgreSQL server of its own, the
+// demo site's entrance (T1) served by the simulator program, the person
+// passing it: the server ends the monitor's session (pg_terminate_backend),
+// then restarts (pg_ctl restart), both while the monitor is idle. The first
+// card after each event is answered and its passage stored; the monitor
+// stays up and says what happened. Headless, and on a station's desktop
+// (Xvfb with openbox), where no message box may hold the doors.
+
+#include "../CaminhoConstruido.h"
+#include "../Client/TelaComGerenciador.h"
+#include "../PortaLivre.h"
+#include "../VariavelDeAmbiente.h"
+#include "../database/BancoDeTeste.h"
+
+#include <EstacaoMonitor.h>
+#include <SimuladorTerminais.h>
+#include <SiteDemo.h>
+#include <Transacao.h>
+#include <modDataBaseConexao.h>
+#include <modRegistry.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <unistd.h>
+
+namespace {
+
+using platform::database::Conexao;
+using platform::database::ParametrosConexao;
+
+enum class Tela { Nenhuma, ComGerenciador };
+
+std::string nomeDaTela(const ::testing::TestParamInfo<Tela> &info)
+{
+    return info.param == Tela::Nenhuma ? "Headless" : "XvfbOpenbox";
+}
+
+// A PostgreSQL server of the test's own, started and stopped with the
+// test's script, so that restarting it troubles no other test.
+class ServidorProprio
+{
+public:
+    ~ServidorProprio()
+    {
+        if (!m_pasta.isEmpty())
+            (void)script(QStringLiteral("stop"));
+    }
+    bool iniciar(const QString &pasta, QString *erro)
+    {
+        m_pasta = pasta;
+        if (!script(QStringLiteral("start"), erro))
+            return false;
+        QFile info(pasta + QStringLiteral("/conexao.env"));
+        if (!info.open(QIODevice::ReadOnly)) {
+            *erro = QStringLiteral("no conexao.env");
+            return false;
+        }
+        for (const QByteArray &linha : info.readAll().split('\n')) {
+            const QString l = QString::fromUtf8(linha);
+            m_valores.insert(l.section(QLatin1Char('='), 0, 0), l.section(QLatin1Char('='), 1));
+        }
+        return true;
+    }
+    QString porta() const { return m_valores.value(QStringLiteral("PORTARIS_TEST_PGPORT")); }
+    QString usuario() const { return m_valores.value(QStringLiteral("PORTARIS_TEST_PGUSER")); }
+    // pg_ctl restart, waiting until the server takes connections again.
+    bool reiniciar(QString *erro)
+    {
+        const QString dados = m_valores.value(QStringLiteral("PORTARIS_TEST_PGDATA"));
+        const QStringList argumentos { QStringLiteral("-D"), dados + QStringLiteral("/data"),
+            QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"),
+            QStringLiteral("-l"), dados + QStringLiteral("/server.log"),
+            QStringLiteral("restart") };
+        const QString pgCtl = binario(QStringLiteral("pg_ctl"));
+        // The server refuses to run as root: the script made it postgres's.
+        if (::getuid() == 0)
+            return rodar(QStringLiteral("runuser"),
+                QStringList {
+                    QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), pgCtl }
+                    + argumentos,
+                erro);
+        return rodar(pgCtl, argumentos, erro);
+    }
+    static bool disponivel() { return !binario(QStringLiteral("initdb")).isEmpty(); }
+
+private:
+    static QString binario(const QString &nome)
+    {
+        QStringList pastas = QDir(QStringLiteral("/usr/lib/postgresql"))
+                                 .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        std::sort(pastas.begin(), pastas.end(),
+            [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+        if (pastas.isEmpty())
+            return {};
+        const QString caminho
+            = QStringLiteral("/usr/lib/postgresql/%1/bin/%2").arg(pastas.last(), nome);
+        return QFile::exists(caminho) ? caminho : QString();
+    }
+    bool script(const QString &acao, QString *erro = nullptr)
+    {
+        return rodar(QStringLiteral("bash"),
+            { portaris::teste::CaminhoConstruido(SERVIDOR_PG), acao, m_pasta }, erro);
+    }
+    static bool rodar(const QString &programa, const QStringList &argumentos, QString *erro)
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(programa, argumentos);
+        const bool ok = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit
+            && p.exitCode() == 0;
+        if (!ok && erro)
+            *erro = programa + QLatin1Char(' ') + argumentos.join(QLatin1Char(' '))
+                + QStringLiteral(": ") + QString::fromLocal8Bit(p.readAll());
+        return ok;
+    }
+
+    QString m_pasta;
+    QHash<QString, QString> m_valores;
+};
+
+class ServidorReiniciado : public ::testing::TestWithParam<Tela>
+{
+protected:
+    void SetUp() override
+    {
+        if (QCoreApplication::instance() == nullptr)
+            m_aplicacao.emplace(m_argc, m_argv);
+        if (!ServidorProprio::disponivel()) {
+            if (teste::BancoDeTeste::postgreSQLObrigatorio())
+                FAIL() << "no PostgreSQL server binaries";
+            GTEST_SKIP() << "no PostgreSQL server binaries";
+        }
+        if (GetParam() == Tela::ComGerenciador) {
+            QString motivo;
+            if (!m_tela.iniciar(&motivo))
+                GTEST_SKIP() << "no desktop: " << motivo.toStdString();
+        }
+        ASSERT_TRUE(pasta.isValid());
+        ASSERT_TRUE(QDir(pasta.path()).mkpath(QStringLiteral("site")));
+        m_home.emplace("PORTARIS_HOME", QFile::encodeName(pasta.filePath(QStringLiteral("site"))));
+        QString erro;
+        ASSERT_TRUE(m_servidor.iniciar(pasta.filePath(QStringLiteral("pg")), &erro))
+            << erro.toStdString();
+        ASSERT_NO_FATAL_FAILURE(prepararSite());
+        ASSERT_NO_FATAL_FAILURE(abrirEstacao());
+    }
+    void TearDown() override
+    {
+        estacao.reset();
+        simulador.reset();
+        m_banco.fechar();
+    }
+
+    ParametrosConexao parametros() const
+    {
+        ParametrosConexao p;
+        p.provedor = QStringLiteral("SQLOLEDB.1");
+        p.local = QStringLiteral("127.0.0.1:") + m_servidor.porta();
+        p.usuario = m_servidor.usuario();
+        p.banco = QStringLiteral("portaris");
+        return p;
+    }
+
+    // The demo site made by the build's tool on the server, everyone let
+    // through every door at any hour.
+    void prepararSite()
+    {
+        QProcess criar;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("PORTARIS_DB_USER"), m_servidor.usuario());
+        criar.setProcessEnvironment(ambiente);
+        criar.setProcessChannelMode(QProcess::MergedChannels);
+        criar.start(portaris::teste::CaminhoConstruido(PORTARIS_DB),
+            { QStringLiteral("create"), QStringLiteral("--engine"), QStringLiteral("postgresql"),
+                QStringLiteral("--location"), parametros().local, QStringLiteral("--database"),
+                QStringLiteral("portaris") });
+        ASSERT_TRUE(criar.waitForFinished(120000));
+        ASSERT_EQ(criar.exitCode(), 0) << criar.readAll().toStdString();
+        porta = teste::portaLivre();
+        ASSERT_TRUE(m_banco.abrir(parametros()).ok());
+        {
+            platform::database::Transacao t(m_banco);
+            const auto e = SiteDemo::Criar(m_banco, QDateTime::currentDateTime(),
+                { pasta.filePath(QStringLiteral("export.txt")), 2, porta });
+            ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
+            ASSERT_TRUE(t.confirmar().ok());
+        }
+        for (const char *sql :
+            { "UPDATE Funcionarios SET IgnorarRota = true, IgnorarAntiPassback = true, "
+              "Bloqueado = false, SenhaAcesso = NULL, COD_PERFIL = (SELECT COD_PERFIL FROM "
+              "Funcionarios WHERE COD_PESSOA = 1), COD_ZT = (SELECT COD_ZT FROM Funcionarios "
+              "WHERE COD_PESSOA = 1)",
+                "UPDATE Zarvos SET AntiPassback = false", "DELETE FROM IntertravamentosDados",
+                "UPDATE PoliticaSeguranca SET PedirSenhaLoginMon = false" }) {
+            const auto r = m_banco.executar(QString::fromLatin1(sql));
+            ASSERT_TRUE(r.ok()) << sql << ": " << r.erro.mensagem.toStdString();
+        }
+        const ParametrosConexao p = parametros();
+        QString erro;
+        ASSERT_TRUE(modDataBase::GravarConexao(
+            p.local, p.usuario, p.senha, QStringLiteral("SQLOLEDB.1"), &erro))
+            << erro.toStdString();
+        ASSERT_TRUE(modRegistry::Gravar(modRegistry::Configuracoes::Idioma, QStringLiteral("1")));
+    }
+
+    // The station with the entrance alone, on the test's display when it has
+    // one, T1 configured.
+    void abrirEstacao()
+    {
+        const QString base = pasta.filePath(QStringLiteral("estacao"));
+        simulador = std::make_unique<SimuladorTerminais>(
+            portaris::teste::CaminhoConstruido(ZARVO_SIM_PATH), base + QStringLiteral("/sim"));
+        QStringList linhas { QStringLiteral("[simulator]"),
+            QStringLiteral("tcp=127.0.0.1:%1").arg(porta),
+            QStringLiteral("control=") + simulador->controle(), QStringLiteral("seed=1") };
+        for (const SiteDemo::TerminalSimulado &t : SiteDemo::TerminaisSimulados()) {
+            if (t.numero != SiteDemo::T1)
+                continue;
+            linhas
+                << QStringLiteral("[terminal.%1]").arg(t.numero) << QStringLiteral("link=tcp")
+                << QStringLiteral("source=127.0.0.1") << QStringLiteral("profile=") + t.perfil
+                << t.chaves
+                << QStringLiteral("setup=\"%1\"").arg(t.comportamento.join(QStringLiteral("; ")));
+        }
+        QString erro;
+        ASSERT_TRUE(simulador->iniciar(linhas.join(QLatin1Char('\n')) + QLatin1Char('\n'), &erro))
+            << erro.toStdString();
+        QStringList ambiente;
+        if (GetParam() == Tela::ComGerenciador)
+            ambiente << QStringLiteral("QT_QPA_PLATFORM=xcb")
+                     << QStringLiteral("DISPLAY=") + m_tela.display();
+        estacao = std::make_unique<EstacaoMonitor>(EstacaoMonitor::Opcoes {
+            portaris::teste::CaminhoConstruido(PORTARIS_MON), base + QStringLiteral("/monitor"),
+            pasta.filePath(QStringLiteral("site/registry.ini")),
+            { SiteDemo::T2, SiteDemo::T3, SiteDemo::T4, SiteDemo::T5, SiteDemo::T6 },
+            QStringLiteral("127.0.0.1"), ambiente });
+        ASSERT_TRUE(estacao->iniciar(&erro)) << erro.toStdString();
+        ASSERT_TRUE(esperarCondicao([&] { return estacao->configurados({ SiteDemo::T1 }); }, 60000))
+            << estacao->rastro().right(4000).toStdString();
+    }
+
+    // Ana's passages at the entrance, read on the test's own connection,
+    // opened again when the server ended it; -1 while it cannot be read.
+    qint64 passagens()
+    {
+        auto r = m_banco.consultar(
+            QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE NumZarvo = ?"), { SiteDemo::T1 });
+        if (!r.ok()) {
+            m_banco.fechar();
+            if (!m_banco.abrir(parametros()).ok())
+                return -1;
+            r = m_banco.consultar(
+                QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE NumZarvo = ?"),
+                { SiteDemo::T1 });
+        }
+        return r.ok() && !r.vazio() ? r.valor(0).toLongLong() : -1;
+    }
+    // A card at the entrance, answered and its passage stored.
+    ::testing::AssertionResult passar(qint64 esperadas)
+    {
+        const QString r = simulador->controlar(QStringLiteral("card 1 1 1001"));
+        if (!r.startsWith(QLatin1String("OK")))
+            return ::testing::AssertionFailure() << "the simulator: " << r.toStdString();
+        if (esperarCondicao([&] { return passagens() == esperadas; }, 60000))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+            << passagens() << " passages, not " << esperadas << "; monitor "
+            << (estacao->rodando() ? "running" : "ended") << "\n"
+            << estacao->saida().right(3000).toStdString() << "\n"
+            << estacao->rastro().right(4000).toStdString();
+    }
+
+    // Ends every session the monitor holds on the server (its own and its
+    // readers'), as an administrator's pg_terminate_backend does.
+    bool terminarSessoes()
+    {
+        auto r = m_banco.consultar(QStringLiteral(
+            "SELECT COUNT(*) FROM (SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
+            "datname = 'portaris' AND pid <> pg_backend_pid() AND application_name LIKE "
+            "'portaris%') t"));
+        return r.ok() && !r.vazio() && r.valor(0).toInt() > 0;
+    }
+    bool reiniciarServidor(QString *erro) { return m_servidor.reiniciar(erro); }
+
+    QTemporaryDir pasta;
+    quint16 porta = 0;
+    std::unique_ptr<SimuladorTerminais> simulador;
+    std::unique_ptr<EstacaoMonitor> estacao;
+
+private:
+    int m_argc = 1;
+    char m_nome[24] = "tst_ServidorReiniciado";
+    char *m_argv[2] = { m_nome, nullptr };
+    std::optional<QCoreApplication> m_aplicacao;
+    teste::TelaComGerenciador m_tela;
+    std::optional<teste::VariavelDeAmbiente> m_home;
+    ServidorProprio m_servidor;
+    Conexao m_banco;
+};
+
+TEST_P(ServidorReiniciado, TheFirstCardAfterTheServerEndedTheSessionOrRestartedIsAnswered)
+{
+    ASSERT_TRUE(passar(1));
+
+    // An administrator ends the monitor's sessions; the server stays up.
+    ASSERT_TRUE(terminarSessoes()) << "no session of the monitor ended";
+    ASSERT_TRUE(passar(2));
+
+    // The server restarts (down about a second) while the monitor is idle.
+    QString erro;
+    ASSERT_TRUE(reiniciarServidor(&erro)) << erro.toStdString();
+    ASSERT_TRUE(passar(3));
+
+    EXPECT_TRUE(estacao->rodando());
+    const QByteArray saida = estacao->saida();
+    EXPECT_TRUE(saida.contains("The connection to the database")) << saida.toStdString();
+    EXPECT_FALSE(saida.contains("fechado automaticamente")) << saida.toStdString();
+    EXPECT_TRUE(estacao->parar());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Telas, ServidorReiniciado, ::testing::Values(Tela::Nenhuma, Tela::ComGerenciador), nomeDaTela);
+
+} // namespace

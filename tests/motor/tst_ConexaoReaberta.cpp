@@ -1,0 +1,260 @@
+// The run's database connection lost while the terminals are served: the
+// server ends the session (a restart, pg_terminate_backend), or the database
+// stays out of reach for a while. The connection is opened again as soon as
+// the database takes it, the person after the event is answered (decided
+// when the database is back, refused with the reason while it is not), and
+// what waited in the station's journal meanwhile is stored once the
+// connection is back, not at the next start; nothing waits on an operator.
+// Against the simulator program over the event library, on databases of
+// both engines.
+
+#include "../RegistroCapturado.h"
+#include "../terminal/SimuladorEventos.h"
+#include "AmbienteAcesso.h"
+
+#include "motor/GravadorRegistros.h"
+
+#include <modInternacional.h>
+
+#include <QFile>
+#include <QScopeGuard>
+
+namespace {
+
+using platform::database::Conexao;
+using platform::database::TipoErro;
+
+// How the database goes away.
+enum class Queda {
+    // PostgreSQL: the server ends the session, and takes a new one at once
+    // (what a restart that is over leaves, or pg_terminate_backend).
+    SessaoEncerrada,
+    // PostgreSQL: the session ended and no new one taken for a while.
+    ServidorFora,
+    // SQLite: the connection gone and its file out of reach for a while.
+    ArquivoFora,
+};
+
+class ConexaoReaberta : public Acesso
+{
+protected:
+    void TearDown() override
+    {
+        if (colecao)
+            colecao->EncerraPolling();
+        colecao.reset();
+        if (ambiente)
+            modZarvo2K::FinalizarComunicacao(*ambiente->contexto);
+        sim.reset();
+        if (outra.aberta())
+            outra.fechar();
+        Acesso::TearDown();
+    }
+    // Terminal 1 of the simulator over the event library, door 1 without a
+    // sensor; the engine polling it, which opens its connection again.
+    void iniciar()
+    {
+        sim = std::make_unique<SimProcesso>();
+        ASSERT_TRUE(prepararSimuladorModo2(*ambiente->contexto, conexao(), *sim,
+            terminalTcp(QStringLiteral("wire 1 1 1 0;walk 1 1 open 500 close 500"))));
+        inserirZarvo(1,
+            porta({ { QStringLiteral("Sensor1"), 0 }, { QStringLiteral("TempoPorta1"), 3 },
+                { QStringLiteral("EnderecoIP"), QStringLiteral("127.0.0.1") } }));
+        for (modGlobal::TipoEvento &tipo : ambiente->contexto->TiposEventos)
+            tipo.Gravar = true;
+        identificacao();
+        ambiente->contexto->DefinirReabreConexao(true);
+        colecao = std::make_unique<COLZarvo>(*ambiente->contexto, gravadora);
+        ASSERT_TRUE(colecao->Create());
+        colecao->IniciaPolling();
+        ASSERT_TRUE(chegou(zarvo(1), estEsperaCartao)) << rastro().toStdString();
+        if (postgres()) {
+            // The server's own database: the test's database can be closed
+            // to new connections only from outside it.
+            platform::database::ParametrosConexao p = m_banco->parametros();
+            p.banco = QStringLiteral("postgres");
+            ASSERT_TRUE(outra.abrir(p).ok());
+        }
+    }
+    // The database goes away as the case says, while the engine is idle.
+    void derrubar(Queda queda)
+    {
+        if (queda == Queda::ArquivoFora) {
+            conexao().fechar();
+            const QString arquivo = m_banco->parametros().local;
+            ASSERT_TRUE(QFile::rename(arquivo, arquivo + QStringLiteral(".fora")));
+            return;
+        }
+        const qint64 sessao = valor(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+        if (queda == Queda::ServidorFora)
+            permitirConexoes(false);
+        const auto r = outra.consultar(
+            QStringLiteral("SELECT pg_terminate_backend(CAST(? AS INTEGER), 10000)"), { sessao });
+        ASSERT_TRUE(r.ok() && !r.vazio() && r.valor(0).toBool()) << r.erro().mensagem.toStdString();
+    }
+    void restaurar(Queda queda)
+    {
+        if (queda == Queda::ArquivoFora) {
+            const QString arquivo = m_banco->parametros().local;
+            ASSERT_TRUE(QFile::rename(arquivo + QStringLiteral(".fora"), arquivo));
+        } else if (queda == Queda::ServidorFora) {
+            permitirConexoes(true);
+        }
+    }
+    void permitirConexoes(bool permitir)
+    {
+        const auto e
+            = outra.executar(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS %2")
+                                 .arg(m_banco->parametros().banco,
+                                     permitir ? QStringLiteral("true") : QStringLiteral("false")));
+        ASSERT_TRUE(e.ok()) << e.erro.mensagem.toStdString();
+    }
+    int passagensNoTerminal()
+    {
+        const QString r = sim->controle(QStringLiteral("passages 1"));
+        return r.startsWith(QLatin1String("OK ")) ? r.mid(3).toInt() : -1;
+    }
+    // Presents Ana's card and waits until the terminal is answered and waits
+    // for the next.
+    ::testing::AssertionResult respondido(size_t liberados, size_t negados)
+    {
+        if (sim->controle(QStringLiteral("card 1 1 1001 1")) != QStringLiteral("OK"))
+            return ::testing::AssertionFailure() << "the simulator took no card";
+        if (esperar(
+                [&] {
+                    return size_t(gravadora.contar(EventosZarvo::AcessoLiberado, 1)) == liberados
+                        && gravadora.negados(1).size() == negados
+                        && zarvo(1).EstadoAtual() == estEsperaCartao;
+                },
+                30000))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+            << "granted " << gravadora.contar(EventosZarvo::AcessoLiberado, 1) << ", refused "
+            << gravadora.negados(1).size() << ", program ended " << gravadora.encerramentos << "\n"
+            << rastro().toStdString();
+    }
+    QString rastro() const { return gravadora.debug.join(QLatin1Char('\n')); }
+    // The Eventos rows, for a failure's message.
+    std::string eventosGravados()
+    {
+        QString r;
+        platform::database::Registros l
+            = conexao().consultar(QStringLiteral("SELECT Tipo, nZarvo, Observacao FROM Eventos"));
+        for (; l.ok() && !l.eof(); l.proximo())
+            r += QStringLiteral("%1 %2 [%3]\n")
+                     .arg(l.inteiro(QStringLiteral("Tipo")))
+                     .arg(l.inteiro(QStringLiteral("nZarvo")))
+                     .arg(l.texto(QStringLiteral("Observacao")));
+        return r.toStdString();
+    }
+    // The status bar showed the text.
+    bool statusDito(qint32 id) const
+    {
+        const QString texto = modInternacional::CarregarTexto(id);
+        return std::any_of(gravadora.status.begin(), gravadora.status.end(),
+            [&](const auto &s) { return s.first == texto; });
+    }
+
+    std::unique_ptr<SimProcesso> sim;
+    Conexao outra;
+};
+
+// The server ends the session between two cards and takes a new one at once
+// (PostgreSQL restarted, or an administrator's pg_terminate_backend): the
+// next card finds the link gone, the connection is opened again within that
+// card's decision, and the person is let through; nothing ends, and no box
+// waits for a click.
+TEST_P(ConexaoReaberta, TheFirstCardAfterTheServerEndedTheSessionIsDecided)
+{
+    if (!postgres())
+        GTEST_SKIP() << "a server's session";
+    ASSERT_NO_FATAL_FAILURE(iniciar());
+    ASSERT_TRUE(respondido(1, 0));
+    ASSERT_NO_FATAL_FAILURE(derrubar(Queda::SessaoEncerrada));
+    QStringList saida;
+    {
+        const teste::RegistroCapturado registro;
+        ASSERT_TRUE(respondido(2, 0));
+        saida = registro.linhas;
+    }
+    EXPECT_TRUE(esperar([&] { return passagensNoTerminal() == 2; }, 30000));
+    EXPECT_EQ(gravadora.encerramentos, 0);
+    EXPECT_TRUE(ambiente->caixa->pedidos.empty()) << "no box";
+    EXPECT_EQ(colecao->Estado(), EstadoPolling::Rodando);
+    EXPECT_EQ(saida.filter(QStringLiteral("The connection to the database was lost")).size(), 1)
+        << saida.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(esperar(
+        [&] {
+            return ambiente->contexto->Gravador().Pendentes() == 0
+                && valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"),
+                       { Ana })
+                       .toInt()
+                == 2;
+        },
+        30000))
+        << rastro().toStdString();
+}
+
+// The database stays out of reach for a while: a card meanwhile is refused
+// with the reason (trace, output, the refusal's event), the monitor says the
+// connection is lost and goes on serving the door; as soon as the database
+// takes connections again the connection is open, the next card is let
+// through, and the refusal's event row, kept in the station's journal, is
+// stored in this run, once.
+TEST_P(ConexaoReaberta, ACardWhileTheDatabaseIsAwayIsRefusedWithItsReasonAndTheNextDecided)
+{
+    const Queda queda = postgres() ? Queda::ServidorFora : Queda::ArquivoFora;
+    ASSERT_NO_FATAL_FAILURE(iniciar());
+    ASSERT_TRUE(respondido(1, 0));
+    bool restaurado = false;
+    const auto guarda = qScopeGuard([&] {
+        if (!restaurado)
+            restaurar(queda);
+    });
+    ASSERT_NO_FATAL_FAILURE(derrubar(queda));
+    QStringList saida;
+    {
+        const teste::RegistroCapturado registro;
+        ASSERT_TRUE(respondido(1, 1));
+        saida = registro.linhas;
+    }
+    const QString motivo = modInternacional::CarregarTexto(2932);
+    EXPECT_TRUE(rastro().contains(
+        QStringLiteral("(PassouCartao) (Zarvo: 1) %1 Cartão: [1001]").arg(motivo)))
+        << rastro().toStdString();
+    EXPECT_EQ(saida.filter(QStringLiteral("the connection to the database was lost")).size(), 1)
+        << saida.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(statusDito(2930));
+    EXPECT_TRUE(colecao->SemBanco());
+    EXPECT_EQ(passagensNoTerminal(), 1);
+    EXPECT_GT(ambiente->contexto->Gravador().Pendentes(), 0) << "the refusal's event waits";
+
+    restaurado = true;
+    restaurar(queda);
+    ASSERT_TRUE(esperar([&] { return !colecao->SemBanco() && conexao().aberta(); }, 30000))
+        << rastro().toStdString();
+    EXPECT_TRUE(statusDito(2931));
+    ASSERT_TRUE(respondido(2, 1));
+    EXPECT_TRUE(esperar([&] { return passagensNoTerminal() == 2; }, 30000));
+    const QString razao = modInternacional::CarregarTexto(2933);
+    ASSERT_TRUE(esperar(
+        [&] {
+            return ambiente->contexto->Gravador().Pendentes() == 0
+                && valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE nZarvo = 1 AND "
+                                        "Tipo = ? AND Observacao LIKE ?"),
+                       { 12, QString(razao + QLatin1Char('%')) })
+                       .toInt()
+                == 1;
+        },
+        30000))
+        << eventosGravados() << rastro().toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
+                  .toInt(),
+        2);
+    EXPECT_EQ(gravadora.encerramentos, 0);
+    EXPECT_TRUE(ambiente->caixa->pedidos.empty()) << "no box";
+}
+
+PORTARIS_AMBOS_MOTORES(ConexaoReaberta);
+
+} // namespace

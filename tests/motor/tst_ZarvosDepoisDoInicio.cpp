@@ -1,0 +1,106 @@
+// A station started on a database without terminals (a new one): the
+// terminals registered while it runs are loaded and served without a
+// restart; a communication port that does not open is said with its reason.
+// Against the simulator program over the event library, on databases of
+// both engines.
+
+#include "../RegistroCapturado.h"
+#include "../terminal/SimuladorEventos.h"
+#include "AmbienteAcesso.h"
+
+#include <QTcpServer>
+
+namespace {
+
+class ZarvosDepoisDoInicio : public Acesso
+{
+protected:
+    void TearDown() override
+    {
+        if (colecao)
+            colecao->EncerraPolling();
+        colecao.reset();
+        if (ambiente)
+            modZarvo2K::FinalizarComunicacao(*ambiente->contexto);
+        sim.reset();
+        Acesso::TearDown();
+    }
+    // The simulator's terminal 1 over the event library, not registered.
+    void preparar()
+    {
+        sim = std::make_unique<SimProcesso>();
+        ASSERT_TRUE(prepararSimuladorModo2(*ambiente->contexto, conexao(), *sim,
+            terminalTcp(QStringLiteral("wire 1 1 1 0;walk 1 1 open 500 close 500"))));
+        identificacao();
+    }
+    void registrar()
+    {
+        inserirZarvo(1,
+            porta({ { QStringLiteral("Sensor1"), 0 }, { QStringLiteral("TempoPorta1"), 3 },
+                { QStringLiteral("EnderecoIP"), QStringLiteral("127.0.0.1") } }));
+    }
+    int passagensNoTerminal()
+    {
+        const QString r = sim->controle(QStringLiteral("passages 1"));
+        return r.startsWith(QLatin1String("OK ")) ? r.mid(3).toInt() : -1;
+    }
+    QString rastro() const { return gravadora.debug.join(QLatin1Char('\n')); }
+
+    std::unique_ptr<SimProcesso> sim;
+};
+
+// No terminal at the start: the monitor says so and stays up; the terminal
+// registered a moment later is loaded, configured and lets Ana through.
+TEST_P(ZarvosDepoisDoInicio, ATerminalRegisteredAfterTheStartIsServedWithoutARestart)
+{
+    ASSERT_NO_FATAL_FAILURE(preparar());
+    colecao = std::make_unique<COLZarvo>(*ambiente->contexto, gravadora);
+    EXPECT_FALSE(colecao->Create()) << "no terminal registered";
+    EXPECT_EQ(colecao->Count(), 0);
+    EXPECT_TRUE(colecao->PortaAberta()) << rastro().toStdString();
+    colecao->IniciaPolling();
+    EXPECT_TRUE(rastro().contains(QStringLiteral("the terminals registered from now on are looked "
+                                                 "for")))
+        << rastro().toStdString();
+
+    registrar();
+    ASSERT_TRUE(esperar([&] { return colecao->Count() == 1; }, 30000)) << rastro().toStdString();
+    ASSERT_TRUE(chegou(zarvo(1), estEsperaCartao)) << rastro().toStdString();
+    EXPECT_TRUE(colecao->PollingRodando());
+    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(esperar(
+        [&] {
+            return gravadora.contar(EventosZarvo::AcessoLiberado, 1) == 1
+                && passagensNoTerminal() == 1;
+        },
+        30000))
+        << rastro().toStdString();
+}
+
+// The terminals' TCP port held by another program: the line that says the
+// port did not open gives the reason, in the trace and the output.
+TEST_P(ZarvosDepoisDoInicio, APortThatDoesNotOpenIsSaidWithItsReason)
+{
+    ASSERT_NO_FATAL_FAILURE(preparar());
+    registrar();
+    QTcpServer ocupante;
+    ASSERT_TRUE(ocupante.listen(QHostAddress::Any, 0));
+    exec(QStringLiteral("UPDATE Configuracoes SET PortaTCP = ?"), { ocupante.serverPort() });
+    modZarvo2K::FinalizarComunicacao(*ambiente->contexto);
+    QStringList saida;
+    {
+        const teste::RegistroCapturado registro;
+        colecao = std::make_unique<COLZarvo>(*ambiente->contexto, gravadora);
+        EXPECT_TRUE(colecao->Create());
+        saida = registro.linhas;
+    }
+    EXPECT_FALSE(colecao->PortaAberta());
+    const QString inicio = QStringLiteral("ERRO: the communication port did not open (port %1: ")
+                               .arg(ocupante.serverPort());
+    EXPECT_EQ(gravadora.debug.filter(inicio).size(), 1) << rastro().toStdString();
+    EXPECT_EQ(saida.filter(inicio).size(), 1) << saida.join(QLatin1Char('\n')).toStdString();
+}
+
+PORTARIS_AMBOS_MOTORES(ZarvosDepoisDoInicio);
+
+} // namespace
