@@ -1909,12 +1909,22 @@ TEST_P(Liberacoes, ADoorOpeningLookedAtTwiceAsTheConnectionEndsHasOneRow)
     ASSERT_TRUE(ambiente->motor.apresentarCartao(2, 1, QStringLiteral("1001"), 1));
     ate(z2, estEsperaAbrirPorta);
     // Terminal 2 reads its opening only in the end's looks; terminal 1
-    // finds the connection gone at its next visit.
-    bool perdida = false;
+    // finds the connection gone at its next visit. The look whose step the
+    // lost database ends hears the door reported open again (the terminal
+    // reports what it still sees) at the next.
+    bool perdida = false, repetida = false;
     const COLZarvo::Passo esperaAbrir = colecao->PassoDe(estEsperaAbrirPorta);
     colecao->DefinirPasso(estEsperaAbrirPorta, [&, esperaAbrir](CZarvo &t) {
-        if (perdida || t.Configuracao().Numero != 2)
+        if (!perdida && t.Configuracao().Numero == 2)
+            return;
+        try {
             esperaAbrir(t);
+        } catch (const ErroBancoPasso &) {
+            if (t.Configuracao().Numero == 2 && !std::exchange(repetida, true)) {
+                EXPECT_TRUE(ambiente->motor.porta(2, 1, true));
+            }
+            throw;
+        }
     });
     const COLZarvo::Passo esperaCartao = colecao->PassoDe(estEsperaCartao);
     colecao->DefinirPasso(estEsperaCartao, [&, esperaCartao](CZarvo &t) {
@@ -1935,6 +1945,7 @@ TEST_P(Liberacoes, ADoorOpeningLookedAtTwiceAsTheConnectionEndsHasOneRow)
     }
     ASSERT_EQ(colecao->Estado(), EstadoPolling::Parado)
         << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(repetida) << "the end looked at the door once only";
     encerrarExecucao();
     ASSERT_TRUE(ambiente->motor.porta(2, 1, false));
     ASSERT_NO_FATAL_FAILURE(reabrirConexao());
