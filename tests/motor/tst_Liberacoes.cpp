@@ -1705,7 +1705,8 @@ TEST_P(Liberacoes, AStartUnderALockKeepsThePendingTurnOfThisRunMadeAfterTheLock)
 //   Exportada            the export line written, the release not yet settled
 //   Concluida            the release settled
 // Over the event library the opening noted as it arrives (AberturaNotada)
-// comes between the release and the row's moment: see LiberacoesEventos.
+// comes between the release and the row's moment: see
+// AReleaseToADoorStandingOpenKilledBeforeItsRowIsStoredOnce.
 TEST_P(Liberacoes, EachReleaseHasOneRowWhereverItsRoadToTheRowEnds)
 {
     using Ponto = GravadorRegistros::PontoPassagem;
@@ -2273,16 +2274,19 @@ TEST_P(LiberacoesEventos, AReleaseToADoorOpenAlreadyGivesOneRowWhateverEndsTheRu
 // A card read while its door stands open (opened by the card before, held
 // open) is released with its passage at once, at the card's moment; the run
 // is killed after the release and before its row (the journal as the kill
-// leaves it, nothing more reaching the database). The release was journaled
-// as made to a door standing open, so the next start stores its passage,
-// once, with no opening to hear: two rows for two releases, and no forced
-// door when the door closes.
+// leaves it, nothing more reaching the database), at each point of that
+// road over the event library, the door's opening noted as it arrives
+// (closed and opened again during the granted message) among them. The
+// release was journaled as made to a door standing open, so the next start
+// stores its passage, once, with or without an opening heard: two rows for
+// two releases, and no forced door when the door closes.
 TEST_P(LiberacoesEventos, AReleaseToADoorStandingOpenKilledBeforeItsRowIsStoredOnce)
 {
     using Ponto = GravadorRegistros::PontoPassagem;
     const std::pair<Ponto, const char *> pontos[] = {
         { Ponto::LiberacaoRegistrada, "the release journaled" },
         { Ponto::LiberacaoEnviada, "the terminal's answer noted" },
+        { Ponto::AberturaNotada, "the door closed and opened again, its opening noted" },
         { Ponto::MomentoNotado, "the row's moment noted" },
         { Ponto::AntesDaConfirmacao, "the row written, not committed" },
     };
@@ -2318,6 +2322,12 @@ TEST_P(LiberacoesEventos, AReleaseToADoorStandingOpenKilledBeforeItsRowIsStoredO
         });
         ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
         ++esperadas;
+        if (ponto == Ponto::AberturaNotada) {
+            // During its granted message the door closes and opens again.
+            ASSERT_TRUE(chegou(*z, estEsperaParaMsgLiberadoValidaAcesso));
+            ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 close")), QStringLiteral("OK"));
+            ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 open")), QStringLiteral("OK"));
+        }
         ASSERT_TRUE(esperar([&] { return morta; }, 30000))
             << gravadora.debug.join(QLatin1Char('\n')).toStdString();
         colecao->EncerraPolling();
