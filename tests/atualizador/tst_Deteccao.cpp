@@ -136,6 +136,9 @@ TEST_P(Deteccao, AtualSemLiberacoesGravadasRecebeATabela)
     configuracoes(QStringLiteral("6.3.7"));
     exec(QStringLiteral("CREATE TABLE Bilhetes (COD_PESSOA INT NOT NULL, COD_LOCAL INT NULL, "
                         "NumZarvo INT NOT NULL, DataHora TIMESTAMP NOT NULL, Ordem INT NULL)"));
+    // The records' own index is there: only the table is missing.
+    exec(QStringLiteral("CREATE INDEX Bilhetes_IX_Bilhetes_PessoaDataHoraLocal ON Bilhetes "
+                        "(COD_PESSOA, DataHora, Ordem, COD_LOCAL)"));
     for (int vez = 1; vez <= 2; ++vez) {
         SCOPED_TRACE(vez);
         m_item = CAtualizaBD();
