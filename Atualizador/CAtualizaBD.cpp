@@ -107,7 +107,8 @@ int CAtualizaBD::completarAtual(Conexao &conexao)
 {
     const Registros r = conexao.consultar(QStringLiteral("SELECT * FROM Zarvos WHERE 1 = 0"));
     const bool semEnderecos = r.ok() && !r.temCampo(QStringLiteral("EnderecoIP"));
-    if (!semEnderecos && !AtualizacaoBD::indicesPropriosFaltam(conexao))
+    if (!semEnderecos && !AtualizacaoBD::indicesPropriosFaltam(conexao)
+        && !AtualizacaoBD::liberacoesGravadasFaltam(conexao))
         return rbdJaAtualizado;
     Transacao transacao(conexao);
     if (!transacao.erro().ok()) {
@@ -117,6 +118,7 @@ int CAtualizaBD::completarAtual(Conexao &conexao)
     AtualizacaoBD::ExecutorPasso x(conexao, VersoesBD::IndiceAtual);
     AtualizacaoBD::enderecosDosTerminais(x);
     AtualizacaoBD::indicesProprios(x);
+    AtualizacaoBD::liberacoesGravadas(x);
     if (!x.concluir().ok()) {
         m_falha = x.falha();
         return rbdFalha;

@@ -166,6 +166,7 @@ void p6_3_6(ExecutorPasso &x)
 {
     enderecosDosTerminais(x);
     indicesProprios(x);
+    liberacoesGravadas(x);
     x.criarIndice("Bilhetes", "IX_Bilhetes_PessoaOrdem", "-", "COD_PESSOA, Ordem DESC")
         .criarIndice("Bilhetes", "IX_Bilhetes_PessoaDataHora", "COD_PESSOA, DataHora")
         .carimbar(QString::fromLatin1(EsquemaAtual::Versao));
@@ -287,6 +288,20 @@ bool indicesPropriosFaltam(platform::database::Conexao &conexao)
         if (substituidoPresente(conexao, tabela, nome))
             return true;
     return false;
+}
+
+void liberacoesGravadas(ExecutorPasso &x)
+{
+    if (!x.ativo() || !x.tabelaExiste(QStringLiteral("Bilhetes"))
+        || x.tabelaExiste(QStringLiteral("LiberacoesGravadas")))
+        return;
+    x.criarTabela([](ConstrutorEsquema &e) { EsquemaPortaris::descreverLiberacoesGravadas(e); });
+}
+
+bool liberacoesGravadasFaltam(platform::database::Conexao &conexao)
+{
+    return modAtualizaBD::TabelaExiste(conexao, QStringLiteral("Bilhetes"))
+        && !modAtualizaBD::TabelaExiste(conexao, QStringLiteral("LiberacoesGravadas"));
 }
 
 void passos5_1_7a6_3_7(QList<Passo> &l)

@@ -70,4 +70,11 @@ void enderecosDosTerminais(ExecutorPasso &x);
 void indicesProprios(ExecutorPasso &x);
 bool indicesPropriosFaltam(platform::database::Conexao &conexao);
 
+// Ours: the table of the releases whose passage's row is stored
+// (LiberacoesGravadas), which the monitor writes with each row; nothing when
+// it is there or there is no Bilhetes. Run by the last step and on a database already at the
+// current version that lacks it (liberacoesGravadasFaltam).
+void liberacoesGravadas(ExecutorPasso &x);
+bool liberacoesGravadasFaltam(platform::database::Conexao &conexao);
+
 } // namespace AtualizacaoBD

@@ -3,6 +3,7 @@
 #include "motor/ArquivoAnexo.h"
 
 #include <QFile>
+#include <QUuid>
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -44,6 +45,7 @@ QByteArray linhaDaLiberacao(const Liberacao &l)
 {
     QJsonObject o;
     o.insert(QLatin1String(ChaveNumeroLiberacao), l.numero);
+    o.insert(QStringLiteral("id"), l.identidade);
     o.insert(QStringLiteral("g"), letraDoTipoLiberacao(l.tipo));
     o.insert(QStringLiteral("z"), qint32(l.numZarvo));
     o.insert(QStringLiteral("r"), qint32(l.leitor));
@@ -56,10 +58,12 @@ QByteArray linhaDaLiberacao(const Liberacao &l)
     o.insert(QStringLiteral("p"), l.codPessoa);
     o.insert(QStringLiteral("l"), l.local.isNull() ? QJsonValue() : QJsonValue(l.local.toInt()));
     o.insert(QStringLiteral("t"), l.tipoBilhete);
-    if (l.semSensor) {
+    if (l.semSensor)
         o.insert(QStringLiteral("ns"), true);
+    if (l.portaAberta)
+        o.insert(QStringLiteral("pa"), true);
+    if (l.semAbertura())
         o.insert(QStringLiteral("mb"), l.momentoBilhete.toString(Qt::ISODateWithMs));
-    }
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
@@ -109,7 +113,7 @@ QByteArray linhasDaLiberacao(const Liberacao &l)
         r += linhaDaResposta(l) + '\n';
     if (l.abertura.isValid())
         r += linhaDaAbertura(l) + '\n';
-    if (!l.semSensor && l.momentoBilhete.isValid())
+    if (!l.semAbertura() && l.momentoBilhete.isValid())
         r += linhaDoBilhete(l) + '\n';
     return r;
 }
@@ -144,8 +148,10 @@ std::optional<Liberacao> liberacaoDeJson(const QJsonObject &o)
     const QJsonValue local = o.value(QStringLiteral("l"));
     l.local = local.isDouble() ? QVariant(local.toInt()) : QVariant();
     l.tipoBilhete = o.value(QStringLiteral("t")).toInt();
+    l.identidade = o.value(QStringLiteral("id")).toString();
     l.semSensor = o.value(QStringLiteral("ns")).toBool(false);
-    if (l.semSensor)
+    l.portaAberta = o.value(QStringLiteral("pa")).toBool(false);
+    if (l.semAbertura())
         l.momentoBilhete
             = QDateTime::fromString(o.value(QStringLiteral("mb")).toString(), Qt::ISODateWithMs);
     return l;
@@ -260,6 +266,8 @@ bool DiarioLiberacoes::carregar()
 qint64 DiarioLiberacoes::registrar(Liberacao liberacao)
 {
     liberacao.numero = m_ultimoNumero + 1;
+    if (liberacao.identidade.isEmpty())
+        liberacao.identidade = QUuid::createUuid().toString(QUuid::Id128);
     if (!m_anexo->escrever(linhaDaLiberacao(liberacao))) {
         m_erro = m_anexo->erro();
         return 0;
@@ -331,11 +339,13 @@ bool DiarioLiberacoes::marcarBilhete(qint64 numero, const QDateTime &momento)
     const auto l = m_abertas.find(numero);
     if (l == m_abertas.end() || l->second.momentoBilhete.isValid() || !momento.isValid())
         return true;
-    l->second.momentoBilhete = momento;
-    if (!m_anexo->escrever(linhaDoBilhete(l->second))) {
+    Liberacao marcada = l->second;
+    marcada.momentoBilhete = momento;
+    if (!m_anexo->escrever(linhaDoBilhete(marcada))) {
         m_erro = m_anexo->erro();
         return false;
     }
+    l->second = std::move(marcada);
     return true;
 }
 

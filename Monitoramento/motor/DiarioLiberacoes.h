@@ -49,6 +49,13 @@ public:
         };
 
         qint64 numero = 0; // given by registrar, in order
+        // The release's own identity, unique across restarts and across the
+        // stations that share a database (given by registrar when empty):
+        // its passage's row carries it into LiberacoesGravadas, in the
+        // row's transaction, and every road that comes to the release again
+        // finds its row by it alone. Empty for a release an older version
+        // journaled.
+        QString identidade;
         Tipo tipo = Tipo::Porta;
         quint8 numZarvo = 0;
         quint8 leitor = 0;
@@ -70,8 +77,15 @@ public:
         // the granted message is over, at the record's moment, with no
         // opening to wait for; a run that ends before leaves it to the next.
         bool semSensor = false;
+        // The door stood open as the release went out: the run records its
+        // passage at once, at the card's moment, without waiting for an
+        // opening; a run that ends before leaves it to the next, as for a
+        // door without a sensor.
+        bool portaAberta = false;
+        // Its passage needs no opening of the door: at the record's moment.
+        bool semAbertura() const { return semSensor || portaAberta; }
         // The moment of the passage's row in Bilhetes: a door without a
-        // sensor has it from its release; any other once a run is about to
+        // sensor or standing open has it from its release; any other once a run is about to
         // write (or keep) the row (marcarBilhete). The row's key and the
         // release share it, so that whichever run or road comes to the
         // release again finds that row, whatever opening it hears.
@@ -114,8 +128,9 @@ public:
     // file is there and cannot be read.
     [[nodiscard]] bool carregar();
 
-    // Keeps the release (its number given); 0 when the file refused it
-    // (erro()): the release then goes out all the same, unjournaled.
+    // Keeps the release (its number given, and its identity when it has
+    // none); 0 when the file refused it (erro()): the release then goes out
+    // all the same, unjournaled.
     [[nodiscard]] qint64 registrar(Liberacao liberacao);
     // The release had no passage, or its time is long past. False (erro())
     // when the mark could not be written; the release is settled in memory.
@@ -127,16 +142,19 @@ public:
     // the passage already stored, not a forced door.
     bool concluirComPassagem(qint64 numero);
     // The terminal reported the release's opening: noted, so that a run
-    // that ends before it stores the passage leaves it to the next.
+    // that ends before it stores the passage leaves it to the next. False
+    // (erro()) when it could not be written; this run knows it all the same.
     bool marcarAbertura(
         qint64 numero, const QDateTime &abertura, const QDateTime &aberturaTerminal = {});
     // The release's passage is about to be written (or kept) as a row of
     // that moment: noted before the row, so that a run that ends after the
-    // row leaves its moment to the next. The first moment stands. False
-    // (erro()) when it could not be written.
+    // row leaves its moment to the next. The first moment written stands.
+    // False (erro()) when it could not be written: nothing is noted then,
+    // in memory either, and the next call tries again.
     bool marcarBilhete(qint64 numero, const QDateTime &momento);
     // What the terminal's library said of the open release's command; the
-    // first word stands. False (erro()) when it could not be written.
+    // first word stands. False (erro()) when it could not be written; this
+    // run knows it all the same.
     bool marcarResposta(qint64 numero, Liberacao::Resposta resposta);
 
     const std::map<qint64, Liberacao> &abertas() const { return m_abertas; }

@@ -30,6 +30,8 @@ QJsonObject paraJson(const DiarioRegistros::Registro &r)
         o.insert(QStringLiteral("x"), r.limparPendentes);
         if (r.procurar)
             o.insert(QStringLiteral("v"), true);
+        if (!r.liberacao.isEmpty())
+            o.insert(QStringLiteral("id"), r.liberacao);
     } else {
         o.insert(QStringLiteral("k"), QStringLiteral("E"));
         o.insert(QStringLiteral("e"), r.tipoEvento);
@@ -56,6 +58,7 @@ std::optional<DiarioRegistros::Registro> deJson(const QJsonObject &o)
         r.tipoBilhete = o.value(QStringLiteral("t")).toInt();
         r.limparPendentes = o.value(QStringLiteral("x")).toBool();
         r.procurar = o.value(QStringLiteral("v")).toBool(false);
+        r.liberacao = o.value(QStringLiteral("id")).toString();
         return r;
     }
     if (tipo == QLatin1String("E")) {

@@ -45,6 +45,9 @@ public:
         // any kind (its road could not ask the database): looked for there
         // before it is stored.
         bool procurar = false;
+        // The identity of the release whose passage this is (empty: none, or
+        // a row an older version kept): its row is stored once, by it.
+        QString liberacao;
         // Eventos: the event type, the location (0: none) and the text.
         qint32 tipoEvento = 0;
         qint32 codLocal = 0;

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSysInfo>
+#include <QUuid>
 
 #include <algorithm>
 
@@ -92,6 +93,7 @@ Registro registroDoBilhete(const modBilhetes::LinhaBilhete &linha, bool limparPe
     r.local = linha.local;
     r.tipoBilhete = linha.tipo;
     r.limparPendentes = limparPendentes;
+    r.liberacao = linha.liberacao;
     return r;
 }
 
@@ -241,20 +243,32 @@ std::vector<DiarioRegistros::Registro> GravadorRegistros::PassagensGuardadas(qin
     for (const auto &[zarvo, numero] : m_aExportar)
         escritas.insert(numero);
     for (const auto &[numero, l] : m_liberacoes->abertas()) {
-        if (l.codPessoa != codPessoa || !l.abertura.isValid() || escritas.count(numero) > 0)
+        // A release to a door that stood open had its passage as it went
+        // out, when the terminal had it.
+        const bool passou = l.abertura.isValid() || (l.portaAberta && l.chegouAoTerminal());
+        if (l.codPessoa != codPessoa || !passou || escritas.count(numero) > 0)
             continue;
         Registro passagem;
-        // On the terminal's clock, as its card reads and the records of its
-        // passages are: a clock minutes off the computer's must not move the
-        // passage past the next card.
-        passagem.dataHora = l.aberturaTerminal.isValid() ? l.aberturaTerminal : l.abertura;
+        // The row's moment when a run noted it; else on the terminal's clock,
+        // as its card reads and the records of its passages are: a clock
+        // minutes off the computer's must not move the passage past the next
+        // card.
+        passagem.dataHora = l.momentoBilhete.isValid() ? l.momentoBilhete
+            : l.aberturaTerminal.isValid()             ? l.aberturaTerminal
+                                                       : l.abertura;
         passagem.numZarvo = l.numZarvo;
         passagem.codPessoa = l.codPessoa;
         passagem.local = l.local;
         passagem.tipoBilhete = l.tipoBilhete;
+        passagem.liberacao = l.identidade;
+        // Its row kept above is told by the release's identity: the row may
+        // carry the card's moment or the opening's.
         const bool guardada = std::any_of(r.begin(), r.end(), [&](const Registro &g) {
+            if (!l.identidade.isEmpty())
+                return g.liberacao == l.identidade;
             return g.numZarvo == l.numZarvo
-                && (g.dataHora == l.abertura || g.dataHora == l.aberturaTerminal);
+                && (g.dataHora == l.abertura || g.dataHora == l.aberturaTerminal
+                    || g.dataHora == l.momentoBilhete);
         });
         if (!guardada)
             r.push_back(std::move(passagem));
@@ -294,7 +308,7 @@ DiarioLiberacoes &GravadorRegistros::liberacoes()
     // the terminal reported for it.
     std::vector<Liberacao> abertas;
     for (const auto &[numero, l] : m_liberacoes->abertas())
-        if (l.abertura.isValid() || (!l.semSensor && l.momentoBilhete.isValid()))
+        if (l.abertura.isValid() || (!l.semAbertura() && l.momentoBilhete.isValid()))
             abertas.push_back(l);
     for (const Liberacao &l : abertas) {
         const QDateTime quando = l.momentoBilhete.isValid() ? l.momentoBilhete : l.abertura;
@@ -304,13 +318,14 @@ DiarioLiberacoes &GravadorRegistros::liberacoes()
             << l.abertura.toString(Qt::ISODateWithMs) << ") is recorded";
         gravarPassagem(l, quando);
     }
-    // A door without a sensor tells no one it opened: the run that released
-    // it records the passage once its granted message is over, and one that
-    // ended before (killed) leaves it here; one the terminal never had (its
+    // A door without a sensor tells no one it opened, and one that stood
+    // open does not open for its release: the run that released it records
+    // the passage once its granted message is over, and one that ended
+    // before (killed) leaves it here; one the terminal never had (its
     // library said so: no answer, the link lost, refused) opened nothing.
     std::vector<Liberacao> semSensor;
     for (const auto &[numero, l] : m_liberacoes->abertas())
-        if (l.tipo == Liberacao::Tipo::Porta && l.semSensor)
+        if (l.tipo == Liberacao::Tipo::Porta && l.semAbertura())
             semSensor.push_back(l);
     for (const Liberacao &l : semSensor) {
         if (!l.chegouAoTerminal()) {
@@ -320,7 +335,8 @@ DiarioLiberacoes &GravadorRegistros::liberacoes()
         const QDateTime quando = l.momentoBilhete.isValid() ? l.momentoBilhete : l.momento;
         qCInfo(lcGravador).noquote()
             << "the passage of the release" << l.numero << "of terminal" << l.numZarvo
-            << "(a door without a sensor) at" << quando.toString(Qt::ISODateWithMs) << "is stored";
+            << (l.semSensor ? "(a door without a sensor) at" : "(a door that stood open) at")
+            << quando.toString(Qt::ISODateWithMs) << "is stored";
         gravarPassagem(l, quando);
     }
     return *m_liberacoes;
@@ -333,6 +349,7 @@ void GravadorRegistros::RegistrarLiberacao(
     if (!gravarSemSensorInterrompida(zarvo.Configuracao().Numero))
         concluirEmCurso(zarvo.Configuracao().Numero);
     m_respostaAguardada.erase(zarvo.Configuracao().Numero);
+    m_identidadeDoAcesso.erase(zarvo.Configuracao().Numero);
     const std::shared_ptr<IPessoaOnline> pessoa = modBilhetes::PessoaDoLeitor(zarvo);
     if (!pessoa)
         return;
@@ -355,8 +372,18 @@ void GravadorRegistros::RegistrarLiberacao(
     l.semSensor = tipo == Liberacao::Tipo::Porta
         && ((porta == 1 && zarvo.Configuracao().Porta1Sensor == 0)
             || (porta == 2 && zarvo.Configuracao().Porta2Sensor == 0));
-    if (l.semSensor)
+    // A door that stands open as the release goes out has its passage at
+    // once, at the card's moment: a run killed before its row leaves the
+    // next start to store it, as for a door without a sensor.
+    const quint8 leitor = zarvo.Leitura().Leitor <= 2 ? zarvo.Leitura().Leitor : 0;
+    l.portaAberta = tipo == Liberacao::Tipo::Porta && !l.semSensor
+        && zarvo.Portas().EstadoPorta.at(leitor) != 0;
+    if (l.semAbertura())
         l.momentoBilhete = linha.dataHora;
+    // The identity is the release's whether or not the journal takes its
+    // line: a step tried again on the same opening finds its row by it.
+    l.identidade = QUuid::createUuid().toString(QUuid::Id128);
+    m_identidadeDoAcesso[zarvo.Configuracao().Numero] = l.identidade;
     const qint64 numero = liberacoes().registrar(std::move(l));
     // Its line took the journal's room, or found none; or, the disk told
     // full, went in with the room taken back.
@@ -370,6 +397,13 @@ void GravadorRegistros::RegistrarLiberacao(
         return;
     }
     m_liberacaoEmCurso[zarvo.Configuracao().Numero] = numero;
+    ponto(PontoPassagem::LiberacaoRegistrada);
+}
+
+QString GravadorRegistros::IdentidadeDoAcesso(quint8 numZarvo) const
+{
+    const auto it = m_identidadeDoAcesso.find(numZarvo);
+    return it == m_identidadeDoAcesso.end() ? QString() : it->second;
 }
 
 void GravadorRegistros::LiberacaoEnviada(quint8 numZarvo, quint8 comando, bool respostaAdiante)
@@ -385,6 +419,7 @@ void GravadorRegistros::LiberacaoEnviada(quint8 numZarvo, quint8 comando, bool r
     if (!liberacoes().marcarResposta(emCurso->second, Liberacao::Resposta::Confirmada))
         qCWarning(lcGravador).noquote() << "the acknowledgement of the release" << emCurso->second
                                         << "is not noted:" << liberacoes().erro();
+    ponto(PontoPassagem::LiberacaoEnviada);
 }
 
 void GravadorRegistros::RespostaDaLiberacao(
@@ -401,6 +436,7 @@ void GravadorRegistros::RespostaDaLiberacao(
     if (!liberacoes().marcarResposta(numero, resposta))
         qCWarning(lcGravador).noquote()
             << "the answer to the release" << numero << "is not noted:" << liberacoes().erro();
+    ponto(PontoPassagem::LiberacaoEnviada);
 }
 
 void GravadorRegistros::semPassagemNaoRecebida(const Liberacao &l)
@@ -443,7 +479,7 @@ bool GravadorRegistros::gravarSemSensorInterrompida(quint8 numZarvo)
         return false;
     const auto aberta = liberacoes().abertas().find(emCurso->second);
     if (aberta == liberacoes().abertas().end() || aberta->second.tipo != Liberacao::Tipo::Porta
-        || !aberta->second.semSensor)
+        || !aberta->second.semAbertura())
         return false;
     const Liberacao l = aberta->second;
     if (!l.chegouAoTerminal()) {
@@ -464,12 +500,14 @@ void GravadorRegistros::ConcluirLiberacao(quint8 numZarvo)
 {
     concluirExportada(numZarvo);
     concluirEmCurso(numZarvo);
+    m_identidadeDoAcesso.erase(numZarvo);
 }
 
 void GravadorRegistros::DeixarLiberacao(quint8 numZarvo)
 {
     concluirExportada(numZarvo);
     m_liberacaoEmCurso.erase(numZarvo);
+    m_identidadeDoAcesso.erase(numZarvo);
 }
 
 void GravadorRegistros::DefinirAoGravarPassagem(const void *dono, AoGravarPassagem funcao)
@@ -509,8 +547,9 @@ void GravadorRegistros::aguardarExportacao(quint8 numZarvo, const QDateTime &mom
     // arrived, as in modes 0 and 1) is noted now, at the record's moment, so
     // that the next start finds its row.
     const auto l = liberacoes().abertas().find(numero);
-    if (l != liberacoes().abertas().end() && !l->second.semSensor && !l->second.abertura.isValid()
-        && momento.isValid() && !liberacoes().marcarAbertura(numero, momento, momento))
+    if (l != liberacoes().abertas().end() && !l->second.semAbertura()
+        && !l->second.abertura.isValid() && momento.isValid()
+        && !liberacoes().marcarAbertura(numero, momento, momento))
         qCWarning(lcGravador).noquote()
             << "the passage of the release" << numero << "is not noted:" << liberacoes().erro();
 }
@@ -526,6 +565,8 @@ std::optional<LinhasRastro::DestinoPassagem> GravadorRegistros::DestinoDaPassage
 
 void GravadorRegistros::PassagemExportada(quint8 numZarvo)
 {
+    if (m_aExportar.contains(numZarvo))
+        ponto(PontoPassagem::Exportada);
     concluirExportada(numZarvo);
 }
 
@@ -550,7 +591,7 @@ void GravadorRegistros::adiarExportacao(qint64 numero, const QDateTime &momento)
     // opening (or, without a sensor, at its card's moment): that is the
     // moment of the row just stored, so it finds the row and writes only
     // the line.
-    if (!l->second.semSensor && momento.isValid()
+    if (!l->second.semAbertura() && momento.isValid()
         && !liberacoes().marcarAbertura(numero, momento, momento))
         qCWarning(lcGravador).noquote()
             << "the passage of the release" << numero << "is not noted:" << liberacoes().erro();
@@ -572,6 +613,7 @@ void GravadorRegistros::concluirExportada(quint8 numZarvo)
         qCWarning(lcGravador).noquote()
             << "the release" << numero << "of terminal" << numZarvo
             << "is settled, its mark not written:" << liberacoes().erro();
+    ponto(PontoPassagem::Concluida);
 }
 
 std::optional<std::pair<GravadorRegistros::Liberacao, QDateTime>>
@@ -730,6 +772,8 @@ QDateTime GravadorRegistros::momentoDoBilhete(qint64 numero, const QDateTime &mo
         return momento;
     if (l->second.momentoBilhete.isValid())
         return l->second.momentoBilhete;
+    // Not noted, it is said, and the row still carries its release's
+    // identity: whichever road comes to the release finds it by that.
     if (!liberacoes().marcarBilhete(numero, momento))
         qCWarning(lcGravador).noquote() << "the moment of the passage of the release" << numero
                                         << "is not noted:" << liberacoes().erro();
@@ -750,6 +794,7 @@ void GravadorRegistros::gravarPassagem(const Liberacao &l, const QDateTime &mome
     registro.codPessoa = l.codPessoa;
     registro.local = l.local;
     registro.tipoBilhete = l.tipoBilhete;
+    registro.liberacao = l.identidade;
     registro.limparPendentes = l.tipo != Liberacao::Tipo::Porta
         && m_contexto.Politica().MonitoraGiroCatraca().value_or(false);
     (void)Escoar();
@@ -785,6 +830,7 @@ void GravadorRegistros::gravarPassagem(const Liberacao &l, const QDateTime &mome
     // run that ends before the export leaves the release to the next start,
     // which finds the row stored and exports it then; one that ends between
     // the export and the mark below exports it a second time.
+    ponto(PontoPassagem::BilheteGravado);
     const bool feita = !m_aoGravarPassagem || m_aoGravarPassagem({ l, momento, guardada });
     for (auto it = m_liberacaoEmCurso.begin(); it != m_liberacaoEmCurso.end(); ++it) {
         if (it->second == l.numero) {
@@ -799,10 +845,13 @@ void GravadorRegistros::gravarPassagem(const Liberacao &l, const QDateTime &mome
         return;
     }
     m_exportacaoAdiada.erase(l.numero);
+    if (m_aoGravarPassagem)
+        ponto(PontoPassagem::Exportada);
     if (!liberacoes().concluirComPassagem(l.numero))
         qCWarning(lcGravador).noquote()
             << "the release" << l.numero
             << "is settled, its mark not written:" << liberacoes().erro();
+    ponto(PontoPassagem::Concluida);
 }
 
 void GravadorRegistros::MarcarAbertura(quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta,
@@ -832,6 +881,7 @@ void GravadorRegistros::MarcarAbertura(quint8 numZarvo, Liberacao::Tipo tipo, qu
     if (!liberacoes().marcarAbertura(l->first, momento, momentoTerminal))
         qCWarning(lcGravador).noquote()
             << "the opening of the release" << l->first << "is not noted:" << liberacoes().erro();
+    ponto(PontoPassagem::AberturaNotada);
 }
 
 void GravadorRegistros::VencerLiberacoes(quint8 numZarvo, const QDateTime &agora)
@@ -1053,8 +1103,9 @@ modBilhetes::ResultadoBilhete GravadorRegistros::gravarBilhete(
     CZarvo &zarvo, std::optional<quint8> tipoDado)
 {
     modBilhetes::ResultadoBilhete r;
+    const quint8 numZarvo = zarvo.Configuracao().Numero;
     if (!tipoDado)
-        m_destinoPassagem.erase(zarvo.Configuracao().Numero);
+        m_destinoPassagem.erase(numZarvo);
     const std::shared_ptr<IPessoaOnline> pessoa = modBilhetes::PessoaDoLeitor(zarvo);
     if (!pessoa) {
         r.semPessoa = true;
@@ -1065,25 +1116,48 @@ modBilhetes::ResultadoBilhete GravadorRegistros::gravarBilhete(
     // has no pending turn and no log line.
     const bool passagem = !tipoDado;
     const quint8 tipo = tipoDado.value_or(modBilhetes::TipoBilhete(*pessoa));
-    // The release under way notes its row's moment before the row is
-    // written: a run that ends after the row (stored, kept, or committed
-    // with the answer lost) leaves the next start that row to find, not the
-    // moment of an opening heard for the release.
-    if (const auto emCurso = m_liberacaoEmCurso.find(zarvo.Configuracao().Numero);
-        passagem && emCurso != m_liberacaoEmCurso.end())
-        (void)momentoDoBilhete(emCurso->second, modBilhetes::Linha(zarvo, *pessoa, tipo).dataHora);
+    modBilhetes::LinhaBilhete linha = modBilhetes::Linha(zarvo, *pessoa, tipo);
+    if (passagem) {
+        // The row carries its release's identity, which settles it: a second
+        // look at the same opening finds it stored (or kept) by that.
+        linha.liberacao = IdentidadeDoAcesso(numZarvo);
+        // The release under way notes its row's moment before the row is
+        // written, and the row takes the moment noted.
+        if (const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
+            emCurso != m_liberacaoEmCurso.end()) {
+            linha.dataHora = momentoDoBilhete(emCurso->second, linha.dataHora);
+            ponto(PontoPassagem::MomentoNotado);
+        }
+    }
+    const auto destino = [&](LinhasRastro::DestinoPassagem d) {
+        if (passagem)
+            m_destinoPassagem[numZarvo] = d;
+    };
+    if (passagem && !linha.liberacao.isEmpty()) {
+        Registro procurado;
+        procurado.liberacao = linha.liberacao;
+        if (guardadoNoDiario(procurado)) {
+            // Its release's row waits in the journal already: kept once.
+            r.guardado = true;
+            r.repetido = true;
+            destino(LinhasRastro::DestinoPassagem::Guardada);
+            aguardarExportacao(numZarvo, linha.dataHora);
+            ponto(PontoPassagem::BilheteGravado);
+            return r;
+        }
+    }
     const bool tentado = diario().vazio();
     if (tentado) {
-        r = passagem ? modBilhetes::GravarBilhete(m_contexto, zarvo, EsperaBloqueioMs)
-                     : modBilhetes::GravarBilheteTipo(m_contexto, zarvo, tipo, EsperaBloqueioMs);
+        r = passagem
+            ? modBilhetes::GravarLinha(m_contexto, linha, EsperaBloqueioMs, antesDeConfirmar())
+            : modBilhetes::GravarBilheteTipo(m_contexto, zarvo, tipo, EsperaBloqueioMs);
         if (r.gravado || !r.erro.passageira()) {
-            if (passagem)
-                m_destinoPassagem[zarvo.Configuracao().Numero] = r.gravado
-                    ? LinhasRastro::DestinoPassagem::Gravada
-                    : LinhasRastro::DestinoPassagem::NaoGravada;
-            if (passagem)
-                aguardarExportacao(
-                    zarvo.Configuracao().Numero, modBilhetes::Linha(zarvo, *pessoa, tipo).dataHora);
+            destino(r.gravado ? LinhasRastro::DestinoPassagem::Gravada
+                              : LinhasRastro::DestinoPassagem::NaoGravada);
+            if (passagem) {
+                aguardarExportacao(numZarvo, linha.dataHora);
+                ponto(PontoPassagem::BilheteGravado);
+            }
             return r;
         }
     } else {
@@ -1099,18 +1173,16 @@ modBilhetes::ResultadoBilhete GravadorRegistros::gravarBilhete(
             = !ExecutarNaPassagem(QStringLiteral("DELETE FROM BilhetesTemp WHERE COD_PESSOA = ?"),
                 { pessoa->CodPessoa() })
                    .ok();
-    r.guardado = guardar(
-        registroDoBilhete(modBilhetes::Linha(zarvo, *pessoa, tipo), limpar), r.erro, tentado);
-    if (passagem)
-        m_destinoPassagem[zarvo.Configuracao().Numero] = r.guardado
-            ? LinhasRastro::DestinoPassagem::Guardada
-            : LinhasRastro::DestinoPassagem::NaoGravada;
+    r.guardado = guardar(registroDoBilhete(linha, limpar), r.erro, tentado);
+    destino(r.guardado ? LinhasRastro::DestinoPassagem::Guardada
+                       : LinhasRastro::DestinoPassagem::NaoGravada);
     if (!r.guardado && passagem)
         modBilhetes::RegistrarFalha(m_contexto, pessoa->CodPessoa(), r.erro);
     // Kept or refused for good, the release has had its passage.
-    if (passagem)
-        aguardarExportacao(
-            zarvo.Configuracao().Numero, modBilhetes::Linha(zarvo, *pessoa, tipo).dataHora);
+    if (passagem) {
+        aguardarExportacao(numZarvo, linha.dataHora);
+        ponto(PontoPassagem::BilheteGravado);
+    }
     return r;
 }
 
@@ -1184,10 +1256,14 @@ ErroBanco GravadorRegistros::gravarDoDiario(const Registro &registro)
     if (registro.tipo == Registro::Tipo::Evento)
         return gravarEventoAgora(registro, EsperaBloqueioMs);
     const modBilhetes::LinhaBilhete linha { registro.codPessoa, registro.local,
-        quint8(registro.tipoBilhete), registro.numZarvo, registro.dataHora };
+        quint8(registro.tipoBilhete), registro.numZarvo, registro.dataHora, registro.liberacao };
     modBilhetes::ResultadoBilhete r
-        = modBilhetes::Inserir(m_contexto.Conexao(), linha, EsperaBloqueioMs);
-    if (r.gravado && registro.limparPendentes) {
+        = modBilhetes::Inserir(m_contexto.Conexao(), linha, EsperaBloqueioMs, antesDeConfirmar());
+    if (r.repetido)
+        qCInfo(lcGravador).noquote()
+            << "the kept passage of person" << registro.codPessoa << "at terminal"
+            << registro.numZarvo << "is its release's row, stored already";
+    if (r.gravado && !r.repetido && registro.limparPendentes) {
         // The passage's pending turn is done; a later passage of the person
         // may be pending by now, and stays.
         const ErroBanco e = m_contexto.Conexao()
@@ -1206,9 +1282,15 @@ ErroBanco GravadorRegistros::gravarDoDiario(const Registro &registro)
 bool GravadorRegistros::guardadoNoDiario(const Registro &registro)
 {
     const std::deque<Registro> &pendentes = diario().pendentes();
+    // A release's row is told by its release's identity alone; a row of an
+    // older version's journal by its person, terminal and moment.
     return std::any_of(pendentes.begin(), pendentes.end(), [&](const Registro &r) {
-        return r.tipo == Registro::Tipo::Bilhete && r.codPessoa == registro.codPessoa
-            && r.numZarvo == registro.numZarvo && r.dataHora == registro.dataHora;
+        if (r.tipo != Registro::Tipo::Bilhete)
+            return false;
+        if (!registro.liberacao.isEmpty())
+            return r.liberacao == registro.liberacao;
+        return r.codPessoa == registro.codPessoa && r.numZarvo == registro.numZarvo
+            && r.dataHora == registro.dataHora;
     });
 }
 
@@ -1230,7 +1312,11 @@ std::optional<bool> GravadorRegistros::procurarGravado(const Registro &registro,
         }
     }
     platform::database::Registros r;
-    if (registro.tipo == Registro::Tipo::Bilhete) {
+    if (registro.tipo == Registro::Tipo::Bilhete && !registro.liberacao.isEmpty()) {
+        r = m_contexto.Conexao().consultar(
+            QStringLiteral("SELECT COUNT(*) FROM LiberacoesGravadas WHERE Liberacao = ?"),
+            { registro.liberacao });
+    } else if (registro.tipo == Registro::Tipo::Bilhete) {
         QVariantList valores { registro.codPessoa, qint32(registro.numZarvo), registro.dataHora };
         if (mesmoTipo)
             valores << registro.tipoBilhete;

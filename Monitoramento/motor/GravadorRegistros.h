@@ -215,6 +215,28 @@ public:
     // not a writable folder (logged).
     static QString PastaDiario();
 
+    // The points of a release's road to its row, in order, where a test ends
+    // the run (a kill, the server ending the connection, a write refused) to
+    // show that each release gets one row whichever comes.
+    enum class PontoPassagem {
+        LiberacaoRegistrada, // the release journaled, not yet sent
+        LiberacaoEnviada, // sent, the terminal's answer noted
+        AberturaNotada, // its opening noted as it arrived
+        MomentoNotado, // the row's moment noted, the row not yet begun
+        AntesDaConfirmacao, // the row and its release's identity written, not committed
+        BilheteGravado, // the row committed (or kept in the journal)
+        Exportada, // the export line written, the release not yet settled
+        Concluida, // the release settled
+    };
+    // Called at each point (tests only).
+    void DefinirPontoDeTeste(std::function<void(PontoPassagem)> aoPonto)
+    {
+        m_aoPonto = std::move(aoPonto);
+    }
+    // The identity of the release of the terminal's present access (empty:
+    // none): every row of the access's passage carries it.
+    QString IdentidadeDoAcesso(quint8 numZarvo) const;
+
     // The rows waiting in the journal.
     qint64 Pendentes();
     // The person's passages this station has not stored yet, as their rows
@@ -337,6 +359,19 @@ private:
     // journal, of any kind.
     [[nodiscard]] bool guardadoNoDiario(const DiarioRegistros::Registro &registro);
     void anunciarCausa(const platform::database::ErroBanco &causa);
+    void ponto(PontoPassagem p)
+    {
+        if (m_aoPonto)
+            m_aoPonto(p);
+    }
+    std::function<void()> antesDeConfirmar()
+    {
+        if (!m_aoPonto)
+            return {};
+        return [this] {
+            ponto(PontoPassagem::AntesDaConfirmacao);
+        };
+    }
 
     ContextoMotor &m_contexto;
     std::unique_ptr<DiarioRegistros> m_diario;
@@ -345,6 +380,12 @@ private:
     qint64 m_proximaLimpeza = 0;
     // Per terminal: the journal's number of the release under way.
     std::map<quint8, qint64> m_liberacaoEmCurso;
+    // Per terminal: the identity of the release of the access under way, from
+    // its release until the next, or until it ends without a passage: a
+    // second look at the same opening (a step tried again) is that
+    // release's, and finds its row by it.
+    std::map<quint8, QString> m_identidadeDoAcesso;
+    std::function<void(PontoPassagem)> m_aoPonto;
     // Per terminal: the release whose passage is stored and waits for its
     // export before it is settled.
     std::map<quint8, qint64> m_aExportar;

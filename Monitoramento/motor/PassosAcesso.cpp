@@ -397,6 +397,13 @@ bool PassosAcesso::VerificarArrombamento(CZarvo &z)
     return true;
 }
 
+QDateTime PassosAcesso::AberturaNoComputador(const CZarvo &z)
+{
+    const LeituraCartao &l = z.Leitura();
+    return l.DataHoraTerminal.isValid() && l.DataHoraTerminal != l.DataHoraEvento ? l.DataHoraEvento
+                                                                                  : QDateTime();
+}
+
 bool PassosAcesso::AbriuPelaLiberacao(CZarvo &z, const QString &prefixo)
 {
     const auto p = portaDoSensor(z);
@@ -416,8 +423,8 @@ bool PassosAcesso::AbriuPelaLiberacao(CZarvo &z, const QString &prefixo)
     // the pending release then still waits for its own.
     const auto &l = z.Portas().UltimaLiberacao;
     const bool anterior = pendente
-        && ReaberturasPorta::AntesDaLiberacao(
-            z.Leitura().DataHoraTerminal, z.AcertosRelogio(), l.cartao, l.liberacao, l.acertos);
+        && ReaberturasPorta::AntesDaLiberacao(z.Leitura().DataHoraTerminal, z.AcertosRelogio(),
+            l.cartao, l.liberacao, l.acertos, AberturaNoComputador(z), l.momento);
     if (anterior && reabriuPelaLiberacao(z, p->porta, prefixo)) {
         abrirPelaLiberacao(z, *p, prefixo, false);
         return true;

@@ -54,6 +54,10 @@ public:
     // traced with the prefix, reported (PortaAberta) and watched until the
     // door closes (state 44); true when it was such an opening.
     bool AbriuPelaLiberacao(CZarvo &z, const QString &prefixo);
+    // The moment the event being read took on the computer's clock as it
+    // arrived, when its read found the terminal's clock off (its stamp is
+    // kept apart); invalid when the stamp stands.
+    static QDateTime AberturaNoComputador(const CZarvo &z);
     // The reader entry routines every card or keypad entry of a waiting
     // terminal passes: the three debug lines are the caller's (function
     // request, standard message not sent, card).

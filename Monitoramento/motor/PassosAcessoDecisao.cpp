@@ -244,8 +244,15 @@ void PassosAcesso::liberaAcesso(CZarvo &z)
     // A release before this one no longer lets its door open again.
     z.Portas().LiberacaoPendente = {};
     z.Portas().UltimoEvento.at(z.Leitura().Leitor <= 2 ? z.Leitura().Leitor : 0) = tick();
-    z.Portas().UltimaLiberacao
-        = { z.Leitura().DataHoraTerminal, z.RelogioTerminalNoMinimo(tick()), z.AcertosRelogio() };
+    // The terminal's clock as this run set it tells the release's moment on
+    // that clock only while the terminal keeps the setting: a card whose
+    // read found its clock off (the read took the computer's time) shows
+    // one that did not, whatever the count of settings says.
+    const bool relogioComoAcertado = !z.Leitura().DataHoraTerminal.isValid()
+        || z.Leitura().DataHoraTerminal == z.Leitura().DataHoraEvento;
+    z.Portas().UltimaLiberacao = { z.Leitura().DataHoraTerminal,
+        relogioComoAcertado ? z.RelogioTerminalNoMinimo(tick()) : QDateTime(), z.AcertosRelogio(),
+        m_contexto.Relogio().agora() };
     z.Linha().UltimoComandoEnviado = 0;
     if (z.Configuracao().VersaoSedmara && !z.Modelo().IsListaLiberadaZarvo
         && !z.Configuracao().Catraca) {

@@ -281,8 +281,8 @@ bool PassosPorta::reabriuAntes(CZarvo &z, const Porta &p, const QString &prefixo
     // opening (the closing that follows means nothing here). Else it is
     // taken as before: no release explains it any better.
     const auto &l = z.Portas().UltimaLiberacao;
-    if (!ReaberturasPorta::AntesDaLiberacao(
-            z.Leitura().DataHoraTerminal, z.AcertosRelogio(), l.cartao, l.liberacao, l.acertos))
+    if (!ReaberturasPorta::AntesDaLiberacao(z.Leitura().DataHoraTerminal, z.AcertosRelogio(),
+            l.cartao, l.liberacao, l.acertos, PassosAcesso::AberturaNoComputador(z), l.momento))
         return false;
     const auto reaberta = m_contexto.Gravador().Reaberturas().Tomar(
         z.Configuracao().Numero, p.numero, z.Leitura().DataHoraTerminal, z.AcertosRelogio());

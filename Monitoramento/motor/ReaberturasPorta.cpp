@@ -79,8 +79,11 @@ bool ReaberturasPorta::Cobre(const Liberacao &liberacao, const QDateTime &cartao
 }
 
 bool ReaberturasPorta::AntesDaLiberacao(const QDateTime &aberturaTerminal, quint64 acertosAbertura,
-    const QDateTime &cartaoTerminal, const QDateTime &liberacaoTerminal, quint64 acertosLiberacao)
+    const QDateTime &cartaoTerminal, const QDateTime &liberacaoTerminal, quint64 acertosLiberacao,
+    const QDateTime &aberturaMonitor, const QDateTime &liberacaoMonitor)
 {
+    if (aberturaMonitor.isValid() && liberacaoMonitor.isValid())
+        return aberturaMonitor < liberacaoMonitor;
     if (!aberturaTerminal.isValid() || acertosAbertura != acertosLiberacao)
         return false;
     // Stamps are cut to the second: only an earlier second is surely before.

@@ -62,9 +62,15 @@ public:
     // than the card the release answered, or its whole stamped second ends
     // no later than the earliest the clock can have read at the release
     // (liberacaoTerminal, when known). It is not that release's opening.
+    // An opening whose read found the terminal's clock off took the
+    // computer's time as it arrived (aberturaMonitor, else invalid): its
+    // stamp is on a clock that did not keep its setting, and it is judged on
+    // the computer's clock alone, before only when it arrived before the
+    // release went out (liberacaoMonitor).
     [[nodiscard]] static bool AntesDaLiberacao(const QDateTime &aberturaTerminal,
         quint64 acertosAbertura, const QDateTime &cartaoTerminal,
-        const QDateTime &liberacaoTerminal, quint64 acertosLiberacao);
+        const QDateTime &liberacaoTerminal, quint64 acertosLiberacao,
+        const QDateTime &aberturaMonitor = {}, const QDateTime &liberacaoMonitor = {});
 
     static constexpr size_t Maximo = 64; // the last few only
 

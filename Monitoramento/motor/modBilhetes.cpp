@@ -35,10 +35,11 @@ LinhaBilhete Linha(const CZarvo &zarvo, const IPessoaOnline &pessoa, quint8 tipo
     // is kept as it is.
     return { pessoa.CodPessoa(),
         pessoa.Destino() == ForaDaArea ? QVariant() : QVariant(qint32(pessoa.Destino())), tipo,
-        zarvo.Configuracao().Numero, pessoa.DataHoraBilhete() };
+        zarvo.Configuracao().Numero, pessoa.DataHoraBilhete(), {} };
 }
 
-ResultadoBilhete Inserir(Conexao &conexao, const LinhaBilhete &linha, int esperaMs)
+ResultadoBilhete Inserir(Conexao &conexao, const LinhaBilhete &linha, int esperaMs,
+    const std::function<void()> &antesDeConfirmar)
 {
     ResultadoBilhete r;
     Transacao t(conexao);
@@ -49,6 +50,23 @@ ResultadoBilhete Inserir(Conexao &conexao, const LinhaBilhete &linha, int espera
     if (esperaMs > 0) {
         if (r.erro = conexao.limitarEsperaNaTransacao(esperaMs); !r.erro.ok())
             return r;
+    }
+    if (!linha.liberacao.isEmpty()) {
+        // The release's identity first: a second row of one release finds
+        // it there and writes nothing, whichever run or road comes to it.
+        const Execucao e = conexao.executar(
+            QStringLiteral("INSERT INTO LiberacoesGravadas (Liberacao, NumZarvo, DataHora) VALUES "
+                           "(?, ?, ?) ON CONFLICT (Liberacao) DO NOTHING"),
+            { linha.liberacao, qint32(linha.numZarvo), linha.dataHora });
+        if (!e.ok()) {
+            r.erro = e.erro;
+            return r;
+        }
+        if (e.linhasAfetadas == 0) {
+            r.erro = t.confirmar();
+            r.gravado = r.repetido = r.erro.ok();
+            return r;
+        }
     }
     const ResultadoBanco<qint32> ordem = OrdemBilhete::Proxima(conexao, linha.codPessoa);
     if (!ordem.ok()) {
@@ -61,6 +79,8 @@ ResultadoBilhete Inserir(Conexao &conexao, const LinhaBilhete &linha, int espera
                      { linha.codPessoa, linha.local, qint32(linha.tipo), qint32(linha.numZarvo),
                          linha.dataHora, *ordem })
                  .erro;
+    if (r.erro.ok() && antesDeConfirmar)
+        antesDeConfirmar();
     if (r.erro.ok())
         r.erro = t.confirmar();
     r.gravado = r.erro.ok();
@@ -97,27 +117,33 @@ quint8 TipoBilhete(const IPessoaOnline &pessoa)
 
 ResultadoBilhete GravarBilhete(ContextoMotor &contexto, CZarvo &zarvo, int esperaMs)
 {
-    Conexao &conexao = contexto.Conexao();
     const std::shared_ptr<IPessoaOnline> pessoa = PessoaDoLeitor(zarvo);
     if (!pessoa) {
         ResultadoBilhete r;
         r.semPessoa = true;
         return r;
     }
-    ResultadoBilhete r = Inserir(conexao, Linha(zarvo, *pessoa, TipoBilhete(*pessoa)), esperaMs);
+    return GravarLinha(contexto, Linha(zarvo, *pessoa, TipoBilhete(*pessoa)), esperaMs);
+}
+
+ResultadoBilhete GravarLinha(ContextoMotor &contexto, const LinhaBilhete &linha, int esperaMs,
+    const std::function<void()> &antesDeConfirmar)
+{
+    Conexao &conexao = contexto.Conexao();
+    ResultadoBilhete r = Inserir(conexao, linha, esperaMs, antesDeConfirmar);
     if (!r.gravado && r.erro.passageira())
         return r;
-    if (r.gravado) {
+    if (r.gravado && !r.repetido) {
         // The watched turn is done: the person's pending passages go.
         const std::optional<bool> monitora = contexto.Politica().MonitoraGiroCatraca();
         if (!monitora)
             r.erro = ErroBanco::outro(
                 QStringLiteral("the setting MonitorarGiroCatraca cannot be read"));
-        else if (*monitora && pessoa->CodPessoa() != 0)
-            r.erro = modGlobal::LimparBilhetesTemp(conexao, pessoa->CodPessoa(), 0);
+        else if (*monitora && linha.codPessoa != 0)
+            r.erro = modGlobal::LimparBilhetesTemp(conexao, linha.codPessoa, 0);
     }
     if (!r.ok())
-        RegistrarFalha(contexto, pessoa->CodPessoa(), r.erro);
+        RegistrarFalha(contexto, linha.codPessoa, r.erro);
     return r;
 }
 

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class ContextoMotor;
@@ -35,6 +36,9 @@ struct [[nodiscard]] ResultadoBilhete
     // The database could not take the row now (erro says why): it is kept
     // in the station's journal and stored later.
     bool guardado = false;
+    // The row's release had its row stored already (by this run or an
+    // earlier one): nothing was written, gravado is true.
+    bool repetido = false;
     qint32 ordem = 0; // the row's Ordem when stored
     platform::database::ErroBanco erro;
 
@@ -49,6 +53,10 @@ struct LinhaBilhete
     quint8 tipo = 0;
     quint8 numZarvo = 0;
     QDateTime dataHora;
+    // The identity of the release whose passage this is (empty: none): it
+    // goes into LiberacoesGravadas in the row's transaction, and a release
+    // that has its row there gets no second one.
+    QString liberacao;
 };
 
 // The row of the passage of this person at the terminal, of the kind given.
@@ -57,8 +65,10 @@ LinhaBilhete Linha(const CZarvo &zarvo, const IPessoaOnline &pessoa, quint8 tipo
 // Stores the row in one transaction that numbers it (OrdemBilhete); with
 // esperaMs above 0 its statements wait at most that long for another
 // session's lock.
-ResultadoBilhete Inserir(
-    platform::database::Conexao &conexao, const LinhaBilhete &linha, int esperaMs = 0);
+// antesDeConfirmar runs inside the transaction, its rows written, just
+// before the commit (the tests end a run there).
+ResultadoBilhete Inserir(platform::database::Conexao &conexao, const LinhaBilhete &linha,
+    int esperaMs = 0, const std::function<void()> &antesDeConfirmar = {});
 
 // The log.txt line (and the warning) of the person's record that the
 // database refused.
@@ -79,6 +89,9 @@ quint8 TipoBilhete(const IPessoaOnline &pessoa);
 // (ErroBanco::passageira), which is left to the caller to keep; a reader
 // without a person stores and writes nothing. esperaMs as for Inserir.
 ResultadoBilhete GravarBilhete(ContextoMotor &contexto, CZarvo &zarvo, int esperaMs = 0);
+// The same with the row given (the moment and release its caller noted).
+ResultadoBilhete GravarLinha(ContextoMotor &contexto, const LinhaBilhete &linha, int esperaMs = 0,
+    const std::function<void()> &antesDeConfirmar = {});
 
 // The same row with the kind given (13 for a person on the blocked list),
 // without the cleanup and without a log line.

@@ -34,11 +34,15 @@ struct PortasZarvo
     // read as the release went out (invalid unless this run set that clock
     // and it acknowledged), and the number of clock settings then. An
     // opening surely before the release is not its opening.
+    // The earliest is left invalid, too, when the card's own read found the
+    // clock off (the terminal did not keep the setting it is reckoned from);
+    // and the release's moment on the computer's clock.
     struct LiberacaoNoTerminal
     {
         QDateTime cartao;
         QDateTime liberacao;
         quint64 acertos = 0;
+        QDateTime momento;
     };
     LiberacaoNoTerminal UltimaLiberacao;
     qint16 MotivoNegado = 0;

@@ -101,7 +101,7 @@ void BM_PassagemMonitor(benchmark::State &state)
     qint32 pessoa = 0;
     for (auto _ : state) {
         const modBilhetes::LinhaBilhete linha { pessoa % qint32(Funcionarios) + 1, QVariant(),
-            modBilhetes::TipoEntrada, 1, momento };
+            modBilhetes::TipoEntrada, 1, momento, {} };
         const modBilhetes::ResultadoBilhete r = modBilhetes::Inserir(conexao(), linha);
         if (!r.gravado) {
             state.SkipWithError(qPrintable(r.erro.mensagem));

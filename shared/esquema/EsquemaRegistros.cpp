@@ -36,6 +36,7 @@ void bilhetes(ConstrutorEsquema &e)
         // without fetching a row per record.
         .ix("IX_Bilhetes_PessoaDataHoraLocal", "COD_PESSOA, DataHora, Ordem, COD_LOCAL")
         .fk("FK_Bilhetes_Zarvos", "NumZarvo", "Zarvos", "Numero", CC);
+    descreverLiberacoesGravadas(e);
 
     e.tabela("BilhetesOffline")
         .col("NumeroCartao", "VARCHAR(16) NOT NULL", "[nvarchar] (16) NOT NULL")
@@ -238,6 +239,18 @@ void integracao(ConstrutorEsquema &e)
 }
 
 } // namespace
+
+void descreverLiberacoesGravadas(ConstrutorEsquema &e)
+{
+    // No reference to the terminal: the identity outlives a terminal taken
+    // out of the register, and a second row of its release must still be
+    // refused.
+    e.tabela("LiberacoesGravadas")
+        .col("Liberacao", "TEXT(32) NOT NULL", "VARCHAR(32) NOT NULL")
+        .col("NumZarvo", "INTEGER NOT NULL", "int NOT NULL")
+        .col("DataHora", "DATETIME NOT NULL")
+        .pk("PK_LiberacoesGravadas", "Liberacao");
+}
 
 void descreverPresencaEArquivosOriginais(ConstrutorEsquema &e)
 {

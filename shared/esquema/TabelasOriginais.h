@@ -40,4 +40,11 @@ void descreverPresencaEArquivosOriginais(ConstrutorEsquema &e);
 // What the terminals report about themselves.
 void descreverInformacaoZarvoOnline(ConstrutorEsquema &e);
 
+// Ours: the releases whose passage's row is in Bilhetes, by the identity the
+// monitor gave each release when it journaled it, written in the same
+// transaction as the row. It tells a release's row from any other of the
+// same person at the same terminal and second, across restarts and across
+// the stations that share the database.
+void descreverLiberacoesGravadas(ConstrutorEsquema &e);
+
 } // namespace EsquemaPortaris

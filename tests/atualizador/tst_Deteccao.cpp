@@ -128,6 +128,38 @@ TEST_P(Deteccao, AtualSemEnderecosDosTerminaisRecebeAsColunas)
         QStringLiteral("6.3.7"));
 }
 
+// A database of the current version made before the monitor kept its
+// releases' identities beside the records gets their table, empty, with its
+// key, and stays current.
+TEST_P(Deteccao, AtualSemLiberacoesGravadasRecebeATabela)
+{
+    configuracoes(QStringLiteral("6.3.7"));
+    exec(QStringLiteral("CREATE TABLE Bilhetes (COD_PESSOA INT NOT NULL, COD_LOCAL INT NULL, "
+                        "NumZarvo INT NOT NULL, DataHora TIMESTAMP NOT NULL, Ordem INT NULL)"));
+    // The records' own index is there: only the table is missing.
+    exec(QStringLiteral("CREATE INDEX Bilhetes_IX_Bilhetes_PessoaDataHoraLocal ON Bilhetes "
+                        "(COD_PESSOA, DataHora, Ordem, COD_LOCAL)"));
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        m_item = CAtualizaBD();
+        ASSERT_EQ(rodar(), rbdJaAtualizado) << m_item.falha().toStdString();
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM LiberacoesGravadas")).toInt(), 0);
+    }
+    const QDateTime quando(QDate(2026, 12, 30), QTime(12, 0));
+    exec(QStringLiteral(
+             "INSERT INTO LiberacoesGravadas (Liberacao, NumZarvo, DataHora) VALUES (?, ?, ?)"),
+        { QStringLiteral("0123456789abcdef0123456789abcdef"), 1, quando });
+    EXPECT_FALSE(
+        conexao()
+            .executar(QStringLiteral("INSERT INTO LiberacoesGravadas (Liberacao, NumZarvo, "
+                                     "DataHora) VALUES (?, ?, ?)"),
+                { QStringLiteral("0123456789abcdef0123456789abcdef"), 2, quando })
+            .ok())
+        << "one row per release";
+    EXPECT_EQ(valor(QStringLiteral("SELECT Versao FROM Configuracoes")).toString(),
+        QStringLiteral("6.3.7"));
+}
+
 // "DB Path": enciphered after a connection that worked, left alone after one
 // that failed, read back whether enciphered or plain.
 TEST_P(Deteccao, LocalLembrado)

@@ -29,8 +29,11 @@
 #include <functional>
 #include <optional>
 
+#include <csignal>
+
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -1218,8 +1221,12 @@ TEST_P(Liberacoes, APassageTheStartCannotLookForUnderALockIsStoredOnce)
     platform::database::Conexao escritorio;
     ASSERT_TRUE(escritorio.abrir(m_banco->parametros()).ok());
     ASSERT_TRUE(escritorio.executar(QStringLiteral("BEGIN")).ok());
-    ASSERT_TRUE(
-        escritorio.executar(QStringLiteral("LOCK TABLE Bilhetes IN ACCESS EXCLUSIVE MODE")).ok());
+    // The records and the releases whose rows they hold: the look-up for a
+    // release's row reads the latter.
+    ASSERT_TRUE(escritorio
+                    .executar(QStringLiteral(
+                        "LOCK TABLE Bilhetes, LiberacoesGravadas IN ACCESS EXCLUSIVE MODE"))
+                    .ok());
     colecao = std::make_unique<COLZarvo>(*ambiente->contexto, gravadora);
     ASSERT_TRUE(colecao->Create());
     gravador().CarregarLiberacoes();
@@ -1680,6 +1687,277 @@ TEST_P(Liberacoes, AStartUnderALockKeepsThePendingTurnOfThisRunMadeAfterTheLock)
     }
 }
 
+// The road of a release to its row ends at each of its points in turn, as
+// databases prove their commits: the run killed there (the station's files
+// as they were, the database as it had committed), the connection to the
+// database ended there (on PostgreSQL by the server), or every write of the
+// station's files refused from there for a while (a file-size limit, which
+// on SQLite refuses the database's writes too). Wherever it ends, after the
+// next start each release has one row, found by the release's identity: at a
+// door with a sensor that opens for it, at a door that stands open (its card
+// read in the second the card before opened it), at a door without a
+// sensor, at a turnstile. The points, in order:
+//   LiberacaoRegistrada  the release journaled, before it goes out
+//   LiberacaoEnviada     sent, the terminal's answer noted
+//   MomentoNotado        the row's moment noted, the row not yet begun
+//   AntesDaConfirmacao   the row and its release's identity written, not committed
+//   BilheteGravado       the row committed, or kept at the station
+//   Exportada            the export line written, the release not yet settled
+//   Concluida            the release settled
+// Over the event library the opening noted as it arrives (AberturaNotada)
+// comes between the release and the row's moment: see
+// AReleaseToADoorStandingOpenKilledBeforeItsRowIsStoredOnce.
+TEST_P(Liberacoes, EachReleaseHasOneRowWhereverItsRoadToTheRowEnds)
+{
+    using Ponto = GravadorRegistros::PontoPassagem;
+    const std::pair<Ponto, const char *> pontos[] = {
+        { Ponto::LiberacaoRegistrada, "the release journaled" },
+        { Ponto::LiberacaoEnviada, "the release sent" },
+        { Ponto::MomentoNotado, "the row's moment noted" },
+        { Ponto::AntesDaConfirmacao, "the row written, not committed" },
+        { Ponto::BilheteGravado, "the row committed or kept" },
+        { Ponto::Exportada, "the export line written" },
+        { Ponto::Concluida, "the release settled" },
+    };
+    enum class Fim { Morta, Encerrada, Recusada };
+    const std::pair<Fim, const char *> fins[] = {
+        { Fim::Morta, "killed" },
+        { Fim::Encerrada, "the connection ended" },
+        { Fim::Recusada, "the writes refused" },
+    };
+    enum class Onde { ComSensor, PortaAberta, SemSensor, Catraca };
+    const std::pair<Onde, const char *> lugares[] = {
+        { Onde::Catraca, "a turnstile" },
+        { Onde::ComSensor, "a door with a sensor" },
+        { Onde::PortaAberta, "a door that stands open" },
+        { Onde::SemSensor, "a door without a sensor" },
+    };
+    // A write past the limit fails (EFBIG) instead of ending the program.
+    const auto sinalAntes = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limiteAntes
+    {
+    };
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limiteAntes), 0);
+    const auto limitar = [&](bool recusar) {
+        struct rlimit l = limiteAntes;
+        if (recusar)
+            l.rlim_cur = 1;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &l), 0);
+    };
+    quint8 n = 0;
+    for (const auto &[onde, nomeLugar] : lugares) {
+        SCOPED_TRACE(nomeLugar);
+        ++n;
+        colecao.reset();
+        carregarSincronizado({ { n,
+            configuracao(onde == Onde::SemSensor ? Lugar::SemSensor
+                    : onde == Onde::Catraca      ? Lugar::Catraca
+                                                 : Lugar::ComSensor) } });
+        for (const auto &[ponto, nomePonto] : pontos) {
+            for (const auto &[fim, nomeFim] : fins) {
+                SCOPED_TRACE(std::string(nomeFim) + " at: " + nomePonto);
+                // Each round's rows alone: Ana's last row tells where she is,
+                // and a turnstile lets her in once.
+                exec(QStringLiteral("DELETE FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana });
+                int esperadas = 0;
+                if (onde == Onde::Catraca) {
+                    // Last recorded on the turnstile's own side: her card
+                    // there goes forward.
+                    exec(QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, "
+                                        "NumZarvo, DataHora) VALUES (?, ?, ?, ?, ?)"),
+                        { Ana, L1, 10, n, ambiente->relogio->dataHora.addSecs(-3600) });
+                    ++esperadas;
+                }
+                sincronizar(n);
+                CZarvo &z = zarvo(n);
+                ASSERT_EQ(z.EstadoAtual(), estEsperaCartao);
+                bool aberta = false, fechada = false, girou = false;
+                if (onde == Onde::PortaAberta) {
+                    // The card before opens the door, which stays open; the
+                    // next card is read in the second the opening was.
+                    ASSERT_TRUE(ambiente->motor.apresentarCartao(n, 1, QStringLiteral("1001"), 1));
+                    ate(z, estEsperaAbrirPorta);
+                    avancar(1000 - ambiente->relogio->dataHora.time().msec());
+                    ASSERT_TRUE(ambiente->motor.porta(n, 1, true));
+                    aberta = true;
+                    for (int i = 0; i < 20 && z.EstadoAtual() != estEsperaFecharPorta; ++i) {
+                        colecao->PassoDe(z.EstadoAtual())(z);
+                        ambiente->motor.processarAgenda();
+                    }
+                    ASSERT_EQ(z.EstadoAtual(), estEsperaFecharPorta);
+                    ++esperadas;
+                }
+                bool terminou = false;
+                std::optional<Retrato> retrato;
+                platform::database::Conexao servidor;
+                qint64 sessao = 0;
+                if (fim == Fim::Encerrada && postgres()) {
+                    ASSERT_TRUE(servidor.abrir(m_banco->parametros()).ok());
+                    sessao = valor(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+                }
+                gravador().DefinirPontoDeTeste([&, ponto = ponto, fim = fim](Ponto p) {
+                    if (terminou || p != ponto)
+                        return;
+                    terminou = true;
+                    if (fim == Fim::Morta) {
+                        // The files as the kill leaves them; nothing more
+                        // reaches the database.
+                        retrato = retratar();
+                        conexao().fechar();
+                    } else if (fim == Fim::Encerrada && postgres()) {
+                        auto r = servidor.consultar(
+                            QStringLiteral(
+                                "SELECT pg_terminate_backend(CAST(? AS INTEGER), 10000)"),
+                            { sessao });
+                        EXPECT_TRUE(r.ok() && !r.vazio() && r.valor(0).toBool());
+                    } else if (fim == Fim::Encerrada) {
+                        conexao().fechar();
+                    } else {
+                        limitar(true);
+                    }
+                });
+                std::optional<platform::database::ErroBanco> erroDoPasso;
+                int passosRecusados = 0;
+                // The release of this round's card is journaled (at a door
+                // standing open the row of the card before is in already).
+                bool liberada = false;
+                // The person walks through as the terminal lets her, whether
+                // or not a run is there to see it.
+                const auto pessoaPassa = [&](bool semExecucao) {
+                    const qint32 estado = z.EstadoAtual();
+                    if (onde == Onde::ComSensor && !aberta
+                        && (semExecucao || estado == estEsperaAbrirPorta)) {
+                        ASSERT_TRUE(ambiente->motor.porta(n, 1, true));
+                        aberta = true;
+                    } else if (onde == Onde::Catraca && !girou
+                        && (semExecucao || estado == estEsperaGiroCatraca)) {
+                        ASSERT_TRUE(ambiente->motor.girar(n, true, 66));
+                        girou = true;
+                    } else if (aberta && !fechada
+                        && (semExecucao || (liberada && estado == estEsperaFecharPorta))) {
+                        ASSERT_TRUE(ambiente->motor.porta(n, 1, false));
+                        fechada = true;
+                    }
+                };
+                ASSERT_TRUE(ambiente->motor.apresentarCartao(n, 1, QStringLiteral("1001"), 1));
+                ++esperadas;
+                for (int i = 0; i < 400 && !erroDoPasso && !(terminou && fim == Fim::Morta); ++i) {
+                    if (fim == Fim::Recusada && terminou && ++passosRecusados == 8)
+                        limitar(false);
+                    liberada = liberada || !gravador().LiberacoesAbertas().empty() || terminou;
+                    if (liberada && z.EstadoAtual() == estEsperaCartao
+                        && (fim != Fim::Recusada || !terminou || passosRecusados >= 8))
+                        break;
+                    ASSERT_NO_FATAL_FAILURE(pessoaPassa(false));
+                    try {
+                        colecao->PassoDe(z.EstadoAtual())(z);
+                    } catch (const ErroBancoPasso &e) {
+                        erroDoPasso = e.erro();
+                    }
+                    // At a door standing open the card is decided in the
+                    // second of the opening.
+                    if (onde == Onde::PortaAberta && !liberada && i < 40)
+                        ambiente->motor.processarAgenda();
+                    else
+                        avancar(250);
+                }
+                gravador().DefinirPontoDeTeste({});
+                ASSERT_TRUE(terminou) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+                if (fim == Fim::Recusada) {
+                    limitar(false);
+                    // Room again: what waited in memory reaches the files and
+                    // the database before the run ends.
+                    for (int i = 0;
+                         i < 200 && (gravador().DiscoCheio() || gravador().Pendentes() > 0); ++i)
+                        visitar(1000);
+                    EXPECT_EQ(gravador().Pendentes(), 0);
+                }
+                encerrarExecucao();
+                if (retrato) {
+                    ASSERT_NO_FATAL_FAILURE(restaurar(*retrato));
+                }
+                ASSERT_NO_FATAL_FAILURE(pessoaPassa(true));
+                ASSERT_NO_FATAL_FAILURE(pessoaPassa(true));
+                ASSERT_NO_FATAL_FAILURE(reabrirConexao());
+                ASSERT_NO_FATAL_FAILURE(novaExecucao(n));
+                visitar(GravadorRegistros::MargemVencimentoMs + 6000);
+                EXPECT_EQ(gravador().Pendentes(), 0);
+                EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
+                ASSERT_EQ(bilhetesDeAna(n), esperadas)
+                    << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+                EXPECT_EQ(portasArrombadas(), 0)
+                    << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+                gravadora.eventos.clear();
+                gravadora.debug.clear();
+            }
+        }
+    }
+    limitar(false);
+    ::signal(SIGXFSZ, sinalAntes);
+}
+
+// The station ends on a lost connection while a released door stands open
+// and its opening is not read yet: the end gives each door wait more than
+// one look, and a look whose export the lost database fails leaves the
+// terminal waiting for the door, so the next look reads the same open door
+// again. Its release has one row all the same: the second look finds the
+// kept row of its release by the release's identity.
+TEST_P(Liberacoes, ADoorOpeningLookedAtTwiceAsTheConnectionEndsHasOneRow)
+{
+    carregarSincronizado({ { 1, portaComSensor() }, { 2, portaComSensor() } });
+    CZarvo &z2 = zarvo(2);
+    sincronizar(2);
+    ASSERT_TRUE(ambiente->motor.apresentarCartao(2, 1, QStringLiteral("1001"), 1));
+    ate(z2, estEsperaAbrirPorta);
+    // Terminal 2 reads its opening only in the end's looks; terminal 1
+    // finds the connection gone at its next visit. The look whose step the
+    // lost database ends hears the door reported open again (the terminal
+    // reports what it still sees) at the next.
+    bool perdida = false, repetida = false;
+    const COLZarvo::Passo esperaAbrir = colecao->PassoDe(estEsperaAbrirPorta);
+    colecao->DefinirPasso(estEsperaAbrirPorta, [&, esperaAbrir](CZarvo &t) {
+        if (!perdida && t.Configuracao().Numero == 2)
+            return;
+        try {
+            esperaAbrir(t);
+        } catch (const ErroBancoPasso &) {
+            if (t.Configuracao().Numero == 2 && !std::exchange(repetida, true)) {
+                EXPECT_TRUE(ambiente->motor.porta(2, 1, true));
+            }
+            throw;
+        }
+    });
+    const COLZarvo::Passo esperaCartao = colecao->PassoDe(estEsperaCartao);
+    colecao->DefinirPasso(estEsperaCartao, [&, esperaCartao](CZarvo &t) {
+        if (perdida || t.Configuracao().Numero != 1) {
+            esperaCartao(t);
+            return;
+        }
+        perdida = true;
+        conexao().fechar();
+        throw ErroBancoPasso(
+            platform::database::ErroBanco::outro(QStringLiteral("the server closed the connection"),
+                platform::database::TipoErro::ConexaoPerdida));
+    });
+    ASSERT_TRUE(ambiente->motor.porta(2, 1, true));
+    for (int i = 0; i < 40 && colecao->Estado() != EstadoPolling::Parado; ++i) {
+        colecao->Visitar();
+        avancar(250);
+    }
+    ASSERT_EQ(colecao->Estado(), EstadoPolling::Parado)
+        << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(repetida) << "the end looked at the door once only";
+    encerrarExecucao();
+    ASSERT_TRUE(ambiente->motor.porta(2, 1, false));
+    ASSERT_NO_FATAL_FAILURE(reabrirConexao());
+    ASSERT_NO_FATAL_FAILURE(novaExecucao(2));
+    visitar(GravadorRegistros::MargemVencimentoMs + 6000);
+    EXPECT_EQ(gravador().Pendentes(), 0);
+    EXPECT_EQ(bilhetesDeAna(2), 1) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
+    EXPECT_EQ(portasArrombadas(), 0);
+}
+
 PORTARIS_AMBOS_MOTORES(Liberacoes);
 
 // A door without a sensor over the event library: the simulator program on a
@@ -1704,16 +1982,17 @@ protected:
     // half a second later.
     // With comSensor, the door has its sensor on input 1 and nobody walks
     // through: the test moves it.
-    void iniciar(bool comSensor = false)
+    void iniciar(bool comSensor = false, const QVariantMap &mais = {})
     {
         sim = std::make_unique<SimProcesso>();
         ASSERT_TRUE(prepararSimuladorModo2(*ambiente->contexto, conexao(), *sim,
             terminalTcp(comSensor ? QStringLiteral("wire 1 1 1 1;walk 1 1 never")
                                   : QStringLiteral("wire 1 1 1 0;walk 1 1 open 500 close 500"))));
-        inserirZarvo(1,
-            porta({ { QStringLiteral("Sensor1"), comSensor ? 1 : 0 },
-                { QStringLiteral("TempoPorta1"), 3 }, { QStringLiteral("TempoPorta1Aberta"), 30 },
-                { QStringLiteral("EnderecoIP"), QStringLiteral("127.0.0.1") } }));
+        QVariantMap configuracao { { QStringLiteral("Sensor1"), comSensor ? 1 : 0 },
+            { QStringLiteral("TempoPorta1"), 3 }, { QStringLiteral("TempoPorta1Aberta"), 30 },
+            { QStringLiteral("EnderecoIP"), QStringLiteral("127.0.0.1") } };
+        configuracao.insert(mais);
+        inserirZarvo(1, porta(configuracao));
         identificacao();
         novaExecucao();
     }
@@ -1992,6 +2271,145 @@ TEST_P(LiberacoesEventos, AReleaseToADoorOpenAlreadyGivesOneRowWhateverEndsTheRu
     }
 }
 
+// A card read while its door stands open (opened by the card before, held
+// open) is released with its passage at once, at the card's moment; the run
+// is killed after the release and before its row (the journal as the kill
+// leaves it, nothing more reaching the database), at each point of that
+// road over the event library, the door's opening noted as it arrives
+// (closed and opened again during the granted message) among them. The
+// release was journaled as made to a door standing open, so the next start
+// stores its passage, once, with or without an opening heard: two rows for
+// two releases, and no forced door when the door closes.
+TEST_P(LiberacoesEventos, AReleaseToADoorStandingOpenKilledBeforeItsRowIsStoredOnce)
+{
+    using Ponto = GravadorRegistros::PontoPassagem;
+    const std::pair<Ponto, const char *> pontos[] = {
+        { Ponto::LiberacaoRegistrada, "the release journaled" },
+        { Ponto::LiberacaoEnviada, "the terminal's answer noted" },
+        { Ponto::AberturaNotada, "the door closed and opened again, its opening noted" },
+        { Ponto::MomentoNotado, "the row's moment noted" },
+        { Ponto::AntesDaConfirmacao, "the row written, not committed" },
+    };
+    ASSERT_NO_FATAL_FAILURE(iniciar(true));
+    const auto ler = [](const QString &nome) -> std::optional<QByteArray> {
+        QFile f(nome);
+        return f.open(QIODevice::ReadOnly) ? std::optional<QByteArray>(f.readAll()) : std::nullopt;
+    };
+    int esperadas = 0;
+    for (const auto &[ponto, nome] : pontos) {
+        SCOPED_TRACE(nome);
+        gravadora.debug.clear();
+        CZarvo *z = &zarvo(1);
+        ASSERT_TRUE(chegou(*z, estEsperaCartao));
+        // The first card opens the door, which stays open.
+        ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+        ASSERT_TRUE(chegou(*z, estEsperaAbrirPorta));
+        ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 open")), QStringLiteral("OK"));
+        ASSERT_TRUE(chegou(*z, estEsperaFecharPorta));
+        ++esperadas;
+        ASSERT_TRUE(esperar([&] { return bilhetesDeAna() == esperadas; }, 30000));
+        // The second card, killed on its road to its row.
+        bool morta = false;
+        std::vector<std::pair<QString, std::optional<QByteArray>>> retrato;
+        gravador().DefinirPontoDeTeste([&, ponto = ponto](Ponto p) {
+            if (morta || p != ponto)
+                return;
+            morta = true;
+            for (const QString &arquivo :
+                { gravador().ArquivoLiberacoes(), gravador().ArquivoDiario() })
+                retrato.emplace_back(arquivo, ler(arquivo));
+            conexao().fechar();
+        });
+        ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+        ++esperadas;
+        if (ponto == Ponto::AberturaNotada) {
+            // During its granted message the door closes and opens again.
+            ASSERT_TRUE(chegou(*z, estEsperaParaMsgLiberadoValidaAcesso));
+            ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 close")), QStringLiteral("OK"));
+            ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 open")), QStringLiteral("OK"));
+        }
+        ASSERT_TRUE(esperar([&] { return morta; }, 30000))
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        colecao->EncerraPolling();
+        colecao.reset();
+        ambiente->contexto->DescartarGravador();
+        for (const auto &[arquivo, conteudo] : retrato) {
+            QFile::remove(arquivo);
+            if (!conteudo)
+                continue;
+            QFile f(arquivo);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(*conteudo), conteudo->size());
+        }
+        ambiente->contexto->DescartarGravador();
+        ASSERT_TRUE(conexao().abrir(m_banco->parametros()).ok());
+        ASSERT_NO_FATAL_FAILURE(novaExecucao());
+        z = &zarvo(1);
+        ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 close")), QStringLiteral("OK"));
+        EXPECT_TRUE(esperar(
+            [&] {
+                return gravador().Pendentes() == 0 && gravador().LiberacoesAbertas().empty()
+                    && bilhetesDeAna() >= esperadas;
+            },
+            30000))
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(bilhetesDeAna(), esperadas)
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 2")).toInt(), 0)
+            << "no forced door";
+        ASSERT_TRUE(chegou(*z, estEsperaCartao));
+    }
+}
+
+// A terminal whose clock does not keep its setting (it runs 90 s behind
+// again each time the monitor sets it): Eva goes in, Ana's card is released
+// while the door still stands open, the door closes, and Eva goes out. The
+// door opens after Eva's exit is released: her passage, not Ana's release's
+// door opening again, which only the terminal's stamps read against the
+// clock as the monitor set it would make of it. Eva's exit has its row and
+// no door is reported not opened.
+TEST_P(LiberacoesEventos, AnOpeningAtATerminalWhoseClockDoesNotKeepItsSettingIsItsOwnReleases)
+{
+    ASSERT_NO_FATAL_FAILURE(iniciar(true,
+        { { QStringLiteral("Leitor2Habilitado"), true }, { QStringLiteral("Leitor2Porta"), 1 } }));
+    ASSERT_EQ(sim->controle(QStringLiteral("clockskew 1 -90 keep")).left(2), QStringLiteral("OK"));
+    CZarvo &z = zarvo(1);
+    const auto bilhetes = [&](qint32 pessoa) {
+        return valor(
+            QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { pessoa })
+            .toInt();
+    };
+    const auto rastro = [&] {
+        return gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    };
+    // Eva, last recorded at the reception, goes in.
+    exec(QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, NumZarvo, DataHora) "
+                        "VALUES (?, ?, ?, ?, ?)"),
+        { Eva, L1, 10, 1, QDateTime::currentDateTime().addSecs(-3600) });
+    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1005 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(chegou(z, estEsperaAbrirPorta)) << rastro();
+    ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 open")), QStringLiteral("OK"));
+    ASSERT_TRUE(chegou(z, estEsperaFecharPorta)) << rastro();
+    ASSERT_TRUE(esperar([&] { return bilhetes(Eva) == 2; }, 30000)) << rastro();
+    // Ana, released while the door stands open.
+    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(esperar([&] { return bilhetes(Ana) == 1; }, 30000)) << rastro();
+    ASSERT_TRUE(chegou(z, estEsperaFecharPorta)) << rastro();
+    ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 close")), QStringLiteral("OK"));
+    ASSERT_TRUE(chegou(z, estEsperaCartao)) << rastro();
+    // Eva out, through the door opening for her release.
+    ASSERT_EQ(sim->controle(QStringLiteral("card 1 2 1005 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(chegou(z, estEsperaAbrirPorta)) << rastro();
+    ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 open")), QStringLiteral("OK"));
+    EXPECT_TRUE(esperar([&] { return bilhetes(Eva) == 3; }, 30000)) << rastro();
+    ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 close")), QStringLiteral("OK"));
+    ASSERT_TRUE(chegou(z, estEsperaCartao)) << rastro();
+    EXPECT_EQ(bilhetes(Eva), 3) << rastro();
+    EXPECT_EQ(bilhetes(Ana), 1) << rastro();
+    EXPECT_EQ(gravadora.contar(EventosZarvo::PortaNaoFoiAberta), 0) << rastro();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 16")).toInt(), 0);
+}
+
 PORTARIS_AMBOS_MOTORES(LiberacoesEventos);
 
 // The station's operators share its journals: a second operator's monitor
@@ -2088,6 +2506,7 @@ TEST(JournalFiles, TheMomentOfAReleasesRowOutlivesTheJournalBeingWrittenAnew)
     const QDateTime liberada(QDate(2026, 12, 30), QTime(12, 0));
     const QDateTime doBilhete = liberada.addMSecs(-1500);
     qint64 comBilhete = 0, semBilhete = 0;
+    QString identidade;
     {
         DiarioLiberacoes diario(arquivo);
         ASSERT_TRUE(diario.carregar());
@@ -2099,6 +2518,9 @@ TEST(JournalFiles, TheMomentOfAReleasesRowOutlivesTheJournalBeingWrittenAnew)
         comBilhete = diario.registrar(l);
         semBilhete = diario.registrar(l);
         ASSERT_GT(comBilhete, 0);
+        identidade = diario.abertas().at(comBilhete).identidade;
+        EXPECT_EQ(identidade.size(), 32);
+        EXPECT_NE(diario.abertas().at(semBilhete).identidade, identidade) << "one per release";
         ASSERT_TRUE(diario.marcarAbertura(comBilhete, liberada.addSecs(2)));
         ASSERT_TRUE(diario.marcarBilhete(comBilhete, doBilhete));
         ASSERT_TRUE(diario.marcarBilhete(comBilhete, liberada.addSecs(3)));
@@ -2124,9 +2546,54 @@ TEST(JournalFiles, TheMomentOfAReleasesRowOutlivesTheJournalBeingWrittenAnew)
         ASSERT_TRUE(lido.carregar());
         ASSERT_EQ(lido.abertas().count(comBilhete), 1u);
         EXPECT_EQ(lido.abertas().at(comBilhete).momentoBilhete, doBilhete);
+        EXPECT_EQ(lido.abertas().at(comBilhete).identidade, identidade);
         EXPECT_EQ(lido.abertas().at(comBilhete).abertura, liberada.addSecs(2));
         EXPECT_FALSE(lido.abertas().at(semBilhete).momentoBilhete.isValid());
     }
+}
+
+// A moment noted on a release counts once it is written: a line the file
+// refuses (a file-size limit) notes nothing, and says so at every try, and
+// the first try the file takes notes it for the next start to read.
+TEST(JournalFiles, AMomentTheJournalRefusedIsNotTakenAsNoted)
+{
+    using Liberacao = DiarioLiberacoes::Liberacao;
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString arquivo = pasta.filePath(QStringLiteral("liberacoes"));
+    const QDateTime liberada(QDate(2026, 12, 30), QTime(12, 0));
+    const auto sinalAntes = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit antes
+    {
+    };
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &antes), 0);
+    DiarioLiberacoes diario(arquivo);
+    ASSERT_TRUE(diario.carregar());
+    Liberacao l;
+    l.numZarvo = 1;
+    l.porta = 1;
+    l.momento = liberada;
+    l.janelaMs = 4500;
+    const qint64 numero = diario.registrar(l);
+    ASSERT_GT(numero, 0);
+    diario.sincronizar();
+    struct rlimit limite = antes;
+    limite.rlim_cur = rlim_t(QFileInfo(arquivo).size());
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limite), 0);
+    const bool primeira = diario.marcarBilhete(numero, liberada.addSecs(-1));
+    const bool segunda = diario.marcarBilhete(numero, liberada.addSecs(-1));
+    const bool noMeio = diario.abertas().at(numero).momentoBilhete.isValid();
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &antes), 0);
+    ::signal(SIGXFSZ, sinalAntes);
+    EXPECT_FALSE(primeira);
+    EXPECT_FALSE(segunda) << "refused again: said again, not taken as done";
+    EXPECT_FALSE(noMeio) << "not noted while the file refuses it";
+    EXPECT_TRUE(diario.marcarBilhete(numero, liberada.addSecs(-1)));
+    diario.sincronizar();
+    DiarioLiberacoes lido(arquivo);
+    ASSERT_TRUE(lido.carregar());
+    ASSERT_EQ(lido.abertas().count(numero), 1u);
+    EXPECT_EQ(lido.abertas().at(numero).momentoBilhete, liberada.addSecs(-1));
 }
 
 } // namespace
