@@ -693,7 +693,8 @@ bool Soak::seguirPortaAberta(PortaAberta &m, qint64 agora)
 
 void Soak::seguirCasos(qint64 agora)
 {
-    if (m_casoT5.etapa != 0 && seguirPortaAberta(m_casoT5, agora)) {
+    // A case is on from its setting (its terminal named) to its end.
+    if (m_casoT5.terminal != 0 && seguirPortaAberta(m_casoT5, agora)) {
         if (m_casoT5.fim == PortaAberta::Fim::Morte) {
             ++m_mortesMiradas;
             dizer(QStringLiteral("kill -9 of station A %1 s after a release to the laboratory's "
@@ -714,7 +715,7 @@ void Soak::seguirCasos(qint64 agora)
     // Station B's first terminal: a door with a sensor, standing open 4 s,
     // on a clock that lags again each time it is set.
     const int relogio = m_lados[1].terminais.value(0);
-    if (m_c.portaAbertaSegundos > 0 && relogio > 0 && m_casoRelogio.etapa == 0
+    if (m_c.portaAbertaSegundos > 0 && relogio > 0 && m_casoRelogio.terminal == 0
         && agora >= m_proximoCasoRelogio && m_lados[1].estado == Lado::Estado::NoAr
         && !m_lados[1].semMonitor.contains(relogio)) {
         m_proximoCasoRelogio = agora + qint64(m_c.portaAbertaSegundos) * 1000;
@@ -722,7 +723,7 @@ void Soak::seguirCasos(qint64 agora)
         ++m_casosRelogio;
         dizer(QStringLiteral("a release at the open door of T%1, its clock lagging").arg(relogio));
     }
-    if (m_casoRelogio.etapa != 0 || m_casoRelogio.terminal != 0)
+    if (m_casoRelogio.terminal != 0)
         if (seguirPortaAberta(m_casoRelogio, agora))
             m_casoRelogio = {};
 }
@@ -1845,7 +1846,8 @@ int Soak::executar()
             ++mortes;
             // Every other kill (the first among them) is aimed: 0.3 s to
             // 2 s after a release to the laboratory's door, open already.
-            if (mortes % 2 == 1 && m_casoT5.etapa == 0 && m_lados[0].estado == Lado::Estado::NoAr)
+            if (mortes % 2 == 1 && m_casoT5.terminal == 0
+                && m_lados[0].estado == Lado::Estado::NoAr)
                 m_casoT5 = PortaAberta { .terminal = SiteDemo::T5,
                     .fim = PortaAberta::Fim::Morte,
                     .depoisMs = 300 + qint64(m_sorte.bounded(1700)) };
@@ -1866,15 +1868,16 @@ int Soak::executar()
         apresentarTestemunhas(agora);
         if (m_travado && agora > fimTrava)
             travar(false);
-        // Half a period late, so that the restarts fall between the kills.
+        // Two fifths of a period early, so that the restarts fall between
+        // the kills and after the file-size limit of the first lock.
         if (const qint64 periodo = qint64(m_c.reinicioServidorMinutos) * 60000;
-            m_c.postgres && periodo > 0 && (agora + periodo / 2) / periodo > reinicios) {
+            m_c.postgres && periodo > 0 && (agora + periodo * 2 / 5) / periodo > reinicios) {
             ++reinicios;
             // In turn: aimed at a release to a door open already, idle with
             // a card at once when the server is back, aimed at the second of
             // two releases of one person in one second.
             const qint64 tipo = (reinicios - 1) % 3;
-            if (m_reinicio || m_casoT5.etapa != 0 || m_ocioso.etapa != 0)
+            if (m_reinicio || m_casoT5.terminal != 0 || m_ocioso.etapa != 0)
                 reiniciarServidor(agora);
             else if (tipo == 1)
                 m_ocioso = { 1, agora + kOciosoAntesMs };
