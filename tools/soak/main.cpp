@@ -338,6 +338,9 @@ private:
         QString caso;
     };
     QList<Vigiado> m_vigiados;
+    // When each terminal's line fault ended: the reads it kept meanwhile
+    // come then, judged by their age, as a start's do.
+    std::map<int, QList<QDateTime>> m_retornosLigacao;
     // The file-size limit on station A: its process, when it began and ended.
     qint64 m_pidLimitado = 0;
     qint64 m_fimLimite = -1;
@@ -813,7 +816,9 @@ void Soak::sararLinha(int terminal)
              QStringLiteral("silent %1 off"), QStringLiteral("ack %1 normal"),
              QStringLiteral("ackloss %1 off") })
         (void)l.simulador->controlar(c.arg(terminal));
-    m_falhaAtiva.erase(terminal);
+    // A terminal that kept its reads through the fault hands them over now.
+    if (m_falhaAtiva.erase(terminal) > 0)
+        m_retornosLigacao[terminal] << QDateTime::currentDateTime();
 }
 
 // A line fault at a random terminal; returns the terminal.
@@ -1325,10 +1330,24 @@ BalancoSoak::Contagens Soak::contagens(bool final)
                     + l.nome.section(QLatin1Char(' '), -1).toLongLong()) };
             portaAberta << l;
         }
-    for (const auto &[n, regra] :
-        BalancoSoak::PassagensPorRegra(portaAberta, simuladores.portaAberta,
-            kLiberacaoAntesDaLinhaMs, kLiberacaoDepoisDaLinhaMs, abertasDepois))
-        r.passagens[n].porRegra = regra;
+    // The terminal whose clock lags stamps its word up to that much before
+    // the station's line: paired apart, with that much more before.
+    const int atrasado = m_lados[1].terminais.value(0);
+    const auto deTerminal
+        = [](const QList<BalancoSoak::LiberacaoPortaAberta> &l, int n, bool dele) {
+              QList<BalancoSoak::LiberacaoPortaAberta> parte;
+              for (const BalancoSoak::LiberacaoPortaAberta &x : l)
+                  if ((x.terminal == n) == dele)
+                      parte << x;
+              return parte;
+          };
+    for (const bool dele : { false, true })
+        for (const auto &[n, regra] :
+            BalancoSoak::PassagensPorRegra(deTerminal(portaAberta, atrasado, dele),
+                deTerminal(simuladores.portaAberta, atrasado, dele),
+                kLiberacaoAntesDaLinhaMs - (dele ? qint64(SiteSoak::kAtrasoRelogioS) * 1000 : 0),
+                kLiberacaoDepoisDaLinhaMs, deTerminal(abertasDepois, atrasado, dele)))
+            r.passagens[n].porRegra = regra;
     // Both stations append to one export file: its lines by terminal.
     if (QFile exportacao(QDir(m_c.pasta).filePath(QStringLiteral("export.txt")));
         exportacao.open(QIODevice::ReadOnly)) {
@@ -1377,12 +1396,14 @@ BalancoSoak::Contagens Soak::contagens(bool final)
         leituras << BalancoSoak::LeiturasAntigasDoRastro(rastro);
         noFim << BalancoSoak::LeiturasNaoDecididasNoFimDoRastro(rastro);
     }
-    // Only a start's word: the same word of a link that came back is a
-    // running monitor's, and the card it dropped is lost.
+    // Only the word of a start or of a link back from a line fault (what
+    // the terminal read while nobody could take it is judged by its age): a
+    // card presented as the link returns is judged apart (linhasVigiadas),
+    // and any other card a running monitor dropped is lost.
     std::map<int, QList<QDateTime>> inicios;
     for (const Lado &l : m_lados)
         for (int n : l.terminais)
-            inicios[n] = l.inicios;
+            inicios[n] = l.inicios + m_retornosLigacao[n];
     leituras = BalancoSoak::LeiturasAntigasDeInicios(leituras, inicios, kPalavraDoInicioMs);
     const auto decididos = cartoesDecididos(c);
     for (const auto &[n, classes] : BalancoSoak::ClassificarSemDecisao(m_apresentados,
@@ -1829,6 +1850,7 @@ int Soak::executar()
                           .arg(queda)
                           .arg(kQuedaLigacaoMs / 1000));
                 m_queda = { queda, agora + kQuedaLigacaoMs + kCartaoNoRetornoMs };
+                m_retornosLigacao[queda] << QDateTime::currentDateTime().addMSecs(kQuedaLigacaoMs);
             } else {
                 falhasAte[falhaAleatoria()] = agora + 15000;
             }
