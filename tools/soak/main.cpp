@@ -238,6 +238,8 @@ private:
     // The case's next step by the run's clock; true once it came to its end.
     bool seguirPortaAberta(PortaAberta &caso, qint64 agora);
     qint64 aberturas(int terminal);
+    // The terminal's door has closed as often as it opened.
+    bool portaFechada(int terminal);
     qint64 aberturasT5() { return aberturas(SiteDemo::T5); }
     // The cases at doors open already: the aimed kill, the aimed restarts,
     // the releases at the open door of the terminal whose clock lags.
@@ -552,6 +554,11 @@ bool Soak::apresentarCartao(int escolhido)
     const int terminal = escolhido != 0
         ? escolhido
         : m_comCartao.at(int(m_sorte.bounded(qsizetype(m_comCartao.size()))));
+    // While a case waits at the laboratory's door the entrance gets no
+    // card: the interlock refuses the laboratory while the entrance stands
+    // open, and the entrance's traffic keeps it open most of the time.
+    if (escolhido == 0 && terminal == SiteDemo::T1 && m_casoT5.terminal != 0)
+        return false;
     return apresentar(terminal,
         m_cartoes.Cartao(terminal, SiteSoak::kPrimeiroCartao + int(m_sorte.bounded(m_c.pessoas)),
             m_relogio.elapsed()));
@@ -635,6 +642,17 @@ bool Soak::apresentar(int terminal, int cartao)
     return true;
 }
 
+bool Soak::portaFechada(int terminal)
+{
+    const QString resposta = ladoDe(terminal)->simulador->controlar(QStringLiteral("doors"));
+    for (const QString &par : resposta.mid(2).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (par.section(QLatin1Char('='), 0, 0).toInt() == terminal) {
+            const QString contas = par.section(QLatin1Char('='), 1);
+            return contas.section(QLatin1Char('/'), 0, 0) == contas.section(QLatin1Char('/'), 1);
+        }
+    return true;
+}
+
 qint64 Soak::aberturas(int terminal)
 {
     // "N=OPENED/CLOSED" for every terminal of the simulator.
@@ -669,6 +687,9 @@ bool Soak::seguirPortaAberta(PortaAberta &m, qint64 agora)
         m.etapa = 0;
     }
     if (m.etapa == 0) {
+        // The laboratory's first card once the entrance's door is closed.
+        if (m.terminal == SiteDemo::T5 && !portaFechada(SiteDemo::T1))
+            return false;
         m.aberturas = aberturas(m.terminal);
         m.cartao = m_cartoes.Cartao(m.terminal,
             SiteSoak::kPrimeiroCartao + int(m_sorte.bounded(m_c.pessoas)), m_relogio.elapsed());
