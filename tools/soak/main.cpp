@@ -860,6 +860,9 @@ int Soak::falhaAleatoria()
         = QStringLiteral("line fault \"%1\" since %2")
               .arg(falha, QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
     (void)comando(l, falha);
+    // A link that drops and comes back during the fault hands over what its
+    // terminal kept meanwhile from the fault's start on.
+    m_retornosLigacao[terminal] << QDateTime::currentDateTime();
     return terminal;
 }
 
