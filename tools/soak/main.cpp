@@ -1861,10 +1861,12 @@ int Soak::executar()
         if (m_c.falhaSegundos > 0 && agora / (qint64(m_c.falhaSegundos) * 1000) > falhas) {
             ++falhas;
             // Every third, over TCP: a door of station A loses its link for
-            // a while, and a card goes as the link returns.
+            // a while, and a card goes as the link returns. Not at a kill's
+            // minute: the cards a killed monitor had queued at that door
+            // would have no read of its last seconds to be counted by.
             const int queda
                 = m_comCartao.value(int(m_sorte.bounded(qsizetype(m_comCartao.size()))));
-            if (falhas % 3 == 0 && !m_c.serial && m_queda.cartaoEm < 0
+            if (falhas % 3 == 1 && !m_c.serial && m_queda.cartaoEm < 0
                 && m_lados[0].terminais.contains(queda) && queda != ReentradaSobTrava::kTerminal
                 && !falhasAte.contains(queda)
                 && comando(*ladoDe(queda),
