@@ -835,6 +835,18 @@ void frmMain::Encerrar(int codigo)
                 m_zarvos->EncerraPolling();
         }
     }
+    // Rows the station's journal could not take wait in memory only: the
+    // database is given a moment for them, and what it does not take is
+    // lost, named in the log, and the run ends as failed, never as a clean
+    // stop.
+    if (const qint64 perdidos
+        = contexto().Gravador().GuardarAntesDoFim(GravadorRegistros::EsperaNoFimMs);
+        perdidos > 0) {
+        GravarDebug(QStringLiteral("Journal: %1 passages and events kept in memory only are lost "
+                                   "at the stop")
+                        .arg(perdidos));
+        codigo = modProcesso::SaidaFalha;
+    }
     modZarvo2K::FinalizarComunicacao(contexto());
     modLog::ControlarArquivoLog();
     // A stop request can arrive while a step of the engine waits inside a

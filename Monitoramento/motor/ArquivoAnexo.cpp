@@ -1,5 +1,6 @@
 #include "motor/ArquivoAnexo.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 
@@ -54,8 +55,9 @@ ArquivoAnexo::~ArquivoAnexo()
     m_sinal.notify_all();
     m_thread.join();
     if (m_fd >= 0) {
-        ::fdatasync(m_fd);
-        ::close(m_fd);
+        if (::fdatasync(m_fd) != 0 || ::close(m_fd) != 0)
+            qWarning("the journal %s may not be whole on its disk: %s", qPrintable(m_arquivo),
+                std::strerror(errno));
     }
 }
 
@@ -136,6 +138,7 @@ bool ArquivoAnexo::escrever(const QByteArray &linha)
             codigo = errno;
         }
         m_erro = QString::fromLocal8Bit(std::strerror(codigo));
+        m_codigoErro = codigo;
         const bool semEspaco = codigo == ENOSPC || codigo == EDQUOT;
         if (!semEspaco || !cederReserva()) {
             m_discoCheio = semEspaco;
@@ -145,6 +148,7 @@ bool ArquivoAnexo::escrever(const QByteArray &linha)
     }
     m_linhaAberta = false;
     m_discoCheio = false;
+    m_codigoErro = 0;
     // A line that went in without the room's help: the disk may have space
     // again. A journal that never empties (a busy site's releases) would
     // otherwise keep its room given, and its station full, for good.
@@ -180,17 +184,28 @@ bool ArquivoAnexo::substituir(const QByteArray &conteudo)
     const QByteArray novo = QFile::encodeName(m_arquivo + QStringLiteral(".novo"));
     const int fd = ::open(novo.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
-        m_erro = QString::fromLocal8Bit(std::strerror(errno));
+        m_codigoErro = errno;
+        m_erro = QString::fromLocal8Bit(std::strerror(m_codigoErro));
         return false;
     }
     const char *p = conteudo.constData();
     qint64 resta = conteudo.size();
+    // A simulated full disk holds the new file to the bytes it has, as a
+    // real one would while the old file still takes its own.
+    if (const qint64 livres = g_livresSimulados.load(); livres >= 0 && livres < resta) {
+        ::close(fd);
+        (void)::unlink(novo.constData());
+        m_codigoErro = ENOSPC;
+        m_erro = QString::fromLocal8Bit(std::strerror(m_codigoErro));
+        return false;
+    }
     while (resta > 0) {
         const ssize_t n = ::write(fd, p, size_t(resta));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            m_erro = QString::fromLocal8Bit(std::strerror(errno));
+            m_codigoErro = errno;
+            m_erro = QString::fromLocal8Bit(std::strerror(m_codigoErro));
             ::close(fd);
             (void)::unlink(novo.constData());
             return false;
@@ -198,9 +213,21 @@ bool ArquivoAnexo::substituir(const QByteArray &conteudo)
         p += n;
         resta -= n;
     }
-    ::close(fd);
+    // On the disk before it takes the old file's place: a crash after the
+    // rename must not leave a file whose lines never reached the disk.
+    int codigo = ::fdatasync(fd) == 0 ? 0 : errno;
+    if (::close(fd) != 0 && codigo == 0)
+        codigo = errno;
+    if (codigo != 0) {
+        m_codigoErro = codigo;
+        m_erro = QString::fromLocal8Bit(std::strerror(m_codigoErro));
+        (void)::unlink(novo.constData());
+        return false;
+    }
+    const qint64 tamanhoAntes = QFileInfo(m_arquivo).size();
     if (::rename(novo.constData(), QFile::encodeName(m_arquivo).constData()) != 0) {
-        m_erro = QString::fromLocal8Bit(std::strerror(errno));
+        m_codigoErro = errno;
+        m_erro = QString::fromLocal8Bit(std::strerror(m_codigoErro));
         (void)::unlink(novo.constData());
         return false;
     }
@@ -210,7 +237,10 @@ bool ArquivoAnexo::substituir(const QByteArray &conteudo)
             ::close(m_fd);
         m_fd = -1;
     }
+    if (g_livresSimulados.load() >= 0)
+        g_livresSimulados += tamanhoAntes - conteudo.size();
     m_linhaAberta = false;
+    m_codigoErro = 0;
     // The new file is synced like any line.
     if (abrir()) {
         {
@@ -291,8 +321,10 @@ bool ArquivoAnexo::refazerReserva()
     if (fd < 0) {
         const bool semEspaco = errno == ENOSPC || errno == EDQUOT;
         m_tamanhoReserva = 0;
+        m_falhaReserva = semEspaco ? QString() : QString::fromLocal8Bit(std::strerror(errno));
         return !semEspaco;
     }
+    m_falhaReserva.clear();
     const qint64 antes = ocupado(fd);
     bool recusada = false;
     if (const qint64 livres = g_livresSimulados.load(); livres >= 0) {
@@ -304,8 +336,16 @@ bool ArquivoAnexo::refazerReserva()
     } else if (antes < Reserva) {
         // On a full disk the room grows as far as it can and no further.
         if (const int e = ::posix_fallocate(fd, 0, off_t(Reserva)); e != 0) {
-            (void)::ftruncate(fd, off_t(antes));
+            // What a refused room took is given back; should even that
+            // fail, the room is measured as it is below.
+            if (::ftruncate(fd, off_t(antes)) != 0)
+                m_falhaReserva = QString::fromLocal8Bit(std::strerror(errno));
             recusada = e == ENOSPC || e == EDQUOT;
+            // Not a full disk (a file-size limit below the room, a file
+            // system that cannot hold it): the room is missing all the
+            // same, and no free space will bring it.
+            if (!recusada)
+                m_falhaReserva = QString::fromLocal8Bit(std::strerror(e));
         }
     }
     m_tamanhoReserva = ocupado(fd);
@@ -324,7 +364,9 @@ void ArquivoAnexo::sincronizar()
             fd = ::dup(m_fd);
     }
     if (fd >= 0) {
-        ::fdatasync(fd);
+        if (::fdatasync(fd) != 0)
+            qWarning("the journal %s did not reach its disk: %s", qPrintable(m_arquivo),
+                std::strerror(errno));
         ::close(fd);
     }
 }
@@ -339,9 +381,13 @@ void ArquivoAnexo::sincronizador()
         m_sujo = false;
         const int fd = m_fd >= 0 ? ::dup(m_fd) : -1;
         trava.unlock();
-        // Off the polling's thread: a slow disk holds only this one.
+        // Off the polling's thread: a slow disk holds only this one. A
+        // disk that fails the sync may have lost lines the program was told
+        // were written: said, for nobody else can see it.
         if (fd >= 0) {
-            ::fdatasync(fd);
+            if (::fdatasync(fd) != 0)
+                qWarning("the journal %s did not reach its disk: %s", qPrintable(m_arquivo),
+                    std::strerror(errno));
             ::close(fd);
         }
         trava.lock();

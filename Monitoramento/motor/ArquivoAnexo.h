@@ -63,6 +63,14 @@ public:
     // The free bytes of the file's disk; -1 when they cannot be told.
     qint64 livresNoDisco() const;
     const QString &erro() const { return m_erro; }
+    // The errno of the last write that failed (0 since one went in): a full
+    // disk (ENOSPC, EDQUOT) is not a file-size limit (EFBIG) nor a disk
+    // that fails (EIO, EROFS), and the operator is told which.
+    int codigoErro() const { return m_codigoErro; }
+    // Why the room could not be made for a reason other than a full disk
+    // (a file-size limit below it, a folder that refuses it); empty when it
+    // was made or the disk had no room for it.
+    const QString &falhaReserva() const { return m_falhaReserva; }
 
     // After a full disk (a line refused, or the room given), the room is
     // taken again once the disk has it free, with as much again to spare,
@@ -92,6 +100,8 @@ private:
     bool m_reservaCedida = false; // room was given and not taken back yet
     bool m_linhaAberta = false; // a line was cut short by a failure
     QString m_erro;
+    int m_codigoErro = 0;
+    QString m_falhaReserva;
 
     std::mutex m_mutex;
     std::condition_variable m_sinal;

@@ -174,6 +174,31 @@ DiarioLiberacoes::DiarioLiberacoes(QString arquivo)
 
 DiarioLiberacoes::~DiarioLiberacoes() = default;
 
+int DiarioLiberacoes::codigoErro() const
+{
+    return m_anexo->codigoErro();
+}
+
+const QString &DiarioLiberacoes::falhaReserva() const
+{
+    return m_anexo->falhaReserva();
+}
+
+bool DiarioLiberacoes::escrever(const QByteArray &linha)
+{
+    if (m_anexo->escrever(linha))
+        return true;
+    m_erro = m_anexo->erro();
+    if (!compactar())
+        return false;
+    if (m_anexo->escrever(linha)) {
+        m_erro.clear();
+        return true;
+    }
+    m_erro = m_anexo->erro();
+    return false;
+}
+
 bool DiarioLiberacoes::discoCheio() const
 {
     return m_anexo->discoCheio();
@@ -268,10 +293,8 @@ qint64 DiarioLiberacoes::registrar(Liberacao liberacao)
     liberacao.numero = m_ultimoNumero + 1;
     if (liberacao.identidade.isEmpty())
         liberacao.identidade = QUuid::createUuid().toString(QUuid::Id128);
-    if (!m_anexo->escrever(linhaDaLiberacao(liberacao))) {
-        m_erro = m_anexo->erro();
+    if (!escrever(linhaDaLiberacao(liberacao)))
         return 0;
-    }
     m_ultimoNumero = liberacao.numero;
     m_abertas[liberacao.numero] = std::move(liberacao);
     return m_ultimoNumero;
@@ -292,12 +315,12 @@ bool DiarioLiberacoes::escreverConcluida(qint64 numero)
         m_concluidasNoArquivo = 0;
         return true;
     }
-    if (!m_anexo->escrever(linhaDeNumero(ChaveLiberacaoConcluida, numero))) {
-        m_erro = m_anexo->erro();
+    if (!escrever(linhaDeNumero(ChaveLiberacaoConcluida, numero)))
         return false;
-    }
-    if (++m_concluidasNoArquivo >= ConcluidasPorCompactacao)
-        compactar();
+    // Written anew now and then; a file that refuses it keeps its lines,
+    // which say the same.
+    if (++m_concluidasNoArquivo >= ConcluidasPorCompactacao && !compactar())
+        m_erro.clear();
     return true;
 }
 
@@ -310,12 +333,12 @@ bool DiarioLiberacoes::concluirComPassagem(qint64 numero)
         return concluir(numero);
     m_passadas[numero] = l->second;
     m_abertas.erase(l);
-    if (!m_anexo->escrever(linhaDeNumero(ChavePassagemGravada, numero))) {
-        m_erro = m_anexo->erro();
+    if (!escrever(linhaDeNumero(ChavePassagemGravada, numero)))
         return false;
-    }
-    if (++m_concluidasNoArquivo >= ConcluidasPorCompactacao)
-        compactar();
+    // Written anew now and then; a file that refuses it keeps its lines,
+    // which say the same.
+    if (++m_concluidasNoArquivo >= ConcluidasPorCompactacao && !compactar())
+        m_erro.clear();
     return true;
 }
 
@@ -327,10 +350,8 @@ bool DiarioLiberacoes::marcarAbertura(
         return true;
     l->second.abertura = abertura;
     l->second.aberturaTerminal = aberturaTerminal.isValid() ? aberturaTerminal : abertura;
-    if (!m_anexo->escrever(linhaDaAbertura(l->second))) {
-        m_erro = m_anexo->erro();
+    if (!escrever(linhaDaAbertura(l->second)))
         return false;
-    }
     return true;
 }
 
@@ -339,12 +360,12 @@ bool DiarioLiberacoes::marcarBilhete(qint64 numero, const QDateTime &momento)
     const auto l = m_abertas.find(numero);
     if (l == m_abertas.end() || l->second.momentoBilhete.isValid() || !momento.isValid())
         return true;
+    // Set only once the line is in the file: a refused line leaves the
+    // release unmarked, and the next call tries again.
     Liberacao marcada = l->second;
     marcada.momentoBilhete = momento;
-    if (!m_anexo->escrever(linhaDoBilhete(marcada))) {
-        m_erro = m_anexo->erro();
+    if (!escrever(linhaDoBilhete(marcada)))
         return false;
-    }
     l->second = std::move(marcada);
     return true;
 }
@@ -356,14 +377,12 @@ bool DiarioLiberacoes::marcarResposta(qint64 numero, Liberacao::Resposta respost
         || resposta == Liberacao::Resposta::Nenhuma)
         return true;
     l->second.resposta = resposta;
-    if (!m_anexo->escrever(linhaDaResposta(l->second))) {
-        m_erro = m_anexo->erro();
+    if (!escrever(linhaDaResposta(l->second)))
         return false;
-    }
     return true;
 }
 
-void DiarioLiberacoes::compactar()
+bool DiarioLiberacoes::compactar()
 {
     QByteArray conteudo;
     for (const auto &[numero, liberacao] : m_abertas)
@@ -371,8 +390,12 @@ void DiarioLiberacoes::compactar()
     for (const auto &[numero, liberacao] : m_passadas)
         conteudo
             += linhasDaLiberacao(liberacao) + linhaDeNumero(ChavePassagemGravada, numero) + '\n';
-    if (m_anexo->substituir(conteudo))
-        m_concluidasNoArquivo = 0;
+    if (!m_anexo->substituir(conteudo)) {
+        m_erro = QStringLiteral("%1; written anew: %2").arg(m_erro, m_anexo->erro());
+        return false;
+    }
+    m_concluidasNoArquivo = 0;
+    return true;
 }
 
 std::optional<Liberacao> DiarioLiberacoes::daPassagem(

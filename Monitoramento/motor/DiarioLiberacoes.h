@@ -173,6 +173,10 @@ public:
         const QDateTime &momento, const QDateTime &momentoTerminal) const;
 
     const QString &erro() const { return m_erro; }
+    // The errno of the last write the file refused (0 since one went in).
+    int codigoErro() const;
+    // Why the file's room could not be made, when not for a full disk.
+    const QString &falhaReserva() const;
     bool discoCheio() const;
     // The room the file gave on a full disk, taken again if the disk has it.
     void retomarReserva();
@@ -181,8 +185,12 @@ public:
     void sincronizar();
 
 private:
-    void compactar();
+    [[nodiscard]] bool compactar();
     bool escreverConcluida(qint64 numero);
+    // Appends the line; a file that refuses it (its size limit reached, its
+    // disk full) is written anew with the open releases first, which takes
+    // less room than the lines it held, and the line tried again.
+    [[nodiscard]] bool escrever(const QByteArray &linha);
 
     QString m_arquivo;
     std::unique_ptr<ArquivoAnexo> m_anexo;

@@ -7,6 +7,8 @@
 #include <QJsonObject>
 
 #include <map>
+
+#include <cerrno>
 #include <optional>
 
 namespace {
@@ -82,7 +84,13 @@ DiarioRegistros::~DiarioRegistros() = default;
 
 bool DiarioRegistros::discoCheio() const
 {
-    return m_naMemoria > 0 || m_anexo->discoCheio();
+    const bool semEspaco = m_codigoNaMemoria == ENOSPC || m_codigoNaMemoria == EDQUOT;
+    return (m_naMemoria > 0 && semEspaco) || m_anexo->discoCheio();
+}
+
+const QString &DiarioRegistros::falhaReserva() const
+{
+    return m_anexo->falhaReserva();
 }
 
 void DiarioRegistros::retomarEspaco()
@@ -168,17 +176,54 @@ bool DiarioRegistros::acrescentar(Registro registro)
         return false;
     }
     m_ultimoNumero = registro.numero;
+    paraMemoria(std::move(registro));
+    return true;
+}
+
+void DiarioRegistros::paraMemoria(Registro registro)
+{
+    // The file's refusal, or the one that kept the rows before it there.
+    if (m_naMemoria == 0 || m_anexo->codigoErro() != 0)
+        m_codigoNaMemoria = m_anexo->codigoErro();
     m_pendentes.push_back(std::move(registro));
     ++m_naMemoria;
-    return true;
+}
+
+const DiarioRegistros::Registro *DiarioRegistros::primeiroNaMemoria() const
+{
+    if (m_naMemoria == 0)
+        return nullptr;
+    return &m_pendentes.at(m_pendentes.size() - size_t(m_naMemoria));
+}
+
+void DiarioRegistros::concluirPrimeiroNaMemoria()
+{
+    if (m_naMemoria == 0)
+        return;
+    m_pendentes.erase(m_pendentes.end() - m_naMemoria);
+    --m_naMemoria;
+}
+
+bool DiarioRegistros::reescreverSemPrimeiro()
+{
+    QByteArray conteudo;
+    const size_t noArquivo = m_pendentes.size() - size_t(m_naMemoria);
+    for (size_t i = 1; i < noArquivo; ++i)
+        conteudo += QJsonDocument(paraJson(m_pendentes[i])).toJson(QJsonDocument::Compact) + '\n';
+    if (m_anexo->substituir(conteudo))
+        return true;
+    m_erro = m_anexo->erro();
+    return false;
 }
 
 void DiarioRegistros::descarregarMemoria()
 {
     while (m_naMemoria > 0) {
         const Registro &r = m_pendentes.at(m_pendentes.size() - size_t(m_naMemoria));
-        if (!gravarLinha(QJsonDocument(paraJson(r)).toJson(QJsonDocument::Compact)))
+        if (!gravarLinha(QJsonDocument(paraJson(r)).toJson(QJsonDocument::Compact))) {
+            m_codigoNaMemoria = m_anexo->codigoErro();
             return;
+        }
         --m_naMemoria;
     }
 }
@@ -196,8 +241,21 @@ bool DiarioRegistros::concluirPrimeiro()
     }
     QJsonObject o;
     o.insert(QLatin1String(ChaveConcluido), m_pendentes.front().numero);
-    if (!gravarLinha(QJsonDocument(o).toJson(QJsonDocument::Compact)))
-        return false;
+    // A file at its size limit (or on a disk without room) takes no mark;
+    // written anew without the row it is smaller than it was, and the rows
+    // that wait in memory go in behind.
+    if (!gravarLinha(QJsonDocument(o).toJson(QJsonDocument::Compact))) {
+        const QString erroMarca = m_erro;
+        if (!reescreverSemPrimeiro()) {
+            m_erro = QStringLiteral("%1; written anew: %2").arg(erroMarca, m_erro);
+            return false;
+        }
+        m_pendentes.pop_front();
+        descarregarMemoria();
+        if (m_pendentes.empty())
+            m_anexo->remover();
+        return true;
+    }
     m_pendentes.pop_front();
     // Nothing pending: the file goes, so that it never grows past an
     // outage. Should removing it fail, its lines still say all is stored.

@@ -21,8 +21,10 @@ class ArquivoAnexo;
 // handed back in the order they were kept.
 //
 // The file has room kept for it on its disk (ArquivoAnexo). When even that
-// is used up, rows wait in memory behind those of the file, in order and up
-// to LimiteMemoria, and go to the file as soon as it takes lines again.
+// is used up, or the file cannot grow for another reason (a limit on its
+// size, a disk that fails), rows wait in memory behind those of the file, in
+// order and up to LimiteMemoria, and go to the file as soon as it takes
+// lines again. The file's trouble never holds them from the database.
 class DiarioRegistros
 {
 public:
@@ -78,17 +80,34 @@ public:
 
     // The oldest pending row is in the database now (or was refused for
     // good): it is marked so, synced, and the file is emptied once nothing
-    // is pending. False (erro()) when the mark cannot be written; the row
+    // is pending. A file that takes no mark (its size limit reached, its
+    // disk full) is written anew without the row, which always fits where
+    // the row was. False (erro()) when neither can be written; the row
     // stays first.
     [[nodiscard]] bool concluirPrimeiro();
+    // The oldest row that waits in memory only (nullptr: none). While the
+    // file's first row can be neither marked nor written anew, the rows in
+    // memory are stored past it: they are in no file, a kill loses them,
+    // and their stored row needs no mark.
+    const Registro *primeiroNaMemoria() const;
+    // That row is in the database now (or was refused for good).
+    void concluirPrimeiroNaMemoria();
 
     const QString &erro() const { return m_erro; }
 
-    // The disk of the file is full: rows wait in memory, or the file's room
-    // is in use.
+    // The disk of the file is full: rows wait in memory for want of room,
+    // or the file's room is in use.
     bool discoCheio() const;
     // The rows that wait in memory only.
     qsizetype naMemoria() const { return m_naMemoria; }
+    // Why they wait there: the errno of the write the file refused (0: none
+    // wait). ENOSPC or EDQUOT is a full disk; EFBIG the size limit a file of
+    // this process may grow to; anything else a file or folder that fails.
+    int codigoNaMemoria() const { return m_naMemoria > 0 ? m_codigoNaMemoria : 0; }
+    // The file's room could not be made for a reason other than a full disk
+    // (empty: it was, or the disk had no room): the file has none to fall
+    // back on.
+    const QString &falhaReserva() const;
     // After a full disk: the rows that wait in memory go to the file and the
     // file's room is taken again, as far as the disk has room now; nothing
     // has to be written for that.
@@ -107,10 +126,16 @@ private:
     // The rows waiting in memory go to the file, in order, while it takes
     // them.
     void descarregarMemoria();
+    // The row goes to memory behind the others: the file refused it.
+    void paraMemoria(Registro registro);
+    // The file written anew with the rows of the file still pending but the
+    // first.
+    [[nodiscard]] bool reescreverSemPrimeiro();
 
     QString m_arquivo;
     std::unique_ptr<ArquivoAnexo> m_anexo;
     qsizetype m_naMemoria = 0; // the last rows of m_pendentes
+    int m_codigoNaMemoria = 0;
     std::deque<Registro> m_pendentes;
     qint64 m_ultimoNumero = 0;
     QString m_erro;

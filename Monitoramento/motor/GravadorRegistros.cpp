@@ -13,14 +13,21 @@
 #include "transport/RelogioZarvo.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSysInfo>
+#include <QThread>
 #include <QUuid>
 
 #include <algorithm>
+
+#include <cerrno>
+
+#include <sys/resource.h>
+#include <sys/statvfs.h>
 
 Q_LOGGING_CATEGORY(lcGravador, "portaris.mon.gravador")
 
@@ -49,6 +56,11 @@ const char *textoDaResposta(DiarioLiberacoes::Liberacao::Resposta resposta)
 
 // The start of both notices of the station's disk.
 constexpr auto kAvisoDisco = "Disk full at this station";
+// The start of both notices of a journal that cannot be written for
+// another reason (a limit on its file's size, a disk or folder that fails).
+constexpr auto kAvisoDiario = "Journal not written at this station";
+// ... and of the one of a journal's room that could not be made.
+constexpr auto kAvisoReserva = "Journal without its reserved room at this station";
 
 // Only letters and digits of a server's name go into a file name.
 QString paraNomeDeArquivo(const QString &texto)
@@ -81,6 +93,46 @@ QString faltaNoDisco(const DiarioRegistros &diario, const DiarioLiberacoes *libe
                           "journals' reserved room, %3 of it missing, and as much again).")
         .arg(livres < 0 ? QStringLiteral("unknown") : megabytes(livres), megabytes(precisa),
             megabytes(registros + doLiberacoes));
+}
+
+// The limit on the size of this process's files (ulimit -f) in bytes; -1
+// when there is none.
+qint64 limiteTamanhoArquivo()
+{
+    struct rlimit limite
+    {
+    };
+    if (::getrlimit(RLIMIT_FSIZE, &limite) != 0 || limite.rlim_cur == RLIM_INFINITY)
+        return -1;
+    return qint64(limite.rlim_cur);
+}
+
+// Why a journal's file refuses lines, in the operator's words: a size limit
+// names the limit (no free space clears it), anything else its reason and
+// the room its folder has (it is no full disk).
+QString razaoDoDiario(int codigo, const QString &erro, const QString &arquivo)
+{
+    const qint64 livres = [&] {
+        struct statvfs s
+        {
+        };
+        const QByteArray pasta = QFile::encodeName(QFileInfo(arquivo).absolutePath());
+        return ::statvfs(pasta.constData(), &s) == 0 ? qint64(s.f_bavail) * qint64(s.f_frsize)
+                                                     : qint64(-1);
+    }();
+    const QString folga = livres < 0
+        ? QString()
+        : QStringLiteral(", with %1 free on the disk of %2")
+              .arg(megabytes(livres), QFileInfo(arquivo).absolutePath());
+    if (codigo == EFBIG) {
+        const qint64 limite = limiteTamanhoArquivo();
+        return QStringLiteral("its file reached the size limit this program runs under (%1; "
+                              "ulimit -f, or LimitFSIZE of its service)%2")
+            .arg(limite < 0 ? QStringLiteral("no limit now")
+                            : QStringLiteral("%1 bytes").arg(limite),
+                folga);
+    }
+    return erro + folga;
 }
 
 Registro registroDoBilhete(const modBilhetes::LinhaBilhete &linha, bool limparPendentes)
@@ -904,7 +956,9 @@ void GravadorRegistros::VencerLiberacoes(quint8 numZarvo, const QDateTime &agora
     for (const qint64 numero : vencidas) {
         qCInfo(lcGravador).noquote() << "the release" << numero << "of terminal" << numZarvo
                                      << "had no passage: its door did not open in its time";
-        (void)d.concluir(numero);
+        if (!d.concluir(numero))
+            qCWarning(lcGravador).noquote()
+                << "the release" << numero << "is settled, its mark not written:" << d.erro();
     }
     // The terminal has had the answer to every report it made meanwhile:
     // the openings of passages stored are not reported again.
@@ -913,7 +967,9 @@ void GravadorRegistros::VencerLiberacoes(quint8 numZarvo, const QDateTime &agora
         if (l.numZarvo == numZarvo && l.momento.msecsTo(agora) > l.janelaMs + MargemVencimentoMs)
             passadas.push_back(numero);
     for (const qint64 numero : passadas)
-        (void)d.concluir(numero);
+        if (!d.concluir(numero))
+            qCWarning(lcGravador).noquote()
+                << "the release" << numero << "is settled, its mark not written:" << d.erro();
 }
 
 bool GravadorRegistros::LiberacaoDeOutraVez(quint8 numZarvo)
@@ -946,6 +1002,7 @@ void GravadorRegistros::verificarDisco(qint64 agora)
         // This run tells it again while the disk has no room, and clears it
         // once it has, as if it had said it.
         const bool anterior = QFile::exists(marcaDiscoCheio());
+        avisarReservaNaoFeita();
         m_liberacaoRecusada = liberacoes().discoCheio() || (anterior && !diario().discoComFolga());
         anunciarDisco();
         if (!m_discoAnunciado && anterior) {
@@ -965,6 +1022,31 @@ void GravadorRegistros::verificarDisco(qint64 agora)
     anunciarDisco();
 }
 
+void GravadorRegistros::avisarReservaNaoFeita()
+{
+    // The room a full disk falls back on was not made, for a reason no
+    // free space clears (a file-size limit below it, a file system that
+    // refuses it): the operator hears it now, not on the day the disk fills.
+    const std::pair<QString, QString> journais[] = {
+        { diario().arquivo(), diario().falhaReserva() },
+        { liberacoes().arquivo(), liberacoes().falhaReserva() },
+    };
+    for (const auto &[arquivo, falha] : journais) {
+        if (falha.isEmpty())
+            continue;
+        const qint64 limite = limiteTamanhoArquivo();
+        const QString texto
+            = QStringLiteral(
+                "%1 (%2): %3 (%4 wanted; this program's file-size limit: %5). Should its disk "
+                "fill, its lines have no room to fall back on.")
+                  .arg(QLatin1String(kAvisoReserva), arquivo, falha,
+                      megabytes(ArquivoAnexo::Reserva),
+                      limite < 0 ? QStringLiteral("none") : QStringLiteral("%1 bytes").arg(limite));
+        qCCritical(lcGravador).noquote() << texto;
+        m_avisos << texto;
+    }
+}
+
 void GravadorRegistros::anunciarDisco()
 {
     // Full from the first row a journal could not write without its room
@@ -976,6 +1058,7 @@ void GravadorRegistros::anunciarDisco()
     // takes a line at each release, and a station whose records all go to
     // the database would otherwise clear at once and fill again at the
     // next release, a line each time.
+    anunciarFalhaDiario();
     const bool liberacoesCheio = m_liberacoes && m_liberacoes->discoCheio();
     const bool cheio = m_discoAnunciado
         ? diario().discoCheio() || liberacoesCheio || !diario().discoComFolga()
@@ -1005,6 +1088,41 @@ void GravadorRegistros::anunciarDisco()
         qCInfo(lcGravador).noquote() << texto;
 }
 
+void GravadorRegistros::anunciarFalhaDiario()
+{
+    // A journal that refuses lines for a reason no free space clears: rows
+    // wait in memory (the records'), or releases go out unjournaled (the
+    // releases'). Said once when it starts, once when it ends.
+    const auto semEspaco = [](int codigo) {
+        return codigo == ENOSPC || codigo == EDQUOT;
+    };
+    const int registros = diario().codigoNaMemoria();
+    const int liberacoes = m_liberacoes ? m_liberacoes->codigoErro() : 0;
+    const bool falha
+        = (registros != 0 && !semEspaco(registros)) || (liberacoes != 0 && !semEspaco(liberacoes));
+    if (falha == m_falhaDiarioAnunciada)
+        return;
+    m_falhaDiarioAnunciada = falha;
+    QString texto = QLatin1String(kAvisoDiario);
+    if (falha) {
+        const bool dosRegistros = registros != 0 && !semEspaco(registros);
+        const QString arquivo = dosRegistros ? diario().arquivo() : m_liberacoes->arquivo();
+        texto += dosRegistros
+            ? QStringLiteral(" (%1): %2. Passages and events go to the database as soon as it "
+                             "takes them; until then they wait in memory, and a stop or a "
+                             "failure before that loses them.")
+                  .arg(arquivo, razaoDoDiario(registros, diario().erro(), arquivo))
+            : QStringLiteral(" (%1): %2. Releases go out without their line: a passage whose "
+                             "row the monitor has not written when it ends is lost.")
+                  .arg(arquivo, razaoDoDiario(liberacoes, m_liberacoes->erro(), arquivo));
+        qCCritical(lcGravador).noquote() << texto;
+    } else {
+        texto += QStringLiteral(": cleared; its file takes lines again.");
+        qCInfo(lcGravador).noquote() << texto;
+    }
+    m_avisos << texto;
+}
+
 QString GravadorRegistros::marcaDiscoCheio()
 {
     const QFileInfo info(diario().arquivo());
@@ -1025,7 +1143,9 @@ void GravadorRegistros::marcarDiscoCheio(bool cheio)
 
 bool GravadorRegistros::AvisoDeDisco(const QString &aviso)
 {
-    return aviso.startsWith(QLatin1String(kAvisoDisco));
+    return aviso.startsWith(QLatin1String(kAvisoDisco))
+        || aviso.startsWith(QLatin1String(kAvisoDiario))
+        || aviso.startsWith(QLatin1String(kAvisoReserva));
 }
 
 QStringList GravadorRegistros::TomarAvisos()
@@ -1409,6 +1529,12 @@ GravadorRegistros::Escoamento GravadorRegistros::escoarLote(DiarioRegistros &d, 
             m_verificarPrimeiro = true;
             m_proximaTentativa = agora + IntervaloTentativasMs;
             e.erro = ErroBanco::outro(d.erro());
+            qCWarning(lcGravador).noquote()
+                << "a row stored from the journal" << d.arquivo()
+                << "is not marked there (it is looked for before it is stored again):" << d.erro();
+            // What waits in memory only is in no file: the journal's
+            // trouble does not hold it from the database.
+            escoarMemoria(d, e);
             return e;
         }
         m_verificarPrimeiro = false;
@@ -1419,6 +1545,86 @@ GravadorRegistros::Escoamento GravadorRegistros::escoarLote(DiarioRegistros &d, 
         m_avisos << QStringLiteral("The passages and events kept at this station are stored.");
     }
     return e;
+}
+
+void GravadorRegistros::escoarMemoria(DiarioRegistros &d, Escoamento &e)
+{
+    for (int i = 0; i < LoteEscoamento; ++i) {
+        const Registro *r = d.primeiroNaMemoria();
+        if (!r)
+            return;
+        const Registro registro = *r;
+        std::optional<bool> estava = false;
+        if (registro.procurar)
+            estava = procurarGravado(registro, false);
+        const ErroBanco erro = !estava
+            ? ErroBanco::outro(
+                QStringLiteral("the database could not tell whether a kept row is stored"),
+                TipoErro::TempoEsgotado)
+            : *estava ? ErroBanco {}
+                      : gravarDoDiario(registro);
+        if (!erro.ok() && erro.passageira())
+            return;
+        if (!erro.ok()) {
+            ++e.recusados;
+            if (registro.tipo == Registro::Tipo::Bilhete)
+                modBilhetes::RegistrarFalha(m_contexto, registro.codPessoa, erro);
+            else
+                qCWarning(lcGravador).noquote() << "the kept event of type" << registro.tipoEvento
+                                                << "was refused:" << erro.mensagem;
+        } else if (!*estava) {
+            ++e.gravados;
+        }
+        d.concluirPrimeiroNaMemoria();
+    }
+}
+
+qint64 GravadorRegistros::GuardarAntesDoFim(qint64 esperaMs)
+{
+    if (!m_diario || m_diario->naMemoria() == 0)
+        return 0;
+    DiarioRegistros &d = *m_diario;
+    const qsizetype antes = d.naMemoria();
+    qCWarning(lcGravador).noquote()
+        << antes << "passages and events wait in memory only at the stop: the database is given"
+        << esperaMs << "ms to take them";
+    QDeadlineTimer prazo(esperaMs);
+    for (;;) {
+        // The file may take them now (room made, the limit raised).
+        d.retomarEspaco();
+        if (d.naMemoria() == 0)
+            break;
+        m_proximaTentativa = 0;
+        (void)escoarLote(d, m_contexto.Relogio().tick());
+        if (d.naMemoria() == 0 || prazo.hasExpired())
+            break;
+        QThread::msleep(quint32(std::clamp<qint64>(prazo.remainingTime(), 1, 200)));
+    }
+    const qsizetype perdidos = d.naMemoria();
+    if (perdidos == 0) {
+        qCInfo(lcGravador).noquote()
+            << "the passages and events that waited in memory are stored or in the journal";
+        return 0;
+    }
+    // Named one by one, for whoever enters them again by hand.
+    qCCritical(lcGravador).noquote()
+        << perdidos
+        << "passages and events kept in memory only are lost: the database did not take them in"
+        << esperaMs << "ms and the journal" << d.arquivo() << "cannot hold them ("
+        << razaoDoDiario(d.codigoNaMemoria(), d.erro(), d.arquivo()) << ")";
+    for (size_t i = d.pendentes().size() - size_t(perdidos); i < d.pendentes().size(); ++i) {
+        const Registro &r = d.pendentes()[i];
+        if (r.tipo == Registro::Tipo::Bilhete)
+            qCCritical(lcGravador).noquote()
+                << "lost: the passage of person" << r.codPessoa << "at terminal" << r.numZarvo
+                << "at" << r.dataHora.toString(Qt::ISODateWithMs) << "(record kind" << r.tipoBilhete
+                << ")";
+        else
+            qCCritical(lcGravador).noquote()
+                << "lost: the event of type" << r.tipoEvento << "at terminal" << r.numZarvo << "at"
+                << r.dataHora.toString(Qt::ISODateWithMs) << r.observacao;
+    }
+    return qint64(perdidos);
 }
 
 qint32 GravadorRegistros::TipoDoEvento(EventosZarvo evento)

@@ -49,6 +49,9 @@ public:
     // The rows stored from the journal in one go, so that a long outage's
     // backlog does not hold the polling for long.
     static constexpr int LoteEscoamento = 50;
+    // How long the stop waits for the database to take the rows that wait
+    // in memory only (GuardarAntesDoFim): within the stop's own deadline.
+    static constexpr qint64 EsperaNoFimMs = 5000;
 
     explicit GravadorRegistros(ContextoMotor &contexto);
     ~GravadorRegistros();
@@ -239,6 +242,11 @@ public:
 
     // The rows waiting in the journal.
     qint64 Pendentes();
+    // The run ends: rows that wait in memory only (the journal's file did
+    // not take them) are stored as the database takes them, or written to
+    // the file if it takes them now, for at most esperaMs. The rows still
+    // in memory then are lost, and named in the log: their number.
+    [[nodiscard]] qint64 GuardarAntesDoFim(qint64 esperaMs);
     // The person's passages this station has not stored yet, as their rows
     // will be stored, oldest first: those kept in the journal, then the
     // releases whose door opened or turnstile turned and whose record is
@@ -329,6 +337,15 @@ private:
     // release.
     void gravarPassagem(const Liberacao &liberacao, const QDateTime &momento);
     void anunciarDisco();
+    // The journals refuse lines for a reason other than a full disk: told
+    // once as it starts and once as it ends.
+    void anunciarFalhaDiario();
+    // A journal's room could not be made for such a reason: told at the
+    // start.
+    void avisarReservaNaoFeita();
+    // The rows that wait in memory only, stored past the file's first row
+    // that can be neither marked nor written anew.
+    void escoarMemoria(DiarioRegistros &d, Escoamento &e);
     // The operator was told the disk is full (this run, or an earlier one
     // that ended so): whether it has room again, at most every
     // IntervaloTentativasMs by the engine's clock.
@@ -405,6 +422,7 @@ private:
     // The releases whose door may open again for them (GuardarReabertura).
     ReaberturasPorta m_reaberturas;
     bool m_discoAnunciado = false; // the operator was told the disk is full
+    bool m_falhaDiarioAnunciada = false; // ... that a journal is not written
     // A release's line just now found the disk full (or, at the start, a
     // journal's room or the disk had none).
     bool m_liberacaoRecusada = false;

@@ -96,9 +96,13 @@ void RegistrarFalha(ContextoMotor &contexto, qint32 codPessoa, const ErroBanco &
         modDataBase::ErroNumerado(contexto.Conexao().motor(), erro));
     qCWarning(lcBilhetes).noquote() << linha;
     QFile arquivo(platform::ProgramFolder::filePath(QStringLiteral("log.txt")));
-    if (!arquivo.open(QIODevice::Append))
-        return; // the log is a last resort: its own failure has nowhere to go
-    arquivo.write(linha.toUtf8() + "\r\n");
+    // The log is a last resort: its own failure goes to the trace, where
+    // the line above went already.
+    const QByteArray bytes = linha.toUtf8() + "\r\n";
+    if (!arquivo.open(QIODevice::Append) || arquivo.write(bytes) != bytes.size()
+        || !arquivo.flush())
+        qCWarning(lcBilhetes).noquote()
+            << "the line above is not in" << arquivo.fileName() << ":" << arquivo.errorString();
 }
 
 std::shared_ptr<IPessoaOnline> PessoaDoLeitor(const CZarvo &zarvo)

@@ -445,7 +445,7 @@ TEST(BalancoSoak, TheChecksDuringTheRunAreTheDoublesAlone)
     c.cartoes.clear(); // not read during the run: no row of them
     c.bilhetesDuplos = 1;
     const QList<BalancoSoak::Linha> linhas = BalancoSoak::Duplas(c);
-    EXPECT_EQ(linhas.size(), 4);
+    EXPECT_EQ(linhas.size(), 5);
     EXPECT_EQ(linhasErradas(linhas), std::vector<std::string> { "passages stored twice" });
 }
 
@@ -1144,4 +1144,78 @@ TEST(BalancoSoak, ARowBeyondOnePerReleaseIsADoubleWhateverItsMoment)
         if (!l.ok)
             errados << l.nome;
     EXPECT_EQ(errados, QStringList { QStringLiteral("rows stored beyond one per release") });
+}
+
+// Two releases of one person in one second (a card at a door its own
+// release just opened) give two rows of one moment, each its own: not a
+// double, when as many releases of that person there explain them.
+TEST(BalancoSoak, AMomentStoredTwiceIsNoDoubleWhenTwoReleasesExplainIt)
+{
+    const auto em = [](int terminal, qint64 pessoa, qint64 s) {
+        return BalancoSoak::DaPessoa { terminal, pessoa, momentoZero().addSecs(s) };
+    };
+    const struct
+    {
+        const char *nome;
+        QList<BalancoSoak::DaPessoa> liberacoes;
+        QList<BalancoSoak::Repetida> repetidas;
+        qint64 explicadas;
+    } casos[] = {
+        { "two releases, two rows", { em(5, 7, 10), em(5, 7, 10) }, { { em(5, 7, 11), 2 } }, 1 },
+        { "one release, two rows", { em(5, 7, 10) }, { { em(5, 7, 11), 2 } }, 0 },
+        { "two releases, three rows", { em(5, 7, 10), em(5, 7, 11) }, { { em(5, 7, 11), 3 } }, 0 },
+        { "the other release long before", { em(5, 7, 10), em(5, 7, 100) },
+            { { em(5, 7, 101), 2 } }, 0 },
+        { "another person's release", { em(5, 7, 10), em(5, 8, 10) }, { { em(5, 7, 11), 2 } }, 0 },
+        { "each release explains one moment", { em(5, 7, 10), em(5, 7, 11), em(5, 7, 12) },
+            { { em(5, 7, 11), 2 }, { em(5, 7, 12), 2 } }, 1 },
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        EXPECT_EQ(BalancoSoak::RepetidasDeLiberacoes(caso.liberacoes, caso.repetidas, 10000),
+            caso.explicadas);
+    }
+}
+
+// A monitor says the reads its terminal kept were too old at a start, and
+// in the same words of a terminal whose link has just come back: only a
+// start's word excuses a card, so that a card a running monitor dropped as
+// its terminal's link returned counts as lost.
+TEST(BalancoSoak, OnlyAStartsWordOnOldReadsExcusesACard)
+{
+    const auto palavra = [](int terminal, qint64 s) {
+        return BalancoSoak::LeiturasAntigas { momentoZero().addSecs(s), terminal, 1 };
+    };
+    const std::map<int, QList<QDateTime>> inicios { { 1, { momentoZero().addSecs(100) } },
+        { 2, { momentoZero().addSecs(100), momentoZero().addSecs(400) } } };
+    const QList<BalancoSoak::LeiturasAntigas> r = BalancoSoak::LeiturasAntigasDeInicios(
+        { palavra(1, 130), palavra(1, 300), palavra(2, 430), palavra(2, 99), palavra(3, 130) },
+        inicios, 120000);
+    ASSERT_EQ(r.size(), 3);
+    EXPECT_EQ(r[0].quando, momentoZero().addSecs(130));
+    EXPECT_EQ(r[1].quando, momentoZero().addSecs(430));
+    EXPECT_EQ(r[2].quando, momentoZero().addSecs(99));
+}
+
+// The export lines a station's file-size limit refused are lost by rule: at
+// most as many as the passages stored there while the limit held.
+TEST(BalancoSoak, ExportLinesAFileSizeLimitRefusedAreLostByRule)
+{
+    struct Caso
+    {
+        const char *nome;
+        qint64 exportadas, noLimite;
+        bool certa;
+    };
+    for (const Caso &c : { Caso { "every line", 200, 5, true }, Caso { "five lost", 195, 5, true },
+             Caso { "six lost", 194, 5, false }, Caso { "one twice", 201, 5, false },
+             Caso { "one lost, no limit", 199, 0, false } }) {
+        SCOPED_TRACE(c.nome);
+        Contagens contas = certo();
+        contas.passagens[1].exportadas = 300;
+        contas.passagens[3].exportadas = c.exportadas;
+        contas.passagens[3].exportacaoNoLimite = c.noLimite;
+        const std::vector<std::string> erradas = linhasErradas(BalancoSoak::Final(contas));
+        EXPECT_EQ(erradas.empty(), c.certa);
+    }
 }

@@ -29,6 +29,8 @@
 #include <memory>
 #include <optional>
 
+#include <sys/resource.h>
+
 namespace {
 
 using platform::database::Conexao;
@@ -334,6 +336,94 @@ TEST_P(DuasEstacoes, NoPassageIsLostOrDoubledAcrossTwoStationsALongLockAndAKille
     EXPECT_EQ(resumo->liberados, 5 + 2 + 2 + 1);
     EXPECT_EQ(resumo->negados, 0);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM BilhetesInvalidos")), 0);
+}
+
+// Station A runs under a 4 KB limit on the size of its files (a service's
+// LimitFSIZE, a shell's ulimit -f) while an office holds the passages'
+// tables: its journal stops at the limit and the rest wait in memory. Once
+// the office lets go every passage is stored; a stop while some wait in
+// memory only ends the program as failed, not as a clean stop.
+TEST_P(DuasEstacoes, AStationAtItsFileSizeLimitStoresEveryPassageOrEndsAsFailed)
+{
+    prepararSite();
+    if (HasFatalFailure())
+        return;
+    abrirEstacoes();
+    if (HasFatalFailure())
+        return;
+    EstacaoMonitor &a = *estacoes[0];
+    struct rlimit limite
+    {
+    };
+    ASSERT_EQ(::prlimit(pid_t(a.pid()), RLIMIT_FSIZE, nullptr, &limite), 0);
+    limite.rlim_cur = 4096;
+    ASSERT_EQ(::prlimit(pid_t(a.pid()), RLIMIT_FSIZE, &limite, nullptr), 0);
+    const auto passagens = [&] {
+        qint64 n = 0;
+        const QString r = simuladores[0]->controlar(QStringLiteral("passages"));
+        for (const QString &par : r.mid(2).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            n += par.section(QLatin1Char('='), 1).toLongLong();
+        return n;
+    };
+    const auto bilhetes = [&] {
+        return contar(QStringLiteral("SELECT COUNT(*) FROM Bilhetes"));
+    };
+    // People at the entrance and the tourniquet of station A at once, a
+    // card each in turn once the door is done with the one before.
+    const auto passar = [&](int porPorta) {
+        const qint64 antes = passagens();
+        int k = 0;
+        for (int i = 0; i < porPorta; ++i) {
+            for (const int terminal : { int(SiteDemo::T1), int(SiteDemo::T6) }) {
+                // A reader still off after the last passage takes nothing:
+                // the card goes again a moment later.
+                const QString linha
+                    = QStringLiteral("card %1 1 %2").arg(terminal).arg(1001 + k++ % 2);
+                if (!esperarCondicao(
+                        [&] { return simuladores[0]->controlar(linha) == QLatin1String("OK"); },
+                        10000))
+                    ADD_FAILURE() << linha.toStdString() << " not taken";
+            }
+            const qint64 esperadas = antes + qint64(i + 1) * 2;
+            // The next card once the doors closed: a release to a door that
+            // stands open lets nobody new through.
+            const auto fechadas = [&] {
+                const QString r = simuladores[0]->controlar(QStringLiteral("doors"));
+                for (const QString &par : r.mid(2).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                    const QString contas = par.section(QLatin1Char('='), 1);
+                    if (contas.section(QLatin1Char('/'), 0, 0)
+                        != contas.section(QLatin1Char('/'), 1))
+                        return false;
+                }
+                return true;
+            };
+            if (!esperarCondicao([&] { return passagens() >= esperadas && fechadas(); }, 30000)) {
+                ADD_FAILURE()
+                    << passagens() - antes << " passages of " << esperadas - antes << "; "
+                    << simuladores[0]->controlar(QStringLiteral("passages")).toStdString();
+                return false;
+            }
+        }
+        return true;
+    };
+    const auto travar = [&] {
+        return m_escritorio.iniciarTransacao().ok()
+            && m_escritorio
+                   .executar(QStringLiteral("LOCK TABLE Bilhetes, Eventos IN EXCLUSIVE MODE"))
+                   .ok();
+    };
+    ASSERT_TRUE(travar());
+    ASSERT_TRUE(passar(12));
+    EXPECT_EQ(bilhetes(), 0);
+    ASSERT_TRUE(m_escritorio.desfazer().ok());
+    EXPECT_TRUE(esperarCondicao([&] { return bilhetes() == 24; }, 60000))
+        << bilhetes() << " of 24 passages stored";
+
+    // Again, and the station is stopped before the office lets go.
+    ASSERT_TRUE(travar());
+    ASSERT_TRUE(passar(8));
+    EXPECT_FALSE(a.parar(30000)) << "a stop that lost passages ended as a clean stop";
+    ASSERT_TRUE(m_escritorio.desfazer().ok());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -10,11 +10,17 @@
 #include "EnlaceCortado.h"
 
 #include "comum/modGlobalTabelas.h"
+#include "motor/ArquivoAnexo.h"
 #include "motor/DiarioRegistros.h"
 #include "motor/GravadorRegistros.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <csignal>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -197,6 +203,113 @@ TEST_P(Diario, ADiskThatRefusesWritesIsNamedTheDoorIsServedAndThePassagesWaitFor
     EXPECT_EQ(valor(QStringLiteral("SELECT MAX(Ordem) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
                   .toInt(),
         2);
+}
+
+// A limit on the size of this process's files (ulimit -f, a service's
+// LimitFSIZE) for as long as the object lives; a write past it fails with
+// EFBIG, as the monitor has it (SIGXFSZ ignored).
+class LimiteTamanhoArquivos
+{
+public:
+    explicit LimiteTamanhoArquivos(qint64 bytes)
+    {
+        m_sinal = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_antes);
+        struct rlimit limite = m_antes;
+        limite.rlim_cur = rlim_t(bytes);
+        m_posto = ::setrlimit(RLIMIT_FSIZE, &limite) == 0;
+    }
+    ~LimiteTamanhoArquivos()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_antes);
+        std::signal(SIGXFSZ, m_sinal);
+    }
+    bool posto() const { return m_posto; }
+
+private:
+    struct rlimit m_antes
+    {
+    };
+    void (*m_sinal)(int) = nullptr;
+    bool m_posto = false;
+};
+
+// The station runs under a file-size limit of 4 KB and an office holds the
+// record tables while 40 people pass: the journal's file stops at the limit
+// and the rest wait in memory. The operator reads that the journal is not
+// written and why (the limit named, not a full disk), and at once that its
+// reserved room could not be made; once the office lets go every passage is
+// stored, although the file takes no mark that a row is stored. A stop
+// while they wait only in memory counts them lost.
+TEST_P(Diario, AJournalAtItsFileSizeLimitHoldsNoPassageFromTheDatabase)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const teste::VariavelDeAmbiente diarios("PORTARIS_JOURNAL_FOLDER", pasta.path().toUtf8());
+    GravadorRegistros &gravador = ambiente->contexto->Gravador();
+    // An SQLite database is a file of this process too, larger than 4 KB,
+    // and so is its write-ahead log: the limit leaves them room to grow, and
+    // the journal starts with a line it ignores, 4 KB short of the limit.
+    qint64 limite = 4096;
+    if (!postgres()) {
+        const QString banco
+            = platform::database::ParametrosConexao::arquivoSQLite(conexao().parametros().local);
+        limite = QFileInfo(banco).size() + 16 * 1024 * 1024;
+        QFile f(gravador.ArquivoDiario());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.write("{\"x\":\"" + QByteArray(limite - 4096 - 9, 'x') + "\"}\n") > 0);
+    }
+    const LimiteTamanhoArquivos limiteArquivos(limite);
+    ASSERT_TRUE(limiteArquivos.posto());
+    carregar(0, { { 1, porta() } });
+    CZarvo &z = zarvo(1);
+    for (modGlobal::TipoEvento &tipo : ambiente->contexto->TiposEventos)
+        tipo.Gravar = true;
+    const auto deAna = [&] {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
+            .toInt();
+    };
+    const auto avisos = [&](const QString &inicio) {
+        int n = 0;
+        for (const ConsoleGravada::LinhaEvento &l : gravadora.linhas)
+            n += l.tipo == IConsoleZarvos::AlertaDoMotor && l.texto.startsWith(inicio);
+        return n;
+    };
+    constexpr int kPassagens = 40;
+    {
+        platform::database::Conexao escritorio;
+        ASSERT_NO_FATAL_FAILURE(travar(escritorio, QStringLiteral("Bilhetes, Eventos")));
+        for (int i = 0; i < kPassagens; ++i) {
+            ambiente->relogio->dataHora = ambiente->relogio->dataHora.addSecs(3);
+            ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
+            percorrer(z);
+            ASSERT_EQ(z.EstadoAtual(), estEsperaCartao)
+                << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        }
+        EXPECT_EQ(deAna(), 0);
+        EXPECT_GE(gravador.Pendentes(), kPassagens);
+        // Stopped now, the rows in memory only are lost, and counted.
+        EXPECT_GT(gravador.GuardarAntesDoFim(300), 0);
+        ASSERT_TRUE(escritorio.executar(QStringLiteral("ROLLBACK")).ok());
+    }
+    EXPECT_EQ(avisos(QStringLiteral("Journal not written at this station (")), 1);
+    int doLimite = 0;
+    for (const ConsoleGravada::LinhaEvento &l : gravadora.linhas)
+        doLimite += l.texto.contains(
+            QStringLiteral("size limit this program runs under (%1 bytes").arg(limite));
+    EXPECT_GE(doLimite, 1);
+    EXPECT_EQ(avisos(QStringLiteral("Disk full at this station")), 0);
+    if (limite < ArquivoAnexo::Reserva) {
+        EXPECT_GE(avisos(QStringLiteral("Journal without its reserved room at this station (")), 1);
+    }
+    for (int i = 0; i < 50 && gravador.Pendentes() > 0; ++i) {
+        ambiente->relogio->agoraTick += GravadorRegistros::IntervaloTentativasMs;
+        colecao->Visitar();
+    }
+    EXPECT_EQ(gravador.Pendentes(), 0);
+    EXPECT_EQ(deAna(), kPassagens);
+    EXPECT_EQ(gravador.GuardarAntesDoFim(300), 0);
+    EXPECT_EQ(avisos(QStringLiteral("Journal not written at this station: cleared")), 1);
 }
 
 // Another station (an office PC's long save) held the tables a while; once

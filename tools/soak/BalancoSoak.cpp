@@ -28,6 +28,8 @@ QList<Linha> Duplas(const Contagens &c)
         contagem(QStringLiteral("(person, Ordem) pairs stored twice"), c.ordensDuplas,
             c.ordensDuplas == 0),
         contagem(QStringLiteral("passages stored twice"), c.bilhetesDuplos, c.bilhetesDuplos == 0),
+        contagem(QStringLiteral("  moments stored twice that two releases explain"),
+            c.bilhetesDuplosDeLiberacoes, true),
         contagem(QStringLiteral("events stored twice (door events apart)"), c.eventosDuplos,
             c.eventosDuplos == 0),
         contagem(
@@ -121,19 +123,22 @@ QList<Linha> Final(const Contagens &c)
              divergentes == 0);
     // The export is the time-and-attendance feed: one line for each row
     // stored, none twice, the rows the next start stored included.
-    qint64 exportadas = 0, exportacoesErradas = 0;
+    qint64 exportadas = 0, exportacoesErradas = 0, noLimite = 0;
     bool exportacaoLida = false;
     for (const auto &[numero, p] : c.passagens) {
         if (p.exportadas < 0)
             continue;
         exportacaoLida = true;
         exportadas += p.exportadas;
-        if (p.exportadas != p.gravadas)
+        noLimite += std::min(p.exportacaoNoLimite, std::max<qint64>(0, p.gravadas - p.exportadas));
+        if (p.exportadas > p.gravadas || p.exportadas < p.gravadas - p.exportacaoNoLimite)
             ++exportacoesErradas;
     }
     if (exportacaoLida)
         r << contagem(QStringLiteral("passages exported: each stored, once"), exportadas,
             exportacoesErradas == 0)
+          << contagem(QStringLiteral("  lines a station's file-size limit refused: by rule"),
+                 noLimite, true)
           << contagem(QStringLiteral("  terminals whose exported passages are off"),
                  exportacoesErradas, exportacoesErradas == 0);
     r << contagem(
@@ -803,6 +808,46 @@ qint64 RegistrosPendentes(const QByteArray &diario)
             abertas.insert(o.value(QLatin1String("n")).toInteger(0));
     }
     return qint64(abertas.size());
+}
+
+qint64 RepetidasDeLiberacoes(
+    const QList<DaPessoa> &liberacoes, const QList<Repetida> &repetidas, qint64 folgaMs)
+{
+    std::vector<bool> usada(size_t(liberacoes.size()), false);
+    qint64 r = 0;
+    for (const Repetida &rep : repetidas) {
+        std::vector<size_t> achadas;
+        for (size_t i = 0; i < usada.size() && qint64(achadas.size()) < rep.linhas; ++i) {
+            const DaPessoa &l = liberacoes[qsizetype(i)];
+            if (!usada[i] && l.terminal == rep.bilhete.terminal && l.pessoa == rep.bilhete.pessoa
+                && qAbs(l.quando.msecsTo(rep.bilhete.quando)) <= folgaMs)
+                achadas.push_back(i);
+        }
+        if (qint64(achadas.size()) < rep.linhas)
+            continue;
+        for (const size_t i : achadas)
+            usada[i] = true;
+        ++r;
+    }
+    return r;
+}
+
+QList<LeiturasAntigas> LeiturasAntigasDeInicios(const QList<LeiturasAntigas> &todas,
+    const std::map<int, QList<QDateTime>> &inicios, qint64 janelaMs)
+{
+    QList<LeiturasAntigas> r;
+    for (const LeiturasAntigas &l : todas) {
+        const auto it = inicios.find(l.terminal);
+        if (it == inicios.end())
+            continue;
+        // The trace tells seconds: a start in the same second counts.
+        if (std::any_of(it->second.begin(), it->second.end(), [&](const QDateTime &inicio) {
+                const qint64 depois = inicio.msecsTo(l.quando);
+                return depois >= -1000 && depois <= janelaMs;
+            }))
+            r << l;
+    }
+    return r;
 }
 
 } // namespace BalancoSoak

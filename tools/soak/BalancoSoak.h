@@ -76,6 +76,11 @@ struct PassagensTerminal
     // it would have opened (PassagensPorRegra). Its passage is stored at
     // the release, by rule, and nobody new went through.
     qint64 porRegra = 0;
+    // Of the rows stored, those whose export line a limit on the size of
+    // its station's files may have cost (the passages of that terminal
+    // while the limit held): a line the file refuses is lost by rule, the
+    // operator told. The most lines that may be missing.
+    qint64 exportacaoNoLimite = 0;
     bool certa() const { return gravadas + semConfirmacao == vistas + porRegra; }
 };
 
@@ -93,6 +98,11 @@ struct Contagens
     // Doubles the database holds; -1 when they could not be read.
     qint64 ordensDuplas = 0; // (person, Ordem) pairs stored twice
     qint64 bilhetesDuplos = 0; // (person, terminal, moment) stored twice
+    // Of the moments stored twice, those as many releases of that person
+    // there explain (two releases in one second: a card at a door its own
+    // release just opened), left out of bilhetesDuplos; a row beyond its
+    // releases still counts in bilhetesAlemDasLiberacoes.
+    qint64 bilhetesDuplosDeLiberacoes = 0;
     // (type, moment, terminal, text) stored twice, door events left out: a
     // door that closed twice within a second after a backlog is two rows of
     // one moment (an event takes the moment it is stored).
@@ -179,6 +189,21 @@ struct DaPessoa
 // even when its moment differs from its twin's by seconds.
 [[nodiscard]] std::map<int, qint64> BilhetesAlemDasLiberacoes(const QList<DaPessoa> &liberacoes,
     const QList<DaPessoa> &bilhetes, qint64 antesMs, qint64 depoisMs);
+
+// A moment stored more than once (a person, a terminal, a DataHora) and how
+// many rows hold it.
+struct Repetida
+{
+    DaPessoa bilhete;
+    qint64 linhas = 0;
+};
+
+// The moments stored more than once that as many releases of that person
+// at that terminal explain, decided within folgaMs of the moment (before or
+// after): two releases of one person in one second give two rows of one
+// second, each its own. Each release explains one row only.
+[[nodiscard]] qint64 RepetidasDeLiberacoes(
+    const QList<DaPessoa> &liberacoes, const QList<Repetida> &repetidas, qint64 folgaMs);
 
 // A release to a door without a sensor whose answer its station gave up
 // (none came in its time, or the link was lost first) and that it settled
@@ -355,6 +380,13 @@ struct LeiturasAntigas
     qint64 quantas = 0;
 };
 [[nodiscard]] QList<LeiturasAntigas> LeiturasAntigasDoRastro(const QByteArray &rastro);
+// The words of starts alone: a monitor says the same of the reads a terminal
+// kept while its link was down, and a card presented as the link returns is
+// a card its monitor, running all along, must answer. A word counts as a
+// start's when it comes within janelaMs after a start of the station of its
+// terminal (`inicios`, by terminal).
+[[nodiscard]] QList<LeiturasAntigas> LeiturasAntigasDeInicios(const QList<LeiturasAntigas> &todas,
+    const std::map<int, QList<QDateTime>> &inicios, qint64 janelaMs);
 // An end's word, in the same shape, on the card reads its monitor had taken
 // from a terminal and left undecided: "N card reads taken from the terminal
 // were not decided". A monitor killed says nothing.

@@ -108,6 +108,13 @@ ErroBanco Criar(Conexao &c, const Opcoes &opcoes)
         for (int n = 7; n <= opcoes.terminais; ++n)
             if (ErroBanco e = copiarTerminal(c, SiteDemo::T3, n); !e.ok())
                 return e;
+        if (opcoes.portaComSensor > 6 && opcoes.portaComSensor <= opcoes.terminais)
+            if (const auto e
+                = c.executar(QStringLiteral("UPDATE Zarvos SET Sensor1 = ?, TempoPorta1 = ?, "
+                                            "TempoPorta1Aberta = ? WHERE Numero = ?"),
+                    { 1, 3, 10, opcoes.portaComSensor });
+                !e.ok())
+                return e.erro;
         if (opcoes.terminais < 6)
             if (const auto e = c.executar(
                     QStringLiteral("DELETE FROM Zarvos WHERE Numero > ?"), { opcoes.terminais });
@@ -151,8 +158,11 @@ QString SecaoCenario(int numero, bool serial, bool relogioAtrasado)
         for (QString &c : comportamento)
             c.replace(QLatin1String("open 1500 close 4000"), fecha);
     }
-    if (relogioAtrasado)
+    if (relogioAtrasado) {
+        for (QString &c : comportamento)
+            c.replace(QLatin1String("open 300 close 1500"), QLatin1String("open 300 close 4000"));
         comportamento << QStringLiteral("clockskew %1 %2 keep").arg(numero).arg(kAtrasoRelogioS);
+    }
     linhas << QStringLiteral("profile=") + perfil
            << QStringLiteral("setup=\"%1\"").arg(comportamento.join(QStringLiteral("; ")));
     return linhas.join(QLatin1Char('\n')) + QLatin1Char('\n');

@@ -26,6 +26,9 @@ struct Opcoes
     int comunicacao = 2; // 2 the event library over TCP, 0 the serial line
     int portaTcp = 3570;
     QString arquivoExportacao;
+    // A door beyond the demo's made a door with a sensor on input 1, as the
+    // laboratory's (0: none).
+    int portaComSensor = 0;
 };
 
 // Fills a database of the current schema that holds no site yet. The
@@ -41,7 +44,8 @@ QList<int> TerminaisComCartao(int terminais);
 // The simulator's section of one terminal of the site, its doors opening
 // 0.3 s after their release and closing 1.5 s later; relogioAtrasado: its
 // clock runs kAtrasoRelogioS behind the computer's and lags again each time
-// a monitor sets it.
+// a monitor sets it, and its door (with a sensor: Opcoes::portaComSensor)
+// stands open 4 s, as the laboratory's.
 inline constexpr int kAtrasoRelogioS = -150;
 QString SecaoCenario(int numero, bool serial, bool relogioAtrasado = false);
 

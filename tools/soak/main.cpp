@@ -31,10 +31,13 @@
 #include <QTextStream>
 #include <QThread>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <set>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using platform::database::Conexao;
@@ -69,7 +72,7 @@ struct Configuracao
     int morteMinutos = 3;
     int travaMinutos = 4;
     int travaSegundos = 30;
-    int reinicioServidorMinutos = 7;
+    int reinicioServidorMinutos = 3;
     int verificacaoMinutos = 60;
     // Full-disk episodes: minutes between their starts (0: none; by default
     // half the run, which makes one, halfway), each this long, on a small
@@ -77,6 +80,14 @@ struct Configuracao
     int discoCheioMinutos = -1;
     int discoCheioSegundos = 45;
     int discoMb = 256;
+    // Releases at the open door of station B's first terminal (a door with a
+    // sensor whose clock does not keep its setting): seconds between them
+    // (0: none).
+    int portaAbertaSegundos = 60;
+    // A limit on the size of station A's files (its journals with the rest),
+    // this many kB, from the run's first office lock for this long (0: none).
+    int limiteArquivoKb = 8;
+    int limiteArquivoSegundos = 40;
     QString pasta;
     QString scriptServidor;
 };
@@ -100,6 +111,7 @@ struct Lado
     qint64 mortes = 0;
     qint64 fins = 0; // ended by itself and started again
     QList<QDateTime> finais; // when it was killed or ended by itself
+    QList<QDateTime> inicios; // when each of its starts began
     qint64 ignorados = 0; // cards at a reader switched off
     char nome = 'A';
 };
@@ -136,6 +148,17 @@ constexpr qint64 kFolgaAntesPassagemMs = 600000;
 constexpr qint64 kLiberacaoAntesDaLinhaMs = 15000;
 constexpr qint64 kLiberacaoDepoisDaLinhaMs = 2000;
 const QVariantList kEventosDePorta { kPortaArrombada, kPortaAberta, kPortaFechada };
+// A start's word on the reads its terminals kept comes this soon after it:
+// the same word later is a running monitor's, of a link that came back.
+constexpr qint64 kPalavraDoInicioMs = 180000;
+// Two rows of one moment that two releases of the person there explain:
+// the releases decided this close to it.
+constexpr qint64 kDuasLiberacoesMs = 10000;
+// How long the traffic rests before an idle restart of the server.
+constexpr qint64 kOciosoAntesMs = 3000;
+// A terminal's link dropped for this long; a card goes as it returns.
+constexpr int kQuedaLigacaoMs = 6000;
+constexpr int kCartaoNoRetornoMs = 200;
 // The decisions (Eventos.Tipo): allowed, and the refusals.
 const QVariantList kDecisoes { 4, 7, 11, 12, 21, 22 };
 constexpr int kAcessoLiberado = 4; // the allowed one of them
@@ -195,10 +218,39 @@ private:
     bool todasNoAr() const;
     void travar(bool ligar);
     void reiniciarServidor(qint64 agora);
-    // A restart aimed at a release to a door open already (every other
-    // restart): the next step of it, by the run's clock.
-    void mirarReinicio(qint64 agora);
-    qint64 aberturasT5();
+    // A case at a door that stands open: a card opens it, a second card
+    // (another person's, or the same person's in the same second) is
+    // released while it stands open, and the case ends a while after that
+    // card: with a restart of the server, a kill of station A, or nothing.
+    struct PortaAberta
+    {
+        enum class Fim { Nada, Reinicio, Morte };
+        int etapa = 0; // 0 none; 1 the door is waited for; 2 the second card went
+        int terminal = 0;
+        bool mesmaPessoa = false;
+        Fim fim = Fim::Nada;
+        qint64 depoisMs = 0; // the end, after the second card
+        qint64 ate = 0; // when the current step gives up, or ends
+        qint64 aberturas = 0; // the door's openings when its card was presented
+        int tentativas = 0;
+        int cartao = 0; // the first card's
+    };
+    // The case's next step by the run's clock; true once it came to its end.
+    bool seguirPortaAberta(PortaAberta &caso, qint64 agora);
+    qint64 aberturas(int terminal);
+    // The terminal's door has closed as often as it opened.
+    bool portaFechada(int terminal);
+    qint64 aberturasT5() { return aberturas(SiteDemo::T5); }
+    // The cases at doors open already: the aimed kill, the aimed restarts,
+    // the releases at the open door of the terminal whose clock lags.
+    void seguirCasos(qint64 agora);
+    // An idle restart: the traffic rests, the server restarts, and a card
+    // goes at a door of each station as soon as it is back.
+    void reinicioOcioso(qint64 agora);
+    // A terminal's link dropped, and a card presented as it comes back.
+    void quedaComCartao(qint64 agora);
+    void limitarArquivos(qint64 agora, bool ligar);
+    QList<Linha> linhasVigiadas(Conexao &c);
     void acompanharReinicio();
     QList<Linha> balanco(bool final);
     BalancoSoak::Contagens contagens(bool final);
@@ -260,17 +312,45 @@ private:
     };
     QList<Testemunha> m_testemunhas;
     std::unique_ptr<QProcess> m_reinicio; // the server's restart while it runs
-    // The aimed restart: 0 none; 1 a card opens the laboratory's door, the
-    // run waits for it to stand open; 2 a second card is released while it
-    // stands open, and the restart waits for that release's record.
-    struct ReinicioMirado
+    qint64 m_reiniciosMirados = 0;
+    PortaAberta m_casoT5; // at the laboratory's door: a restart or a kill
+    PortaAberta m_casoRelogio; // at station B's first terminal, its clock lagging
+    qint64 m_proximoCasoRelogio = 0;
+    qint64 m_mortesMiradas = 0, m_reiniciosMesmaPessoa = 0, m_casosRelogio = 0;
+    qint64 m_reiniciosOciosos = 0;
+    // The idle restart: 1 the traffic rests until `ate`; 2 the server
+    // restarts, the cards go once it is back.
+    struct Ocioso
     {
         int etapa = 0;
-        qint64 ate = 0; // when the current step gives up, or restarts
-        qint64 aberturas = 0; // T5's openings when its card was presented
-        int tentativas = 0;
-    } m_mirado;
-    qint64 m_reiniciosMirados = 0;
+        qint64 ate = 0;
+    } m_ocioso;
+    // The link dropped, and when its card goes.
+    struct Queda
+    {
+        int terminal = 0;
+        qint64 cartaoEm = -1;
+    } m_queda;
+    qint64 m_quedas = 0;
+    // The cards the ledger holds to an answer of their own: at once after an
+    // idle restart, as a link returns.
+    struct Vigiado
+    {
+        BalancoSoak::CartaoApresentado cartao;
+        QString caso;
+    };
+    QList<Vigiado> m_vigiados;
+    // When each terminal's line fault ended: the reads it kept meanwhile
+    // come then, judged by their age, as a start's do.
+    std::map<int, QList<QDateTime>> m_retornosLigacao;
+    // The file-size limit on station A: its process, when it began and ended.
+    qint64 m_pidLimitado = 0;
+    qint64 m_fimLimite = -1;
+    QDateTime m_inicioLimite, m_fimLimiteMomento;
+    struct rlimit m_limiteAntes
+    {
+    };
+    bool m_limiteFeito = false;
     qint64 m_inicioReinicio = -1;
     QElapsedTimer m_relogio;
     Lado m_lados[2];
@@ -389,6 +469,10 @@ bool Soak::prepararBanco()
     o.pessoas = m_c.pessoas + testemunhasPossiveis();
     o.comunicacao = m_c.serial ? 0 : 2;
     o.portaTcp = m_porta;
+    // Station B's first terminal (as abrirLados splits them), whose clock
+    // lags: a door with a sensor, so that a release to it open already and
+    // its openings meet a clock that does not keep its setting.
+    o.portaComSensor = std::max(m_c.terminais / 2, 6) + 1;
     o.arquivoExportacao = QDir(m_c.pasta).filePath(QStringLiteral("export.txt"));
     dizer(QStringLiteral("making the site: %1 terminals, %2 people")
               .arg(m_c.terminais)
@@ -445,6 +529,7 @@ bool Soak::abrirLados()
             programa(QStringLiteral("PortarisMon")), base + QStringLiteral("/estacao"), registro,
             outros, endereco, { QStringLiteral("PORTARIS_ZARVO_COM1=") + linhaSerial },
             base + QStringLiteral("/saida.log") });
+        l.inicios << QDateTime::currentDateTime();
         if (!l.estacao->iniciar(&erro)) {
             dizer(erro);
             return false;
@@ -469,6 +554,11 @@ bool Soak::apresentarCartao(int escolhido)
     const int terminal = escolhido != 0
         ? escolhido
         : m_comCartao.at(int(m_sorte.bounded(qsizetype(m_comCartao.size()))));
+    // While a case waits at the laboratory's door the entrance gets no
+    // card: the interlock refuses the laboratory while the entrance stands
+    // open, and the entrance's traffic keeps it open most of the time.
+    if (escolhido == 0 && terminal == SiteDemo::T1 && m_casoT5.terminal != 0)
+        return false;
     return apresentar(terminal,
         m_cartoes.Cartao(terminal, SiteSoak::kPrimeiroCartao + int(m_sorte.bounded(m_c.pessoas)),
             m_relogio.elapsed()));
@@ -522,7 +612,9 @@ bool Soak::apresentar(int terminal, int cartao)
     }
     BalancoSoak::CartoesTerminal &t = l->cartoes[terminal];
     ++t.apresentados;
-    const bool semMonitor = l->semMonitor.contains(terminal) || m_reinicio;
+    // A restart of the server leaves the monitor running: a card it does not
+    // answer meanwhile is a card lost, not one with no monitor.
+    const bool semMonitor = l->semMonitor.contains(terminal);
     if (semMonitor)
         ++t.foraDoAr;
     QStringList nota;
@@ -550,63 +642,191 @@ bool Soak::apresentar(int terminal, int cartao)
     return true;
 }
 
-qint64 Soak::aberturasT5()
+bool Soak::portaFechada(int terminal)
+{
+    const QString resposta = ladoDe(terminal)->simulador->controlar(QStringLiteral("doors"));
+    for (const QString &par : resposta.mid(2).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        if (par.section(QLatin1Char('='), 0, 0).toInt() == terminal) {
+            const QString contas = par.section(QLatin1Char('='), 1);
+            return contas.section(QLatin1Char('/'), 0, 0) == contas.section(QLatin1Char('/'), 1);
+        }
+    return true;
+}
+
+qint64 Soak::aberturas(int terminal)
 {
     // "N=OPENED/CLOSED" for every terminal of the simulator.
-    const QString resposta = ladoDe(SiteDemo::T5)->simulador->controlar(QStringLiteral("doors"));
+    const QString resposta = ladoDe(terminal)->simulador->controlar(QStringLiteral("doors"));
     for (const QString &par : resposta.mid(2).split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        if (par.section(QLatin1Char('='), 0, 0).toInt() == SiteDemo::T5)
+        if (par.section(QLatin1Char('='), 0, 0).toInt() == terminal)
             return par.section(QLatin1Char('='), 1).section(QLatin1Char('/'), 0, 0).toLongLong();
     return -1;
 }
 
-// A restart of the server as a station writes the record of a release to
-// a door open already: the write fails as the server ends the connection,
-// and the release must still give one row. The laboratory's door T5 stands
-// open 4 s after its release: a card there opens it, and a second card,
-// released while it stands open, has its record written at the end of its
-// granted message (2 s after the beep). The restart goes out just before:
-// it ends the station's connection, so the first statement after it fails,
-// the record's when no other terminal of the station wrote in between.
-void Soak::mirarReinicio(qint64 agora)
+// A release to a door that stands open already, and what follows it. The
+// laboratory's door T5 stands open 4 s after its release (as does station
+// B's first terminal): a card there opens it, and a second card, released
+// while it stands open, has its record written at the end of its granted
+// message (2 s after the beep). A restart goes out just before that record
+// (it ends the station's connection, so the first statement after it fails,
+// the record's when no other terminal of the station wrote in between); a
+// kill -9 goes from 0.3 s to 2 s after the card, before the record. The
+// same person's card, presented as the door opens, makes two releases of
+// one person in one second.
+bool Soak::seguirPortaAberta(PortaAberta &m, qint64 agora)
 {
-    // The decision and the beep take a moment after the card: the record
-    // follows the card by a little more than the message's 2 s.
-    constexpr qint64 kAteORegistroMs = 1900;
     constexpr qint64 kEsperaAberturaMs = 6000;
-    ReinicioMirado &m = m_mirado;
     if (m.etapa == 1 && agora >= m.ate) {
         // The card was refused, or its door did not open: another card.
         if (++m.tentativas >= 5) {
-            dizer(QStringLiteral("the laboratory's door did not open: the restart goes now"));
+            dizer(
+                QStringLiteral("the door of T%1 did not open: the case ends now").arg(m.terminal));
             m.etapa = 0;
-            reiniciarServidor(agora);
-            return;
+            return true;
         }
         m.etapa = 0;
     }
     if (m.etapa == 0) {
-        m.aberturas = aberturasT5();
-        (void)apresentarCartao(SiteDemo::T5);
+        // The laboratory's first card once the entrance's door is closed.
+        if (m.terminal == SiteDemo::T5 && !portaFechada(SiteDemo::T1))
+            return false;
+        m.aberturas = aberturas(m.terminal);
+        m.cartao = m_cartoes.Cartao(m.terminal,
+            SiteSoak::kPrimeiroCartao + int(m_sorte.bounded(m_c.pessoas)), m_relogio.elapsed());
+        (void)apresentar(m.terminal, m.cartao);
         m.etapa = 1;
         m.ate = agora + kEsperaAberturaMs;
-        return;
+        return false;
     }
     if (m.etapa == 1) {
-        if (aberturasT5() <= m.aberturas)
-            return;
-        (void)apresentarCartao(SiteDemo::T5);
+        if (aberturas(m.terminal) <= m.aberturas)
+            return false;
+        if (m.mesmaPessoa)
+            (void)apresentar(m.terminal, m.cartao);
+        else
+            (void)apresentarCartao(m.terminal);
         m.etapa = 2;
-        m.ate = agora + kAteORegistroMs;
-        return;
+        m.ate = agora + m.depoisMs;
+        return false;
     }
     if (agora < m.ate)
+        return false;
+    m.etapa = 0;
+    return true;
+}
+
+void Soak::seguirCasos(qint64 agora)
+{
+    // A case is on from its setting (its terminal named) to its end.
+    if (m_casoT5.terminal != 0 && seguirPortaAberta(m_casoT5, agora)) {
+        if (m_casoT5.fim == PortaAberta::Fim::Morte) {
+            ++m_mortesMiradas;
+            dizer(QStringLiteral("kill -9 of station A %1 s after a release to the laboratory's "
+                                 "door T5, open already")
+                      .arg(double(m_casoT5.depoisMs) / 1000.0, 0, 'f', 1));
+            matarEReiniciar(m_lados[0], agora);
+        } else if (m_casoT5.fim == PortaAberta::Fim::Reinicio) {
+            m_casoT5.mesmaPessoa ? ++m_reiniciosMesmaPessoa : ++m_reiniciosMirados;
+            dizer(m_casoT5.mesmaPessoa
+                    ? QStringLiteral("restarting the server at the record of the second of two "
+                                     "releases of one person in one second at T5")
+                    : QStringLiteral("restarting the server at the record of a release to the "
+                                     "laboratory's door T5, open already"));
+            reiniciarServidor(agora);
+        }
+        m_casoT5 = {};
+    }
+    // Station B's first terminal: a door with a sensor, standing open 4 s,
+    // on a clock that lags again each time it is set.
+    const int relogio = m_lados[1].terminais.value(0);
+    if (m_c.portaAbertaSegundos > 0 && relogio > 0 && m_casoRelogio.terminal == 0
+        && agora >= m_proximoCasoRelogio && m_lados[1].estado == Lado::Estado::NoAr
+        && !m_lados[1].semMonitor.contains(relogio)) {
+        m_proximoCasoRelogio = agora + qint64(m_c.portaAbertaSegundos) * 1000;
+        m_casoRelogio = PortaAberta { .terminal = relogio, .depoisMs = 3000 };
+        ++m_casosRelogio;
+        dizer(QStringLiteral("a release at the open door of T%1, its clock lagging").arg(relogio));
+    }
+    if (m_casoRelogio.terminal != 0)
+        if (seguirPortaAberta(m_casoRelogio, agora))
+            m_casoRelogio = {};
+}
+
+void Soak::reinicioOcioso(qint64 agora)
+{
+    if (m_ocioso.etapa == 1 && agora >= m_ocioso.ate) {
+        dizer(QStringLiteral("restarting the server while the stations are idle"));
+        reiniciarServidor(agora);
+        m_ocioso.etapa = m_reinicio ? 2 : 0;
         return;
-    m = {};
-    ++m_reiniciosMirados;
-    dizer(QStringLiteral("restarting the server at the record of a release to the laboratory's "
-                         "door T5, open already"));
-    reiniciarServidor(agora);
+    }
+    if (m_ocioso.etapa != 2 || m_reinicio)
+        return;
+    m_ocioso.etapa = 0;
+    ++m_reiniciosOciosos;
+    // At once, as the server is back: a door of each station.
+    for (const int terminal : { int(SiteDemo::T3), m_lados[1].terminais.value(1) }) {
+        if (terminal <= 0 || !apresentarCartao(terminal))
+            continue;
+        m_vigiados << Vigiado { m_apresentados.constLast(),
+            QStringLiteral("at once after an idle server restart") };
+        dizer(QStringLiteral("a card at T%1 at once after the idle restart").arg(terminal));
+    }
+}
+
+void Soak::quedaComCartao(qint64 agora)
+{
+    if (m_queda.cartaoEm < 0 || agora < m_queda.cartaoEm)
+        return;
+    if (apresentarCartao(m_queda.terminal)) {
+        m_vigiados << Vigiado { m_apresentados.constLast(),
+            QStringLiteral("as its terminal's link returns") };
+        dizer(QStringLiteral("a card at T%1 as its link returns").arg(m_queda.terminal));
+    }
+    m_queda = {};
+}
+
+// A limit on the size of station A's files for a while, as a service's
+// LimitFSIZE or a shell's ulimit -f would set it: its journals stop at the
+// limit, and so do its other files (its trace, its output, its export lines).
+void Soak::limitarArquivos(qint64 agora, bool ligar)
+{
+    EstacaoMonitor &a = *m_lados[0].estacao;
+    if (ligar) {
+        if (m_limiteFeito || m_c.limiteArquivoKb <= 0 || !a.rodando()
+            || m_lados[0].estado != Lado::Estado::NoAr)
+            return;
+        m_limiteFeito = true;
+        const pid_t pid = pid_t(a.pid());
+        struct rlimit limite
+        {
+        };
+        if (::prlimit(pid, RLIMIT_FSIZE, nullptr, &m_limiteAntes) != 0)
+            return;
+        limite = m_limiteAntes;
+        limite.rlim_cur = rlim_t(m_c.limiteArquivoKb) * 1024;
+        if (::prlimit(pid, RLIMIT_FSIZE, &limite, nullptr) != 0) {
+            dizer(QStringLiteral("no file-size limit on station A: ")
+                + QString::fromLocal8Bit(std::strerror(errno)));
+            return;
+        }
+        m_pidLimitado = pid;
+        m_fimLimite = agora + qint64(m_c.limiteArquivoSegundos) * 1000;
+        m_inicioLimite = QDateTime::currentDateTime();
+        dizer(QStringLiteral("file-size limit of %1 kB on station A (its journals among its "
+                             "files) for %2 s")
+                  .arg(m_c.limiteArquivoKb)
+                  .arg(m_c.limiteArquivoSegundos));
+        return;
+    }
+    if (m_pidLimitado == 0 || agora < m_fimLimite)
+        return;
+    // A station that ended meanwhile took its limit with it.
+    if (a.rodando() && a.pid() == m_pidLimitado)
+        (void)::prlimit(pid_t(m_pidLimitado), RLIMIT_FSIZE, &m_limiteAntes, nullptr);
+    m_pidLimitado = 0;
+    m_fimLimiteMomento = QDateTime::currentDateTime();
+    dizer(QStringLiteral("file-size limit on station A lifted"));
 }
 
 // Every line fault of a terminal off: it talks as before.
@@ -617,7 +837,9 @@ void Soak::sararLinha(int terminal)
              QStringLiteral("silent %1 off"), QStringLiteral("ack %1 normal"),
              QStringLiteral("ackloss %1 off") })
         (void)l.simulador->controlar(c.arg(terminal));
-    m_falhaAtiva.erase(terminal);
+    // A terminal that kept its reads through the fault hands them over now.
+    if (m_falhaAtiva.erase(terminal) > 0)
+        m_retornosLigacao[terminal] << QDateTime::currentDateTime();
 }
 
 // A line fault at a random terminal; returns the terminal.
@@ -638,6 +860,9 @@ int Soak::falhaAleatoria()
         = QStringLiteral("line fault \"%1\" since %2")
               .arg(falha, QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
     (void)comando(l, falha);
+    // A link that drops and comes back during the fault hands over what its
+    // terminal kept meanwhile from the fault's start on.
+    m_retornosLigacao[terminal] << QDateTime::currentDateTime();
     return terminal;
 }
 
@@ -673,10 +898,10 @@ void Soak::cuidarDasEstacoes(qint64 agora)
             dizer(QStringLiteral("station %1 ended by itself").arg(l.nome));
             l.semMonitor = { l.terminais.begin(), l.terminais.end() };
             if (m_inicioReinicio >= 0 && agora - m_inicioReinicio < kFimPorReinicioMs)
-                for (auto &[n, t] : l.cartoes) {
-                    const BalancoSoak::CartoesTerminal &antes = l.cartoesNoReinicio[n];
-                    t.foraDoAr = antes.foraDoAr + (t.apresentados - antes.apresentados);
-                }
+                dizer(QStringLiteral("station %1 ended %2 s after a restart of the server began: "
+                                     "the cards it left unanswered meanwhile count as lost")
+                          .arg(l.nome)
+                          .arg(double(agora - m_inicioReinicio) / 1000.0, 0, 'f', 1));
             l.estado = Lado::Estado::Parada;
             l.desde = agora;
             l.esperaInicio = 0;
@@ -704,6 +929,7 @@ void Soak::cuidarDasEstacoes(qint64 agora)
                 l.esperaInicio = 5000;
             } else {
                 l.estado = Lado::Estado::Iniciando;
+                l.inicios << QDateTime::currentDateTime();
             }
             l.desde = agora;
             break;
@@ -1010,6 +1236,39 @@ BalancoSoak::Contagens Soak::contagens(bool final)
             dizer(QStringLiteral("  stored twice: ") + campos.join(QStringLiteral(" | ")));
         }
     }
+    if (r.bilhetesDuplos > 0) {
+        // Two releases of one person in one second give two rows of one
+        // moment, each its own.
+        const platform::database::Registros grupos = c.consultar(QStringLiteral(
+            "SELECT NumZarvo, COD_PESSOA, DataHora, COUNT(*) FROM Bilhetes GROUP BY COD_PESSOA, "
+            "NumZarvo, DataHora HAVING COUNT(*) > 1"));
+        const platform::database::Registros decisoes = c.consultar(
+            QStringLiteral("SELECT nZarvo, Observacao, DataHora FROM Eventos WHERE Tipo = ?"),
+            { kAcessoLiberado });
+        QList<BalancoSoak::Repetida> repetidas;
+        QList<BalancoSoak::DaPessoa> liberacoes;
+        for (const QList<QVariant> &l : grupos.linhas())
+            repetidas << BalancoSoak::Repetida { { l.value(0).toInt(), l.value(1).toLongLong(),
+                                                     l.value(2).toDateTime() },
+                l.value(3).toLongLong() };
+        for (const QList<QVariant> &l : decisoes.linhas())
+            if (const QString texto = l.value(1).toString();
+                texto.startsWith(QLatin1String("Pessoa ")))
+                liberacoes << BalancoSoak::DaPessoa { l.value(0).toInt(),
+                    kPrimeiraPessoa + texto.section(QLatin1Char(' '), -1).toLongLong(),
+                    l.value(2).toDateTime() };
+        if (grupos.ok() && decisoes.ok()) {
+            r.bilhetesDuplosDeLiberacoes
+                = BalancoSoak::RepetidasDeLiberacoes(liberacoes, repetidas, kDuasLiberacoesMs);
+            r.bilhetesDuplos -= r.bilhetesDuplosDeLiberacoes;
+        }
+        for (const BalancoSoak::Repetida &l : std::as_const(repetidas).mid(0, 10))
+            dizer(QStringLiteral("  moment stored %1 times: terminal %2 person %3 at %4")
+                      .arg(l.linhas)
+                      .arg(l.bilhete.terminal)
+                      .arg(l.bilhete.pessoa)
+                      .arg(l.bilhete.quando.toString(Qt::ISODateWithMs)));
+    }
     r.invalidos = contar(c, QStringLiteral("SELECT COUNT(*) FROM BilhetesInvalidos"));
     if (!final)
         return r;
@@ -1095,10 +1354,24 @@ BalancoSoak::Contagens Soak::contagens(bool final)
                     + l.nome.section(QLatin1Char(' '), -1).toLongLong()) };
             portaAberta << l;
         }
-    for (const auto &[n, regra] :
-        BalancoSoak::PassagensPorRegra(portaAberta, simuladores.portaAberta,
-            kLiberacaoAntesDaLinhaMs, kLiberacaoDepoisDaLinhaMs, abertasDepois))
-        r.passagens[n].porRegra = regra;
+    // The terminal whose clock lags stamps its word up to that much before
+    // the station's line: paired apart, with that much more before.
+    const int atrasado = m_lados[1].terminais.value(0);
+    const auto deTerminal
+        = [](const QList<BalancoSoak::LiberacaoPortaAberta> &l, int n, bool dele) {
+              QList<BalancoSoak::LiberacaoPortaAberta> parte;
+              for (const BalancoSoak::LiberacaoPortaAberta &x : l)
+                  if ((x.terminal == n) == dele)
+                      parte << x;
+              return parte;
+          };
+    for (const bool dele : { false, true })
+        for (const auto &[n, regra] :
+            BalancoSoak::PassagensPorRegra(deTerminal(portaAberta, atrasado, dele),
+                deTerminal(simuladores.portaAberta, atrasado, dele),
+                kLiberacaoAntesDaLinhaMs - (dele ? qint64(SiteSoak::kAtrasoRelogioS) * 1000 : 0),
+                kLiberacaoDepoisDaLinhaMs, deTerminal(abertasDepois, atrasado, dele)))
+            r.passagens[n].porRegra = regra;
     // Both stations append to one export file: its lines by terminal.
     if (QFile exportacao(QDir(m_c.pasta).filePath(QStringLiteral("export.txt")));
         exportacao.open(QIODevice::ReadOnly)) {
@@ -1106,6 +1379,20 @@ BalancoSoak::Contagens Soak::contagens(bool final)
             p.exportadas = 0;
         for (const auto &[n, linhas] : BalancoSoak::LinhasExportadas(exportacao.readAll()))
             r.passagens[n].exportadas = linhas;
+    }
+    // While station A's files could not grow its export lines were refused:
+    // at most its passages of that stretch (a margin each side for the
+    // moments a backlog moves).
+    if (m_inicioLimite.isValid()) {
+        const QDateTime fimLimite
+            = m_fimLimiteMomento.isValid() ? m_fimLimiteMomento : QDateTime::currentDateTime();
+        const platform::database::Registros noLimite = c.consultar(
+            QStringLiteral("SELECT NumZarvo, COUNT(*) FROM Bilhetes WHERE DataHora BETWEEN ? AND ? "
+                           "GROUP BY NumZarvo"),
+            { m_inicioLimite.addSecs(-10), fimLimite.addSecs(10) });
+        for (const QList<QVariant> &l : noLimite.linhas())
+            if (m_lados[0].terminais.contains(l.value(0).toInt()))
+                r.passagens[l.value(0).toInt()].exportacaoNoLimite = l.value(1).toLongLong();
     }
     // The run forces no door: every "Porta arrombada" is an opening that no
     // release was found for.
@@ -1133,6 +1420,15 @@ BalancoSoak::Contagens Soak::contagens(bool final)
         leituras << BalancoSoak::LeiturasAntigasDoRastro(rastro);
         noFim << BalancoSoak::LeiturasNaoDecididasNoFimDoRastro(rastro);
     }
+    // Only the word of a start or of a link back from a line fault (what
+    // the terminal read while nobody could take it is judged by its age): a
+    // card presented as the link returns is judged apart (linhasVigiadas),
+    // and any other card a running monitor dropped is lost.
+    std::map<int, QList<QDateTime>> inicios;
+    for (const Lado &l : m_lados)
+        for (int n : l.terminais)
+            inicios[n] = l.inicios + m_retornosLigacao[n];
+    leituras = BalancoSoak::LeiturasAntigasDeInicios(leituras, inicios, kPalavraDoInicioMs);
     const auto decididos = cartoesDecididos(c);
     for (const auto &[n, classes] : BalancoSoak::ClassificarSemDecisao(m_apresentados,
              decididos.value_or(QList<BalancoSoak::CartaoDecidido>()), finais, lidas, leituras,
@@ -1429,13 +1725,60 @@ QList<Linha> Soak::balanco(bool final)
                 { kPortaArrombada }),
             true);
     }
+    if (m_leitura.aberta())
+        r << linhasVigiadas(m_leitura);
     linha(QStringLiteral("kill -9 of station A"), m_lados[0].mortes, true);
+    linha(QStringLiteral("  aimed at 0.3-2 s after a release to a door open already"),
+        m_mortesMiradas, true);
     linha(QStringLiteral("stations that ended by themselves (started again)"),
         m_lados[0].fins + m_lados[1].fins, true);
     linha(QStringLiteral("office locks"), m_travas, true);
     linha(QStringLiteral("PostgreSQL restarts"), m_reiniciosServidor, true);
     linha(QStringLiteral("  aimed at a release to a door open already"), m_reiniciosMirados, true);
+    linha(QStringLiteral("  aimed at two releases of one person in one second"),
+        m_reiniciosMesmaPessoa, true);
+    linha(QStringLiteral("  idle, a card at once after it"), m_reiniciosOciosos, true);
+    linha(QStringLiteral("releases at the open door of the terminal whose clock lags"),
+        m_casosRelogio, true);
+    linha(QStringLiteral("links dropped, a card as they return"), m_quedas, true);
+    linha(QStringLiteral("file-size limits on station A"), m_inicioLimite.isValid() ? 1 : 0, true);
     linha(QStringLiteral("line faults"), m_falhas, true);
+    return r;
+}
+
+// The cards whose answer the run watches: each must have a decision, as
+// every card presented while its station's monitor runs must.
+QList<Linha> Soak::linhasVigiadas(Conexao &c)
+{
+    if (m_vigiados.isEmpty())
+        return {};
+    const auto decididos = cartoesDecididos(c);
+    if (!decididos)
+        return {};
+    QList<BalancoSoak::CartaoApresentado> semDecisao
+        = BalancoSoak::CartoesSemDecisao(m_apresentados, *decididos);
+    std::map<QString, std::pair<qint64, qint64>> porCaso; // presented, answered
+    for (const Vigiado &v : std::as_const(m_vigiados)) {
+        auto &[apresentados, respondidos] = porCaso[v.caso];
+        ++apresentados;
+        const bool perdido = std::any_of(semDecisao.begin(), semDecisao.end(), [&](const auto &a) {
+            return a.terminal == v.cartao.terminal && a.cartao == v.cartao.cartao
+                && a.quando == v.cartao.quando;
+        });
+        if (perdido)
+            dizer(QStringLiteral("  card %1 not answered: terminal %2 card %3 at %4")
+                      .arg(v.caso)
+                      .arg(v.cartao.terminal)
+                      .arg(v.cartao.cartao,
+                          v.cartao.quando.toString(QStringLiteral("HH:mm:ss.zzz"))));
+        else
+            ++respondidos;
+    }
+    QList<Linha> r;
+    for (const auto &[caso, contas] : porCaso)
+        r << Linha { QStringLiteral("cards %1: answered").arg(caso),
+            QStringLiteral("%1 of %2").arg(contas.second).arg(contas.first),
+            contas.second == contas.first };
     return r;
 }
 
@@ -1502,6 +1845,9 @@ int Soak::executar()
     bool ok = true;
     while (relogio.elapsed() < fim) {
         const qint64 agora = relogio.elapsed();
+        // The traffic rests before and during an idle restart.
+        if (m_ocioso.etapa != 0)
+            cartoes = qint64(double(agora) * m_c.cartoesPorSegundo / 1000.0);
         while (cartoes < qint64(double(agora) * m_c.cartoesPorSegundo / 1000.0)) {
             apresentarCartao();
             ++cartoes;
@@ -1514,7 +1860,26 @@ int Soak::executar()
         }
         if (m_c.falhaSegundos > 0 && agora / (qint64(m_c.falhaSegundos) * 1000) > falhas) {
             ++falhas;
-            falhasAte[falhaAleatoria()] = agora + 15000;
+            // Every third, over TCP: a door of station A loses its link for
+            // a while, and a card goes as the link returns. Not at a kill's
+            // minute: the cards a killed monitor had queued at that door
+            // would have no read of its last seconds to be counted by.
+            const int queda
+                = m_comCartao.value(int(m_sorte.bounded(qsizetype(m_comCartao.size()))));
+            if (falhas % 3 == 1 && !m_c.serial && m_queda.cartaoEm < 0
+                && m_lados[0].terminais.contains(queda) && queda != ReentradaSobTrava::kTerminal
+                && !falhasAte.contains(queda)
+                && comando(*ladoDe(queda),
+                    QStringLiteral("disconnect %1 %2").arg(queda).arg(kQuedaLigacaoMs))) {
+                ++m_quedas;
+                dizer(QStringLiteral("line fault: T%1's link dropped for %2 s")
+                          .arg(queda)
+                          .arg(kQuedaLigacaoMs / 1000));
+                m_queda = { queda, agora + kQuedaLigacaoMs + kCartaoNoRetornoMs };
+                m_retornosLigacao[queda] << QDateTime::currentDateTime().addMSecs(kQuedaLigacaoMs);
+            } else {
+                falhasAte[falhaAleatoria()] = agora + 15000;
+            }
         }
         // A line fault lasts a while, then the terminal talks as before.
         for (auto it = falhasAte.begin(); it != falhasAte.end();) {
@@ -1527,7 +1892,15 @@ int Soak::executar()
         }
         if (m_c.morteMinutos > 0 && agora / (qint64(m_c.morteMinutos) * 60000) > mortes) {
             ++mortes;
-            matarEReiniciar(m_lados[0], agora);
+            // Every other kill (the first among them) is aimed: 0.3 s to
+            // 2 s after a release to the laboratory's door, open already.
+            if (mortes % 2 == 1 && m_casoT5.terminal == 0
+                && m_lados[0].estado == Lado::Estado::NoAr)
+                m_casoT5 = PortaAberta { .terminal = SiteDemo::T5,
+                    .fim = PortaAberta::Fim::Morte,
+                    .depoisMs = 300 + qint64(m_sorte.bounded(1700)) };
+            else
+                matarEReiniciar(m_lados[0], agora);
         }
         acompanharReinicio();
         cuidarDasEstacoes(agora);
@@ -1535,21 +1908,36 @@ int Soak::executar()
             ++travas;
             travar(true);
             fimTrava = agora + qint64(m_c.travaSegundos) * 1000;
+            // The first lock comes with the file-size limit: the journal
+            // takes what the database does not, up to the limit.
+            limitarArquivos(agora, true);
         }
+        limitarArquivos(agora, false);
         apresentarTestemunhas(agora);
         if (m_travado && agora > fimTrava)
             travar(false);
-        if (m_c.postgres && m_c.reinicioServidorMinutos > 0
-            && agora / (qint64(m_c.reinicioServidorMinutos) * 60000) > reinicios) {
+        // Two fifths of a period early, so that the restarts fall between
+        // the kills and after the file-size limit of the first lock.
+        if (const qint64 periodo = qint64(m_c.reinicioServidorMinutos) * 60000;
+            m_c.postgres && periodo > 0 && (agora + periodo * 2 / 5) / periodo > reinicios) {
             ++reinicios;
-            // Every other restart is aimed (the first of a run among them).
-            if (reinicios % 2 == 1 && !m_reinicio && m_mirado.etapa == 0)
-                mirarReinicio(agora);
-            else
+            // In turn: aimed at a release to a door open already, idle with
+            // a card at once when the server is back, aimed at the second of
+            // two releases of one person in one second.
+            const qint64 tipo = (reinicios - 1) % 3;
+            if (m_reinicio || m_casoT5.terminal != 0 || m_ocioso.etapa != 0)
                 reiniciarServidor(agora);
-        } else if (m_mirado.etapa != 0) {
-            mirarReinicio(agora);
+            else if (tipo == 1)
+                m_ocioso = { 1, agora + kOciosoAntesMs };
+            else
+                m_casoT5 = PortaAberta { .terminal = SiteDemo::T5,
+                    .mesmaPessoa = tipo == 2,
+                    .fim = PortaAberta::Fim::Reinicio,
+                    .depoisMs = 1900 };
         }
+        seguirCasos(agora);
+        reinicioOcioso(agora);
+        quedaComCartao(agora);
         // Every 15 s, and told once a minute.
         if (agora / 15000 > amostras) {
             ++amostras;
@@ -1579,6 +1967,8 @@ int Soak::executar()
     // store what they hold.
     dizer(QStringLiteral("traffic stopped; waiting for the stations to store what they hold"));
     travar(false);
+    if (m_pidLimitado != 0)
+        limitarArquivos(m_fimLimite, false);
     for (int n = 1; n <= m_c.terminais; ++n)
         sararLinha(n);
     if (m_fimEpisodio >= 0)
@@ -1671,13 +2061,21 @@ int main(int argc, char **argv)
         = opcao("lock-every", "minutes between office locks (0: none)", QStringLiteral("4"));
     const auto travaSeg = opcao("lock-seconds", "length of an office lock", QStringLiteral("30"));
     const auto servidor = opcao("server-restart-every",
-        "minutes between PostgreSQL restarts (0: none)", QStringLiteral("7"));
+        "minutes between PostgreSQL restarts (0: none)", QStringLiteral("3"));
     const auto verificacao
         = opcao("check-every", "minutes between ledger checks", QStringLiteral("60"));
     const auto discoCheio = opcao("disk-full-every",
         "minutes between full-disk episodes (0: none; default: one, halfway)", QString());
     const auto discoCheioSeg
         = opcao("disk-full-seconds", "length of a full-disk episode", QStringLiteral("45"));
+    const auto portaAberta = opcao("open-door-every",
+        "seconds between releases at the open door of the terminal whose clock lags (0: none)",
+        QStringLiteral("60"));
+    const auto limiteKb = opcao("file-limit-kb",
+        "a limit on the size of station A's files from the first office lock (0: none)",
+        QStringLiteral("8"));
+    const auto limiteSeg
+        = opcao("file-limit-seconds", "how long that limit holds", QStringLiteral("40"));
     const auto pasta = opcao("folder", "where the run keeps its files (made)", QString());
     const auto script = opcao("pg-script", "the script that starts a private PostgreSQL server",
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("servidor-pg.sh")));
@@ -1700,6 +2098,9 @@ int main(int argc, char **argv)
     c.discoCheioMinutos
         = p.value(discoCheio).isEmpty() ? -1 : std::max(0, p.value(discoCheio).toInt());
     c.discoCheioSegundos = std::max(1, p.value(discoCheioSeg).toInt());
+    c.portaAbertaSegundos = std::max(0, p.value(portaAberta).toInt());
+    c.limiteArquivoKb = std::max(0, p.value(limiteKb).toInt());
+    c.limiteArquivoSegundos = std::max(1, p.value(limiteSeg).toInt());
     c.pasta = p.value(pasta).isEmpty() ? QDir::temp().filePath(QStringLiteral("portaris-soak-")
                   + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")))
                                        : p.value(pasta);
