@@ -484,8 +484,7 @@ void COLZarvo::lerGuardado(
         if (const auto l = m_contexto.Gravador().PassagemDaLiberacao(z.Configuracao().Numero,
                 Tipo::Catraca, 0, z.Leitura().DataHoraEvento, z.Leitura().DataHoraTerminal))
             GravarDebug(QStringLiteral("IniciaPolling"), z,
-                QStringLiteral("the turn is ")
-                    + LinhasRastro::PassagemDaLiberacao(l->cartao, l->momento));
+                LinhasRastro::GiroDaPassagem(l->cartao, l->momento));
         return;
     default:
         break;
@@ -501,8 +500,7 @@ void COLZarvo::lerGuardado(
     if (const auto l = m_contexto.Gravador().PassagemDaLiberacao(z.Configuracao().Numero,
             Tipo::Porta, porta, z.Leitura().DataHoraEvento, z.Leitura().DataHoraTerminal))
         GravarDebug(QStringLiteral("IniciaPolling"), z,
-            QStringLiteral("the opening of door %1 is ").arg(porta)
-                + LinhasRastro::PassagemDaLiberacao(l->cartao, l->momento));
+            LinhasRastro::AberturaDaPassagem(porta, l->cartao, l->momento));
 }
 
 void COLZarvo::agendar(int ms)
@@ -879,9 +877,11 @@ void COLZarvo::executarPasso(CZarvo &t)
     } respondeu { t, m_linhaSemResposta };
     // A terminal waiting for cards is served: it hands over reads as they
     // are made. One sent back to its configuration may keep them meanwhile.
-    if (estado == estEsperaCartao)
+    if (estado == estEsperaCartao) {
         m_servidos.insert(t.Configuracao().Numero);
-    else if (estado == estEnviaConfiguracao)
+        m_jaServidos.insert(t.Configuracao().Numero);
+        m_voltas.erase(t.Configuracao().Numero);
+    } else if (estado == estEnviaConfiguracao)
         m_servidos.erase(t.Configuracao().Numero);
     try {
         if (estado == estEsperandoEventoZarvoTCPLib) {
@@ -942,6 +942,7 @@ void COLZarvo::AdiarColeta(CZarvo &zarvo)
     if (zarvo.Offline().ColetaAdiadaEm)
         return;
     zarvo.Offline().ColetaAdiadaEm = m_contexto.Relogio().tick();
+    zarvo.Offline().RetomarColetaAposMs = kRetomarColetaMs;
     const QString linha = QStringLiteral(
         "the records the terminal stored cannot be stored now, another connection holds the "
         "database (%1): the terminal keeps them and its doors are served; they are collected "
@@ -953,13 +954,26 @@ void COLZarvo::AdiarColeta(CZarvo &zarvo)
                                  << linha;
 }
 
+void COLZarvo::AdiarColetaPelasLeituras(CZarvo &zarvo)
+{
+    if (zarvo.Offline().ColetaAdiadaEm)
+        return;
+    zarvo.Offline().ColetaAdiadaEm = m_contexto.Relogio().tick();
+    zarvo.Offline().RetomarColetaAposMs = kRetomarColetaAposLeiturasMs;
+    GravarDebug(QStringLiteral("RecolheBilhetesOFF"), zarvo,
+        QStringLiteral("a card read waits for its answer: the collection of the records the "
+                       "terminal stored ends here, the terminal keeps the rest and they are "
+                       "collected again in %1 s")
+            .arg(kRetomarColetaAposLeiturasMs / 1000));
+}
+
 void COLZarvo::retomarColeta(CZarvo &t)
 {
     // Between passages only: a terminal that waits for a card and holds no
     // read undecided.
     const std::optional<qint64> desde = t.Offline().ColetaAdiadaEm;
     if (!desde || t.EstadoAtual() != estEsperaCartao || LeiturasNaoDecididas(t) > 0
-        || m_contexto.Relogio().tick() - *desde < kRetomarColetaMs)
+        || m_contexto.Relogio().tick() - *desde < t.Offline().RetomarColetaAposMs)
         return;
     t.Offline().ColetaAdiadaEm.reset();
     t.Offline().JaRecolheuBilhetesOFF = false;
