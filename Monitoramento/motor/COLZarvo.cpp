@@ -881,6 +881,7 @@ void COLZarvo::executarPasso(CZarvo &t)
         m_servidos.insert(t.Configuracao().Numero);
         m_jaServidos.insert(t.Configuracao().Numero);
         m_voltas.erase(t.Configuracao().Numero);
+        m_leiturasNaVolta.erase(t.Configuracao().Numero);
     } else if (estado == estEnviaConfiguracao)
         m_servidos.erase(t.Configuracao().Numero);
     try {

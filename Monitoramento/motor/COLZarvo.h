@@ -158,6 +158,13 @@ public:
     // records it has not handed over, and it is collected from again this
     // long after, between passages.
     void AdiarColetaPelasLeituras(CZarvo &zarvo);
+    // A card read made once the terminal was back on line waits for its
+    // answer. What the terminal kept from before came ahead of it (the
+    // event library hands the events over in order), so the reads it kept
+    // are all in: a read kept from before does not end a collection, whose
+    // seconds of silence let such a backlog in before the terminal is
+    // served.
+    [[nodiscard]] bool LeituraNaVolta(const CZarvo &zarvo) const;
     static constexpr qint64 kRetomarColetaAposLeiturasMs = 10000;
     // The arrival of the card read the terminal is processing (mode 2),
     // taken off the arrivals noted for it: a read is judged once, when its
@@ -301,7 +308,7 @@ private:
     // computer's. True for such a read whose stamp is far off: it is to
     // take the computer's time.
     [[nodiscard]] bool anotarChegada(
-        const CZarvo &zarvo, quint64 chegada, const QDateTime &carimbo);
+        const CZarvo &zarvo, quint64 chegada, const QDateTime &carimbo, bool cartao);
     // A frame of a terminal not served: the first since it was served, or
     // since its link dropped, marks its return (m_voltas).
     void notarVolta(std::int32_t terminal);
@@ -502,6 +509,9 @@ private:
     // (its link up again, its silence over). A read made from then on was
     // presented to a terminal on line.
     std::map<qint32, qint64> m_voltas;
+    // The terminals not served yet that handed over a card read made once
+    // they were back (LeituraNaVolta).
+    std::set<qint32> m_leiturasNaVolta;
     std::map<qint32, RelogioVisto> m_relogios;
     // Per terminal number: the tick of the last visit of a terminal that has
     // stopped answering; dropped when it answers again.

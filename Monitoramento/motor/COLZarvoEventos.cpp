@@ -212,6 +212,7 @@ void COLZarvo::Disconnected(std::int32_t terminal)
     // back is read by a terminal on line again.
     m_servidos.erase(terminal);
     m_voltas.erase(terminal);
+    m_leiturasNaVolta.erase(terminal);
     if (m_zarvosConectados <= 0)
         return;
     CZarvo *z = ZarvoPorNumero(terminal);
@@ -280,14 +281,16 @@ void COLZarvo::Ticket(std::int32_t terminal, const ZarvoBytes &dados, bool &resp
         LeituraCartao &l = z->Leitura();
         if (!l.DataHoraTerminal.isValid())
             l.DataHoraTerminal = l.DataHoraEvento;
-        if (anotarChegada(*z, l.ChegadaEvento, l.DataHoraTerminal))
+        if (anotarChegada(*z, l.ChegadaEvento, l.DataHoraTerminal,
+                LeituraCartao::CarregaCartao(l.tipoEntrada)))
             l.DataHoraEvento = m_contexto.Relogio().agora();
         notarAbertura(*z, l.tipoEntrada, l.SentidoCartao, l.DataHoraEvento, l.DataHoraTerminal);
     } else if (z->Fila().size() > naFila) {
         CEvento &e = *z->Fila().back();
         if (!e.DataHoraTerminal.isValid())
             e.DataHoraTerminal = e.DataHoraEvento;
-        if (anotarChegada(*z, e.Chegada, e.DataHoraTerminal))
+        if (anotarChegada(
+                *z, e.Chegada, e.DataHoraTerminal, LeituraCartao::CarregaCartao(e.TipoEvento)))
             e.DataHoraEvento = m_contexto.Relogio().agora();
         notarAbertura(*z, e.TipoEvento, e.SentidoCartao, e.DataHoraEvento, e.DataHoraTerminal);
     } else if (m_contexto.Gravador().LiberacaoDeOutraVez(z->Configuracao().Numero))
@@ -295,7 +298,8 @@ void COLZarvo::Ticket(std::int32_t terminal, const ZarvoBytes &dados, bool &resp
             QStringLiteral("a ticket neither taken nor queued in state %1").arg(z->EstadoAtual()));
 }
 
-bool COLZarvo::anotarChegada(const CZarvo &z, quint64 chegada, const QDateTime &carimbo)
+bool COLZarvo::anotarChegada(
+    const CZarvo &z, quint64 chegada, const QDateTime &carimbo, bool cartao)
 {
     const qint32 numero = z.Configuracao().Numero;
     const QDateTime agora = m_contexto.Relogio().agora();
@@ -330,9 +334,13 @@ bool COLZarvo::anotarChegada(const CZarvo &z, quint64 chegada, const QDateTime &
         const auto volta = m_voltas.find(numero);
         if (volta != m_voltas.end()
             && PrazoLeitura::FeitaDepoisDaVolta(
-                prazo.tick, prazo.idadePeloCarimboMs, volta->second))
+                prazo.tick, prazo.idadePeloCarimboMs, volta->second)) {
             prazo = { prazo.tick, false, 0, false };
-        else
+            // The terminal hands its events over in order: what it kept
+            // came before this one.
+            if (cartao)
+                m_leiturasNaVolta.insert(numero);
+        } else
             prazo.naQueda = m_jaServidos.count(numero) != 0;
     }
     std::vector<ChegadaLeitura> &chegadas = m_chegadas[numero];
@@ -344,6 +352,11 @@ bool COLZarvo::anotarChegada(const CZarvo &z, quint64 chegada, const QDateTime &
     if (chegadas.size() > kMaximoChegadas)
         chegadas.erase(chegadas.begin());
     return !prazo.guardada && relogio.fora;
+}
+
+bool COLZarvo::LeituraNaVolta(const CZarvo &z) const
+{
+    return m_leiturasNaVolta.count(z.Configuracao().Numero) != 0 && LeiturasNaoDecididas(z) > 0;
 }
 
 void COLZarvo::notarVolta(std::int32_t terminal)

@@ -335,9 +335,9 @@ void PassosConfiguracao::recebeBilhetesOFF(CZarvo &z)
 void PassosConfiguracao::recebeBilhetesOFFEventos(CZarvo &z)
 {
     // Nothing but silence tells that the terminal has handed over all its
-    // records: a person who presented a card meanwhile is not kept waiting
-    // for it (AdiarColetaPelasLeituras).
-    if (COLZarvo::LeiturasNaoDecididas(z) > 0)
+    // records: a person who presented a card once it was back is not kept
+    // waiting for it (AdiarColetaPelasLeituras).
+    if (m_colecao.LeituraNaVolta(z))
         m_colecao.AdiarColetaPelasLeituras(z);
     // Another connection holds the records (AdiarColeta), or a card waits:
     // the terminal keeps them for a later collection and serves its doors

@@ -786,6 +786,28 @@ TEST(PrazoDaLeitura, AReadStampedSinceThisRunsSettingIsReadOnTheClockAsSet)
         EXPECT_EQ(PrazoLeitura::IdadeDesdeOAcertoMs(c.carimbo, noMinimo), c.idade) << c.nome;
 }
 
+// Whether a read that arrived before its terminal was served again was made
+// once the terminal was back on line, by its age at arrival.
+TEST(PrazoDaLeitura, AReadMadeOnceItsTerminalWasBackIsToldFromOneKeptThroughTheLoss)
+{
+    const qint64 volta = 1'000'000;
+    struct Caso
+    {
+        const char *nome;
+        qint64 chegada, idade;
+        bool depois;
+    };
+    const Caso casos[] = {
+        { "presented as the link came back", volta + 300, 0, true },
+        { "within the stamp's second before it", volta + 300, 1200, true },
+        { "presented while the monitor configured the terminal", volta + 4000, 1000, true },
+        { "made two seconds before the link came back", volta + 300, 2300, false },
+        { "kept through a loss of a minute", volta + 200, 60000, false },
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(PrazoLeitura::FeitaDepoisDaVolta(c.chegada, c.idade, volta), c.depois) << c.nome;
+}
+
 // When a read taken while served sets its terminal's clock again, and how
 // often a clock that does not keep its setting is set.
 TEST(PrazoDaLeitura, AClockFarFromTheComputersIsSetAgainAtABoundedPace)
