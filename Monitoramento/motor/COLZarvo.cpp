@@ -944,6 +944,7 @@ void COLZarvo::AdiarColeta(CZarvo &zarvo)
         return;
     zarvo.Offline().ColetaAdiadaEm = m_contexto.Relogio().tick();
     zarvo.Offline().RetomarColetaAposMs = kRetomarColetaMs;
+    zarvo.Offline().ColetaPelasLeituras = false;
     const QString linha = QStringLiteral(
         "the records the terminal stored cannot be stored now, another connection holds the "
         "database (%1): the terminal keeps them and its doors are served; they are collected "
@@ -961,6 +962,7 @@ void COLZarvo::AdiarColetaPelasLeituras(CZarvo &zarvo)
         return;
     zarvo.Offline().ColetaAdiadaEm = m_contexto.Relogio().tick();
     zarvo.Offline().RetomarColetaAposMs = kRetomarColetaAposLeiturasMs;
+    zarvo.Offline().ColetaPelasLeituras = true;
     GravarDebug(QStringLiteral("RecolheBilhetesOFF"), zarvo,
         QStringLiteral("a card read waits for its answer: the collection of the records the "
                        "terminal stored ends here, the terminal keeps the rest and they are "
@@ -978,7 +980,11 @@ void COLZarvo::retomarColeta(CZarvo &t)
         return;
     t.Offline().ColetaAdiadaEm.reset();
     t.Offline().JaRecolheuBilhetesOFF = false;
-    t.setEstadoAtual(estEnviaConfiguracao);
+    // One that gave way to a card goes on from the collection: the terminal
+    // was configured just before it.
+    t.setEstadoAtual(
+        t.Offline().ColetaPelasLeituras ? estVerificaSeTemBilhetesOFF : estEnviaConfiguracao);
+    t.Offline().ColetaPelasLeituras = false;
 }
 
 void COLZarvo::supervisionar(CZarvo &t)

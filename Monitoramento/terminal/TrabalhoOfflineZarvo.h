@@ -23,4 +23,5 @@ struct TrabalhoOfflineZarvo
     // again RetomarColetaAposMs later.
     std::optional<qint64> ColetaAdiadaEm;
     qint64 RetomarColetaAposMs = 0;
+    bool ColetaPelasLeituras = false; // cut short for a card read: resumed at the collection
 };
