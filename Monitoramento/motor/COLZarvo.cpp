@@ -548,8 +548,7 @@ void COLZarvo::lerGuardado(
         if (const auto l = m_contexto.Gravador().PassagemDaLiberacao(z.Configuracao().Numero,
                 Tipo::Catraca, 0, z.Leitura().DataHoraEvento, z.Leitura().DataHoraTerminal))
             GravarDebug(QStringLiteral("IniciaPolling"), z,
-                QStringLiteral("the turn is ")
-                    + LinhasRastro::PassagemDaLiberacao(l->cartao, l->momento));
+                LinhasRastro::GiroDaPassagem(l->cartao, l->momento));
         return;
     default:
         break;
@@ -565,8 +564,7 @@ void COLZarvo::lerGuardado(
     if (const auto l = m_contexto.Gravador().PassagemDaLiberacao(z.Configuracao().Numero,
             Tipo::Porta, porta, z.Leitura().DataHoraEvento, z.Leitura().DataHoraTerminal))
         GravarDebug(QStringLiteral("IniciaPolling"), z,
-            QStringLiteral("the opening of door %1 is ").arg(porta)
-                + LinhasRastro::PassagemDaLiberacao(l->cartao, l->momento));
+            LinhasRastro::AberturaDaPassagem(porta, l->cartao, l->momento));
 }
 
 void COLZarvo::agendar(int ms)
@@ -943,9 +941,12 @@ void COLZarvo::executarPasso(CZarvo &t)
     } respondeu { t, m_linhaSemResposta };
     // A terminal waiting for cards is served: it hands over reads as they
     // are made. One sent back to its configuration may keep them meanwhile.
-    if (estado == estEsperaCartao)
+    if (estado == estEsperaCartao) {
         m_servidos.insert(t.Configuracao().Numero);
-    else if (estado == estEnviaConfiguracao)
+        m_jaServidos.insert(t.Configuracao().Numero);
+        m_voltas.erase(t.Configuracao().Numero);
+        m_leiturasNaVolta.erase(t.Configuracao().Numero);
+    } else if (estado == estEnviaConfiguracao)
         m_servidos.erase(t.Configuracao().Numero);
     try {
         if (estado == estEsperandoEventoZarvoTCPLib) {
@@ -1006,6 +1007,8 @@ void COLZarvo::AdiarColeta(CZarvo &zarvo)
     if (zarvo.Offline().ColetaAdiadaEm)
         return;
     zarvo.Offline().ColetaAdiadaEm = m_contexto.Relogio().tick();
+    zarvo.Offline().RetomarColetaAposMs = kRetomarColetaMs;
+    zarvo.Offline().ColetaPelasLeituras = false;
     const QString linha = QStringLiteral(
         "the records the terminal stored cannot be stored now, another connection holds the "
         "database (%1): the terminal keeps them and its doors are served; they are collected "
@@ -1017,17 +1020,35 @@ void COLZarvo::AdiarColeta(CZarvo &zarvo)
                                  << linha;
 }
 
+void COLZarvo::AdiarColetaPelasLeituras(CZarvo &zarvo)
+{
+    if (zarvo.Offline().ColetaAdiadaEm)
+        return;
+    zarvo.Offline().ColetaAdiadaEm = m_contexto.Relogio().tick();
+    zarvo.Offline().RetomarColetaAposMs = kRetomarColetaAposLeiturasMs;
+    zarvo.Offline().ColetaPelasLeituras = true;
+    GravarDebug(QStringLiteral("RecolheBilhetesOFF"), zarvo,
+        QStringLiteral("a card read waits for its answer: the collection of the records the "
+                       "terminal stored ends here, the terminal keeps the rest and they are "
+                       "collected again in %1 s")
+            .arg(kRetomarColetaAposLeiturasMs / 1000));
+}
+
 void COLZarvo::retomarColeta(CZarvo &t)
 {
     // Between passages only: a terminal that waits for a card and holds no
     // read undecided.
     const std::optional<qint64> desde = t.Offline().ColetaAdiadaEm;
     if (!desde || t.EstadoAtual() != estEsperaCartao || LeiturasNaoDecididas(t) > 0
-        || m_contexto.Relogio().tick() - *desde < kRetomarColetaMs)
+        || m_contexto.Relogio().tick() - *desde < t.Offline().RetomarColetaAposMs)
         return;
     t.Offline().ColetaAdiadaEm.reset();
     t.Offline().JaRecolheuBilhetesOFF = false;
-    t.setEstadoAtual(estEnviaConfiguracao);
+    // One that gave way to a card goes on from the collection: the terminal
+    // was configured just before it.
+    t.setEstadoAtual(
+        t.Offline().ColetaPelasLeituras ? estVerificaSeTemBilhetesOFF : estEnviaConfiguracao);
+    t.Offline().ColetaPelasLeituras = false;
 }
 
 void COLZarvo::supervisionar(CZarvo &t)

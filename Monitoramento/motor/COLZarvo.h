@@ -168,6 +168,20 @@ public:
     // the trace and the output, and is collected from again this long after.
     void AdiarColeta(CZarvo &zarvo);
     static constexpr qint64 kRetomarColetaMs = 60000;
+    // A collection of the event library, which ends after seconds of
+    // silence, while a card read waits for its answer: the person is
+    // answered first. The collection ends there, the terminal keeps the
+    // records it has not handed over, and it is collected from again this
+    // long after, between passages.
+    void AdiarColetaPelasLeituras(CZarvo &zarvo);
+    // A card read made once the terminal was back on line waits for its
+    // answer. What the terminal kept from before came ahead of it (the
+    // event library hands the events over in order), so the reads it kept
+    // are all in: a read kept from before does not end a collection, whose
+    // seconds of silence let such a backlog in before the terminal is
+    // served.
+    [[nodiscard]] bool LeituraNaVolta(const CZarvo &zarvo) const;
+    static constexpr qint64 kRetomarColetaAposLeiturasMs = 10000;
     // The arrival of the card read the terminal is processing (mode 2),
     // taken off the arrivals noted for it: a read is judged once, when its
     // turn comes, so a card the engine has begun to decide is seen through,
@@ -310,7 +324,10 @@ private:
     // computer's. True for such a read whose stamp is far off: it is to
     // take the computer's time.
     [[nodiscard]] bool anotarChegada(
-        const CZarvo &zarvo, quint64 chegada, const QDateTime &carimbo);
+        const CZarvo &zarvo, quint64 chegada, const QDateTime &carimbo, bool cartao);
+    // A frame of a terminal not served: the first since it was served, or
+    // since its link dropped, marks its return (m_voltas).
+    void notarVolta(std::int32_t terminal);
     // What the engine saw of a terminal's clock (mode 2).
     struct RelogioVisto
     {
@@ -517,6 +534,16 @@ private:
     // since): a read they hand over was made while the monitor served them.
     // What a terminal hands over before is what it kept meanwhile.
     std::set<qint32> m_servidos;
+    // The terminals served at least once in this run: what one keeps later
+    // it keeps through a lost link (or a silence), not from before the start.
+    std::set<qint32> m_jaServidos;
+    // Per terminal number not served: the tick it was first heard since
+    // (its link up again, its silence over). A read made from then on was
+    // presented to a terminal on line.
+    std::map<qint32, qint64> m_voltas;
+    // The terminals not served yet that handed over a card read made once
+    // they were back (LeituraNaVolta).
+    std::set<qint32> m_leiturasNaVolta;
     std::map<qint32, RelogioVisto> m_relogios;
     // Per terminal number: the tick of the last visit of a terminal that has
     // stopped answering; dropped when it answers again.

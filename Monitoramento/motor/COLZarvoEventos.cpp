@@ -92,6 +92,7 @@ void COLZarvo::Ack(std::int32_t terminal, std::uint8_t comando)
 {
     const AcordarAoSair acordar(*this, terminal);
     ouvido(ZarvoPorNumero(terminal), m_contexto.Relogio().tick());
+    notarVolta(terminal);
     if (comando >= kPrimeiroComandoSemResposta)
         return;
     CZarvo *z = ZarvoPorNumero(terminal);
@@ -116,6 +117,7 @@ void COLZarvo::Nack(std::int32_t terminal, std::uint8_t comando)
 {
     const AcordarAoSair acordar(*this, terminal);
     ouvido(ZarvoPorNumero(terminal), m_contexto.Relogio().tick());
+    notarVolta(terminal);
     CZarvo *z = ZarvoPorNumero(terminal);
     if (!z)
         return;
@@ -174,6 +176,7 @@ void COLZarvo::Data(std::int32_t terminal, std::uint8_t, const ZarvoBytes &dados
 {
     const AcordarAoSair acordar(*this, terminal);
     ouvido(ZarvoPorNumero(terminal), m_contexto.Relogio().tick());
+    notarVolta(terminal);
     CZarvo *z = ZarvoPorNumero(terminal);
     if (!z)
         return;
@@ -186,6 +189,7 @@ void COLZarvo::Connected(std::int32_t terminal)
 {
     const AcordarAoSair acordar(*this, terminal);
     ouvido(ZarvoPorNumero(terminal), m_contexto.Relogio().tick());
+    notarVolta(terminal);
     if (m_zarvosConectados >= Count())
         return;
     CZarvo *z = ZarvoPorNumero(terminal);
@@ -204,8 +208,11 @@ void COLZarvo::Disconnected(std::int32_t terminal)
     if (const CZarvo *perdido = ZarvoPorNumero(terminal))
         m_contexto.Gravador().RespostaDaLiberacao(
             perdido->Configuracao().Numero, std::nullopt, RespostaLiberacao::Perdida);
-    // What it hands over once back it kept meanwhile.
+    // What it hands over once back it kept meanwhile; what it reads once
+    // back is read by a terminal on line again.
     m_servidos.erase(terminal);
+    m_voltas.erase(terminal);
+    m_leiturasNaVolta.erase(terminal);
     if (m_zarvosConectados <= 0)
         return;
     CZarvo *z = ZarvoPorNumero(terminal);
@@ -224,6 +231,7 @@ void COLZarvo::Ticket(std::int32_t terminal, const ZarvoBytes &dados, bool &resp
 {
     const AcordarAoSair acordar(*this, terminal);
     ouvido(ZarvoPorNumero(terminal), m_contexto.Relogio().tick());
+    notarVolta(terminal);
     respostaAck = false;
     CZarvo *z = ZarvoPorNumero(terminal);
     if (!z)
@@ -273,14 +281,16 @@ void COLZarvo::Ticket(std::int32_t terminal, const ZarvoBytes &dados, bool &resp
         LeituraCartao &l = z->Leitura();
         if (!l.DataHoraTerminal.isValid())
             l.DataHoraTerminal = l.DataHoraEvento;
-        if (anotarChegada(*z, l.ChegadaEvento, l.DataHoraTerminal))
+        if (anotarChegada(*z, l.ChegadaEvento, l.DataHoraTerminal,
+                LeituraCartao::CarregaCartao(l.tipoEntrada)))
             l.DataHoraEvento = m_contexto.Relogio().agora();
         notarAbertura(*z, l.tipoEntrada, l.SentidoCartao, l.DataHoraEvento, l.DataHoraTerminal);
     } else if (z->Fila().size() > naFila) {
         CEvento &e = *z->Fila().back();
         if (!e.DataHoraTerminal.isValid())
             e.DataHoraTerminal = e.DataHoraEvento;
-        if (anotarChegada(*z, e.Chegada, e.DataHoraTerminal))
+        if (anotarChegada(
+                *z, e.Chegada, e.DataHoraTerminal, LeituraCartao::CarregaCartao(e.TipoEvento)))
             e.DataHoraEvento = m_contexto.Relogio().agora();
         notarAbertura(*z, e.TipoEvento, e.SentidoCartao, e.DataHoraEvento, e.DataHoraTerminal);
     } else if (m_contexto.Gravador().LiberacaoDeOutraVez(z->Configuracao().Numero))
@@ -288,7 +298,8 @@ void COLZarvo::Ticket(std::int32_t terminal, const ZarvoBytes &dados, bool &resp
             QStringLiteral("a ticket neither taken nor queued in state %1").arg(z->EstadoAtual()));
 }
 
-bool COLZarvo::anotarChegada(const CZarvo &z, quint64 chegada, const QDateTime &carimbo)
+bool COLZarvo::anotarChegada(
+    const CZarvo &z, quint64 chegada, const QDateTime &carimbo, bool cartao)
 {
     const qint32 numero = z.Configuracao().Numero;
     const QDateTime agora = m_contexto.Relogio().agora();
@@ -316,6 +327,22 @@ bool COLZarvo::anotarChegada(const CZarvo &z, quint64 chegada, const QDateTime &
         if (!relogio.fora)
             relogio.acertosSeguidos = 0;
     }
+    if (prazo.guardada) {
+        // Made once the terminal was back on line: its person waits at the
+        // door while the terminal is configured. Only what it read while
+        // nobody could serve it is judged by its age.
+        const auto volta = m_voltas.find(numero);
+        if (volta != m_voltas.end()
+            && PrazoLeitura::FeitaDepoisDaVolta(
+                prazo.tick, prazo.idadePeloCarimboMs, volta->second)) {
+            prazo = { prazo.tick, false, 0, false };
+            // The terminal hands its events over in order: what it kept
+            // came before this one.
+            if (cartao)
+                m_leiturasNaVolta.insert(numero);
+        } else
+            prazo.naQueda = m_jaServidos.count(numero) != 0;
+    }
     std::vector<ChegadaLeitura> &chegadas = m_chegadas[numero];
     // A terminal object made anew numbers its arrivals from the start.
     if (!chegadas.empty() && chegadas.back().chegada >= chegada)
@@ -325,6 +352,17 @@ bool COLZarvo::anotarChegada(const CZarvo &z, quint64 chegada, const QDateTime &
     if (chegadas.size() > kMaximoChegadas)
         chegadas.erase(chegadas.begin());
     return !prazo.guardada && relogio.fora;
+}
+
+bool COLZarvo::LeituraNaVolta(const CZarvo &z) const
+{
+    return m_leiturasNaVolta.count(z.Configuracao().Numero) != 0 && LeiturasNaoDecididas(z) > 0;
+}
+
+void COLZarvo::notarVolta(std::int32_t terminal)
+{
+    if (m_servidos.count(terminal) == 0)
+        m_voltas.try_emplace(terminal, m_contexto.Relogio().tick());
 }
 
 std::optional<PrazoLeitura::Chegada> COLZarvo::TomarChegada(const CZarvo &z)
@@ -345,9 +383,13 @@ std::optional<PrazoLeitura::Chegada> COLZarvo::TomarChegada(const CZarvo &z)
 void COLZarvo::DizerNaoDecidida(const CZarvo &z, const PrazoLeitura::Julgamento &j)
 {
     QString linha;
-    // The kept read's form is the one modes 0 and 1 write at a start: the
-    // soak's ledger counts such cards as left in the terminal.
-    if (j.veredito == PrazoLeitura::Veredito::GuardadaAntiga) {
+    // A read kept from before the start says so in the form modes 0 and 1
+    // write at a start (the soak's ledger counts such cards as left in the
+    // terminal); one kept through a link loss of this run says that.
+    if (j.veredito == PrazoLeitura::Veredito::GuardadaAntiga && j.naQueda) {
+        linha = LinhasRastro::LeiturasAntigasNaQueda(1, j.limiteMs / 1000);
+        GravarDebug(QStringLiteral("EsperaCartao"), z, linha);
+    } else if (j.veredito == PrazoLeitura::Veredito::GuardadaAntiga) {
         linha = LinhasRastro::LeiturasAntigasNoInicio(1, j.limiteMs / 1000);
         GravarDebug(QStringLiteral("IniciaPolling"), z, linha);
     } else {

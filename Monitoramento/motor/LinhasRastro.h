@@ -61,9 +61,34 @@ inline QString ReaberturaDaLiberacao(const QString &cartao, const QDateTime &lib
                           "recorded at the release")
         .arg(cartao, liberacao.toString(Qt::ISODateWithMs));
 }
-// An opening told as one of the two above ("the opening[ of door D][,
-// stamped S][, before this release], is ..."): captures the card and the
-// release's moment. A turn ("the turn is ...") is not an opening.
+// An opening that a journaled release explains: "the opening[ of door D] is
+// the passage of card C released at T" (the door named where the line does
+// not tell it otherwise; 0: not named).
+inline QString AberturaDaPassagem(qint32 porta, const QString &cartao, const QDateTime &liberacao)
+{
+    const QString qual = porta != 0 ? QStringLiteral(" of door %1").arg(porta) : QString();
+    return QStringLiteral("the opening%1 is ").arg(qual) + PassagemDaLiberacao(cartao, liberacao);
+}
+// An opening that a release kept while its door was taken for open
+// explains, told by the terminal's stamp S: "the opening, stamped S[, before
+// this release], is the door opening again for card C released at T, ...";
+// "before this release" when it came before the release the door waits for.
+inline QString AberturaReaberta(const QDateTime &carimbo, bool antesDaLiberacao,
+    const QString &cartao, const QDateTime &liberacao)
+{
+    return QStringLiteral("the opening, stamped %1%2, is ")
+               .arg(carimbo.toString(Qt::ISODate),
+                   antesDaLiberacao ? QStringLiteral(", before this release") : QString())
+        + ReaberturaDaLiberacao(cartao, liberacao);
+}
+// A turn that a journaled release explains: "the turn is the passage of card
+// C released at T". A turn is no door's opening: the pattern below leaves it.
+inline QString GiroDaPassagem(const QString &cartao, const QDateTime &liberacao)
+{
+    return QStringLiteral("the turn is ") + PassagemDaLiberacao(cartao, liberacao);
+}
+// An opening told as AberturaDaPassagem or AberturaReaberta: captures the
+// card and the release's moment.
 inline constexpr auto PadraoAberturaDaLiberacao
     = R"(the opening[^\]]* is (?:the door opening again for|the passage of) card (\d+) released at (\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(?:\.\d+)?))";
 inline constexpr auto MarcaAberturaDaLiberacao = "released at";
@@ -82,6 +107,20 @@ inline QString LeiturasAntigasNoInicio(qint64 quantas, qint64 limiteS)
 inline constexpr auto PadraoLeiturasAntigasNoInicio
     = R"((\d+) card reads the terminal kept from before the start were older than)";
 inline constexpr auto MarcaLeiturasAntigasNoInicio = "kept from before the start";
+
+// The word on the reads a terminal kept while its link was down (the
+// monitor running), too old once the link was back.
+inline QString LeiturasAntigasNaQueda(qint64 quantas, qint64 limiteS)
+{
+    return QStringLiteral("%1 card reads the terminal kept while its link was down were older "
+                          "than %2 s: not decided")
+        .arg(quantas)
+        .arg(limiteS);
+}
+// Captures how many.
+inline constexpr auto PadraoLeiturasAntigasNaQueda
+    = R"((\d+) card reads the terminal kept while its link was down were older than)";
+inline constexpr auto MarcaLeiturasAntigasNaQueda = "kept while its link was down";
 
 // An end's word on the reads its monitor took from a terminal and left.
 inline QString LeiturasNaoDecididas(qint64 quantas)

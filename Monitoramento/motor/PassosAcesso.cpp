@@ -438,8 +438,8 @@ bool PassosAcesso::AbriuPelaLiberacao(CZarvo &z, const QString &prefixo)
             GravadorRegistros::Liberacao::Tipo::Porta, p->porta, z.Leitura().DataHoraEvento,
             z.Leitura().DataHoraTerminal);
         if (liberacao) {
-            m_colecao.Console().GravarDebug(prefixo + QStringLiteral("the opening is ")
-                + LinhasRastro::PassagemDaLiberacao(liberacao->cartao, liberacao->momento));
+            m_colecao.Console().GravarDebug(prefixo
+                + LinhasRastro::AberturaDaPassagem(0, liberacao->cartao, liberacao->momento));
         } else if (!reabriuPelaLiberacao(z, p->porta, prefixo)) {
             return false;
         }
@@ -462,9 +462,8 @@ bool PassosAcesso::reabriuPelaLiberacao(CZarvo &z, quint8 porta, const QString &
     // Released while taken for open, read after its closing: the door
     // opened again for that release, whose passage is stored.
     m_colecao.Console().GravarDebug(prefixo
-        + QStringLiteral("the opening, stamped %1, is ")
-              .arg(z.Leitura().DataHoraTerminal.toString(Qt::ISODate))
-        + LinhasRastro::ReaberturaDaLiberacao(reaberta->cartao, reaberta->momento));
+        + LinhasRastro::AberturaReaberta(
+            z.Leitura().DataHoraTerminal, false, reaberta->cartao, reaberta->momento));
     return true;
 }
 
@@ -508,9 +507,8 @@ bool PassosAcesso::girouPelaLiberacao(CZarvo &z, const QString &prefixo)
         return false;
     if (z.Leitura().VeioDaFila)
         z.RemoverDaFila();
-    m_colecao.Console().GravarDebug(prefixo
-        + QStringLiteral("the turn is the passage of card %1 released at %2")
-              .arg(liberacao->cartao, liberacao->momento.toString(Qt::ISODateWithMs)));
+    m_colecao.Console().GravarDebug(
+        prefixo + LinhasRastro::GiroDaPassagem(liberacao->cartao, liberacao->momento));
     m_colecao.Emitir(EventosZarvo::GirouCatraca, z);
     return true;
 }

@@ -334,8 +334,14 @@ void PassosConfiguracao::recebeBilhetesOFF(CZarvo &z)
 
 void PassosConfiguracao::recebeBilhetesOFFEventos(CZarvo &z)
 {
-    // Another connection holds the records (AdiarColeta): the terminal keeps
-    // them for a later collection and serves its doors meanwhile.
+    // Nothing but silence tells that the terminal has handed over all its
+    // records: a person who presented a card once it was back is not kept
+    // waiting for it (AdiarColetaPelasLeituras).
+    if (m_colecao.LeituraNaVolta(z))
+        m_colecao.AdiarColetaPelasLeituras(z);
+    // Another connection holds the records (AdiarColeta), or a card waits:
+    // the terminal keeps them for a later collection and serves its doors
+    // meanwhile.
     const bool adiada = z.Offline().ColetaAdiadaEm.has_value();
     const bool podeTerminar = adiada || (z.Modelo().ZarvoNet3 && z.Offline().QtdBilhetesOff == 0)
         || silencioAcabou(m_contexto.Relogio(), z.Offline().UltimoRecolhimentoOFF);

@@ -289,9 +289,8 @@ bool PassosPorta::reabriuAntes(CZarvo &z, const Porta &p, const QString &prefixo
     if (!reaberta)
         return false;
     m_colecao.Console().GravarDebug(prefixo
-        + QStringLiteral("the opening, stamped %1, before this release, is ")
-              .arg(z.Leitura().DataHoraTerminal.toString(Qt::ISODate))
-        + LinhasRastro::ReaberturaDaLiberacao(reaberta->cartao, reaberta->momento));
+        + LinhasRastro::AberturaReaberta(
+            z.Leitura().DataHoraTerminal, true, reaberta->cartao, reaberta->momento));
     return true;
 }
 

@@ -14,6 +14,7 @@ Julgamento Julgar(const Chegada &chegada, qint64 agora)
 {
     const qint64 espera = std::max<qint64>(0, agora - chegada.tick);
     Julgamento j;
+    j.naQueda = chegada.naQueda;
     if (chegada.guardada) {
         j.idadeMs = chegada.idadePeloCarimboMs + espera;
         j.limiteMs = kEsperaRespostaCartaoMs;
@@ -24,6 +25,11 @@ Julgamento Julgar(const Chegada &chegada, qint64 agora)
         j.veredito = j.idadeMs > j.limiteMs ? Veredito::EsperouDemais : Veredito::Decidir;
     }
     return j;
+}
+
+bool FeitaDepoisDaVolta(qint64 chegadaTick, qint64 idadeMs, qint64 voltaTick)
+{
+    return chegadaTick - idadeMs + kSegundoDoCarimboMs >= voltaTick;
 }
 
 qint64 IdadePeloCarimboMs(

@@ -35,6 +35,9 @@ struct Chegada
     // tells its age.
     bool guardada = false;
     qint64 idadePeloCarimboMs = 0; // a kept read's age as it arrived (IdadePeloCarimboMs)
+    // Kept while its link was down (or it was silent) after the monitor had
+    // served it, not from before the start: what the output says of it.
+    bool naQueda = false;
 };
 
 enum class Veredito {
@@ -48,10 +51,19 @@ struct Julgamento
     Veredito veredito = Veredito::Decidir;
     qint64 idadeMs = 0; // the age it was judged by
     qint64 limiteMs = 0; // the age it may have
+    bool naQueda = false; // kept while its link was down (Chegada::naQueda)
 };
 
 // The verdict on a read when its turn comes, at the tick `agora`.
 [[nodiscard]] Julgamento Julgar(const Chegada &chegada, qint64 agora);
+
+// Whether a read that arrived, `idadeMs` old by its stamp, while its
+// terminal was not served yet was made once the terminal spoke again (at
+// `voltaTick`, its link back or its silence over): its person presented it
+// to a terminal back on line and stands at the door while the monitor
+// configures the terminal and collects its records, which is the monitor's
+// work, not the person's wait. The stamp's second is given to the read.
+[[nodiscard]] bool FeitaDepoisDaVolta(qint64 chegadaTick, qint64 idadeMs, qint64 voltaTick);
 
 // The age of a kept read as it arrives, by its stamp: the stamp is moved by
 // how far the terminal's clock was last seen from the computer's

@@ -17,8 +17,11 @@ struct TrabalhoOfflineZarvo
     bool JaRecolheuBilhetesOFF = false;
     QDateTime UltimoRecolhimentoOFF;
     qint32 QtdBilhetesOff = 0;
-    // The engine's tick when a collection was cut short because another
-    // connection held the records' tables: the terminal keeps its records,
-    // serves its doors, and is collected from again later.
+    // The engine's tick when a collection was cut short (another connection
+    // held the records' tables, or a card read waited for its answer): the
+    // terminal keeps its records, serves its doors, and is collected from
+    // again RetomarColetaAposMs later.
     std::optional<qint64> ColetaAdiadaEm;
+    qint64 RetomarColetaAposMs = 0;
+    bool ColetaPelasLeituras = false; // cut short for a card read: resumed at the collection
 };

@@ -407,29 +407,30 @@ TEST(BalancoSoak, ARowStoredAtAReleaseToADoorOpenAlreadyIsByRule)
 TEST(BalancoSoak, TheReleasesADoorWasReadOpenForLaterAreReadFromTheTrace)
 {
     const QDate dia(2026, 12, 17);
-    const QByteArray rastro
-        = "[17/12/2026 08:46:00] -> (EsperaAbrirPorta) (Zarvo: 5) the opening, stamped "
-          "2026-12-17T08:45:54, before this release, is "
-        + LinhasRastro::ReaberturaDaLiberacao(
+    const QByteArray rastro = "[17/12/2026 08:46:00] -> (EsperaAbrirPorta) (Zarvo: 5) "
+        + LinhasRastro::AberturaReaberta(QDateTime(dia, QTime(8, 45, 54)), true,
             QStringLiteral("118027"), QDateTime(dia, QTime(8, 45, 55, 257)))
               .toUtf8()
-        + "\n[17/12/2026 08:46:01] -> (EsperaCartao) (Zarvo: 6) the opening, stamped "
-          "2026-12-17T08:45:58, is "
-        + LinhasRastro::ReaberturaDaLiberacao(
+        + "\n[17/12/2026 08:46:01] -> (EsperaCartao) (Zarvo: 6) "
+        + LinhasRastro::AberturaReaberta(QDateTime(dia, QTime(8, 45, 58)), false,
             QStringLiteral("100001"), QDateTime(dia, QTime(8, 45, 57, 1)))
               .toUtf8()
-        + "\n[17/12/2026 08:50:57] -> (EsperaCartao) (Zarvo: 5) the opening is "
-        + LinhasRastro::PassagemDaLiberacao(
-            QStringLiteral("106222"), QDateTime(dia, QTime(8, 50, 50, 758)))
+        + "\n[17/12/2026 08:50:57] -> (EsperaCartao) (Zarvo: 5) "
+        + LinhasRastro::AberturaDaPassagem(
+            0, QStringLiteral("106222"), QDateTime(dia, QTime(8, 50, 50, 758)))
               .toUtf8()
-        + "\n[17/12/2026 08:50:58] -> (IniciaPolling) (Zarvo: 5) the turn is "
-        + LinhasRastro::PassagemDaLiberacao(
+        + "\n[17/12/2026 08:50:58] -> (IniciaPolling) (Zarvo: 5) "
+        + LinhasRastro::GiroDaPassagem(
             QStringLiteral("106223"), QDateTime(dia, QTime(8, 50, 51, 758)))
+              .toUtf8()
+        + "\n[17/12/2026 08:50:59] -> (IniciaPolling) (Zarvo: 7) "
+        + LinhasRastro::AberturaDaPassagem(
+            2, QStringLiteral("106224"), QDateTime(dia, QTime(8, 50, 52, 758)))
               .toUtf8()
         + "\n[17/12/2026 08:51:00] -> (EsperaCartao) (Zarvo: 5) Porta 1 aberta\n";
     const QList<BalancoSoak::LiberacaoPortaAberta> r
         = BalancoSoak::PortasAbertasDepoisDoRastro(rastro);
-    ASSERT_EQ(r.size(), 3) << "a turn is no door's opening";
+    ASSERT_EQ(r.size(), 4) << "a turn is no door's opening";
     EXPECT_EQ(r[0].quando, QDateTime(dia, QTime(8, 45, 55, 257)));
     EXPECT_EQ(r[0].terminal, 5);
     EXPECT_EQ(r[0].cartoes, QStringList { QStringLiteral("118027") });
@@ -437,6 +438,8 @@ TEST(BalancoSoak, TheReleasesADoorWasReadOpenForLaterAreReadFromTheTrace)
     EXPECT_EQ(r[1].cartoes, QStringList { QStringLiteral("100001") });
     EXPECT_EQ(r[2].quando, QDateTime(dia, QTime(8, 50, 50, 758)));
     EXPECT_EQ(r[2].cartoes, QStringList { QStringLiteral("106222") });
+    EXPECT_EQ(r[3].terminal, 7);
+    EXPECT_EQ(r[3].cartoes, QStringList { QStringLiteral("106224") });
 }
 
 TEST(BalancoSoak, TheChecksDuringTheRunAreTheDoublesAlone)
@@ -862,10 +865,9 @@ TEST(BalancoSoak, TheQueueAMonitorWasWorkingThroughCountsAsReadAtItsEnd)
 // long to be decided.
 TEST(BalancoSoak, TheReadsAStartDroppedAsTooOldAreReadFromItsTrace)
 {
-    const QByteArray rastro
-        = "[16/12/2026 10:15:52] -> (IniciaPolling) (Zarvo: 1) the opening of door 1 is "
-        + LinhasRastro::PassagemDaLiberacao(
-            QStringLiteral("102649"), QDateTime(QDate(2026, 12, 16), QTime(10, 15, 50, 155)))
+    const QByteArray rastro = "[16/12/2026 10:15:52] -> (IniciaPolling) (Zarvo: 1) "
+        + LinhasRastro::AberturaDaPassagem(
+            1, QStringLiteral("102649"), QDateTime(QDate(2026, 12, 16), QTime(10, 15, 50, 155)))
               .toUtf8()
         + "\n[16/12/2026 10:15:52] -> (IniciaPolling) (Zarvo: 3) "
         + LinhasRastro::LeiturasAntigasNoInicio(32, 5).toUtf8()

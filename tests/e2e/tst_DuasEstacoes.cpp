@@ -261,12 +261,17 @@ TEST_P(DuasEstacoes, NoPassageIsLostOrDoubledAcrossTwoStationsALongLockAndAKille
     ASSERT_TRUE(m_escritorio.desfazer().ok());
 
     const qint64 esperados = 5 + 2 + 4 + 2;
+    // A's collection may meet the office's lock before it ends: each record
+    // waits a moment only, and the terminal keeps what was left for the
+    // collection tried again a minute later. The records are counted after
+    // that one.
+    constexpr int kColetaDeNovoMs = 60000;
     ASSERT_TRUE(esperarCondicao(
         [&] {
             return contar(QStringLiteral("SELECT COUNT(*) FROM Bilhetes")) == esperados
                 && guardados(a) == 0 && guardados(b) == 0;
         },
-        60000))
+        kColetaDeNovoMs + 60000))
         << contar(QStringLiteral("SELECT COUNT(*) FROM Bilhetes")) << " passages; journals "
         << a.diario().toStdString() << " / " << b.diario().toStdString();
 

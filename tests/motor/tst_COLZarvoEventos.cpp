@@ -545,15 +545,20 @@ TEST_P(CicloEventos, RefusalsAreCountedUpToTheThird)
 
 // A terminal hands over its stored records after every connection; the
 // cards read meanwhile are no stored records: each is decided, in the order
-// read, once the collection is over, and no record is made up for it.
+// read, and no record is made up for it. A person does not wait for the
+// collection: a card made once the terminal was back ends it, and what the
+// terminal still keeps is collected when the collection is tried again.
 TEST_P(CicloEventos, CardsReadDuringACollectionAreDecidedAfterIt)
 {
     ASSERT_TRUE(esperar([&] { return todosEsperandoCartao(); }));
     std::vector<QString> lidos;
     colecao->DefinirPasso(
         estEnviaHorariosSirene, [](CZarvo &z) { z.setEstadoAtual(estEsperaCartao); });
+    // Reads as the card wait does, by arrival: a card handed over after the
+    // collection ended is decoded at once, the older ones still queued.
     colecao->DefinirPasso(estEsperaCartao, [&lidos](CZarvo &z) {
-        if (z.Configuracao().Numero != 1 || z.VerificaEstado() == CZarvo::EstadoNadaAProcessar)
+        if (z.Configuracao().Numero != 1
+            || z.VerificaEstadoPorChegada() == CZarvo::EstadoNadaAProcessar)
             return;
         lidos.push_back(z.Leitura().Cartao().texto());
         if (z.Leitura().VeioDaFila)
@@ -576,11 +581,18 @@ TEST_P(CicloEventos, CardsReadDuringACollectionAreDecidedAfterIt)
     EXPECT_EQ(lidos,
         (std::vector<QString> {
             QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1003") }));
-    EXPECT_EQ(console.contar(EventosZarvo::FimColetaBilhetesOFF, 1), 1);
     // The four stored records, nothing else: no row for a card read.
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes")).toInt()
-            + valor(QStringLiteral("SELECT COUNT(*) FROM BilhetesInvalidos")).toInt(),
-        4);
+    const auto registros = [&] {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes")).toInt()
+            + valor(QStringLiteral("SELECT COUNT(*) FROM BilhetesInvalidos")).toInt();
+    };
+    ASSERT_TRUE(
+        esperar([&] { return registros() >= 4; }, COLZarvo::kRetomarColetaAposLeiturasMs + 30000))
+        << registros() << "\n"
+        << console.debug.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(registros(), 4);
+    EXPECT_GE(console.contar(EventosZarvo::FimColetaBilhetesOFF, 1), 1);
+    EXPECT_EQ(lidos.size(), 3u);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM BilhetesInvalidos WHERE cod_barras "
                                    "NOT IN ('5001', '5002')"))
                   .toInt(),

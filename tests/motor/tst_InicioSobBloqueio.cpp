@@ -13,9 +13,11 @@
 
 #include "motor/GravadorRegistros.h"
 #include "motor/LimpezaEstacao.h"
+#include "motor/LinhasRastro.h"
 #include "motor/PrazoLeitura.h"
 #include "transport/RelogioZarvo.h"
 
+#include <QElapsedTimer>
 #include <Transacao.h>
 #include <modInternacional.h>
 
@@ -71,18 +73,26 @@ protected:
             outra.fechar();
         Acesso::TearDown();
     }
-    // Terminal 1 of the simulator over the event library, door 1 without a
-    // sensor on relay 1 (opened half a second after its relay, closed half
-    // a second later), in the database; the engine not started. A clock to
-    // decide by is given before the decision is made, which keeps it.
-    void preparar(std::shared_ptr<IRelogioZarvo> relogio = nullptr)
+    // Terminal 1 of the simulator over the event library (and terminals 2
+    // and on, as many as asked, alike), door 1 without a sensor on relay 1
+    // (opened half a second after its relay, closed half a second later),
+    // in the database; the engine not started. A clock to decide by is given
+    // before the decision is made, which keeps it.
+    void preparar(std::shared_ptr<IRelogioZarvo> relogio = nullptr, int terminais = 1)
     {
         sim = std::make_unique<SimProcesso>();
-        ASSERT_TRUE(prepararSimuladorModo2(*ambiente->contexto, conexao(), *sim,
-            terminalTcp(QStringLiteral("wire 1 1 1 0;walk 1 1 open 500 close 500"))));
-        inserirZarvo(1,
-            porta({ { QStringLiteral("Sensor1"), 0 }, { QStringLiteral("TempoPorta1"), 3 },
-                { QStringLiteral("EnderecoIP"), QStringLiteral("127.0.0.1") } }));
+        QString secoes;
+        for (int n = 1; n <= terminais; ++n)
+            secoes
+                += terminalTcp(QStringLiteral("wire %1 1 1 0;walk %1 1 open 500 close 500").arg(n))
+                       .replace(
+                           QLatin1String("[terminal.1]"), QStringLiteral("[terminal.%1]").arg(n));
+        ASSERT_TRUE(prepararSimuladorModo2(*ambiente->contexto, conexao(), *sim, secoes));
+        for (int n = 1; n <= terminais; ++n)
+            inserirZarvo(quint8(n),
+                porta({ { QStringLiteral("Sensor1"), 0 }, { QStringLiteral("TempoPorta1"), 3 },
+                    { QStringLiteral("EnderecoIP"), QStringLiteral("127.0.0.1") } }));
+        m_terminais = terminais;
         if (relogio)
             ambiente->contexto->DefinirRelogio(std::move(relogio));
         identificacao();
@@ -92,7 +102,8 @@ protected:
         colecao = std::make_unique<COLZarvo>(*ambiente->contexto, gravadora);
         ASSERT_TRUE(colecao->Create());
         colecao->IniciaPolling();
-        ASSERT_TRUE(chegou(zarvo(1), estEsperaCartao)) << rastro().toStdString();
+        for (int n = 1; n <= m_terminais; ++n)
+            ASSERT_TRUE(chegou(zarvo(n), estEsperaCartao)) << rastro().toStdString();
     }
     // Another station's connection holding the database for writing, as an
     // office does: on SQLite the whole file, on the server the tables the
@@ -173,6 +184,7 @@ protected:
 
     std::unique_ptr<SimProcesso> sim;
     platform::database::Conexao outra;
+    int m_terminais = 1;
 };
 
 // The station starts while an office holds the lock: the start's clean-up
@@ -451,6 +463,154 @@ TEST_P(InicioSobBloqueio, ARefusalForFactsNotReadInTimeCarriesItsReason)
     ASSERT_NO_FATAL_FAILURE(destravar());
 }
 
+// The decision's reads wait for another connection's lock no longer than
+// their own short bound, whatever the station's connection is set to wait
+// (a minute here, as a site may set it): while the lock lasts a card at one
+// door is refused with its reason and the card at the other door is
+// answered too, each decision taking a small part of the connection's wait,
+// not the whole of it per read.
+TEST_P(InicioSobBloqueio,
+    ADecisionUnderALockWaitsItsOwnBoundNotTheConnectionsAndTheOtherDoorIsAnswered)
+{
+    if (!postgres())
+        GTEST_SKIP() << "a lock that keeps readers out of some tables only";
+    platform::database::ParametrosConexao parametros = m_banco->parametros();
+    parametros.esperaBloqueioMs = 60000;
+    conexao().fechar();
+    ASSERT_TRUE(conexao().abrir(parametros).ok());
+    ASSERT_NO_FATAL_FAILURE(preparar(nullptr, 2));
+    exec(QStringLiteral("UPDATE Configuracoes SET MonitorarGiroCatraca = ?"), { true });
+    ASSERT_NO_FATAL_FAILURE(iniciarMotor());
+    // How long the engine stayed in each decision's steps, the longest.
+    auto maisLongo = std::make_shared<qint64>(0);
+    for (const qint32 estado : { estPassouCartao, estValidaAcesso }) {
+        const COLZarvo::Passo passo = colecao->PassoDe(estado);
+        colecao->DefinirPasso(estado, [maisLongo, passo](CZarvo &t) {
+            QElapsedTimer relogio;
+            relogio.start();
+            passo(t);
+            *maisLongo = std::max(*maisLongo, relogio.elapsed());
+        });
+    }
+    ASSERT_NO_FATAL_FAILURE(travarLeitura(QStringLiteral("BilhetesTemp, InformacaoZarvoOnline")));
+    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    ASSERT_EQ(sim->controle(QStringLiteral("card 2 1 1001 1")), QStringLiteral("OK"));
+    // Well within the connection's wait for one read; a decision that took
+    // that wait would keep the other door past it.
+    ASSERT_TRUE(esperar(
+        [&] { return gravadora.negados(1).size() == 1 && gravadora.negados(2).size() == 1; },
+        parametros.esperaBloqueioMs / 2))
+        << gravadora.negados(1).size() << " " << gravadora.negados(2).size() << "\n"
+        << rastro().toStdString();
+    const QString motivo = modInternacional::CarregarTexto(2923);
+    for (const int n : { 1, 2 })
+        EXPECT_TRUE(
+            rastro().contains(QStringLiteral("(Zarvo: %1) %2 Cartão: [1001]").arg(n).arg(motivo)))
+            << n << "\n"
+            << rastro().toStdString();
+    EXPECT_EQ(gravadora.contar(EventosZarvo::AcessoLiberado), 0);
+    EXPECT_LT(*maisLongo, parametros.esperaBloqueioMs / 4)
+        << "a decision waited most of the connection's own wait";
+    ASSERT_NO_FATAL_FAILURE(destravar());
+}
+
+// A terminal's link drops for some seconds. A card presented at it right
+// after the drop waits in the terminal past what a person waits: when the
+// link is back it is not decided, and the output says it was kept through a
+// link loss, not from before a start. A card presented as the link comes back
+// is decided at once and its door opens, before the terminal has handed over
+// the record it stored meanwhile (nothing but seconds of silence tell the
+// end of that); the record is collected after the passage.
+TEST_P(InicioSobBloqueio, ACardPresentedAsTheLinkComesBackIsAnsweredBeforeTheRecordsAreCollected)
+{
+    teste::RegistroCapturado saida;
+    ASSERT_NO_FATAL_FAILURE(preparar());
+    ASSERT_NO_FATAL_FAILURE(iniciarMotor());
+    const QDateTime guardado = QDateTime::currentDateTime().addSecs(-3600);
+    const QDateTime minuto(
+        guardado.date(), QTime(guardado.time().hour(), guardado.time().minute()));
+    const auto coletado = [&] {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE NumZarvo = 1 AND "
+                                    "DataHora = ?"),
+            { minuto })
+            .toInt();
+    };
+    bool fora = false;
+    bool apresentado = false;
+    const COLZarvo::Passo configurar = colecao->PassoDe(estEnviaConfiguracao);
+    colecao->DefinirPasso(estEnviaConfiguracao, [&, configurar](CZarvo &t) {
+        if (fora && !apresentado && t.ZarvoConectado())
+            apresentado = sim->controle(QStringLiteral("card 1 1 1001 1")) == QStringLiteral("OK");
+        configurar(t);
+    });
+    ASSERT_EQ(sim->controle(QStringLiteral("disconnect 1 8000")).left(2), QStringLiteral("OK"));
+    fora = true;
+    for (const QString &comando : { QStringLiteral("card 1 1 1001 1"),
+             QStringLiteral("offline 1 10 1001 %1")
+                 .arg(minuto.toString(QStringLiteral("yyyy-MM-ddTHH:mm"))) })
+        ASSERT_EQ(sim->controle(comando).left(2), QStringLiteral("OK")) << comando.toStdString();
+
+    ASSERT_TRUE(esperar(
+        [&] {
+            return apresentado && gravadora.contar(EventosZarvo::AcessoLiberado, 1) == 1
+                && passagensNoTerminal() == 1;
+        },
+        30000))
+        << rastro().toStdString();
+    EXPECT_EQ(coletado(), 0) << "the card waited for the collection\n" << rastro().toStdString();
+    EXPECT_EQ(gravadora.contar(EventosZarvo::PassouCartao, 1), 1);
+    const QString queda = LinhasRastro::LeiturasAntigasNaQueda(1, 5);
+    EXPECT_EQ(rastro().count(QStringLiteral("(EsperaCartao) (Zarvo: 1) ") + queda), 1)
+        << rastro().toStdString();
+    EXPECT_FALSE(rastro().contains(QLatin1String(LinhasRastro::MarcaLeiturasAntigasNoInicio)))
+        << rastro().toStdString();
+    EXPECT_TRUE(saida.linhas.join(QLatin1Char('\n')).contains(queda))
+        << saida.linhas.join(QLatin1Char('\n')).toStdString();
+
+    // The collection after the passage, once the terminal rests.
+    ASSERT_TRUE(
+        esperar([&] { return coletado() == 1; }, COLZarvo::kRetomarColetaAposLeiturasMs + 30000))
+        << rastro().toStdString();
+    EXPECT_EQ(gravadora.contar(EventosZarvo::PassouCartao, 1), 1);
+}
+
+// A terminal comes back on a slow line, each answer late: its configuration
+// takes longer than a person waits for a kept read. The card presented as
+// its link came back waits for it at the door and is decided, not judged
+// by its age: it was read by a terminal on line again.
+TEST_P(InicioSobBloqueio, ACardPresentedAsASlowLinkComesBackWaitsForTheConfigurationAndIsDecided)
+{
+    ASSERT_NO_FATAL_FAILURE(preparar());
+    ASSERT_NO_FATAL_FAILURE(iniciarMotor());
+    bool fora = false;
+    std::optional<qint64> apresentado;
+    const COLZarvo::Passo configurar = colecao->PassoDe(estEnviaConfiguracao);
+    colecao->DefinirPasso(estEnviaConfiguracao, [&, configurar](CZarvo &t) {
+        if (fora && !apresentado && t.ZarvoConectado()
+            && sim->controle(QStringLiteral("card 1 1 1001 1")) == QStringLiteral("OK"))
+            apresentado = ambiente->contexto->Relogio().tick();
+        configurar(t);
+    });
+    ASSERT_EQ(sim->controle(QStringLiteral("disconnect 1 1000")).left(2), QStringLiteral("OK"));
+    fora = true;
+    ASSERT_EQ(sim->controle(QStringLiteral("ack 1 delay 600")).left(2), QStringLiteral("OK"));
+    ASSERT_TRUE(esperar(
+        [&] {
+            return (gravadora.contar(EventosZarvo::AcessoLiberado, 1) == 1
+                       && passagensNoTerminal() == 1)
+                || rastro().contains(QStringLiteral("not decided"));
+        },
+        60000))
+        << rastro().toStdString();
+    ASSERT_TRUE(apresentado);
+    EXPECT_GT(
+        ambiente->contexto->Relogio().tick() - *apresentado, PrazoLeitura::kEsperaRespostaCartaoMs)
+        << "the line was not slow enough to show the fault";
+    EXPECT_FALSE(rastro().contains(QStringLiteral("not decided"))) << rastro().toStdString();
+    EXPECT_EQ(gravadora.contar(EventosZarvo::PassouCartao, 1), 1);
+    ASSERT_EQ(sim->controle(QStringLiteral("ack 1 normal")).left(2), QStringLiteral("OK"));
+}
+
 // A terminal whose clock runs minutes off the computer's, from before the
 // start (a clock that does not keep its setting) or by a jump while the
 // monitor runs: every card presented while the monitor serves it is
@@ -624,6 +784,28 @@ TEST(PrazoDaLeitura, AReadStampedSinceThisRunsSettingIsReadOnTheClockAsSet)
     };
     for (const Caso &c : casos)
         EXPECT_EQ(PrazoLeitura::IdadeDesdeOAcertoMs(c.carimbo, noMinimo), c.idade) << c.nome;
+}
+
+// Whether a read that arrived before its terminal was served again was made
+// once the terminal was back on line, by its age at arrival.
+TEST(PrazoDaLeitura, AReadMadeOnceItsTerminalWasBackIsToldFromOneKeptThroughTheLoss)
+{
+    const qint64 volta = 1'000'000;
+    struct Caso
+    {
+        const char *nome;
+        qint64 chegada, idade;
+        bool depois;
+    };
+    const Caso casos[] = {
+        { "presented as the link came back", volta + 300, 0, true },
+        { "within the stamp's second before it", volta + 300, 1200, true },
+        { "presented while the monitor configured the terminal", volta + 4000, 1000, true },
+        { "made two seconds before the link came back", volta + 300, 2300, false },
+        { "kept through a loss of a minute", volta + 200, 60000, false },
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(PrazoLeitura::FeitaDepoisDaVolta(c.chegada, c.idade, volta), c.depois) << c.nome;
 }
 
 // When a read taken while served sets its terminal's clock again, and how

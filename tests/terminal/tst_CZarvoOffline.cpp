@@ -10,6 +10,7 @@
 #include <shared/GravadorBilhete.h>
 
 #include <atomic>
+#include <functional>
 #include <random>
 #include <set>
 #include <thread>
@@ -621,10 +622,16 @@ TEST_P(Offline, AVisitorLeavingThroughTheCollectorEndsTheVisitAndFreesTheCard)
 // Another station stores one person's records at the same time as this
 // monitor's collection (a diskette collection at the administration program,
 // or a second monitor): every record gets its own number, and the numbers
-// follow each other with no gap.
+// follow each other with no gap. A record waits for the other station's lock
+// a short while only (the doors come first): one refused for want of time
+// stays with the terminal and is stored when the collection is tried again,
+// as the engine does, however long the other station held the lock.
 TEST_P(Offline, AnotherStationStoringThePersonsRecordsAtOnceNeverTakesTheSameNumber)
 {
     constexpr int kPorEstacao = 40;
+    // A machine under load may hold the lock past any short wait many times
+    // over; the promise is kept however many tries it takes.
+    constexpr int kTentativas = 1000;
     const qint32 dentro = inserirLocal(QStringLiteral("Hall"), false);
     portaEntre(1, QVariant(), dentro);
     portaEntre(2, QVariant(), dentro);
@@ -632,6 +639,23 @@ TEST_P(Offline, AnotherStationStoringThePersonsRecordsAtOnceNeverTakesTheSameNum
     cartao(QStringLiteral("777"), ana);
     const platform::database::ParametrosConexao parametros = m_banco->parametros();
     std::vector<std::string> falhas[2];
+    int adiadas[2] = { 0, 0 };
+    // Tries the write again while another connection's lock kept it out;
+    // any other failure, or a lock past every try, is one.
+    const auto gravar = [](int lado, std::vector<std::string> &falhasDoLado, int &adiadasDoLado,
+                            const std::function<ErroBanco()> &escrever) {
+        for (int tentativa = 1;; ++tentativa) {
+            const ErroBanco e = escrever();
+            if (e.ok())
+                return;
+            if (e.tipo != TipoErro::TempoEsgotado || tentativa == kTentativas) {
+                falhasDoLado.push_back(
+                    (lado == 0 ? "collection: " : "other station: ") + e.mensagem.toStdString());
+                return;
+            }
+            ++adiadasDoLado;
+        }
+    };
     const auto monitor = [&] {
         platform::database::Conexao propria;
         if (const auto e = propria.abrir(parametros); !e.ok()) {
@@ -644,14 +668,16 @@ TEST_P(Offline, AnotherStationStoringThePersonsRecordsAtOnceNeverTakesTheSameNum
             conf.Numero = 1;
             conf.Leitor1AcessoA = dentro;
         });
-        for (int i = 0; i < kPorEstacao; ++i) {
-            const ResultadoArmazenamento r = zarvo.ArmazenarBilheteColetado(
-                BilheteColetado {
-                    10, quando(1, 4, 2024, 8, 0).addSecs(60 * i), QStringLiteral("777") },
-                false);
-            if (!r.ok() || !r.Gravado)
-                falhas[0].push_back("collection: " + r.erro.mensagem.toStdString());
-        }
+        for (int i = 0; i < kPorEstacao; ++i)
+            gravar(0, falhas[0], adiadas[0], [&] {
+                const ResultadoArmazenamento r = zarvo.ArmazenarBilheteColetado(
+                    BilheteColetado {
+                        10, quando(1, 4, 2024, 8, 0).addSecs(60 * i), QStringLiteral("777") },
+                    false);
+                return r.ok() && !r.Gravado && !r.Repetido
+                    ? ErroBanco::outro(QStringLiteral("the record was not stored"))
+                    : r.erro;
+            });
         propria.fechar();
     };
     const auto outraEstacao = [&] {
@@ -660,14 +686,13 @@ TEST_P(Offline, AnotherStationStoringThePersonsRecordsAtOnceNeverTakesTheSameNum
             falhas[1].push_back(e.mensagem.toStdString());
             return;
         }
-        for (int i = 0; i < kPorEstacao; ++i) {
-            platform::database::Transacao t(propria);
-            const auto ordem = GravadorBilhete::Inserir(
-                propria, { qint32(ana), 10, dentro, 2, quando(2, 4, 2024, 8, 0).addSecs(60 * i) });
-            const ErroBanco e = ordem.ok() ? t.confirmar() : ordem.erro();
-            if (!e.ok())
-                falhas[1].push_back("other station: " + e.mensagem.toStdString());
-        }
+        for (int i = 0; i < kPorEstacao; ++i)
+            gravar(1, falhas[1], adiadas[1], [&] {
+                platform::database::Transacao t(propria);
+                const auto ordem = GravadorBilhete::Inserir(propria,
+                    { qint32(ana), 10, dentro, 2, quando(2, 4, 2024, 8, 0).addSecs(60 * i) });
+                return ordem.ok() ? t.confirmar() : ordem.erro();
+            });
         propria.fechar();
     };
     std::thread a(monitor);
@@ -675,7 +700,8 @@ TEST_P(Offline, AnotherStationStoringThePersonsRecordsAtOnceNeverTakesTheSameNum
     a.join();
     b.join();
     EXPECT_TRUE(falhas[0].empty() && falhas[1].empty())
-        << (falhas[0].empty() ? falhas[1].front() : falhas[0].front());
+        << (falhas[0].empty() ? falhas[1].front() : falhas[0].front()) << " (tried again "
+        << adiadas[0] << " and " << adiadas[1] << " times)";
     std::set<int> ordens;
     const QStringList linhas = bilhetes();
     for (const QString &l : linhas)

@@ -364,10 +364,9 @@ struct LiberacaoPortaAberta
     const QList<LiberacaoPortaAberta> &vistas, qint64 antesMs, qint64 folgaMs,
     const QList<LiberacaoPortaAberta> &abertasDepois = {});
 
-// The releases a station later read its door open for, by their card
-// ("the opening[, stamped S][, before this release], is the door opening
-// again for card C released at T" or "the opening is the passage of card C
-// released at T"): the release's moment T, its terminal, its card.
+// The releases a station later read its door open for, by their card (the
+// lines of LinhasRastro::AberturaReaberta and AberturaDaPassagem): the
+// release's moment, its terminal, its card.
 [[nodiscard]] QList<LiberacaoPortaAberta> PortasAbertasDepoisDoRastro(const QByteArray &rastro);
 
 // A start's word, in its station's trace, on the card reads the terminal
