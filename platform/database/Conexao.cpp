@@ -256,6 +256,7 @@ void Conexao::fechar()
         QSqlDatabase::removeDatabase(m_nome);
     }
     m_emTransacao = false;
+    m_leiturasLimitadas = 0;
 }
 
 ErroBanco Conexao::verificarArquivos()
@@ -455,6 +456,7 @@ ErroBanco Conexao::abrirPostgreSQL()
         if (ErroBanco e = simples(sql); !e.ok())
             return e;
     }
+    m_limitesSessao = limitesProprios();
     m_sessoesLeitura = std::make_shared<SessoesLeitura>(m_parametros, m_modoTls);
     return {};
 }
@@ -528,7 +530,8 @@ Conexao::Rodada Conexao::rodar(const QString &sql, const QVariantList &valores)
         if (!r.consulta->prepare(sql))
             return r;
     } else if (const auto guardada = m_preparados.find(sql); guardada != m_preparados.end()) {
-        r.consulta = guardada->second.get();
+        r.consulta = guardada->second.consulta.get();
+        r.campos = &guardada->second.campos;
     } else {
         auto nova = std::make_unique<QSqlQuery>(m_banco);
         nova->setForwardOnly(true);
@@ -540,7 +543,8 @@ Conexao::Rodada Conexao::rodar(const QString &sql, const QVariantList &valores)
         if (m_preparados.size() >= LimitePreparados)
             esquecerPreparados();
         r.consulta = nova.get();
-        m_preparados.emplace(sql, std::move(nova));
+        r.campos
+            = &m_preparados.emplace(sql, Preparado { std::move(nova), {} }).first->second.campos;
     }
     for (qsizetype i = 0; i < valores.size(); ++i)
         r.consulta->bindValue(int(i), m_dialeto.valorParaBanco(valores.at(i)));
@@ -558,7 +562,7 @@ void Conexao::concluir(const QString &sql, Rodada &r)
     if (r.ok) {
         r.consulta->finish();
     } else if (const auto guardada = m_preparados.find(sql); guardada != m_preparados.end()) {
-        descartar(std::move(guardada->second));
+        descartar(std::move(guardada->second.consulta));
         m_preparados.erase(guardada);
     }
     r.consulta = nullptr;
@@ -576,8 +580,8 @@ void Conexao::descartar(std::unique_ptr<QSqlQuery> consulta)
 
 void Conexao::esquecerPreparados()
 {
-    for (auto &[texto, consulta] : m_preparados)
-        descartar(std::move(consulta));
+    for (auto &[texto, preparado] : m_preparados)
+        descartar(std::move(preparado.consulta));
     m_preparados.clear();
     if (m_preparadosSQLite)
         m_preparadosSQLite->esquecer();
@@ -625,6 +629,10 @@ Execucao Conexao::executar(const QString &sql, const QVariantList &valores)
     if (!aberta()) {
         r.erro = lembrar(ErroBanco::outro(
             QStringLiteral("the connection is not open"), TipoErro::ConexaoPerdida));
+        return r;
+    }
+    if (ErroBanco e = limitesDaConexao(); !e.ok()) {
+        r.erro = lembrar(e);
         return r;
     }
     // A transaction asked when it began; a command outside one asks now.
@@ -709,6 +717,8 @@ Registros Conexao::consultar(const QString &sql, const QVariantList &valores)
     if (!aberta())
         return Registros(lembrar(ErroBanco::outro(
             QStringLiteral("the connection is not open"), TipoErro::ConexaoPerdida)));
+    if (ErroBanco e = limitesDaConexao(); !e.ok())
+        return Registros(lembrar(e));
     if (ComandosPreparadosSQLite *preparados = preparadosPara(sql)) {
         avisarObservador(sql, valores);
         Registros r = preparados->consultar(sql, valores);
@@ -716,7 +726,7 @@ Registros Conexao::consultar(const QString &sql, const QVariantList &valores)
         return r;
     }
     Rodada rodada = rodar(sql, valores);
-    Registros r = rodada.ok ? Registros::ler(*rodada.consulta, motor())
+    Registros r = rodada.ok ? Registros::ler(*rodada.consulta, motor(), rodada.campos)
                             : Registros(erroDe(rodada.consulta->lastError()));
     if (!r.ok())
         rodada.ok = false;
@@ -754,6 +764,8 @@ ErroBanco Conexao::iniciarTransacao()
         return lembrar(ErroBanco::outro(QStringLiteral("a transaction is already open")));
     if (ErroBanco e = verificarArquivos(); !e.ok())
         return e;
+    if (ErroBanco e = limitesDaConexao(); !e.ok())
+        return lembrar(e);
     ErroBanco e = m_banco.transaction() ? ErroBanco {} : erroDe(m_banco.lastError());
     if (e.ok() && !m_banco.isOpen())
         e = ErroBanco::outro(
@@ -823,7 +835,79 @@ void Conexao::restaurarEspera()
     if (!m_esperaLimitada)
         return;
     m_esperaLimitada = false;
-    if (!definirEsperaSQLite(m_banco, m_parametros.esperaBloqueioMs))
+    // A transaction begun among bounded reads gives them their bound back.
+    const int espera
+        = m_leiturasLimitadas > 0 ? m_limitesSessao.espera : m_parametros.esperaBloqueioMs;
+    if (!definirEsperaSQLite(m_banco, espera))
+        qWarning("the connection's lock wait could not be given back");
+}
+
+Conexao::Limites Conexao::limitesProprios() const
+{
+    return { std::max(0, m_parametros.esperaBloqueioMs),
+        std::max(0, m_parametros.limiteComandoMs) };
+}
+
+ErroBanco Conexao::definirLimitesSessao(const Limites &limites)
+{
+    // One statement, one round trip, for both.
+    const ErroBanco e = simples(QStringLiteral("SELECT set_config('lock_timeout', '%1', false), "
+                                               "set_config('statement_timeout', '%2', false)")
+                                    .arg(limites.espera)
+                                    .arg(limites.comando));
+    // Unknown after a failure: set again the next time.
+    m_limitesSessao = e.ok() ? limites : Limites { -1, -1 };
+    return e;
+}
+
+ErroBanco Conexao::limitesDaConexao()
+{
+    if (m_leiturasLimitadas > 0 || m_emTransacao || motor() != Motor::PostgreSQL)
+        return {};
+    const Limites proprios = limitesProprios();
+    if (m_limitesSessao == proprios)
+        return {};
+    return definirLimitesSessao(proprios);
+}
+
+ErroBanco Conexao::limitarLeituras(int esperaMs, int comandoMs)
+{
+    if (!aberta())
+        return lembrar(ErroBanco::outro(
+            QStringLiteral("the connection is not open"), TipoErro::ConexaoPerdida));
+    if (m_emTransacao)
+        return lembrar(ErroBanco::outro(QStringLiteral("a transaction is open")));
+    if (m_leiturasLimitadas > 0) {
+        ++m_leiturasLimitadas;
+        return {};
+    }
+    const Limites proprios = limitesProprios();
+    const auto estreito = [](int pedido, int proprio) {
+        return std::max(1, proprio > 0 ? std::min(pedido, proprio) : pedido);
+    };
+    const Limites limites { estreito(esperaMs, proprios.espera),
+        estreito(comandoMs, proprios.comando) };
+    if (motor() == Motor::PostgreSQL) {
+        if (m_limitesSessao != limites) {
+            if (ErroBanco e = definirLimitesSessao(limites); !e.ok())
+                return lembrar(e);
+        }
+    } else {
+        if (!definirEsperaSQLite(m_banco, limites.espera))
+            return lembrar(ErroBanco::outro(QStringLiteral("no SQLite handle on the connection")));
+        m_limitesSessao = limites;
+    }
+    ++m_leiturasLimitadas;
+    return {};
+}
+
+void Conexao::encerrarLimite()
+{
+    if (m_leiturasLimitadas == 0 || --m_leiturasLimitadas > 0)
+        return;
+    // PostgreSQL keeps the session's bounds until another statement.
+    if (motor() == Motor::SQLite && m_banco.isOpen()
+        && !definirEsperaSQLite(m_banco, m_parametros.esperaBloqueioMs))
         qWarning("the connection's lock wait could not be given back");
 }
 
