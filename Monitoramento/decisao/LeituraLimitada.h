@@ -9,11 +9,11 @@
 // writer in the rollback journal) and runs at most LimiteComandoMs. A table
 // held for minutes then costs the person at that door a refusal with its
 // reason, not every door the whole wait: the program runs on one thread.
-// Only reads go inside; the bound ends with the object. It takes no
-// transaction and, on PostgreSQL, no statement of its own while the
-// session keeps the bound from the last decision (Conexao::limitarLeituras):
-// a card costs the round trips of its reads and no more. Inside a
-// transaction already open, the reads keep that transaction's bounds.
+// Only reads go inside; the bound ends with the object. On PostgreSQL it
+// takes no transaction, and no statement of its own while the session keeps
+// the bound from the last decision (Conexao::limitarLeituras): a card costs
+// the round trips of its reads and no more. Inside a transaction already
+// open, the reads keep that transaction's bounds.
 class LeituraLimitada
 {
 public:

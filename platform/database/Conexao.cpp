@@ -257,6 +257,7 @@ void Conexao::fechar()
     }
     m_emTransacao = false;
     m_leiturasLimitadas = 0;
+    m_transacaoDasLeituras = false;
 }
 
 ErroBanco Conexao::verificarArquivos()
@@ -835,7 +836,7 @@ void Conexao::restaurarEspera()
     if (!m_esperaLimitada)
         return;
     m_esperaLimitada = false;
-    // A transaction begun among bounded reads gives them their bound back.
+    // A transaction ended among bounded reads leaves them their bound.
     const int espera
         = m_leiturasLimitadas > 0 ? m_limitesSessao.espera : m_parametros.esperaBloqueioMs;
     if (!definirEsperaSQLite(m_banco, espera))
@@ -893,9 +894,17 @@ ErroBanco Conexao::limitarLeituras(int esperaMs, int comandoMs)
                 return lembrar(e);
         }
     } else {
-        if (!definirEsperaSQLite(m_banco, limites.espera))
-            return lembrar(ErroBanco::outro(QStringLiteral("no SQLite handle on the connection")));
+        // One read transaction for them all: the file's locks and the
+        // snapshot are taken once, not at every read (a transaction costs
+        // no round trip here).
+        if (ErroBanco e = iniciarTransacao(); !e.ok())
+            return e;
+        if (ErroBanco e = limitarEsperaNaTransacao(limites.espera); !e.ok()) {
+            (void)desfazer();
+            return lembrar(e);
+        }
         m_limitesSessao = limites;
+        m_transacaoDasLeituras = true;
     }
     ++m_leiturasLimitadas;
     return {};
@@ -905,10 +914,14 @@ void Conexao::encerrarLimite()
 {
     if (m_leiturasLimitadas == 0 || --m_leiturasLimitadas > 0)
         return;
-    // PostgreSQL keeps the session's bounds until another statement.
-    if (motor() == Motor::SQLite && m_banco.isOpen()
-        && !definirEsperaSQLite(m_banco, m_parametros.esperaBloqueioMs))
-        qWarning("the connection's lock wait could not be given back");
+    // PostgreSQL keeps the session's bounds until another statement; the
+    // SQLite reads' transaction ends (nothing was written), and with it
+    // their wait.
+    if (!m_transacaoDasLeituras)
+        return;
+    m_transacaoDasLeituras = false;
+    if (m_emTransacao)
+        (void)confirmar();
 }
 
 ErroBanco Conexao::criarPonto(const QString &nome)

@@ -189,9 +189,10 @@ public:
     // a lock another session holds and run at most comandoMs (PostgreSQL;
     // SQLite knows no limit of a statement's run), each bound no looser than
     // the connection's own, until encerrarLimite. For reads that must answer
-    // within their time (the access decision's) without a transaction of
-    // their own. Nested calls end with the outer one. On PostgreSQL the
-    // bounds are the session's: set once, by one statement, and left in
+    // within their time (the access decision's); only reads go inside.
+    // Nested calls end with the outer one. On SQLite the reads share a read
+    // transaction, which encerrarLimite ends. On PostgreSQL they take none:
+    // the bounds are the session's, set once, by one statement, and left in
     // force after encerrarLimite, so that bounded reads one after another
     // cost no statement more; the first other statement or transaction of
     // the connection gives the session its own bounds back before it runs.
@@ -290,6 +291,8 @@ private:
     // are in force.
     Limites m_limitesSessao;
     int m_leiturasLimitadas = 0;
+    // SQLite: the bounded reads run in a read transaction of their own.
+    bool m_transacaoDasLeituras = false;
     VigiaArquivosSQLite m_vigia;
     std::unique_ptr<SincronizadorSQLite> m_sincronizador;
     QByteArray m_arquivoBanco; // SQLite: the database file as the engine names it
