@@ -20,9 +20,21 @@ public:
 
     const platform::database::ErroBanco &erro() const { return m_erro; }
 
-    QString texto(QLatin1String campo) { return exigir(campo) ? m_r.texto(campo) : QString(); }
-    bool booleano(QLatin1String campo) { return exigir(campo) && m_r.booleano(campo); }
-    qint64 inteiro(QLatin1String campo) { return exigir(campo) ? m_r.inteiro(campo) : 0; }
+    QString texto(QLatin1String campo)
+    {
+        const int i = exigir(campo);
+        return i < 0 ? QString() : m_r.valor(i).toString();
+    }
+    bool booleano(QLatin1String campo)
+    {
+        const int i = exigir(campo);
+        return i >= 0 && platform::database::Registros::booleanoDe(m_r.valor(i));
+    }
+    qint64 inteiro(QLatin1String campo)
+    {
+        const int i = exigir(campo);
+        return i < 0 ? 0 : m_r.valor(i).toLongLong();
+    }
     quint8 byte(QLatin1String campo)
     {
         const qint64 v = inteiro(campo);
@@ -34,9 +46,10 @@ public:
     }
     QDateTime dataHora(QLatin1String campo)
     {
-        if (!exigir(campo))
+        const int i = exigir(campo);
+        if (i < 0)
             return {};
-        const QDateTime v = m_r.dataHora(campo);
+        const QDateTime v = platform::database::Registros::dataHoraDe(m_r.valor(i));
         if (!v.isValid())
             m_erro = platform::database::ErroBanco::outro(
                 nome(campo) + QStringLiteral(" is no date and time"),
@@ -46,26 +59,36 @@ public:
     // Null is a value here.
     std::optional<QString> textoOuNulo(QLatin1String campo)
     {
-        if (!temCampo(campo) || m_r.nulo(campo))
+        const int i = indice(campo);
+        if (i < 0 || m_r.valor(i).isNull())
             return std::nullopt;
-        return m_r.texto(campo);
+        return m_r.valor(i).toString();
     }
     QDateTime dataHoraOuNula(QLatin1String campo)
     {
-        if (!temCampo(campo) || m_r.nulo(campo))
+        const int i = indice(campo);
+        if (i < 0 || m_r.valor(i).isNull())
             return {};
         return dataHora(campo);
     }
-    bool nulo(QLatin1String campo) { return temCampo(campo) && m_r.nulo(campo); }
+    bool nulo(QLatin1String campo)
+    {
+        const int i = indice(campo);
+        return i >= 0 && m_r.valor(i).isNull();
+    }
     // A Null yes/no counts as no.
-    bool booleanoOuFalso(QLatin1String campo) { return temCampo(campo) && m_r.booleano(campo); }
-    // A time of day kept as text "hh:mm:ss".
+    bool booleanoOuFalso(QLatin1String campo)
+    {
+        const int i = indice(campo);
+        return i >= 0 && platform::database::Registros::booleanoDe(m_r.valor(i));
+    }
+    // A time of day kept as text "hh:mm:ss" (the hour may have one figure).
     QTime hora(QLatin1String campo)
     {
         const QString texto = this->texto(campo);
         if (!m_erro.ok())
             return {};
-        const QTime v = QTime::fromString(texto.trimmed(), QStringLiteral("H:mm:ss"));
+        const QTime v = horaDoTexto(QStringView(texto).trimmed());
         if (!v.isValid())
             m_erro = platform::database::ErroBanco::outro(
                 nome(campo) + QStringLiteral(" is no time of day: ") + texto,
@@ -73,29 +96,52 @@ public:
         return v;
     }
 
+    // "H:mm:ss" read figure by figure; invalid for anything else.
+    static QTime horaDoTexto(QStringView t)
+    {
+        const qsizetype h = t.size() - 6;
+        if (h < 1 || h > 2 || t[h] != u':' || t[h + 3] != u':')
+            return {};
+        int v[3] = { 0, 0, 0 };
+        const qsizetype inicio[3] = { 0, h + 1, h + 4 };
+        const qsizetype fim[3] = { h, h + 3, h + 6 };
+        for (int p = 0; p < 3; ++p) {
+            for (qsizetype i = inicio[p]; i < fim[p]; ++i) {
+                const char16_t c = t[i].unicode();
+                if (c < u'0' || c > u'9')
+                    return {};
+                v[p] = v[p] * 10 + (c - u'0');
+            }
+        }
+        if (!QTime::isValid(v[0], v[1], v[2]))
+            return {};
+        return QTime(v[0], v[1], v[2]);
+    }
+
 private:
     QString nome(QLatin1String campo) const { return m_tabela + QLatin1Char('.') + campo; }
-    bool temCampo(QLatin1String campo)
+    // The field's place; -1, with the error, when it is missing or an
+    // earlier read failed.
+    int indice(QLatin1String campo)
     {
         if (!m_erro.ok())
-            return false;
-        if (!m_r.temCampo(campo)) {
+            return -1;
+        const int i = m_r.indiceCampo(campo);
+        if (i < 0)
             m_erro
                 = platform::database::ErroBanco::outro(QStringLiteral("no column ") + nome(campo));
-            return false;
-        }
-        return true;
+        return i;
     }
-    bool exigir(QLatin1String campo)
+    // The field's place when it holds a value; -1, with the error, otherwise.
+    int exigir(QLatin1String campo)
     {
-        if (!temCampo(campo))
-            return false;
-        if (m_r.nulo(campo)) {
+        const int i = indice(campo);
+        if (i >= 0 && m_r.valor(i).isNull()) {
             m_erro = platform::database::ErroBanco::outro(
                 nome(campo) + QStringLiteral(" is Null"), platform::database::TipoErro::NaoNulo);
-            return false;
+            return -1;
         }
-        return true;
+        return i;
     }
 
     const platform::database::Registros &m_r;

@@ -2,9 +2,6 @@
 
 #include <Conexao.h>
 #include <ErroBanco.h>
-#include <Transacao.h>
-
-#include <optional>
 
 // The reads of one decision (who holds the card, the facts of the rules)
 // under a bound: each statement waits at most EsperaBloqueioMs for a lock
@@ -12,8 +9,10 @@
 // writer in the rollback journal) and runs at most LimiteComandoMs. A table
 // held for minutes then costs the person at that door a refusal with its
 // reason, not every door the whole wait: the program runs on one thread.
-// Only reads go inside; the bound ends with the object (the reads are
-// committed, nothing having been written). Inside a transaction already
+// Only reads go inside; the bound ends with the object. On PostgreSQL it
+// takes no transaction, and no statement of its own while the session keeps
+// the bound from the last decision (Conexao::limitarLeituras): a card costs
+// the round trips of its reads and no more. Inside a transaction already
 // open, the reads keep that transaction's bounds.
 class LeituraLimitada
 {
@@ -37,6 +36,7 @@ public:
     }
 
 private:
-    std::optional<platform::database::Transacao> m_transacao;
+    platform::database::Conexao &m_conexao;
+    bool m_limitada = false;
     platform::database::ErroBanco m_erro;
 };

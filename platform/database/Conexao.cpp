@@ -262,6 +262,8 @@ void Conexao::fechar()
     // its own until it was opened once more (reabrir marks a loss).
     m_perdaTratada = true;
     m_perdida = false;
+    m_leiturasLimitadas = 0;
+    m_transacaoDasLeituras = false;
 }
 
 ErroBanco Conexao::verificarArquivos()
@@ -610,6 +612,7 @@ ErroBanco Conexao::abrirPostgreSQL()
         if (ErroBanco e = simples(sql); !e.ok())
             return e;
     }
+    m_limitesSessao = limitesProprios();
     m_sessoesLeitura = std::make_shared<SessoesLeitura>(m_parametros, m_modoTls);
     return {};
 }
@@ -683,7 +686,8 @@ Conexao::Rodada Conexao::rodar(const QString &sql, const QVariantList &valores)
         if (!r.consulta->prepare(sql))
             return r;
     } else if (const auto guardada = m_preparados.find(sql); guardada != m_preparados.end()) {
-        r.consulta = guardada->second.get();
+        r.consulta = guardada->second.consulta.get();
+        r.campos = &guardada->second.campos;
     } else {
         auto nova = std::make_unique<QSqlQuery>(m_banco);
         nova->setForwardOnly(true);
@@ -695,7 +699,8 @@ Conexao::Rodada Conexao::rodar(const QString &sql, const QVariantList &valores)
         if (m_preparados.size() >= LimitePreparados)
             esquecerPreparados();
         r.consulta = nova.get();
-        m_preparados.emplace(sql, std::move(nova));
+        r.campos
+            = &m_preparados.emplace(sql, Preparado { std::move(nova), {} }).first->second.campos;
     }
     for (qsizetype i = 0; i < valores.size(); ++i)
         r.consulta->bindValue(int(i), m_dialeto.valorParaBanco(valores.at(i)));
@@ -713,7 +718,7 @@ void Conexao::concluir(const QString &sql, Rodada &r)
     if (r.ok) {
         r.consulta->finish();
     } else if (const auto guardada = m_preparados.find(sql); guardada != m_preparados.end()) {
-        descartar(std::move(guardada->second));
+        descartar(std::move(guardada->second.consulta));
         m_preparados.erase(guardada);
     }
     r.consulta = nullptr;
@@ -731,8 +736,8 @@ void Conexao::descartar(std::unique_ptr<QSqlQuery> consulta)
 
 void Conexao::esquecerPreparados()
 {
-    for (auto &[texto, consulta] : m_preparados)
-        descartar(std::move(consulta));
+    for (auto &[texto, preparado] : m_preparados)
+        descartar(std::move(preparado.consulta));
     m_preparados.clear();
     if (m_preparadosSQLite)
         m_preparadosSQLite->esquecer();
@@ -790,6 +795,10 @@ Execucao Conexao::executarUmaVez(const QString &sql, const QVariantList &valores
     if (!aberta()) {
         r.erro = lembrar(ErroBanco::outro(
             QStringLiteral("the connection is not open"), TipoErro::ConexaoPerdida));
+        return r;
+    }
+    if (ErroBanco e = limitesDaConexao(); !e.ok()) {
+        r.erro = lembrar(e);
         return r;
     }
     // A transaction asked when it began; a command outside one asks now.
@@ -874,6 +883,8 @@ Registros Conexao::consultarUmaVez(const QString &sql, const QVariantList &valor
     if (!aberta())
         return Registros(lembrar(ErroBanco::outro(
             QStringLiteral("the connection is not open"), TipoErro::ConexaoPerdida)));
+    if (ErroBanco e = limitesDaConexao(); !e.ok())
+        return Registros(lembrar(e));
     if (ComandosPreparadosSQLite *preparados = preparadosPara(sql)) {
         avisarObservador(sql, valores);
         Registros r = preparados->consultar(sql, valores);
@@ -881,7 +892,7 @@ Registros Conexao::consultarUmaVez(const QString &sql, const QVariantList &valor
         return r;
     }
     Rodada rodada = rodar(sql, valores);
-    Registros r = rodada.ok ? Registros::ler(*rodada.consulta, motor())
+    Registros r = rodada.ok ? Registros::ler(*rodada.consulta, motor(), rodada.campos)
                             : Registros(erroDe(rodada.consulta->lastError()));
     if (!r.ok())
         rodada.ok = false;
@@ -919,6 +930,8 @@ ErroBanco Conexao::iniciarTransacaoUmaVez()
         return lembrar(ErroBanco::outro(QStringLiteral("a transaction is already open")));
     if (ErroBanco e = verificarArquivos(); !e.ok())
         return e;
+    if (ErroBanco e = limitesDaConexao(); !e.ok())
+        return lembrar(e);
     ErroBanco e = m_banco.transaction() ? ErroBanco {} : erroDe(m_banco.lastError());
     if (e.ok() && !m_banco.isOpen())
         e = ErroBanco::outro(
@@ -988,8 +1001,92 @@ void Conexao::restaurarEspera()
     if (!m_esperaLimitada)
         return;
     m_esperaLimitada = false;
-    if (!definirEsperaSQLite(m_banco, m_parametros.esperaBloqueioMs))
+    // A transaction ended among bounded reads leaves them their bound.
+    const int espera
+        = m_leiturasLimitadas > 0 ? m_limitesSessao.espera : m_parametros.esperaBloqueioMs;
+    if (!definirEsperaSQLite(m_banco, espera))
         qWarning("the connection's lock wait could not be given back");
+}
+
+Conexao::Limites Conexao::limitesProprios() const
+{
+    return { std::max(0, m_parametros.esperaBloqueioMs),
+        std::max(0, m_parametros.limiteComandoMs) };
+}
+
+ErroBanco Conexao::definirLimitesSessao(const Limites &limites)
+{
+    // One statement, one round trip, for both.
+    const ErroBanco e = simples(QStringLiteral("SELECT set_config('lock_timeout', '%1', false), "
+                                               "set_config('statement_timeout', '%2', false)")
+                                    .arg(limites.espera)
+                                    .arg(limites.comando));
+    // Unknown after a failure: set again the next time.
+    m_limitesSessao = e.ok() ? limites : Limites { -1, -1 };
+    return e;
+}
+
+ErroBanco Conexao::limitesDaConexao()
+{
+    if (m_leiturasLimitadas > 0 || m_emTransacao || motor() != Motor::PostgreSQL)
+        return {};
+    const Limites proprios = limitesProprios();
+    if (m_limitesSessao == proprios)
+        return {};
+    return definirLimitesSessao(proprios);
+}
+
+ErroBanco Conexao::limitarLeituras(int esperaMs, int comandoMs)
+{
+    if (!aberta())
+        return lembrar(ErroBanco::outro(
+            QStringLiteral("the connection is not open"), TipoErro::ConexaoPerdida));
+    if (m_emTransacao)
+        return lembrar(ErroBanco::outro(QStringLiteral("a transaction is open")));
+    if (m_leiturasLimitadas > 0) {
+        ++m_leiturasLimitadas;
+        return {};
+    }
+    const Limites proprios = limitesProprios();
+    const auto estreito = [](int pedido, int proprio) {
+        return std::max(1, proprio > 0 ? std::min(pedido, proprio) : pedido);
+    };
+    const Limites limites { estreito(esperaMs, proprios.espera),
+        estreito(comandoMs, proprios.comando) };
+    if (motor() == Motor::PostgreSQL) {
+        if (m_limitesSessao != limites) {
+            if (ErroBanco e = definirLimitesSessao(limites); !e.ok())
+                return lembrar(e);
+        }
+    } else {
+        // One read transaction for them all: the file's locks and the
+        // snapshot are taken once, not at every read (a transaction costs
+        // no round trip here).
+        if (ErroBanco e = iniciarTransacao(); !e.ok())
+            return e;
+        if (ErroBanco e = limitarEsperaNaTransacao(limites.espera); !e.ok()) {
+            (void)desfazer();
+            return lembrar(e);
+        }
+        m_limitesSessao = limites;
+        m_transacaoDasLeituras = true;
+    }
+    ++m_leiturasLimitadas;
+    return {};
+}
+
+void Conexao::encerrarLimite()
+{
+    if (m_leiturasLimitadas == 0 || --m_leiturasLimitadas > 0)
+        return;
+    // PostgreSQL keeps the session's bounds until another statement; the
+    // SQLite reads' transaction ends (nothing was written), and with it
+    // their wait.
+    if (!m_transacaoDasLeituras)
+        return;
+    m_transacaoDasLeituras = false;
+    if (m_emTransacao)
+        (void)confirmar();
 }
 
 ErroBanco Conexao::criarPonto(const QString &nome)

@@ -217,6 +217,19 @@ public:
     // of a statement's run and is left as it is. The connection's own limit
     // comes back when the transaction ends.
     ErroBanco limitarComandoNaTransacao(int ms);
+    // Outside a transaction: the later statements wait at most esperaMs for
+    // a lock another session holds and run at most comandoMs (PostgreSQL;
+    // SQLite knows no limit of a statement's run), each bound no looser than
+    // the connection's own, until encerrarLimite. For reads that must answer
+    // within their time (the access decision's); only reads go inside.
+    // Nested calls end with the outer one. On SQLite the reads share a read
+    // transaction, which encerrarLimite ends. On PostgreSQL they take none:
+    // the bounds are the session's, set once, by one statement, and left in
+    // force after encerrarLimite, so that bounded reads one after another
+    // cost no statement more; the first other statement or transaction of
+    // the connection gives the session its own bounds back before it runs.
+    ErroBanco limitarLeituras(int esperaMs, int comandoMs);
+    void encerrarLimite();
     ErroBanco criarPonto(const QString &nome);
     ErroBanco voltarAoPonto(const QString &nome);
     ErroBanco liberarPonto(const QString &nome);
@@ -252,7 +265,14 @@ private:
     {
         QSqlQuery *consulta = nullptr;
         std::unique_ptr<QSqlQuery> propria;
+        // The kept statement's fields, read at its first run.
+        Registros::Campos *campos = nullptr;
         bool ok = false;
+    };
+    struct Preparado
+    {
+        std::unique_ptr<QSqlQuery> consulta;
+        Registros::Campos campos;
     };
 
     ErroBanco abrirSQLite();
@@ -283,6 +303,19 @@ private:
     // The error of a failed call of the driver, a lost link named as such.
     ErroBanco erroDe(const QSqlError &erro) const;
     void restaurarEspera();
+    // The lock wait and statement limit of a statement, in milliseconds.
+    struct Limites
+    {
+        int espera = 0;
+        int comando = 0;
+        bool operator==(const Limites &) const = default;
+    };
+    Limites limitesProprios() const;
+    // PostgreSQL: gives the session these bounds (outside a transaction).
+    ErroBanco definirLimitesSessao(const Limites &limites);
+    // PostgreSQL: the session's own bounds back before a statement that is
+    // not one of the bounded reads.
+    ErroBanco limitesDaConexao();
     // After a statement that may have changed the journal mode: the watch
     // follows the log as it is now.
     void seguirModoDiario(const QString &sql);
@@ -296,6 +329,12 @@ private:
     ErroBanco m_ultimoErro;
     bool m_emTransacao = false;
     bool m_esperaLimitada = false; // SQLite: the wait to give back at the transaction's end
+    // The bounds the PostgreSQL session holds now, and how many limitarLeituras
+    // are in force.
+    Limites m_limitesSessao;
+    int m_leiturasLimitadas = 0;
+    // SQLite: the bounded reads run in a read transaction of their own.
+    bool m_transacaoDasLeituras = false;
     VigiaArquivosSQLite m_vigia;
     std::unique_ptr<SincronizadorSQLite> m_sincronizador;
     QByteArray m_arquivoBanco; // SQLite: the database file as the engine names it
@@ -323,7 +362,7 @@ private:
     // fit the tables it was made for. On SQLite they are kept and run on the
     // engine's own handle (m_preparadosSQLite): QtSql's statement object, its
     // value conversions and bookkeeping cost as much as the engine's work.
-    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> m_preparados;
+    std::unordered_map<QString, Preparado> m_preparados;
     // Queries dropped inside the open transaction, freed when it ends.
     std::vector<std::unique_ptr<QSqlQuery>> m_descartados;
     // PostgreSQL: the sessions the forward readers run on.

@@ -91,22 +91,30 @@ QVariant Registros::valorLido(const QVariant &bruto, bool colunaDeData)
     return bruto;
 }
 
-Registros Registros::ler(QSqlQuery &consulta, Motor motor)
+Registros Registros::ler(QSqlQuery &consulta, Motor motor, Campos *campos)
 {
     Registros r;
-    const QSqlRecord registro = consulta.record();
-    QList<bool> deData;
-    for (int i = 0; i < registro.count(); ++i) {
-        const QString nome = registro.fieldName(i);
-        r.m_nomes << nome;
-        r.m_indices.insert(nome, i);
-        deData << colunaDeData(registro, i, motor);
+    Campos proprios;
+    Campos &c = campos ? *campos : proprios;
+    if (!c.lidos) {
+        const QSqlRecord registro = consulta.record();
+        c = Campos {};
+        for (int i = 0; i < registro.count(); ++i) {
+            const QString nome = registro.fieldName(i);
+            c.nomes << nome;
+            c.indices.insert(nome, i);
+            c.deData << colunaDeData(registro, i, motor);
+        }
+        c.lidos = true;
     }
+    r.m_nomes = c.nomes;
+    r.m_indices = c.indices;
+    const qsizetype n = c.nomes.size();
     while (consulta.next()) {
         QList<QVariant> linha;
-        linha.reserve(registro.count());
-        for (int i = 0; i < registro.count(); ++i)
-            linha << valorLido(consulta.value(i), deData.at(i));
+        linha.reserve(n);
+        for (int i = 0; i < n; ++i)
+            linha << valorLido(consulta.value(i), c.deData.at(i));
         r.m_linhas << std::move(linha);
     }
     if (consulta.lastError().type() != QSqlError::NoError)
@@ -121,8 +129,37 @@ bool Registros::proximo()
     return !eof();
 }
 
+namespace {
+
+// A short row's fields are compared in place, the last of a name first (as
+// the index by name keeps it): no lower-case copy of the names or of the
+// name asked for, which cost more than the read of the row.
+constexpr qsizetype PoucosCampos = 16;
+
+template<typename Nome> int campoEntrePoucos(const QStringList &nomes, const Nome &nome)
+{
+    for (qsizetype i = nomes.size() - 1; i >= 0; --i)
+        if (nomes.at(i) == nome)
+            return int(i);
+    for (qsizetype i = nomes.size() - 1; i >= 0; --i)
+        if (nomes.at(i).compare(nome, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+} // namespace
+
+int Registros::indiceCampo(QLatin1String nome) const
+{
+    if (m_nomes.size() <= PoucosCampos)
+        return campoEntrePoucos(m_nomes, nome);
+    return indiceCampo(QString(nome));
+}
+
 int Registros::indiceCampo(const QString &nome) const
 {
+    if (m_nomes.size() <= PoucosCampos)
+        return campoEntrePoucos(m_nomes, nome);
     if (const auto exato = m_indices.constFind(nome); exato != m_indices.constEnd())
         return *exato;
     if (m_minusculos.isEmpty()) {
@@ -166,7 +203,11 @@ double Registros::real(const QString &campo) const
 
 bool Registros::booleano(const QString &campo) const
 {
-    const QVariant v = valor(campo);
+    return booleanoDe(valor(campo));
+}
+
+bool Registros::booleanoDe(const QVariant &v)
+{
     if (v.typeId() == QMetaType::QString) {
         // A yes/no kept in a text column ("0", "1", "True", "False").
         const QString s = v.toString().trimmed();

@@ -23,8 +23,19 @@ class Registros
 public:
     Registros() = default;
     explicit Registros(ErroBanco erro);
-    // Reads every row of an executed query.
-    static Registros ler(QSqlQuery &consulta, Motor motor);
+    // What a query's rows are made of: its fields' names, by name, and
+    // which hold stored dates. The same for every run of one statement, so
+    // that a statement kept prepared reads them once.
+    struct Campos
+    {
+        QStringList nomes;
+        QHash<QString, int> indices;
+        QList<bool> deData;
+        bool lidos = false;
+    };
+    // Reads every row of an executed query; campos, when given, holds the
+    // fields of the statement's earlier runs, or is filled by this one.
+    static Registros ler(QSqlQuery &consulta, Motor motor, Campos *campos = nullptr);
     // Whether a field of a query's record holds dates stored as text (SQLite
     // keeps them as ISO text in columns declared as dates).
     static bool colunaDeData(const QSqlRecord &registro, int indice, Motor motor);
@@ -44,6 +55,8 @@ public:
     static bool partesArmazenadas(QStringView texto, Figuras &figuras);
     // A value as the engine gave it, as the readers return it.
     static QVariant valorLido(const QVariant &bruto, bool colunaDeData);
+    // A yes/no as booleano reads it from a value.
+    static bool booleanoDe(const QVariant &valor);
 
     bool ok() const { return m_erro.ok(); }
     const ErroBanco &erro() const { return m_erro; }
@@ -63,6 +76,7 @@ public:
     QString nomeCampo(int indice) const { return m_nomes.value(indice); }
     // -1 when the row has no such field; case does not matter.
     int indiceCampo(const QString &nome) const;
+    int indiceCampo(QLatin1String nome) const;
     bool temCampo(const QString &nome) const { return indiceCampo(nome) >= 0; }
 
     // The value of the current row; invalid past the end or for an unknown

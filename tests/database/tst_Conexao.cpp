@@ -215,6 +215,42 @@ TEST_P(Transacoes, AStatementLimitOfATransactionEndsWithIt)
     EXPECT_FALSE(conexao().limitarComandoNaTransacao(200).ok()) << "only inside a transaction";
 }
 
+// The bound of a run of reads outside any transaction (the access
+// decision's): its statements run under it, and what the connection runs
+// after it, a statement or a transaction, runs under the connection's own
+// bounds again, however many bounded runs came before. Inside a transaction
+// the reads keep the transaction's bounds.
+TEST_P(Transacoes, ABoundOfReadsLeavesTheStatementsAfterItTheirOwnBounds)
+{
+    if (!postgres())
+        GTEST_SKIP() << "SQLite knows no limit of a statement's run";
+    const auto limites = [&]() -> QString {
+        return valor(QStringLiteral("SHOW lock_timeout")).toString() + QLatin1Char('/')
+            + valor(QStringLiteral("SHOW statement_timeout")).toString();
+    };
+    const QString proprios = limites();
+    for (int rodada = 0; rodada < 2; ++rodada) {
+        ASSERT_TRUE(conexao().limitarLeituras(100, 200).ok());
+        EXPECT_EQ(limites(), QStringLiteral("100ms/200ms"));
+        const Registros lenta = conexao().consultar(QStringLiteral("SELECT pg_sleep(30)"));
+        EXPECT_EQ(lenta.erro().tipo, TipoErro::TempoEsgotado)
+            << lenta.erro().mensagem.toStdString();
+        conexao().encerrarLimite();
+    }
+    EXPECT_EQ(limites(), proprios) << "a statement after the reads";
+
+    ASSERT_TRUE(conexao().limitarLeituras(100, 200).ok());
+    EXPECT_TRUE(conexao().consultar(QStringLiteral("SELECT 1")).ok());
+    conexao().encerrarLimite();
+    {
+        Transacao t(conexao());
+        ASSERT_TRUE(t.ativa());
+        EXPECT_EQ(limites(), proprios) << "a transaction after the reads";
+        EXPECT_FALSE(conexao().limitarLeituras(100, 200).ok()) << "not inside a transaction";
+    }
+    EXPECT_EQ(limites(), proprios);
+}
+
 // A disk that has no room (here the database's own size limit) or that takes
 // no writes is named as such, not as a lost connection: the connection stays
 // open and usable, and the write goes through once there is room.
