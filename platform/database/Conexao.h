@@ -239,7 +239,7 @@ private:
     void descartar(std::unique_ptr<QSqlQuery> consulta);
     ErroBanco simples(const QString &sql);
     // The error of a failed call of the driver, a lost link named as such.
-    ErroBanco erroDe(const QSqlError &erro) const;
+    ErroBanco erroDe(const QSqlError &erro, const QSqlQuery *consulta = nullptr) const;
     void restaurarEspera();
     // After a statement that may have changed the journal mode: the watch
     // follows the log as it is now.

@@ -1,6 +1,7 @@
 #include "Registros.h"
 
 #include "Dialeto.h"
+#include "LugarFalhaDisco.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -109,8 +110,11 @@ Registros Registros::ler(QSqlQuery &consulta, Motor motor)
             linha << valorLido(consulta.value(i), deData.at(i));
         r.m_linhas << std::move(linha);
     }
-    if (consulta.lastError().type() != QSqlError::NoError)
-        return Registros(ErroBanco::de(consulta.lastError(), motor));
+    if (consulta.lastError().type() != QSqlError::NoError) {
+        const PassoSQLite passo = PassoDe(consulta);
+        return Registros(
+            ErroBanco::de(consulta.lastError(), motor, motor == Motor::SQLite ? &passo : nullptr));
+    }
     return r;
 }
 
