@@ -53,8 +53,8 @@ public:
     {
         QDir().mkpath(pasta);
         const QByteArray opcoes = "size=" + QByteArray::number(tamanhoKb) + "k";
-        m_montada = ::mount("tmpfs", QFile::encodeName(pasta).constData(), "tmpfs", 0,
-                        opcoes.constData())
+        m_montada
+            = ::mount("tmpfs", QFile::encodeName(pasta).constData(), "tmpfs", 0, opcoes.constData())
             == 0;
     }
     ~PastaPequena()

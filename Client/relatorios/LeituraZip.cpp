@@ -125,8 +125,8 @@ QString LerMembro(QIODevice &zip, const Membro &membro,
     const QByteArray local = lerEm(zip, qint64(membro.cabecalhoLocal), TamanhoLocal);
     if (local.size() != TamanhoLocal || u32(local.constData()) != AssinaturaLocal)
         return QStringLiteral("%1: its header is missing").arg(nome);
-    const qint64 dados = qint64(membro.cabecalhoLocal) + TamanhoLocal
-        + u16(local.constData() + 26) + u16(local.constData() + 28);
+    const qint64 dados = qint64(membro.cabecalhoLocal) + TamanhoLocal + u16(local.constData() + 26)
+        + u16(local.constData() + 28);
     if (dados + qint64(membro.comprimido) > zip.size())
         return QStringLiteral("%1: it ends short").arg(nome);
     if (membro.metodo != 0 && membro.metodo != Z_DEFLATED)
