@@ -615,6 +615,7 @@ TEST_P(PlanilhaGrande, TheRunnersWorkbookIsWholeOrRefusedWithItsReason)
         rlim_t limite;
         int pastaKb; // a temporary folder of this size; 0: the environment's
         QString motivo; // in the reason; empty: a whole workbook
+        int saidaKb = 0; // the chosen folder of this size; 0: one with room
     } casos[] = {
         { "ulimit -f 64", 64 * 1024, 0,
             u"the file-size limit (ulimit -f) of 64 KB stopped the workbook's parts"_qs },
@@ -622,6 +623,7 @@ TEST_P(PlanilhaGrande, TheRunnersWorkbookIsWholeOrRefusedWithItsReason)
             u"the file-size limit (ulimit -f) of 1 MB stopped the workbook's parts"_qs },
         { "TMPDIR on 1 MB", 0, 1024, u"could not hold the workbook's parts"_qs },
         { "TMPDIR on 4 MB", 0, 4096, u"could not hold the workbook's parts"_qs },
+        { "the chosen folder on 128 KB", 0, 0, u"could not hold it"_qs, 128 },
         { "with room", 0, 0, {} },
     };
     for (const auto &c : casos) {
@@ -636,7 +638,16 @@ TEST_P(PlanilhaGrande, TheRunnersWorkbookIsWholeOrRefusedWithItsReason)
             }
         }
         QTemporaryDir saida;
-        const QString arquivo = saida.filePath(u"l.xlsx"_qs);
+        std::optional<PastaPequena> destino;
+        if (c.saidaKb > 0) {
+            destino.emplace(saida.filePath(u"pequena"_qs), c.saidaKb);
+            if (!destino->montada()) {
+                std::cerr << "a small folder takes root to mount: " << c.nome << " left out\n";
+                continue;
+            }
+        }
+        const QString pastaSaida = destino ? destino->pasta() : saida.path();
+        const QString arquivo = QDir(pastaSaida).filePath(u"l.xlsx"_qs);
         QString erros, linhas;
         const int codigo = exportar(
             arquivo, c.limite, temporaria ? temporaria->pasta() : QString(), erros, linhas);
@@ -651,11 +662,12 @@ TEST_P(PlanilhaGrande, TheRunnersWorkbookIsWholeOrRefusedWithItsReason)
         EXPECT_TRUE(erros.contains(arquivo + u" was not written whole: "_qs))
             << erros.toStdString();
         EXPECT_TRUE(erros.contains(c.motivo)) << erros.toStdString();
-        if (temporaria) {
-            EXPECT_TRUE(erros.contains(temporaria->pasta() + u" ("_qs)) << erros.toStdString();
+        if (temporaria || destino) {
+            EXPECT_TRUE(erros.contains((temporaria ? temporaria : destino)->pasta() + u" ("_qs))
+                << erros.toStdString();
         }
         EXPECT_TRUE(linhas.isEmpty()) << linhas.toStdString();
-        EXPECT_EQ(conteudo(saida.path()), QStringList());
+        EXPECT_EQ(conteudo(pastaSaida), QStringList());
         // No part left there (Qt's own runtime folder aside, made there when
         // XDG_RUNTIME_DIR is unset).
         if (temporaria) {
