@@ -1,5 +1,7 @@
 #include "mIntelJPEGLibrary.h"
 
+#include <EscritaInteira.h>
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -120,8 +122,15 @@ ResultadoJPEG GravarJPEG(const QImage &imagem, const QString &arquivo, int quali
     const bool existia = antes.exists();
     const QDateTime modificado = antes.lastModified();
     QSaveFile saida(arquivo);
-    if (!saida.open(QIODevice::WriteOnly) || saida.write(*bytes) != bytes->size()
-        || !saida.commit())
+    // Unbuffered: a write the disk refuses is said here, not taken for done
+    // at the commit with the file cut.
+    if (!saida.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return falha(saida.errorString());
+    if (const QString motivoEscrita
+        = platform::EscritaInteira::escreverTudo(saida, bytes->constData(), bytes->size());
+        !motivoEscrita.isEmpty())
+        return falha(motivoEscrita);
+    if (!saida.commit())
         return falha(saida.errorString());
     if (existia) {
         QFile escrito(arquivo);

@@ -2,6 +2,8 @@
 
 #include "CErro.h"
 
+#include <EscritaInteira.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -249,11 +251,19 @@ bool CDadosResource::GerarArquivo(const QString &NomeCaminhoArquivo)
         return false;
     };
     errno = 0;
-    if (!arquivo.open(QIODevice::WriteOnly))
+    // Unbuffered: a write the disk refuses is said here, not taken for done
+    // at the commit with the copy cut.
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return falhar(errno);
     errno = 0;
-    if (arquivo.write(m_dados) != m_dados.size())
-        return falhar(errno);
+    if (const QString motivo
+        = platform::EscritaInteira::escreverTudo(arquivo, m_dados.constData(), m_dados.size());
+        !motivo.isEmpty()) {
+        const int erro = errno;
+        arquivo.cancelWriting();
+        registrarFalhaGerar(erro ? numeroDoErro(erro) : EIO, motivo);
+        return false;
+    }
     if (!arquivo.setPermissions(permissoes))
         return falhar(errno);
     errno = 0;

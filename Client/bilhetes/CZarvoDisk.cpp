@@ -1,5 +1,7 @@
 #include "CZarvoDisk.h"
 
+#include <EscritaInteira.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -82,10 +84,19 @@ ErroArquivo CZarvoDisk::copiar(const QByteArray &conteudo, const QDateTime &agor
     for (int n = 2; QFileInfo::exists(pasta.filePath(nome)); ++n)
         nome = QStringLiteral("%1-%2.DAT").arg(base).arg(n);
     QSaveFile f(pasta.filePath(nome));
-    if (!f.open(QIODevice::WriteOnly) || f.write(conteudo) != conteudo.size() || !f.commit())
+    // Unbuffered: a write the disk refuses is said here, not taken for done
+    // at the commit with the copy cut.
+    QString motivo;
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        motivo = f.errorString();
+    else
+        motivo = platform::EscritaInteira::escreverTudo(f, conteudo.constData(), conteudo.size());
+    if (motivo.isEmpty() && !f.commit())
+        motivo = f.errorString();
+    if (!motivo.isEmpty())
         return { VolumeDisquete::ErroAcesso,
             QStringLiteral("Erro de acesso ao caminho/arquivo (%1: %2)")
-                .arg(pasta.filePath(nome), f.errorString()) };
+                .arg(pasta.filePath(nome), motivo) };
     m_copia = pasta.filePath(nome);
     return {};
 }

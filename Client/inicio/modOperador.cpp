@@ -145,7 +145,7 @@ platform::database::ErroBanco RegistrarEstacao(ContextoCliente &contexto)
     QString erroNota;
     std::shared_ptr<NotaEstacao> nota = NotaEstacao::Anotar(pasta, banco, estacao, erroNota);
     if (!nota)
-        qCInfo(lcOperador).noquote() << "the station row is not noted:" << erroNota;
+        qCWarning(lcOperador).noquote() << "the station row is not noted:" << erroNota;
     auto feito = conexao.executar(
         QStringLiteral("INSERT INTO MaquinasConectadas (Maquina, Usuario, UltimoLogin, IPEstacao) "
                        "VALUES (?, ?, ?, ?)"),

@@ -1,21 +1,22 @@
 #include "ExportacaoRelatorio.h"
 
 #include "AnsiCodePage.h"
+#include "ConferenciaPlanilha.h"
 #include "EscritaInteira.h"
 
 #include <Dialeto.h>
 #include <LeitorAdiante.h>
+#include <LimiteArquivos.h>
+#include <PastaTemporaria.h>
 #include <modInternacional.h>
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
-#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -23,6 +24,7 @@ using platform::database::Conexao;
 using platform::database::Dialeto;
 using platform::database::ErroBanco;
 using platform::database::LeitorAdiante;
+namespace PastaTemporaria = platform::database::PastaTemporaria;
 
 namespace ExportacaoRelatorio {
 
@@ -100,6 +102,44 @@ QString percorrerLinhas(Conexao &conexao, const Definicao &definicao, Resultado 
 QString erroXlsx(lxw_error e)
 {
     return QString::fromUtf8(lxw_strerror(e));
+}
+
+// The closed workbook read back through its open file: empty when it is
+// whole, else why not, with the place that could not take it: the
+// temporary folder (a part cut there), the chosen file's folder (the
+// archive cut), or the file-size limit when a file reached it.
+QString conferir(const QString &destino, const QByteArray &porDescritor, const QString &pastaPartes,
+    const ConferenciaPlanilha::Escrito &escrito, lxw_error fechamento)
+{
+    QFile lido(QFile::decodeName(porDescritor));
+    if (!lido.open(QIODevice::ReadOnly))
+        return QStringLiteral("%1 could not be read back: %2")
+            .arg(QDir::toNativeSeparators(destino), lido.errorString());
+    ConferenciaPlanilha::Veredito v = ConferenciaPlanilha::Conferir(lido, escrito);
+    if (fechamento == LXW_ERROR_CREATING_TMPFILE)
+        v.parteCortada = true;
+    if (fechamento != LXW_NO_ERROR)
+        v.falha = v.falha.isEmpty() ? erroXlsx(fechamento)
+                                    : erroXlsx(fechamento) + QStringLiteral("; ") + v.falha;
+    if (v.falha.isEmpty())
+        return {};
+    QString onde;
+    if (v.parteCortada) {
+        const QString limite = platform::LimiteAlcancado(v.maiorParte);
+        onde = limite.isEmpty()
+            ? QStringLiteral("the temporary folder %1 could not hold the workbook's parts")
+                  .arg(PastaTemporaria::ComEspaco(pastaPartes))
+            : QStringLiteral("%1 stopped the workbook's parts in the temporary folder %2")
+                  .arg(limite, QDir::toNativeSeparators(pastaPartes));
+    } else {
+        const QString limite = platform::LimiteAlcancado(lido.size());
+        onde = limite.isEmpty()
+            ? QStringLiteral("its folder %1 could not hold it")
+                  .arg(PastaTemporaria::ComEspaco(QFileInfo(destino).absolutePath()))
+            : QStringLiteral("%1 stopped it").arg(limite);
+    }
+    return QStringLiteral("%1 was not written whole: %2 (%3)")
+        .arg(QDir::toNativeSeparators(destino), onde, v.falha);
 }
 
 } // namespace
@@ -230,15 +270,25 @@ Resultado ExportarXLS(Conexao &conexao, const Definicao &definicao, const QStrin
 {
     Resultado r;
     r.arquivo = NomePlanilha(caminho);
-    const QFileInfo destino(r.arquivo);
-    // The workbook is written under a name of its own in the same folder and
-    // renamed over the chosen one only once it is whole.
-    QTemporaryFile temporario(
-        destino.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(destino.fileName())));
+    // The workbook library writes each part into a temporary file of its
+    // own before the archive: in the programs' temporary folder, checked and
+    // named as the report pages' is.
+    const PastaTemporaria::Escolha temporaria = PastaTemporaria::DosProgramas();
+    if (!temporaria.recusa.isEmpty()) {
+        r.erro = temporaria.recusa;
+        return r;
+    }
+    const QByteArray pastaPartes = QFile::encodeName(temporaria.pasta);
+    // The workbook is written beside the chosen file without a name, read
+    // back, and named only once it is whole: whatever ends the program, no
+    // partial workbook stays in the folder.
+    QSaveFile arquivo(r.arquivo);
+    QByteArray porDescritor;
     std::unique_ptr<lxw_workbook, FechaPlanilha> livro;
     lxw_worksheet *folha = nullptr;
     lxw_format *negrito = nullptr;
     int larguraUltima = 0;
+    ConferenciaPlanilha::Escrito escrito;
     const auto celula
         = [&](lxw_row_t linha, lxw_col_t coluna, const QString &texto, lxw_format *formato) {
               if (texto.isEmpty())
@@ -247,24 +297,35 @@ Resultado ExportarXLS(Conexao &conexao, const Definicao &definicao, const QStrin
                   larguraUltima = std::max(larguraUltima, int(texto.size()));
               const lxw_error e = worksheet_write_string(
                   folha, linha, coluna, texto.toUtf8().constData(), formato);
-              return e == LXW_NO_ERROR ? QString() : erroXlsx(e);
+              if (e != LXW_NO_ERROR)
+                  return erroXlsx(e);
+              ++escrito.celulas;
+              if (escrito.ultimaLinha != qint64(linha) + 1) {
+                  ++escrito.linhas;
+                  escrito.ultimaLinha = qint64(linha) + 1;
+              }
+              return QString();
           };
     const auto abrir = [&] {
-        if (!temporario.open())
-            return temporario.errorString();
-        temporario.close();
-        // The writer makes the file itself, with the usual rights.
-        QFile::remove(temporario.fileName());
+        if (!arquivo.open(QIODevice::WriteOnly))
+            return QStringLiteral("%1: %2").arg(
+                QDir::toNativeSeparators(r.arquivo), arquivo.errorString());
+        // The library opens the file by a name: the one the system gives
+        // the open file.
+        porDescritor = QByteArray("/proc/self/fd/") + QByteArray::number(arquivo.handle());
         // Rows go to the file as they are written: the memory stays the
         // same whatever the number of rows.
         lxw_workbook_options opcoes {};
         opcoes.constant_memory = LXW_TRUE;
-        const QByteArray nome = QFile::encodeName(temporario.fileName());
-        livro.reset(workbook_new_opt(nome.constData(), &opcoes));
+        opcoes.tmpdir = const_cast<char *>(pastaPartes.constData());
+        livro.reset(workbook_new_opt(porDescritor.constData(), &opcoes));
         const QByteArray planilha = definicao.planilha.toUtf8();
         folha = livro ? workbook_add_worksheet(livro.get(), planilha.constData()) : nullptr;
+        // The sheet's rows go to a temporary file made here.
         if (!folha)
-            return QStringLiteral("the workbook could not be made");
+            return QStringLiteral("the workbook's sheet could not be made in the temporary folder "
+                                  "%1")
+                .arg(PastaTemporaria::ComEspaco(temporaria.pasta));
         negrito = workbook_add_format(livro.get());
         format_set_bold(negrito);
         QString erro;
@@ -283,19 +344,17 @@ Resultado ExportarXLS(Conexao &conexao, const Definicao &definicao, const QStrin
         const lxw_col_t ultima = lxw_col_t(definicao.colunas.size() - 1);
         (void)worksheet_set_column(folha, ultima, ultima, larguraUltima + 1, nullptr);
         const lxw_error e = workbook_close(livro.release());
-        if (e != LXW_NO_ERROR)
-            erro = erroXlsx(e);
+        erro = conferir(r.arquivo, porDescritor, temporaria.pasta, escrito, e);
     }
-    if (erro.isEmpty()
-        && std::rename(QFile::encodeName(temporario.fileName()).constData(),
-               QFile::encodeName(r.arquivo).constData())
-            != 0)
-        erro = QStringLiteral("the workbook could not take the chosen name");
+    if (erro.isEmpty() && !arquivo.commit())
+        erro = QStringLiteral("%1: %2").arg(
+            QDir::toNativeSeparators(r.arquivo), arquivo.errorString());
     if (!erro.isEmpty()) {
+        livro.reset();
+        arquivo.cancelWriting();
         r.erro = erro;
         return r;
     }
-    temporario.setAutoRemove(false);
     r.ok = true;
     return r;
 }

@@ -13,7 +13,10 @@
 // written as they come,
 // so that the size of an export is bounded by neither the memory nor a row
 // counter. A file of the chosen name is replaced only by a finished export:
-// a failed or empty one leaves it as it was.
+// a failed or empty one leaves it as it was. Until then the file has no name
+// in its folder (a kill leaves nothing), and a workbook is read back whole
+// (every part, every row written) before it takes the name: its library
+// says nothing of a part it could not write in the temporary folder.
 namespace ExportacaoRelatorio {
 
 // A report's row query with its bound values.

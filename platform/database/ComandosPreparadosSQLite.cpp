@@ -1,5 +1,6 @@
 #include "ComandosPreparadosSQLite.h"
 
+#include "LugarFalhaDisco.h"
 #include "TextoUtf8.h"
 
 #include <QSqlError>
@@ -100,15 +101,16 @@ QVariant valorColunaSQLite(sqlite3_stmt *st, int col)
     }
 }
 
-ErroBanco erroSQLite(sqlite3 *db, const char *oQueFalhou, bool aoExecutar)
+ErroBanco erroSQLite(sqlite3 *db, const char *oQueFalhou, bool aoExecutar, sqlite3_stmt *st)
 {
+    const PassoSQLite passo = PassoDe(db, st);
     // As QtSql words it, so that the errors read the same whichever way the
     // statement ran: a failed step is a "connection error" there.
     return ErroBanco::de(
         QSqlError(QString::fromLatin1(oQueFalhou), QString::fromUtf8(sqlite3_errmsg(db)),
             aoExecutar ? QSqlError::ConnectionError : QSqlError::StatementError,
             QString::number(sqlite3_extended_errcode(db))),
-        Motor::SQLite);
+        Motor::SQLite, &passo);
 }
 
 ErroBanco prepararSQLite(sqlite3 *db, const QString &sql, unsigned int opcoes, sqlite3_stmt **st)
@@ -181,9 +183,10 @@ void ComandosPreparadosSQLite::esquecer()
     m_comandos.clear();
 }
 
-ErroBanco ComandosPreparadosSQLite::erroDoMotor(const char *oQueFalhou, bool aoExecutar) const
+ErroBanco ComandosPreparadosSQLite::erroDoMotor(
+    const char *oQueFalhou, bool aoExecutar, sqlite3_stmt *st) const
 {
-    return erroSQLite(m_db, oQueFalhou, aoExecutar);
+    return erroSQLite(m_db, oQueFalhou, aoExecutar, st);
 }
 
 ComandosPreparadosSQLite::Comando *ComandosPreparadosSQLite::preparar(
@@ -240,7 +243,7 @@ ErroBanco ComandosPreparadosSQLite::rodar(
         linhas->m_linhas << std::move(linha);
     }
     if (rc != SQLITE_DONE) {
-        erro = erroDoMotor("Unable to fetch row", true);
+        erro = erroDoMotor("Unable to fetch row", true, st);
         // A failure may leave the statement unusable: it goes, and the next
         // run of the text prepares it anew.
         m_comandos.erase(sql);

@@ -21,7 +21,8 @@ namespace platform::database {
 int ligarValorSQLite(sqlite3_stmt *st, int i, const QVariant &v);
 QVariant valorColunaSQLite(sqlite3_stmt *st, int col);
 // The engine's last error on db, worded as QtSql words it.
-ErroBanco erroSQLite(sqlite3 *db, const char *oQueFalhou, bool aoExecutar);
+ErroBanco erroSQLite(
+    sqlite3 *db, const char *oQueFalhou, bool aoExecutar, sqlite3_stmt *st = nullptr);
 // Prepares one statement (a text holding more is refused, as QtSql refuses
 // it); *st is null on an error.
 [[nodiscard]] ErroBanco prepararSQLite(
@@ -67,7 +68,8 @@ private:
     Comando *preparar(const QString &sql, ErroBanco *erro);
     // Binds, steps and resets; the rows go into linhas when it is given.
     ErroBanco rodar(const QString &sql, const QVariantList &valores, Registros *linhas);
-    ErroBanco erroDoMotor(const char *oQueFalhou, bool aoExecutar) const;
+    ErroBanco erroDoMotor(
+        const char *oQueFalhou, bool aoExecutar, sqlite3_stmt *st = nullptr) const;
 
     sqlite3 *m_db;
     std::size_t m_limite;

@@ -5,6 +5,7 @@
 #include "FuncoesSQLite.h"
 #include "LeitorPostgreSQL.h"
 #include "LeitorSQLite.h"
+#include "LugarFalhaDisco.h"
 #include "SincronizadorSQLite.h"
 #include "TextoArquivosPerdidos.h"
 
@@ -498,7 +499,8 @@ ErroBanco Conexao::abrirSQLite()
     m_banco.setConnectOptions(opcoes);
     const bool novo = !QFileInfo::exists(arquivo);
     if (!m_banco.open()) {
-        ErroBanco e = ErroBanco::de(m_banco.lastError(), Motor::SQLite);
+        const PassoSQLite passo = PassoDe(m_banco);
+        ErroBanco e = ErroBanco::de(m_banco.lastError(), Motor::SQLite, &passo);
         // The engine names neither the file it could not make nor why.
         if (novo)
             e.mensagem = QStringLiteral("cannot create the database file ") + arquivo
@@ -758,9 +760,11 @@ ErroBanco Conexao::lembrar(ErroBanco erro)
     return erro;
 }
 
-ErroBanco Conexao::erroDe(const QSqlError &erro) const
+ErroBanco Conexao::erroDe(const QSqlError &erro, const QSqlQuery *consulta) const
 {
-    ErroBanco e = ErroBanco::de(erro, motor());
+    // Without its statement, a step that writes the database.
+    const PassoSQLite passo = consulta ? PassoDe(*consulta) : PassoDe(m_banco);
+    ErroBanco e = ErroBanco::de(erro, motor(), motor() == Motor::SQLite ? &passo : nullptr);
     // A statement the server never answered (no state) on a link that is
     // gone: the driver calls a lost COMMIT a failed transaction and a lost
     // INSERT a failed statement, yet whether the server carried either out
@@ -785,7 +789,7 @@ ErroBanco Conexao::simples(const QString &sql)
 {
     QSqlQuery q(m_banco);
     if (!q.exec(sql))
-        return erroDe(q.lastError());
+        return erroDe(q.lastError(), &q);
     return {};
 }
 
@@ -816,7 +820,7 @@ Execucao Conexao::executarUmaVez(const QString &sql, const QVariantList &valores
     }
     Rodada rodada = rodar(sql, valores);
     if (!rodada.ok)
-        r.erro = erroDe(rodada.consulta->lastError());
+        r.erro = erroDe(rodada.consulta->lastError(), rodada.consulta);
     else
         r.linhasAfetadas = rodada.consulta->numRowsAffected();
     concluir(sql, rodada);
@@ -862,7 +866,7 @@ LeitorAdiante Conexao::abrirLeitor(const QString &sql, const QVariantList &valor
         consulta->bindValue(int(i), m_dialeto.valorParaBanco(valores.at(i)));
     ok = ok && consulta->exec();
     if (!ok)
-        return LeitorAdiante(lembrar(ErroBanco::de(consulta->lastError(), motor())));
+        return LeitorAdiante(lembrar(erroDe(consulta->lastError(), consulta.get())));
     m_ultimoErro = {};
     return LeitorAdiante(std::move(consulta), motor());
 }
@@ -893,7 +897,7 @@ Registros Conexao::consultarUmaVez(const QString &sql, const QVariantList &valor
     }
     Rodada rodada = rodar(sql, valores);
     Registros r = rodada.ok ? Registros::ler(*rodada.consulta, motor(), rodada.campos)
-                            : Registros(erroDe(rodada.consulta->lastError()));
+                            : Registros(erroDe(rodada.consulta->lastError(), rodada.consulta));
     if (!r.ok())
         rodada.ok = false;
     concluir(sql, rodada);

@@ -301,7 +301,7 @@ private:
     void descartar(std::unique_ptr<QSqlQuery> consulta);
     ErroBanco simples(const QString &sql);
     // The error of a failed call of the driver, a lost link named as such.
-    ErroBanco erroDe(const QSqlError &erro) const;
+    ErroBanco erroDe(const QSqlError &erro, const QSqlQuery *consulta = nullptr) const;
     void restaurarEspera();
     // The lock wait and statement limit of a statement, in milliseconds.
     struct Limites

@@ -1,7 +1,7 @@
 #include "ErroBanco.h"
 
 #include "Dialeto.h"
-#include "PastaTemporaria.h"
+#include "LugarFalhaDisco.h"
 
 #include <QSqlError>
 
@@ -97,7 +97,7 @@ TipoErro classificarSQLite(const QString &codigo, const QString &mensagem)
 
 } // namespace
 
-ErroBanco ErroBanco::de(const QSqlError &erro, Motor motor)
+ErroBanco ErroBanco::de(const QSqlError &erro, Motor motor, const PassoSQLite *passo)
 {
     if (erro.type() == QSqlError::NoError)
         return {};
@@ -112,12 +112,10 @@ ErroBanco ErroBanco::de(const QSqlError &erro, Motor motor)
     } else {
         e.tipo = classificarSQLite(e.codigo, e.mensagem);
         // SQLite says "disk is full" whether the database's disk or its own
-        // temporary folder ran out, and a read that sorts many rows writes
-        // only there: the message names that folder and its room.
-        if (e.tipo == TipoErro::DiscoCheio || e.tipo == TipoErro::FalhaDisco)
-            e.mensagem += QStringLiteral(" (SQLite's temporary folder, where a large query sorts "
-                                         "its rows: %1)")
-                              .arg(PastaTemporaria::ComEspaco(PastaTemporaria::DoSQLite()));
+        // temporary folder ran out, or a file-size limit stopped it: the
+        // message names the place the step could not write.
+        if (passo && (e.tipo == TipoErro::DiscoCheio || e.tipo == TipoErro::FalhaDisco))
+            e.mensagem += QStringLiteral(" (") + LugarFalhaDisco(*passo) + u')';
     }
     // Qt's SQLite driver calls every failed step a connection error: only a
     // file out of reach is one (a trigger's refusal, say, is not).

@@ -8,6 +8,8 @@ class QSqlError;
 
 namespace platform::database {
 
+struct PassoSQLite;
+
 // What went wrong, in terms later code can test whatever the engine.
 enum class TipoErro {
     Nenhum,
@@ -55,7 +57,9 @@ struct [[nodiscard]] ErroBanco
             || falhaDeDisco();
     }
 
-    static ErroBanco de(const QSqlError &erro, Motor motor);
+    // passo: on SQLite, the step that failed, so that a disk that refused
+    // it is named by the place that failed (see LugarFalhaDisco).
+    static ErroBanco de(const QSqlError &erro, Motor motor, const PassoSQLite *passo = nullptr);
     static ErroBanco outro(QString mensagem, TipoErro tipo = TipoErro::Outro);
 };
 

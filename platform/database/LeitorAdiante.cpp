@@ -2,6 +2,7 @@
 
 #include "LeitorPostgreSQL.h"
 #include "LeitorSQLite.h"
+#include "LugarFalhaDisco.h"
 #include "Registros.h"
 
 #include <QSqlError>
@@ -106,8 +107,11 @@ bool LeitorAdiante::proximo()
     if (!m_consulta || !m_erro.ok())
         return false;
     if (!m_consulta->next()) {
-        if (m_consulta->lastError().type() != QSqlError::NoError)
-            m_erro = ErroBanco::de(m_consulta->lastError(), m_motor);
+        if (m_consulta->lastError().type() != QSqlError::NoError) {
+            const PassoSQLite passo = PassoDe(*m_consulta);
+            m_erro = ErroBanco::de(
+                m_consulta->lastError(), m_motor, m_motor == Motor::SQLite ? &passo : nullptr);
+        }
         m_linha.clear();
         // The end releases the statement's read at once.
         terminar();

@@ -57,7 +57,7 @@ bool LeitorSQLite::passo(ErroBanco &erro)
     m_temLinha = rc == SQLITE_ROW;
     if (rc == SQLITE_ROW || rc == SQLITE_DONE)
         return true;
-    erro = erroSQLite(m_db, "Unable to fetch row", true);
+    erro = erroSQLite(m_db, "Unable to fetch row", true, m_st);
     return false;
 }
 

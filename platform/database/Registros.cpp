@@ -1,6 +1,7 @@
 #include "Registros.h"
 
 #include "Dialeto.h"
+#include "LugarFalhaDisco.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -117,8 +118,11 @@ Registros Registros::ler(QSqlQuery &consulta, Motor motor, Campos *campos)
             linha << valorLido(consulta.value(i), c.deData.at(i));
         r.m_linhas << std::move(linha);
     }
-    if (consulta.lastError().type() != QSqlError::NoError)
-        return Registros(ErroBanco::de(consulta.lastError(), motor));
+    if (consulta.lastError().type() != QSqlError::NoError) {
+        const PassoSQLite passo = PassoDe(consulta);
+        return Registros(
+            ErroBanco::de(consulta.lastError(), motor, motor == Motor::SQLite ? &passo : nullptr));
+    }
     return r;
 }
 

@@ -1,5 +1,7 @@
 #include "FileLock.h"
 
+#include <EscritaInteira.h>
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -117,13 +119,19 @@ Outcome writeFileAtomically(
 {
     const bool existed = QFileInfo::exists(path);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Outcome::failure(
-            EIO, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
-    if (file.write(data) != data.size()) {
-        const QString reason = file.errorString();
+    // Unbuffered, so that each write answers with the system's result: a
+    // buffered one the disk refuses at the commit (a full disk, a file-size
+    // limit) is taken for done, and the file named empty or cut.
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return Outcome::failure(errno ? errno : EIO,
+            QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    errno = 0;
+    if (const QString reason = EscritaInteira::escreverTudo(file, data.constData(), data.size());
+        !reason.isEmpty()) {
+        const int code = errno ? errno : EIO;
         file.cancelWriting();
-        return Outcome::failure(EIO, QStringLiteral("cannot write %1: %2").arg(path, reason));
+        return Outcome::failure(code, QStringLiteral("cannot write %1: %2").arg(path, reason));
     }
     if (!file.commit())
         return Outcome::failure(

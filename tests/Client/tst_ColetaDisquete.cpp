@@ -10,9 +10,14 @@
 
 #include "CBilheteManutencao.h"
 #include "CZarvoDisk.h"
+
+#include "../LimitesDeDisco.h"
+
 #include "CZarvoPortaris.h"
 #include "RegistroJanelas.h"
 #include "modDisk.h"
+#include <cerrno>
+#include <cstring>
 
 #include <Transacao.h>
 #include <shared/GravadorBilhete.h>
@@ -111,6 +116,36 @@ TEST(ArquivoDisquete, TheExampleRecordAndTheEmptiedFile)
     ASSERT_EQ(d.copiasFeitas(), QStringList { QStringLiteral("VESTREL-20240320-101530.DAT") });
     EXPECT_EQ(conteudo(QDir(d.copias).filePath(d.copiasFeitas().front())), original);
     EXPECT_EQ(disco.Copia(), QDir(d.copias).filePath(d.copiasFeitas().front()));
+}
+
+// The copy the records are kept in before the diskette is emptied: a copy
+// the disk refuses (a file-size limit) is said with the system's reason,
+// leaves no cut copy, and the diskette keeps its records.
+TEST(ArquivoDisquete, ACopyTheDiskRefusesIsSaidAndTheDisketteKeepsItsRecords)
+{
+    Drive d;
+    QByteArray original = cabecalho();
+    for (int i = 0; i < 40; ++i)
+        original += registro(10, 5, 3, 4, 8, 5, "0000000000000001", 2);
+    gravar(d.arquivo(), original);
+    ASSERT_GT(original.size(), 1000);
+    CZarvoDisk disco(d.volume(), d.copias);
+    disco.TotalZarvos = 3;
+    qint32 resultado = 0;
+    {
+        const teste::ArquivosLimitados limite(1000);
+        resultado = disco.ColetarBilhetesDisquete(kAgora);
+    }
+    EXPECT_EQ(resultado, CZarvoDisk::FalhaInesperada);
+    qint32 erro = 0;
+    QString descricao;
+    disco.RetornarUltimoErro(erro, descricao);
+    EXPECT_TRUE(descricao.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << descricao.toStdString();
+    EXPECT_EQ(d.copiasFeitas(), QStringList());
+    EXPECT_EQ(QDir(d.copias).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList());
+    EXPECT_EQ(conteudo(d.arquivo()), original);
 }
 
 TEST(ArquivoDisquete, RecordsTakenAndSkipped)

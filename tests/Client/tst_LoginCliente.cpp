@@ -3,6 +3,7 @@
 // the station row and the audit entries.
 #include "AmbienteCliente.h"
 
+#include "../LimitesDeDisco.h"
 #include "../VariavelDeAmbiente.h"
 #include "CSecurityPolicy.h"
 #include "EstacoesConectadas.h"
@@ -15,9 +16,34 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 using teste::JanelasRoteiro;
+
+// A station's note the disk refuses (a file-size limit) is not made: the
+// reason is said, and neither the note nor its lock is left in the folder
+// (a note written empty named no row, and stayed for ever).
+TEST(NotaEstacaoEscrita, ANoteTheDiskRefusesIsSaidAndLeavesNothing)
+{
+    QTemporaryDir programa;
+    const QString pasta = programa.filePath(QStringLiteral("estacoes"));
+    const MaquinaConectada estacao { QStringLiteral("ESTACAO-1"), QStringLiteral("operador"),
+        QDateTime(QDate(2024, 3, 20), QTime(10, 15, 30)) };
+    QString erro;
+    std::unique_ptr<NotaEstacao> nota;
+    {
+        const teste::ArquivosLimitados limite(16);
+        nota = NotaEstacao::Anotar(
+            pasta, QStringLiteral("/srv/portaris/Portaris.db"), estacao, erro);
+    }
+    EXPECT_FALSE(nota);
+    EXPECT_TRUE(erro.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << erro.toStdString();
+    EXPECT_EQ(QDir(pasta).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList());
+}
 
 class LoginCliente : public teste::TesteCliente
 {

@@ -5,6 +5,8 @@
 // is read back.
 #include "TesteDialogoRelatorio.h"
 
+#include "../LimitesDeDisco.h"
+
 #include "CadastroRefeicoes.h"
 #include "GravadorRegistro.h"
 #include "SeletorDataHora.h"
@@ -17,6 +19,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -204,6 +207,50 @@ TEST_P(SelRefeicoesJanela, EmployeeListOpensWithEveryCompanyAndAsksForAKind)
     EXPECT_EQ(previasAbertas(), 1);
     EXPECT_FALSE(j->isVisible());
     EXPECT_EQ(j->result(), QDialog::Accepted);
+}
+
+// "Exportar Excel" of 20,006 employees whose workbook cannot be written
+// whole (its parts stopped by a file-size limit in the temporary folder)
+// says it failed and leaves no file; with room it says it was made, and the
+// sheet holds every row.
+TEST_P(SelRefeicoesJanela, AnExportThatCannotBeWrittenWholeSaysSoAndLeavesNoFile)
+{
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE "
+                        "i < 20006) INSERT INTO Pessoas (COD_PESSOA, Tipo) SELECT i, 0 FROM n"));
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE "
+                        "i < 20006) INSERT INTO Funcionarios (COD_PESSOA, Nome, "
+                        "COD_DEPARTAMENTO, Bloqueado) SELECT i, 'Funcionário ' || i, 10, ? FROM n"),
+        { true });
+    auto j = abrir<frmSelRelatorioListaDeFuncionario>(
+        QStringLiteral("frmSelRelatorioListaDeFuncionario"));
+    ASSERT_TRUE(j);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(j.get()));
+    j->chkBloqueado->setChecked(true);
+    QTemporaryDir saida;
+    const QString arquivo = saida.filePath(QStringLiteral("lista.xlsx"));
+    const auto noDestino = [&] {
+        return QDir(saida.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    {
+        const teste::ArquivosLimitados limite(1024 * 1024);
+        ASSERT_TRUE(limite.posto());
+        escolherArquivo(arquivo, 0);
+        QTest::mouseClick(j->btnExportarExcel, Qt::LeftButton);
+    }
+    EXPECT_EQ(mensagens().last(), QStringLiteral("Erro ao criar o arquivo!"));
+    EXPECT_EQ(noDestino(), QStringList());
+    EXPECT_FALSE(j->pgbExportarXLS->isVisible());
+
+    escolherArquivo(arquivo, 0);
+    QTest::mouseClick(j->btnExportarExcel, Qt::LeftButton);
+    EXPECT_EQ(mensagens().last(), QStringLiteral("Arquivo criado com sucesso!"));
+    EXPECT_EQ(noDestino(), QStringList { QStringLiteral("lista.xlsx") });
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"),
+        { QStringLiteral("-p"), arquivo, QStringLiteral("xl/worksheets/sheet1.xml") });
+    ASSERT_TRUE(unzip.waitForFinished(60000));
+    EXPECT_EQ(unzip.readAllStandardOutput().count("</row>"), 20007);
 }
 
 PORTARIS_AMBOS_MOTORES(SelRefeicoesJanela);

@@ -1,12 +1,17 @@
+#include "../LimitesDeDisco.h"
 #include "Fotos.h"
 #include "mIntelJPEGLibrary.h"
 #include "modAtualizaBD.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -34,6 +39,33 @@ TEST(JPEG, CodificaEQualidadeConta)
     for (int q : { 0, 101 })
         EXPECT_FALSE(mIntelJPEGLibrary::CodificarJPEG(imagem, q).has_value()) << q;
     EXPECT_FALSE(mIntelJPEGLibrary::CodificarJPEG(QImage(), 60).has_value());
+}
+
+// A photo the disk refuses past a file-size limit is said with the system's
+// reason, and the file keeps what it held: not a cut JPEG under its name.
+TEST(JPEG, APhotoTheDiskRefusesIsSaidAndTheFileKeepsItsContent)
+{
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("foto.jpg"));
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("antigo");
+    }
+    const QImage imagem = ruido(32, 32);
+    ASSERT_GT(mIntelJPEGLibrary::CodificarJPEG(imagem, 90)->size(), 1000);
+    mIntelJPEGLibrary::ResultadoJPEG r;
+    {
+        const teste::ArquivosLimitados limite(1000);
+        r = mIntelJPEGLibrary::GravarJPEG(imagem, arquivo, 90);
+    }
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.descricao.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << r.descricao.toStdString();
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("antigo"));
+    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 TEST(JPEG, GravaSubstituindoEOsBytesSaoOsDoArquivo)

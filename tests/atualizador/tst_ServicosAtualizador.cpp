@@ -3,6 +3,7 @@
 // the settings writer, the payloads, the files' version stamps, the folders
 // and the library probes.
 #include "../CaminhoConstruido.h"
+#include "../LimitesDeDisco.h"
 #include "AmbienteAtualizador.h"
 #include "CDadosArquivo.h"
 #include "CDadosResource.h"
@@ -17,6 +18,8 @@
 #include <QProcess>
 #include <QtEndian>
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 #include <system_error>
 
@@ -276,6 +279,35 @@ TEST_F(Servicos, PayloadIsWrittenOnceWholeOverReadOnlyAndLongerFiles)
     }
     // Nothing of a half-written file is ever left beside the target.
     EXPECT_EQ(QDir(pastaAlvo).entryList(QDir::Files).size(), 3);
+}
+
+// A payload the disk refuses (a file-size limit) is said with the system's
+// reason, and the program it replaces keeps its bytes: a cut copy is never
+// renamed over it.
+TEST_F(Servicos, APayloadTheDiskRefusesIsSaidAndTheProgramKeepsItsBytes)
+{
+    const QString alvo = QDir(pasta("programas")).filePath(QStringLiteral("limitado.exe"));
+    {
+        QFile f(alvo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("antigo");
+    }
+    CDadosResource r;
+    ASSERT_TRUE(r.LerDadosResource(1, QStringLiteral("PORTARIS_TESTE.EXE")));
+    bool gerado = true;
+    {
+        // The payload is 59 bytes.
+        const teste::ArquivosLimitados limite(16);
+        gerado = r.GerarArquivo(alvo);
+    }
+    EXPECT_FALSE(gerado);
+    EXPECT_EQ(ErroAtualizacao().RetornarErro5(), EFBIG);
+    EXPECT_TRUE(
+        ErroAtualizacao().RetornarErro6().contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << ErroAtualizacao().RetornarErro6().toStdString();
+    EXPECT_EQ(lerArquivo(alvo), QByteArray("antigo"));
+    EXPECT_EQ(QDir(pasta("programas")).entryList(QDir::Files | QDir::Hidden),
+        QStringList { QStringLiteral("limitado.exe") });
 }
 
 TEST_F(Servicos, PayloadRefusesARunningProgramAndAFolderItCannotWrite)

@@ -1,5 +1,6 @@
 // Connections, transactions, savepoints and record reading.
 
+#include "../LimitesDeDisco.h"
 #include "BancoDeTeste.h"
 #include "TextoUtf8.h"
 #include "Transacao.h"
@@ -13,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -819,6 +821,92 @@ TEST(ConexaoSQLite, AFileThatCannotKeepALogIsRefusedWithTheEnginesMessage)
             << e.mensagem.toStdString();
         EXPECT_FALSE(c.aberta());
         QFile::setPermissions(pasta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+}
+
+// SQLite says "database or disk is full" (or "disk I/O error") whichever
+// file could not grow: the message names the place that failed. A write on
+// a full disk names the database's folder and its room, never SQLite's
+// temporary folder; under a file-size limit, at the opening or at a write,
+// the limit; a read that sorts past it, the temporary folder.
+TEST(ConexaoSQLite, AFullDiskOrAFileSizeLimitIsNamedWhereTheWriteFailed)
+{
+    const QString inserir = QStringLiteral("INSERT INTO t (x) VALUES (randomblob(20000))");
+    const auto encher = [&](Conexao &c) {
+        ErroBanco erro;
+        for (int i = 0; i < 2000 && erro.ok(); ++i)
+            erro = c.executar(inserir).erro;
+        return erro;
+    };
+    const QString temporaria = QStringLiteral("SQLite's temporary folder");
+    {
+        SCOPED_TRACE("the database's disk is full");
+        QTemporaryDir raiz;
+        const PastaPequena pequena(raiz.filePath(QStringLiteral("disco")), 512);
+        if (pequena.montada()) {
+            const QString arquivo = pequena.pasta() + QStringLiteral("/Portaris.db");
+            Conexao c;
+            ASSERT_TRUE(c.abrir(arquivoSQLite(arquivo)).ok());
+            ASSERT_TRUE(c.executar(QStringLiteral("CREATE TABLE t (x BLOB)")).ok());
+            const ErroBanco erro = encher(c);
+            EXPECT_TRUE(erro.falhaDeDisco()) << erro.mensagem.toStdString();
+            EXPECT_TRUE(erro.mensagem.contains(
+                QStringLiteral("the database's folder: ") + pequena.pasta() + QStringLiteral(" (")))
+                << erro.mensagem.toStdString();
+            EXPECT_FALSE(erro.mensagem.contains(temporaria)) << erro.mensagem.toStdString();
+        } else {
+            std::cerr << "a small folder takes root to mount: its case is left out\n";
+        }
+    }
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("Portaris.db"));
+    {
+        Conexao c;
+        ASSERT_TRUE(c.abrir(arquivoSQLite(arquivo)).ok());
+        ASSERT_TRUE(c.executar(QStringLiteral("CREATE TABLE t (x BLOB)")).ok());
+        ASSERT_TRUE(c.executar(inserir).ok());
+    }
+    ParametrosConexao existente = arquivoSQLite(arquivo);
+    existente.criarArquivo = false;
+    {
+        SCOPED_TRACE("a write past a file-size limit of 64 KB");
+        Conexao c;
+        ASSERT_TRUE(c.abrir(existente).ok());
+        const ArquivosLimitados limite(64 * 1024);
+        const ErroBanco erro = encher(c);
+        EXPECT_TRUE(erro.falhaDeDisco()) << erro.mensagem.toStdString();
+        EXPECT_TRUE(erro.mensagem.contains(
+            QStringLiteral("the file-size limit (ulimit -f) of 64 KB, in the database's folder: ")
+            + pasta.path()))
+            << erro.mensagem.toStdString();
+        EXPECT_FALSE(erro.mensagem.contains(temporaria)) << erro.mensagem.toStdString();
+    }
+    {
+        SCOPED_TRACE("a read that sorts past the limit");
+        Conexao c;
+        ASSERT_TRUE(c.abrir(existente).ok());
+        const ArquivosLimitados limite(64 * 1024);
+        const ErroBanco erro = c.percorrer(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                           "WHERE i < 200000) SELECT i, printf('%0100d', i) AS t FROM n "
+                           "ORDER BY t DESC"),
+            {}, [](const auto &) { return true; });
+        EXPECT_TRUE(erro.falhaDeDisco()) << erro.mensagem.toStdString();
+        EXPECT_TRUE(erro.mensagem.contains(QStringLiteral("the file-size limit (ulimit -f)")))
+            << erro.mensagem.toStdString();
+        EXPECT_TRUE(erro.mensagem.contains(temporaria)) << erro.mensagem.toStdString();
+    }
+    {
+        SCOPED_TRACE("the opening under a file-size limit of 1 KB");
+        const ArquivosLimitados limite(1024);
+        Conexao c;
+        ErroBanco erro = c.abrir(existente);
+        if (erro.ok())
+            erro = encher(c);
+        EXPECT_TRUE(
+            erro.mensagem.contains(QStringLiteral("the file-size limit (ulimit -f) of 1 KB")))
+            << erro.mensagem.toStdString();
+        EXPECT_FALSE(erro.mensagem.contains(temporaria)) << erro.mensagem.toStdString();
     }
 }
 

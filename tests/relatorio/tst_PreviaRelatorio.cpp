@@ -7,10 +7,12 @@
 // The store's own round trip (every kind of item and its style) has no
 // database.
 
+#include "../LimitesDeDisco.h"
 #include "../VariavelDeAmbiente.h"
 #include "AmbienteRelatorios.h"
 
 #include <ErroBanco.h>
+#include <LugarFalhaDisco.h>
 #include <PaginasGuardadas.h>
 #include <PastaTemporaria.h>
 #include <PreviaRelatorio.h>
@@ -385,31 +387,6 @@ TEST_P(PreviaGrande, EscapeOnThePreviewStopsTheRunFromItsModalDialog)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
-// Files of this process that cannot grow past a size, as in a small or full
-// temporary folder: a write past it fails with the system's error (the
-// signal that would end the process ignored meanwhile).
-class ArquivosLimitados
-{
-public:
-    explicit ArquivosLimitados(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_antes);
-        m_sinal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limite = m_antes;
-        limite.rlim_cur = bytes;
-        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limite), 0);
-    }
-    ~ArquivosLimitados()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_antes);
-        std::signal(SIGXFSZ, m_sinal);
-    }
-
-private:
-    rlimit m_antes {};
-    void (*m_sinal)(int) = SIG_DFL;
-};
-
 // The page file stops growing after a few pages: the run stops there with
 // the file's error under the program's words, its preview goes, and the
 // pages after the failure are not piled up in memory.
@@ -522,22 +499,38 @@ TEST(PastaTemporaria, ATmpdirThatIsNoFolderIsRefusedByItsName)
         platform::database::PastaTemporaria::DosProgramas(QString()).pasta, QStringLiteral("/tmp"));
 }
 
-// SQLite's "disk is full" names the folder its sorts go to and its room:
-// a read of a large report writes nowhere else.
-TEST(PastaTemporaria, SqlitesFullDiskNamesItsTemporaryFolder)
+// SQLite's "disk is full" names the folder its sorts go to and its room
+// for a step that writes nothing else (a read), the database's folder for
+// one that writes the database.
+TEST(PastaTemporaria, SqlitesFullDiskNamesTheFolderOfTheStep)
 {
-    const auto erro = platform::database::ErroBanco::de(
-        QSqlError(QStringLiteral("Unable to fetch row"), QStringLiteral("database or disk is full"),
-            QSqlError::ConnectionError, QStringLiteral("13")),
-        platform::database::Motor::SQLite);
-    EXPECT_EQ(erro.tipo, platform::database::TipoErro::DiscoCheio);
+    QTemporaryDir banco;
+    const QString arquivo = banco.filePath(QStringLiteral("Portaris.db"));
     const QString pasta = platform::database::PastaTemporaria::DoSQLite();
     ASSERT_FALSE(pasta.isEmpty());
-    EXPECT_TRUE(erro.mensagem.startsWith(QStringLiteral("database or disk is full")))
-        << erro.mensagem.toStdString();
-    EXPECT_TRUE(erro.mensagem.contains(QDir::toNativeSeparators(pasta) + QStringLiteral(" (")))
-        << erro.mensagem.toStdString();
-    EXPECT_TRUE(erro.mensagem.contains(QStringLiteral(" free)"))) << erro.mensagem.toStdString();
+    for (const bool leitura : { true, false }) {
+        platform::database::PassoSQLite passo;
+        passo.arquivoBanco = arquivo;
+        passo.somenteLeitura = leitura;
+        passo.erroSistema = ENOSPC;
+        const auto erro = platform::database::ErroBanco::de(
+            QSqlError(QStringLiteral("Unable to fetch row"),
+                QStringLiteral("database or disk is full"), QSqlError::ConnectionError,
+                QStringLiteral("13")),
+            platform::database::Motor::SQLite, &passo);
+        EXPECT_EQ(erro.tipo, platform::database::TipoErro::DiscoCheio);
+        EXPECT_TRUE(erro.mensagem.startsWith(QStringLiteral("database or disk is full")))
+            << erro.mensagem.toStdString();
+        const QString lugar = leitura
+            ? QString(QDir::toNativeSeparators(pasta) + QStringLiteral(" ("))
+            : QString(QStringLiteral("the database's folder: ")
+                + QDir::toNativeSeparators(banco.path()) + QStringLiteral(" ("));
+        EXPECT_TRUE(erro.mensagem.contains(lugar)) << erro.mensagem.toStdString();
+        EXPECT_EQ(erro.mensagem.contains(QStringLiteral("temporary folder")), leitura)
+            << erro.mensagem.toStdString();
+        EXPECT_TRUE(erro.mensagem.contains(QStringLiteral(" free)")))
+            << erro.mensagem.toStdString();
+    }
     // SQLite's own order of choice.
     QTemporaryDir propria;
     {

@@ -3,6 +3,7 @@
 // read back; and their rows written to CSV files (read back byte for byte)
 // and workbooks (unpacked, the sheet read as XML).
 
+#include "../LimitesDeDisco.h"
 #include "AmbienteRelatorios.h"
 #include "FerramentaRelatorio.h"
 
@@ -17,6 +18,13 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QXmlStreamReader>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <iostream>
+#include <optional>
 
 namespace Exportacao = ExportacaoRelatorio;
 namespace Refeicoes = RelatoriosRefeicoes;
@@ -520,6 +528,192 @@ TEST_P(RefeicoesRelatorio, ExportsHaveNoRowLimit)
     EXPECT_EQ(linhasPlanilha(membro(xlsx.arquivo, u"xl/worksheets/sheet1.xml"_qs)).size(), n + 1);
 }
 
+// The rows of a workbook's sheet as the archive holds them, counted without
+// the library that wrote it.
+qsizetype linhasNaPlanilha(const QString &arquivo)
+{
+    return linhasPlanilha(membro(arquivo, u"xl/worksheets/sheet1.xml"_qs)).size();
+}
+
+// What a folder holds, hidden files too.
+QStringList conteudo(const QString &pasta)
+{
+    return QDir(pasta).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+class PlanilhaGrande : public RefeicoesRelatorio
+{
+protected:
+    static constexpr int Funcionarios = 20006;
+    void SetUp() override
+    {
+        RefeicoesRelatorio::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const QString serie = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT "
+                                             "i + 1 FROM n WHERE i < %1) ")
+                                  .arg(Funcionarios);
+        exec(serie + QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) SELECT i, 0 FROM n"));
+        exec(serie
+                + QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, COD_DEPARTAMENTO, "
+                                 "Bloqueado) SELECT i, 'Funcionário ' || i, 30, ? FROM n"),
+            { false });
+    }
+
+    // The runner's employee list to a workbook, as an operator's shell runs
+    // it: under a file-size limit (bytes; 0 none), with TMPDIR (empty: the
+    // environment's). The exit code (-1: it did not end), its errors and
+    // output.
+    int exportar(const QString &arquivo, rlim_t limite, const QString &tmpdir, QString &erros,
+        QString &saida)
+    {
+        const auto &p = m_banco->parametros();
+        QProcess processo;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(u"PORTARIS_DB_USER"_qs, p.usuario);
+        ambiente.insert(u"PORTARIS_DB_PASSWORD"_qs, p.senha);
+        if (!tmpdir.isEmpty())
+            ambiente.insert(u"TMPDIR"_qs, tmpdir);
+        processo.setProcessEnvironment(ambiente);
+        processo.setChildProcessModifier([limite] {
+            if (limite == 0)
+                return;
+            // As a shell's ulimit leaves it: the signal's default.
+            std::signal(SIGXFSZ, SIG_DFL);
+            rlimit r {};
+            getrlimit(RLIMIT_FSIZE, &r);
+            r.rlim_cur = limite;
+            setrlimit(RLIMIT_FSIZE, &r);
+        });
+        processo.start(portaris::teste::CaminhoConstruido(PORTARIS_RELATORIO_TOOL),
+            argumentos(p) + QStringList { u"--xlsx"_qs, arquivo });
+        if (!processo.waitForFinished(240000))
+            return -1;
+        erros = QString::fromUtf8(processo.readAllStandardError());
+        saida = QString::fromUtf8(processo.readAllStandardOutput());
+        return processo.exitStatus() == QProcess::NormalExit ? processo.exitCode() : -1;
+    }
+    static QStringList argumentos(const platform::database::ParametrosConexao &p)
+    {
+        return { u"--provider"_qs, p.provedor, u"--location"_qs, p.local, u"--database"_qs, p.banco,
+            u"--report"_qs, u"tolRelListaDeFuncionarios"_qs, u"--param"_qs, u"empresas=3"_qs,
+            u"--param"_qs, u"tipos=controlado,controladoperiodo,bloqueado,bloqueadoperiodo"_qs };
+    }
+};
+
+// A workbook whose parts cannot grow, in the temporary folder or where it is
+// written (a file-size limit, a small temporary folder), is refused with
+// the place that failed, and no file is left, neither the chosen one nor a
+// part; with room, the sheet holds every row.
+TEST_P(PlanilhaGrande, TheRunnersWorkbookIsWholeOrRefusedWithItsReason)
+{
+    QTemporaryDir raiz;
+    const struct
+    {
+        const char *nome;
+        rlim_t limite;
+        int pastaKb; // a temporary folder of this size; 0: the environment's
+        QString motivo; // in the reason; empty: a whole workbook
+        int saidaKb = 0; // the chosen folder of this size; 0: one with room
+    } casos[] = {
+        { "ulimit -f 64", 64 * 1024, 0,
+            u"the file-size limit (ulimit -f) of 64 KB stopped the workbook's parts"_qs },
+        { "ulimit -f 1024", 1024 * 1024, 0,
+            u"the file-size limit (ulimit -f) of 1 MB stopped the workbook's parts"_qs },
+        { "TMPDIR on 1 MB", 0, 1024, u"could not hold the workbook's parts"_qs },
+        { "TMPDIR on 4 MB", 0, 4096, u"could not hold the workbook's parts"_qs },
+        { "the chosen folder on 128 KB", 0, 0, u"could not hold it"_qs, 128 },
+        { "with room", 0, 0, {} },
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        std::optional<PastaPequena> temporaria;
+        if (c.pastaKb > 0) {
+            temporaria.emplace(
+                raiz.filePath(QString::fromLatin1(c.nome).replace(u' ', u'-')), c.pastaKb);
+            if (!temporaria->montada()) {
+                std::cerr << "a small folder takes root to mount: " << c.nome << " left out\n";
+                continue;
+            }
+        }
+        QTemporaryDir saida;
+        std::optional<PastaPequena> destino;
+        if (c.saidaKb > 0) {
+            destino.emplace(saida.filePath(u"pequena"_qs), c.saidaKb);
+            if (!destino->montada()) {
+                std::cerr << "a small folder takes root to mount: " << c.nome << " left out\n";
+                continue;
+            }
+        }
+        const QString pastaSaida = destino ? destino->pasta() : saida.path();
+        const QString arquivo = QDir(pastaSaida).filePath(u"l.xlsx"_qs);
+        QString erros, linhas;
+        const int codigo = exportar(
+            arquivo, c.limite, temporaria ? temporaria->pasta() : QString(), erros, linhas);
+        if (c.motivo.isEmpty()) {
+            ASSERT_EQ(codigo, 0) << erros.toStdString();
+            EXPECT_EQ(linhas.trimmed(), arquivo + u": 20006 rows"_qs);
+            EXPECT_EQ(linhasNaPlanilha(arquivo), Funcionarios + 1);
+            EXPECT_EQ(conteudo(saida.path()), QStringList { u"l.xlsx"_qs });
+            continue;
+        }
+        EXPECT_EQ(codigo, 3) << erros.toStdString();
+        EXPECT_TRUE(erros.contains(arquivo + u" was not written whole: "_qs))
+            << erros.toStdString();
+        EXPECT_TRUE(erros.contains(c.motivo)) << erros.toStdString();
+        if (temporaria || destino) {
+            EXPECT_TRUE(erros.contains((temporaria ? temporaria : destino)->pasta() + u" ("_qs))
+                << erros.toStdString();
+        }
+        EXPECT_TRUE(linhas.isEmpty()) << linhas.toStdString();
+        EXPECT_EQ(conteudo(pastaSaida), QStringList());
+        // No part left there (Qt's own runtime folder aside, made there when
+        // XDG_RUNTIME_DIR is unset).
+        if (temporaria) {
+            EXPECT_EQ(conteudo(temporaria->pasta()).filter(QRegularExpression(u"^(?!runtime-)"_qs)),
+                QStringList());
+        }
+    }
+}
+
+// A kill while the workbook is being written leaves nothing beside the
+// chosen name, not even a hidden part.
+TEST_P(PlanilhaGrande, AKillDuringTheExportLeavesNoFile)
+{
+    QTemporaryDir saida;
+    const auto &p = m_banco->parametros();
+    QProcess processo;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(u"PORTARIS_DB_USER"_qs, p.usuario);
+    ambiente.insert(u"PORTARIS_DB_PASSWORD"_qs, p.senha);
+    processo.setProcessEnvironment(ambiente);
+    processo.start(portaris::teste::CaminhoConstruido(PORTARIS_RELATORIO_TOOL),
+        argumentos(p) + QStringList { u"--xlsx"_qs, saida.filePath(u"l.xlsx"_qs) });
+    ASSERT_TRUE(processo.waitForStarted());
+    // Killed once a file it holds open in the folder has bytes: the
+    // workbook is being written there (the library writes it at the end).
+    const QString descritores = u"/proc/%1/fd"_qs.arg(processo.processId());
+    bool escrevendo = false;
+    while (!escrevendo && processo.state() == QProcess::Running) {
+        for (const QFileInfo &d :
+            QDir(descritores)
+                .entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            struct stat info
+            {
+            };
+            if (d.symLinkTarget().startsWith(saida.path() + u'/')
+                && ::stat(QFile::encodeName(d.filePath()).constData(), &info) == 0
+                && info.st_size > 0)
+                escrevendo = true;
+        }
+    }
+    ASSERT_TRUE(escrevendo) << "the runner ended before it wrote in the folder";
+    processo.kill();
+    ASSERT_TRUE(processo.waitForFinished(60000));
+    EXPECT_EQ(conteudo(saida.path()), QStringList());
+}
+
 TEST(NomeExportacao, TheCsvNameTakesItsExtensionAndTheWorkbookItsOwn)
 {
     const struct
@@ -620,6 +814,7 @@ TEST_P(RefeicoesRelatorio, TheRunnerWritesWhatTheDialogShowsAndExports)
 }
 
 PORTARIS_AMBOS_MOTORES(RefeicoesRelatorio);
+PORTARIS_AMBOS_MOTORES(PlanilhaGrande);
 
 } // namespace
 } // namespace teste

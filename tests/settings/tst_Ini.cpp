@@ -1,8 +1,19 @@
 #include "AmbienteTeste.h"
 
+#include "../LimitesDeDisco.h"
+
 #include "AnsiCodePage.h"
 #include "IniFile.h"
 #include "modINI.h"
+
+#include <FileLock.h>
+
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <optional>
 
 using platform::IniFile;
 
@@ -24,6 +35,63 @@ protected:
         return arquivo.open(QIODevice::ReadOnly) ? arquivo.readAll() : QByteArray();
     }
 };
+
+// A settings file whose new content the disk refuses (a file-size limit, a
+// full folder) is said with the system's reason, and keeps its content: a
+// buffered write the disk refused at the commit was taken for done, and the
+// file was named empty or cut.
+TEST(EscritaInteira, ASettingsFileTheDiskRefusesKeepsItsContentAndSaysWhy)
+{
+    QTemporaryDir raiz;
+    const QByteArray novo(2000, 'n');
+    const struct
+    {
+        const char *nome;
+        int erro;
+    } casos[] = { { "a file-size limit", EFBIG }, { "a full folder", ENOSPC } };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString pasta = raiz.filePath(QString::fromLatin1(c.nome).replace(u' ', u'-'));
+        std::optional<teste::PastaPequena> pequena;
+        if (c.erro == ENOSPC) {
+            pequena.emplace(pasta, 64);
+            if (!pequena->montada()) {
+                std::cerr << "a small folder takes root to mount: " << c.nome << " left out\n";
+                continue;
+            }
+        } else {
+            ASSERT_TRUE(QDir().mkpath(pasta));
+        }
+        const QString arquivo = QDir(pasta).filePath(QStringLiteral("PORTARIS.INI"));
+        ASSERT_TRUE(platform::writeFileAtomically(
+            arquivo, "[S]\nk=antes\n", QFile::ReadOwner | QFile::WriteOwner));
+        std::optional<teste::ArquivosLimitados> limite;
+        if (c.erro == EFBIG) {
+            limite.emplace(1000);
+        } else {
+            // The rest of the folder taken.
+            QFile enchimento(QDir(pasta).filePath(QStringLiteral("enchimento")));
+            ASSERT_TRUE(enchimento.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray bloco(4096, 'x');
+            while (enchimento.write(bloco) == bloco.size()) { }
+        }
+        const platform::Outcome feito
+            = platform::writeFileAtomically(arquivo, novo, QFile::ReadOwner | QFile::WriteOwner);
+        limite.reset();
+        EXPECT_FALSE(feito.ok);
+        EXPECT_EQ(feito.code, c.erro) << feito.message.toStdString();
+        EXPECT_TRUE(feito.message.contains(arquivo)) << feito.message.toStdString();
+        EXPECT_TRUE(feito.message.contains(QString::fromLocal8Bit(std::strerror(c.erro))))
+            << feito.message.toStdString();
+        QFile lido(arquivo);
+        ASSERT_TRUE(lido.open(QIODevice::ReadOnly));
+        EXPECT_EQ(lido.readAll(), QByteArray("[S]\nk=antes\n"));
+        EXPECT_EQ(QDir(pasta)
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                      .filter(QStringLiteral("PORTARIS")),
+            QStringList { QStringLiteral("PORTARIS.INI") });
+    }
+}
 
 struct CasoLeitura
 {
