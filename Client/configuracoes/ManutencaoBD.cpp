@@ -80,6 +80,14 @@ ErroBanco excluirBilhetes(Conexao &c, const Escolha &e, Resultado &r)
             QStringLiteral("DELETE FROM Bilhetes WHERE DataHora BETWEEN ? AND ?"), limites(e));
         if (!feito.ok())
             return feito.erro;
+        // The monitor looks a release's row up by its identity only while
+        // the release is fresh: the period's identities go with its rows,
+        // or the table would grow by one row per passage for ever.
+        const auto identidades = c.executar(
+            QStringLiteral("DELETE FROM LiberacoesGravadas WHERE DataHora BETWEEN ? AND ?"),
+            limites(e));
+        if (!identidades.ok())
+            return identidades.erro;
         // Visits of the period no longer have the passages that marked them.
         const auto visitas = c.executar(QStringLiteral("UPDATE Visitas SET PassouCartao = 0 "
                                                        "WHERE VALIDADE_INICIO BETWEEN ? AND ?"),

@@ -85,7 +85,12 @@ protected:
         exec(QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, Tipo, NumZarvo, DataHora) "
                             "VALUES (1, 0, 1, ?)"),
             { quando });
+        // The identity of the release the monitor stored it for.
+        exec(QStringLiteral("INSERT INTO LiberacoesGravadas (Liberacao, NumZarvo, DataHora) "
+                            "VALUES (?, 1, ?)"),
+            { QStringLiteral("%1").arg(++m_liberacoes, 32, 10, QLatin1Char('0')), quando });
     }
+    int m_liberacoes = 0;
     void visitante(
         int cod, QList<std::pair<QDateTime, QDateTime>> visitas, const QStringList &cartoes = {})
     {
@@ -123,6 +128,8 @@ TEST_P(ManutencaoBDTeste, AOneDayPeriodTakesTheWholeDayOfEventsAndTickets)
         EXPECT_EQ(r.bilhetes, c.bilhetes ? 3 : 0);
         EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Eventos")), c.eventosRestantes);
         EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Bilhetes")), c.bilhetesRestantes);
+        EXPECT_EQ(
+            contar(QStringLiteral("SELECT COUNT(*) FROM LiberacoesGravadas")), c.bilhetesRestantes);
     }
     // Only the visit that began in the period lost its mark.
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Visitas WHERE PassouCartao = 0")), 1);
