@@ -34,7 +34,7 @@ TEST_P(CriacaoBanco, DatabaseReportsExactlyTheDescription)
     ASSERT_TRUE(banco.has_value()) << erro.mensagem.toStdString();
     const QString esperado = textoDoEsquema(EsquemaAtual::esquema(GetParam()));
     EXPECT_EQ(banco->toStdString(), esperado.toStdString());
-    EXPECT_EQ(tabelasDoBanco(conexao()).size(), 60);
+    EXPECT_EQ(tabelasDoBanco(conexao()).size(), 61);
 }
 
 TEST_P(CriacaoBanco, HoldsTheFixedRows)
