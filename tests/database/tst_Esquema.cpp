@@ -24,10 +24,9 @@ TEST_P(DescricaoPorMotor, HasTheSixtyOneTablesOfTheCurrentVersion)
     const Esquema &e = EsquemaAtual::esquema(GetParam());
     EXPECT_EQ(e.versao(), QStringLiteral("6.3.7"));
     EXPECT_EQ(e.tabelas().size(), 61);
-    for (const char *nome :
-        { "Pessoas", "Zarvos", "Bilhetes", "UsuariosBioSagem", "TrilhaAuditoriaAcessosNegados",
-            "FuncionariosIntegracao", "LinhaProduto", "Renomear", "ArquivosLocais",
-            "LiberacoesGravadas" })
+    for (const char *nome : { "Pessoas", "Zarvos", "Bilhetes", "UsuariosBioSagem",
+             "TrilhaAuditoriaAcessosNegados", "FuncionariosIntegracao", "LinhaProduto", "Renomear",
+             "ArquivosLocais", "LiberacoesGravadas" })
         EXPECT_NE(e.tabela(QString::fromLatin1(nome)), nullptr) << nome;
     EXPECT_EQ(e.tabela(QStringLiteral("EventosNew")), nullptr) << "exists only during an upgrade";
 }

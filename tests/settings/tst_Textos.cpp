@@ -61,8 +61,8 @@ TEST_F(TextosTest, MonitorTableHoldsEveryPortugueseRowAndItsTranslations)
     // failures of the automatic export and of the alarm mail, and the
     // refusal of a card whose facts could not be read in time, and the
     // database connection lost and open again with the refusal meanwhile.
-    const QList<qint32> proprios { 3645, 3646, 2960, 2961, 2962, 2963, 2964, 2923, 2924, 2930,
-        2931, 2932, 2933 };
+    const QList<qint32> proprios { 3645, 3646, 2960, 2961, 2962, 2963, 2964, 2923, 2924, 2930, 2931,
+        2932, 2933 };
     QList<qint32> portugues;
     for (qint32 id : tabela->Ids()) {
         if (id < 10000 && !proprios.contains(id))
