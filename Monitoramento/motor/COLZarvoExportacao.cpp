@@ -66,12 +66,11 @@ void COLZarvo::esperarExportacao(qint64 liberacao, const CExportaBilhete::Passag
         ? QStringLiteral("the database did not give its data (%1)").arg(r.erro.mensagem)
         : r.recusa;
     m_console->GravarDebug(
-        QStringLiteral("(ExportaBilheteAutomatico) (Zarvo: %1) ERRO: the passage of person %2 at "
-                       "%3 is %4, its export line waits: %5")
-            .arg(passagem.numZarvo)
-            .arg(passagem.codPessoa)
-            .arg(passagem.dataHora.toString(Qt::ISODateWithMs), ondeEsta(passagem.guardada),
-                motivo));
+        QStringLiteral("(ExportaBilheteAutomatico) (Zarvo: %1) ERRO: the passage is %2, its export "
+                       "line is not written yet: it waits (%3); person %4 at %5")
+            .arg(QString::number(passagem.numZarvo), ondeEsta(passagem.guardada), motivo,
+                QString::number(passagem.codPessoa),
+                passagem.dataHora.toString(Qt::ISODateWithMs)));
     if (const auto aviso = m_exportacoesPendentes.Recusada(m_contexto.Relogio().tick(), motivo))
         avisoExportacao(*aviso, true);
 }
