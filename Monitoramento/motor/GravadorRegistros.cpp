@@ -1504,23 +1504,11 @@ GravadorRegistros::Escoamento GravadorRegistros::escoarLote(DiarioRegistros &d, 
 {
     Escoamento e;
     for (int i = 0; i < LoteEscoamento && !d.vazio(); ++i) {
-        const Registro registro = d.pendentes().front();
         // Only the row that was on its way when a run ended (or a
-        // connection dropped) may be there already: nothing later was tried;
-        // and a release's passage whose road could not ask the database,
-        // of any kind. Not asked is not found: tried again later.
-        std::optional<bool> estava = false;
-        if (registro.procurar)
-            estava = procurarGravado(registro, false);
-        else if (m_verificarPrimeiro)
-            estava = procurarGravado(registro, true);
-        const ErroBanco erro = !estava
-            ? ErroBanco::outro(
-                QStringLiteral("the database could not tell whether a kept row is stored"),
-                TipoErro::TempoEsgotado)
-            : *estava ? ErroBanco {}
-                      : gravarDoDiario(registro);
-        if (!erro.ok() && erro.passageira()) {
+        // connection dropped) may be there already: nothing later was tried.
+        const Registro registro = d.pendentes().front();
+        const ErroBanco erro = gravarGuardado(registro, m_verificarPrimeiro, e);
+        if (!erro.ok()) {
             if (erro.tipo == TipoErro::ConexaoPerdida)
                 m_verificarPrimeiro = true;
             m_proximaTentativa = agora + IntervaloTentativasMs;
@@ -1528,17 +1516,6 @@ GravadorRegistros::Escoamento GravadorRegistros::escoarLote(DiarioRegistros &d, 
                 anunciarCausa(erro);
             e.erro = erro;
             return e;
-        }
-        if (!erro.ok()) {
-            // Refused for good (a constraint): it would refuse it again.
-            ++e.recusados;
-            if (registro.tipo == Registro::Tipo::Bilhete)
-                modBilhetes::RegistrarFalha(m_contexto, registro.codPessoa, erro);
-            else
-                qCWarning(lcGravador).noquote() << "the kept event of type" << registro.tipoEvento
-                                                << "was refused:" << erro.mensagem;
-        } else if (!*estava) {
-            ++e.gravados;
         }
         if (!d.concluirPrimeiro()) {
             // Stored, not marked: the next try looks before it stores.
@@ -1563,6 +1540,38 @@ GravadorRegistros::Escoamento GravadorRegistros::escoarLote(DiarioRegistros &d, 
     return e;
 }
 
+ErroBanco GravadorRegistros::gravarGuardado(const Registro &registro, bool verificar, Escoamento &e)
+{
+    // A release's passage whose road could not ask the database may be
+    // there, of any kind; so may a row that was on its way (verificar), of
+    // its own kind. Not asked is not found: tried again later.
+    std::optional<bool> estava = false;
+    if (registro.procurar)
+        estava = procurarGravado(registro, false);
+    else if (verificar)
+        estava = procurarGravado(registro, true);
+    const ErroBanco erro = !estava
+        ? ErroBanco::outro(
+            QStringLiteral("the database could not tell whether a kept row is stored"),
+            TipoErro::TempoEsgotado)
+        : *estava ? ErroBanco {}
+                  : gravarDoDiario(registro);
+    if (!erro.ok() && erro.passageira())
+        return erro;
+    if (!erro.ok()) {
+        // Refused for good (a constraint): it would refuse it again.
+        ++e.recusados;
+        if (registro.tipo == Registro::Tipo::Bilhete)
+            modBilhetes::RegistrarFalha(m_contexto, registro.codPessoa, erro);
+        else
+            qCWarning(lcGravador).noquote() << "the kept event of type" << registro.tipoEvento
+                                            << "was refused:" << erro.mensagem;
+    } else if (!*estava) {
+        ++e.gravados;
+    }
+    return {};
+}
+
 void GravadorRegistros::escoarMemoria(DiarioRegistros &d, Escoamento &e)
 {
     for (int i = 0; i < LoteEscoamento; ++i) {
@@ -1570,27 +1579,8 @@ void GravadorRegistros::escoarMemoria(DiarioRegistros &d, Escoamento &e)
         if (!r)
             return;
         const Registro registro = *r;
-        std::optional<bool> estava = false;
-        if (registro.procurar)
-            estava = procurarGravado(registro, false);
-        const ErroBanco erro = !estava
-            ? ErroBanco::outro(
-                QStringLiteral("the database could not tell whether a kept row is stored"),
-                TipoErro::TempoEsgotado)
-            : *estava ? ErroBanco {}
-                      : gravarDoDiario(registro);
-        if (!erro.ok() && erro.passageira())
+        if (!gravarGuardado(registro, false, e).ok())
             return;
-        if (!erro.ok()) {
-            ++e.recusados;
-            if (registro.tipo == Registro::Tipo::Bilhete)
-                modBilhetes::RegistrarFalha(m_contexto, registro.codPessoa, erro);
-            else
-                qCWarning(lcGravador).noquote() << "the kept event of type" << registro.tipoEvento
-                                                << "was refused:" << erro.mensagem;
-        } else if (!*estava) {
-            ++e.gravados;
-        }
         d.concluirPrimeiroNaMemoria();
     }
 }

@@ -351,6 +351,13 @@ private:
     // The rows that wait in memory only, stored past the file's first row
     // that can be neither marked nor written anew.
     void escoarMemoria(DiarioRegistros &d, Escoamento &e);
+    // Stores one kept row, looking for it first when it may be in already
+    // (verificar: it was on its way as a run ended or a connection
+    // dropped). The error that passes when the database cannot take it now,
+    // with nothing counted; otherwise it is done with, counted in e (stored,
+    // found stored, or refused for good and logged), and the result is ok.
+    [[nodiscard]] platform::database::ErroBanco gravarGuardado(
+        const DiarioRegistros::Registro &registro, bool verificar, Escoamento &e);
     // The operator was told the disk is full (this run, or an earlier one
     // that ended so): whether it has room again, at most every
     // IntervaloTentativasMs by the engine's clock.
