@@ -275,6 +275,15 @@ protected:
             n += linha.endsWith(fim) ? 1 : 0;
         return n;
     }
+    // Long past the release's time: Ana's one passage at the terminal is
+    // stored once, exported once, and its release settled.
+    void umaPassagemExportadaDepoisDoPrazo(quint8 numero)
+    {
+        visitar(GravadorRegistros::MargemVencimentoMs + 6000);
+        EXPECT_EQ(bilhetesDeAna(numero), 1);
+        EXPECT_EQ(exportadas(numero), 1) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
+    }
     // Every passage of Ana's stored at the terminal, and only those, was
     // exported once and told to the console once.
     void exportadasEAvisadasUmaVez(quint8 numero)
@@ -1179,17 +1188,11 @@ TEST_P(Liberacoes, AnExportThatWaitedOutALockIsWrittenOnceTheLockEnds)
     // As the loop does with an error that is not a lost connection.
     z.setEstadoAtual(estEnviaConfigEntrada);
     ASSERT_TRUE(ambiente->motor.porta(n, 1, false));
-    visitar(GravadorRegistros::MargemVencimentoMs + 6000);
-    EXPECT_EQ(bilhetesDeAna(n), 1);
-    EXPECT_EQ(exportadas(n), 1) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
+    umaPassagemExportadaDepoisDoPrazo(n);
 
     encerrarExecucao();
     ASSERT_NO_FATAL_FAILURE(novaExecucao(n));
-    visitar(GravadorRegistros::MargemVencimentoMs + 6000);
-    EXPECT_EQ(bilhetesDeAna(n), 1);
-    EXPECT_EQ(exportadas(n), 1) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
+    umaPassagemExportadaDepoisDoPrazo(n);
     EXPECT_EQ(portasArrombadas(), 0);
 }
 
@@ -1236,15 +1239,11 @@ TEST_P(Liberacoes, AnExportLineTheFileRefusedIsWrittenOnceByTheRunOrTheNextStart
         if (morta) {
             ASSERT_NO_FATAL_FAILURE(novaExecucao(n));
         }
-        visitar(GravadorRegistros::MargemVencimentoMs + 6000);
-        EXPECT_EQ(exportadas(n), 1) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(QFileInfo(arquivoExportacao).size(), kInicio + 41);
-        EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
+        umaPassagemExportadaDepoisDoPrazo(n);
+        EXPECT_EQ(QFileInfo(arquivoExportacao).size(), kInicio + 41) << "the line whole, once";
         encerrarExecucao();
         ASSERT_NO_FATAL_FAILURE(novaExecucao(n));
-        visitar(GravadorRegistros::MargemVencimentoMs + 6000);
-        EXPECT_EQ(bilhetesDeAna(n), 1);
-        EXPECT_EQ(exportadas(n), 1) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        umaPassagemExportadaDepoisDoPrazo(n);
         EXPECT_EQ(portasArrombadas(), 0);
         gravadora.eventos.clear();
     }
