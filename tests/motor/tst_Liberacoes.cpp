@@ -13,6 +13,7 @@
 #include "../VariavelDeAmbiente.h"
 #include "../terminal/SimuladorEventos.h"
 #include "AmbienteAcesso.h"
+#include "SiteModo2.h"
 
 #include "ContextoMonitor.h"
 #include "ProgramFolder.h"
@@ -2023,19 +2024,9 @@ PORTARIS_AMBOS_MOTORES(Liberacoes);
 // real socket, its door opening after its relay, the engine on its timer.
 // Nothing reports that such a door opened; the terminal's answer to the
 // release is all there is to go by.
-class LiberacoesEventos : public Acesso
+class LiberacoesEventos : public SiteModo2
 {
 protected:
-    void TearDown() override
-    {
-        if (colecao)
-            colecao->EncerraPolling();
-        colecao.reset();
-        if (ambiente)
-            modZarvo2K::FinalizarComunicacao(*ambiente->contexto);
-        sim.reset();
-        Acesso::TearDown();
-    }
     // Terminal 1, door 1 without a sensor on relay 1, polled until it waits
     // for a card; the door opens half a second after its relay and closes
     // half a second later.
@@ -2070,12 +2061,6 @@ protected:
             { Ana })
             .toInt();
     }
-    int passagensNoTerminal()
-    {
-        const QString r = sim->controle(QStringLiteral("passages 1"));
-        return r.startsWith(QLatin1String("OK ")) ? r.mid(3).toInt() : -1;
-    }
-    std::unique_ptr<SimProcesso> sim;
 };
 
 // Ana's card at the door, and a fault of the line at the release. The
