@@ -2,6 +2,7 @@
 
 #include "ArquivoExportacao.h"
 #include "LayoutCronvel.h"
+#include "LimiteArquivos.h"
 #include "cCriptaDecripta.h"
 #include "modInternacional.h"
 #include "motor/EventosZarvo.h"
@@ -15,6 +16,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using platform::database::ErroBanco;
 
 namespace {
@@ -26,6 +34,78 @@ constexpr qint32 kArquivoNaoGravado = 2962;
 constexpr qint32 kEntrada = 10;
 constexpr qint32 kSaida = 11;
 
+struct Escrita
+{
+    int codigo = 0; // errno of the failure; 0: the line is in the file
+    // Part of the line may be in the file: it could not be taken back (a
+    // program wrote after it), or the file's close failed after the write.
+    bool parteFicou = false;
+};
+
+// Appends the line in one write, whole or not at all as far as this
+// program can tell: a file-size limit would take only its head, so a line
+// that would cross the limit is not begun; a head that a full disk let in
+// is cut off again, unless another program (another station on a shared
+// folder) has written after it.
+Escrita anexar(const QString &caminho, const QByteArray &linha)
+{
+    const QByteArray nome = QFile::encodeName(caminho);
+    const int fd = ::open(nome.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return { errno };
+    struct stat antes
+    {
+    };
+    if (::fstat(fd, &antes) != 0) {
+        const int codigo = errno;
+        ::close(fd);
+        return { codigo };
+    }
+    const qint64 limite = platform::LimiteTamanhoArquivo();
+    if (limite > 0 && qint64(antes.st_size) + linha.size() > limite) {
+        ::close(fd);
+        return { EFBIG };
+    }
+    qint64 escritos = 0;
+    int codigo = 0;
+    while (escritos < linha.size()) {
+        const ssize_t n
+            = ::write(fd, linha.constData() + escritos, size_t(linha.size() - escritos));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            codigo = n < 0 ? errno : EIO;
+            break;
+        }
+        escritos += n;
+    }
+    if (codigo == 0) {
+        // A close that fails may have lost what the write took (a network
+        // file system writes then): the line may be there or not.
+        if (::close(fd) != 0)
+            return { errno, true };
+        return {};
+    }
+    bool parteFicou = false;
+    if (escritos > 0) {
+        struct stat depois
+        {
+        };
+        parteFicou = !(::fstat(fd, &depois) == 0
+            && qint64(depois.st_size) == qint64(antes.st_size) + escritos
+            && ::ftruncate(fd, antes.st_size) == 0);
+    }
+    ::close(fd);
+    return { codigo, parteFicou };
+}
+
+// The file refuses lines for now; room made, or the limit raised, it takes
+// them again.
+bool recusaPassageira(int codigo)
+{
+    return codigo == EFBIG || codigo == ENOSPC || codigo == EDQUOT;
+}
+
 } // namespace
 
 CExportaBilhete::CExportaBilhete(platform::database::Conexao &conexao, IConsoleZarvos &console)
@@ -33,21 +113,31 @@ CExportaBilhete::CExportaBilhete(platform::database::Conexao &conexao, IConsoleZ
     , m_console(console)
 { }
 
-ErroBanco CExportaBilhete::ExportaBilhete(bool isCripto)
+std::optional<CExportaBilhete::Passagem> CExportaBilhete::PassagemDoZarvo(
+    const CZarvo &zarvo, bool guardada)
 {
-    if (!objZarvo || objZarvo->Leitura().Leitor >= objZarvo->Leitura().Pessoa.size())
-        return {};
-    const auto pessoa = std::dynamic_pointer_cast<IPessoaOnline>(
-        objZarvo->Leitura().Pessoa[objZarvo->Leitura().Leitor]);
+    if (zarvo.Leitura().Leitor >= zarvo.Leitura().Pessoa.size())
+        return std::nullopt;
+    const auto pessoa
+        = std::dynamic_pointer_cast<IPessoaOnline>(zarvo.Leitura().Pessoa[zarvo.Leitura().Leitor]);
     if (!pessoa)
-        return {};
-    return ExportaPassagem(
-        { pessoa->CodPessoa(), pessoa->FuncaoAtiva(), pessoa->Destino(), pessoa->DataHoraBilhete(),
-            objZarvo->Configuracao().Numero, objZarvo->Configuracao().Leitor1Local, objGuardada },
-        isCripto);
+        return std::nullopt;
+    return Passagem { pessoa->CodPessoa(), pessoa->FuncaoAtiva(), pessoa->Destino(),
+        pessoa->DataHoraBilhete(), zarvo.Configuracao().Numero, zarvo.Configuracao().Leitor1Local,
+        guardada };
 }
 
-ErroBanco CExportaBilhete::ExportaPassagem(const Passagem &passagem, bool isCripto)
+CExportaBilhete::Resultado CExportaBilhete::ExportaBilhete(bool isCripto)
+{
+    if (!objZarvo)
+        return {};
+    const std::optional<Passagem> passagem = PassagemDoZarvo(*objZarvo, objGuardada);
+    if (!passagem)
+        return {};
+    return ExportaPassagem(*passagem, isCripto);
+}
+
+CExportaBilhete::Resultado CExportaBilhete::ExportaPassagem(const Passagem &passagem, bool isCripto)
 {
     // The employee's own identifier, else the registration number; a
     // visitor's identifier. A Null stands for all zeros, but an empty
@@ -57,7 +147,7 @@ ErroBanco CExportaBilhete::ExportaPassagem(const Passagem &passagem, bool isCrip
         QStringLiteral("SELECT IDExportacao, Matricula FROM Funcionarios WHERE COD_PESSOA = ?"),
         { passagem.codPessoa });
     if (!funcionario.ok())
-        return funcionario.erro();
+        return { funcionario.erro(), {} };
     if (!funcionario.vazio()) {
         dados.idExportacao = funcionario.valor(QStringLiteral("IDExportacao"));
         dados.matricula = funcionario.valor(QStringLiteral("Matricula"));
@@ -66,7 +156,7 @@ ErroBanco CExportaBilhete::ExportaPassagem(const Passagem &passagem, bool isCrip
             QStringLiteral("SELECT IDExportacao FROM Visitantes WHERE COD_PESSOA = ?"),
             { passagem.codPessoa });
         if (!visitante.ok())
-            return visitante.erro();
+            return { visitante.erro(), {} };
         if (visitante.vazio())
             return {};
         dados.idExportacao = visitante.valor(QStringLiteral("IDExportacao"));
@@ -90,7 +180,7 @@ ErroBanco CExportaBilhete::ExportaPassagem(const Passagem &passagem, bool isCrip
     ErroBanco erro;
     const std::optional<QString> caminho = arquivoExportacao(erro);
     if (!caminho)
-        return erro;
+        return { erro, {} };
 
     if (!QDir::isAbsolutePath(*caminho)) {
         naoExportado(modInternacional::CarregarTextoParametros(
@@ -109,16 +199,18 @@ ErroBanco CExportaBilhete::ExportaPassagem(const Passagem &passagem, bool isCrip
     const QByteArray linha = BytesLinhaExportacao(linhaCronvel.texto, isCripto, cCriptaDecripta());
 
     // One write of the whole line, so that a reader never sees half of it.
-    QFile arquivo(*caminho);
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Append)
-        || arquivo.write(linha) != linha.size() || !arquivo.flush()) {
-        naoExportado(
-            modInternacional::CarregarTextoParametros(kArquivoNaoGravado,
-                { QStringLiteral("|1"), *caminho, QStringLiteral("|2"), arquivo.errorString() }),
-            passagem);
+    const Escrita escrita = anexar(*caminho, linha);
+    if (escrita.codigo == 0)
         return {};
-    }
-    arquivo.close();
+    const QString razao = escrita.codigo == EFBIG && platform::LimiteTamanhoArquivo() > 0
+        ? platform::TextoLimite()
+        : QString::fromLocal8Bit(std::strerror(escrita.codigo));
+    if (recusaPassageira(escrita.codigo) && !escrita.parteFicou)
+        return { {},
+            QStringLiteral("the file %1 does not take lines now (%2)").arg(*caminho, razao) };
+    naoExportado(modInternacional::CarregarTextoParametros(kArquivoNaoGravado,
+                     { QStringLiteral("|1"), *caminho, QStringLiteral("|2"), razao }),
+        passagem);
     return {};
 }
 

@@ -29,7 +29,9 @@ class CExportaBilhete
 public:
     // Where the file cannot be written (a path that is not absolute, a
     // missing folder, no right to write), the passage is not exported and
-    // the console gets a debug line and a status line saying so.
+    // the console gets a debug line and a status line saying so. A file
+    // that refuses a line for a reason that passes is the caller's to tell
+    // (Resultado::recusa), once for a stretch of lines.
     CExportaBilhete(platform::database::Conexao &conexao, IConsoleZarvos &console);
 
     // The terminal whose current passage is exported; set before every call.
@@ -53,6 +55,24 @@ public:
         bool guardada = false; // kept in the station's journal, not stored yet
     };
 
+    // What became of a passage's line.
+    struct Resultado
+    {
+        // The database failed as the line was made: nothing was written.
+        platform::database::ErroBanco erro;
+        // The file did not take the line now, for a reason that passes (this
+        // program's file-size limit reached, its disk or quota full): why, in
+        // the operator's words. Nothing of the line stays in the file.
+        QString recusa;
+        // The line is to be written later, whole: the file refused it, or
+        // the database failed for a reason that passes.
+        bool espera() const { return !recusa.isEmpty() || (!erro.ok() && erro.passageira()); }
+    };
+
+    // The passage of the terminal's current reader; nullopt without a
+    // person there.
+    static std::optional<Passagem> PassagemDoZarvo(const CZarvo &zarvo, bool guardada);
+
     // Appends the passage of objZarvo's current reader. Nothing is written
     // without a person at the reader, without an employee or visitor row for
     // the person, for an empty identifier, or when the automatic layout
@@ -60,10 +80,12 @@ public:
     // on; nothing has been written then (the line is written last, in one
     // write), so the same passage may be exported again once the database
     // is back.
-    [[nodiscard]] platform::database::ErroBanco ExportaBilhete(bool isCripto);
-    // Appends that passage, under the same rules.
-    [[nodiscard]] platform::database::ErroBanco ExportaPassagem(
-        const Passagem &passagem, bool isCripto);
+    [[nodiscard]] Resultado ExportaBilhete(bool isCripto);
+    // Appends that passage, under the same rules. A path that cannot be
+    // written at all (not absolute, a missing folder, a folder in its
+    // place, no right to write) is the installer's to mend: the line is
+    // lost and told every time.
+    [[nodiscard]] Resultado ExportaPassagem(const Passagem &passagem, bool isCripto);
 
 private:
     // The automatic layout's file when it is to be written: nullopt when the

@@ -644,8 +644,10 @@ std::optional<int> COLZarvo::visita(bool &fimDePassagem)
     }
     // The records the database could not take wait for it here, between two
     // visits, also after a restart; the writer paces its own tries.
-    if (!m_encerrado)
+    if (!m_encerrado) {
         m_console->Escoar(t);
+        ExportarPendentes();
+    }
     if (!m_encerrado) {
         fimDePassagem = m_numZarvoAtual >= Count();
         proximoZarvo();
@@ -909,8 +911,10 @@ void COLZarvo::visitarEntreTentativas(CZarvo &t)
     const bool ok = PassoProtegido::Executar(
         t.Configuracao().Numero, QStringLiteral("Supervisao"), [&] { supervisionar(t); });
     (void)ok; // logged; the terminal is watched again at its next visit
-    if (!m_encerrado)
+    if (!m_encerrado) {
         m_console->Escoar(t);
+        ExportarPendentes();
+    }
 }
 
 void COLZarvo::executarPasso(CZarvo &t)
@@ -1185,6 +1189,11 @@ void COLZarvo::fimDoLaco()
         m_console->PausaTemplates(*this);
         return;
     }
+    // The export lines that wait get one last try; those still refused
+    // wait for the next start in the journal of releases.
+    m_exportacoesPendentes.Antecipar();
+    ExportarPendentes();
+    dizerExportacoesPerdidas();
     desligarBips();
     mudarEstado(EstadoPolling::Parado);
 }

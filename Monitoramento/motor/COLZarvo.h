@@ -4,6 +4,7 @@
 #include "motor/ConsoleComRegistro.h"
 #include "motor/DiarioLiberacoes.h"
 #include "motor/EventosZarvo.h"
+#include "motor/ExportacoesPendentes.h"
 #include "motor/IColecaoZarvos.h"
 #include "motor/PrazoLeitura.h"
 
@@ -23,7 +24,6 @@
 #include <stdexcept>
 #include <vector>
 
-class CExportaBilhete;
 struct CEvento;
 class CZarvo;
 class ContextoMotor;
@@ -291,10 +291,16 @@ public:
     // appends the passage to that layout's file, scrambled when the layout
     // is of type 3; without one it drops the object. A database error is
     // the step's to act on. The passage's release is settled after the
-    // export, or left open for the next start to export it when the export
-    // failed for a reason that passes (the connection lost, the database
-    // unreachable).
+    // export; when the line waits (the file does not take it now, the
+    // database failed for a reason that passes, or earlier lines wait) the
+    // release stays open and the line is written later (ExportarPendentes),
+    // or by the next start.
     [[nodiscard]] platform::database::ErroBanco ExportarBilhete(CZarvo &zarvo);
+    // The export lines that wait are tried again, in order, when their time
+    // has come; called between visits.
+    void ExportarPendentes();
+    // The lines waiting (tests, the end of a run).
+    qsizetype ExportacoesPendentesAgora() const { return m_exportacoesPendentes.Tamanho(); }
 
     // --- the event library's events (communication mode 2) ---
     void Ack(std::int32_t terminal, std::uint8_t comando) override;
@@ -453,6 +459,17 @@ private:
     // The export object while a layout is marked automatic (cripto: it
     // scrambles); none without one, or with the query's error.
     CExportaBilhete *exportador(bool &cripto, platform::database::ErroBanco &erro);
+    // The passage's line, through the export object when a layout is
+    // automatic.
+    CExportaBilhete::Resultado exportar(const CExportaBilhete::Passagem &passagem);
+    // The line joins those that wait (r: why it waits, when it was just
+    // refused); its release, when journaled, stays open meanwhile.
+    void esperarExportacao(qint64 liberacao, const CExportaBilhete::Passagem &passagem,
+        const CExportaBilhete::Resultado &r);
+    void avisoExportacao(const QString &aviso, bool recusa);
+    // The run ends with lines waiting: how many the next start writes, how
+    // many are lost.
+    void dizerExportacoesPerdidas();
     // A passage stored from the station's journal of releases, not by its
     // terminal's access (a kill, a stop, a lost link came between): exported
     // and told to the console as that access would have done, from the
@@ -469,6 +486,7 @@ private:
     COLAutorizacoes m_autorizacoes;
     std::shared_ptr<Posteron::IEmailControl> m_email;
     std::unique_ptr<CExportaBilhete> m_exportaBilhete;
+    ExportacoesPendentes m_exportacoesPendentes;
     std::array<Passo, UltimoEstado + 1> m_passos;
     std::unique_ptr<PassosConfiguracao> m_configuracao;
     std::unique_ptr<PassosAcesso> m_acesso;

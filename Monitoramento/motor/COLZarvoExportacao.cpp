@@ -8,6 +8,10 @@
 
 #include <Conexao.h>
 
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcExportacao, "portaris.mon.exportacao")
+
 using platform::database::ErroBanco;
 
 CExportaBilhete *COLZarvo::exportador(bool &cripto, ErroBanco &erro)
@@ -34,55 +38,137 @@ CExportaBilhete *COLZarvo::exportador(bool &cripto, ErroBanco &erro)
 
 namespace {
 
-// The export reads the database (the layout, the person's identifiers)
-// before it writes its line in one write: a failure of the database leaves
-// nothing written. One that passes (the connection lost, the server
-// restarting, a lock) is worth trying again; any other (a query the
-// database refuses) would fail the same way at every try. A file that
-// cannot be written is the installer's to mend, is told to the operator as
-// it happens, and may have taken part of the line: it is not tried again.
-bool tentarDeNovo(const ErroBanco &erro)
+QString ondeEsta(bool guardada)
 {
-    return !erro.ok() && erro.passageira();
+    return guardada ? QStringLiteral("kept at this station") : QStringLiteral("stored");
 }
 
 } // namespace
 
+CExportaBilhete::Resultado COLZarvo::exportar(const CExportaBilhete::Passagem &passagem)
+{
+    bool cripto = false;
+    CExportaBilhete::Resultado r;
+    if (CExportaBilhete *exportacao = exportador(cripto, r.erro))
+        r = exportacao->ExportaPassagem(passagem, cripto);
+    return r;
+}
+
+void COLZarvo::esperarExportacao(qint64 liberacao, const CExportaBilhete::Passagem &passagem,
+    const CExportaBilhete::Resultado &r)
+{
+    // Refused just now, or queued behind lines that wait (r says nothing):
+    // either way after every line before it.
+    m_exportacoesPendentes.Acrescentar({ liberacao, passagem });
+    if (!r.espera())
+        return;
+    const QString motivo = r.recusa.isEmpty()
+        ? QStringLiteral("the database did not give its data (%1)").arg(r.erro.mensagem)
+        : r.recusa;
+    m_console->GravarDebug(
+        QStringLiteral("(ExportaBilheteAutomatico) (Zarvo: %1) ERRO: the passage is %2, its export "
+                       "line is not written yet: it waits (%3); person %4 at %5")
+            .arg(QString::number(passagem.numZarvo), ondeEsta(passagem.guardada), motivo,
+                QString::number(passagem.codPessoa),
+                passagem.dataHora.toString(Qt::ISODateWithMs)));
+    if (const auto aviso = m_exportacoesPendentes.Recusada(m_contexto.Relogio().tick(), motivo))
+        avisoExportacao(*aviso, true);
+}
+
+void COLZarvo::avisoExportacao(const QString &aviso, bool recusa)
+{
+    // Said once as lines begin to wait and once as they are all written:
+    // in the output (the service's journal), the trace and the status bar.
+    if (recusa)
+        qCWarning(lcExportacao).noquote() << aviso;
+    else
+        qCInfo(lcExportacao).noquote() << aviso;
+    m_console->GravarDebug(aviso);
+    m_console->SetaStatus(aviso, !recusa);
+}
+
+void COLZarvo::ExportarPendentes()
+{
+    const qint64 agora = m_contexto.Relogio().tick();
+    if (!m_exportacoesPendentes.Devida(agora))
+        return;
+    for (int i = 0; i < ExportacoesPendentes::Lote && !m_exportacoesPendentes.Vazia(); ++i) {
+        const ExportacoesPendentes::Pendente pendente = m_exportacoesPendentes.Primeira();
+        const CExportaBilhete::Resultado r = exportar(pendente.passagem);
+        if (r.espera()) {
+            (void)m_exportacoesPendentes.Recusada(
+                agora, r.recusa.isEmpty() ? r.erro.mensagem : r.recusa);
+            return;
+        }
+        if (!r.erro.ok())
+            m_console->GravarDebug(
+                QStringLiteral("(ExportaBilheteAutomatico) (Zarvo: %1) ERRO: the passage of "
+                               "person %2 at %3 is %4, its export line is lost: %5")
+                    .arg(pendente.passagem.numZarvo)
+                    .arg(pendente.passagem.codPessoa)
+                    .arg(pendente.passagem.dataHora.toString(Qt::ISODateWithMs),
+                        ondeEsta(pendente.passagem.guardada), r.erro.mensagem));
+        // Written first, then the release settled: a run that ends in
+        // between writes the line again at the next start, never loses it.
+        m_exportacoesPendentes.TirarPrimeira();
+        m_contexto.Gravador().ExportacaoFeita(pendente.liberacao);
+    }
+    if (const auto aviso = m_exportacoesPendentes.Alcancada())
+        avisoExportacao(*aviso, false);
+}
+
+void COLZarvo::dizerExportacoesPerdidas()
+{
+    // Lines whose release the journal could not keep have nowhere to wait
+    // past this run.
+    const qsizetype perdidas = m_exportacoesPendentes.SemLiberacao();
+    const qsizetype abertas = m_exportacoesPendentes.Tamanho() - perdidas;
+    if (abertas > 0)
+        qCWarning(lcExportacao).noquote()
+            << abertas << "export lines wait at the end of the run: the next start writes them";
+    if (perdidas > 0)
+        qCCritical(lcExportacao).noquote()
+            << perdidas
+            << "export lines are lost at the end of the run: their releases are not in the "
+               "journal of releases";
+}
+
 ErroBanco COLZarvo::ExportarBilhete(CZarvo &zarvo)
 {
+    const quint8 numZarvo = zarvo.Configuracao().Numero;
     // A row the database did not take waits in the station's journal: the
     // trace says kept, never stored, for whoever looks for it.
-    const bool guardada = m_contexto.Gravador().DestinoDaPassagem(zarvo.Configuracao().Numero)
+    const bool guardada = m_contexto.Gravador().DestinoDaPassagem(numZarvo)
         == LinhasRastro::DestinoPassagem::Guardada;
-    const QString onde
-        = guardada ? QStringLiteral("kept at this station") : QStringLiteral("stored");
-    bool cripto = false;
-    ErroBanco erro;
-    if (CExportaBilhete *exportacao = exportador(cripto, erro)) {
-        exportacao->objZarvo = &zarvo;
-        exportacao->objGuardada = guardada;
-        erro = exportacao->ExportaBilhete(cripto);
+    const std::optional<CExportaBilhete::Passagem> passagem
+        = CExportaBilhete::PassagemDoZarvo(zarvo, guardada);
+    if (!passagem) {
+        m_contexto.Gravador().PassagemExportada(numZarvo);
+        return {};
     }
+    // Lines wait: this one goes behind them, and they are tried now if
+    // their time has come.
+    if (!m_exportacoesPendentes.Vazia()) {
+        esperarExportacao(m_contexto.Gravador().ExportacaoAdiada(numZarvo), *passagem, {});
+        ExportarPendentes();
+        return {};
+    }
+    const CExportaBilhete::Resultado r = exportar(*passagem);
     // The release is settled once the line is written (or is not to be),
     // not before, so that a run ending in between leaves it to the next
-    // start; so is one whose export the database failed for a while.
-    if (tentarDeNovo(erro)) {
-        m_console->GravarDebug(
-            QStringLiteral("(ExportaBilheteAutomatico) (Zarvo: %1) ERRO: the passage is %2, "
-                           "its export line is not (%3); the next start exports it")
-                .arg(zarvo.Configuracao().Numero)
-                .arg(onde, erro.mensagem));
-        m_contexto.Gravador().ExportacaoAdiada(zarvo.Configuracao().Numero);
-        return erro;
+    // start; so is one whose line waits.
+    if (r.espera()) {
+        esperarExportacao(m_contexto.Gravador().ExportacaoAdiada(numZarvo), *passagem, r);
+        return r.erro;
     }
-    if (!erro.ok())
+    if (!r.erro.ok())
         m_console->GravarDebug(
             QStringLiteral("(ExportaBilheteAutomatico) (Zarvo: %1) ERRO: the passage is %2, "
                            "its export line is lost: %3")
-                .arg(zarvo.Configuracao().Numero)
-                .arg(onde, erro.mensagem));
-    m_contexto.Gravador().PassagemExportada(zarvo.Configuracao().Numero);
-    return erro;
+                .arg(numZarvo)
+                .arg(ondeEsta(guardada), r.erro.mensagem));
+    m_contexto.Gravador().PassagemExportada(numZarvo);
+    return r.erro;
 }
 
 bool COLZarvo::passagemDaLiberacao(
@@ -106,19 +192,25 @@ bool COLZarvo::passagemDaLiberacao(
     passagem.numZarvo = liberacao.numZarvo;
     passagem.leitor1Local = zarvo ? zarvo->Configuracao().Leitor1Local : kForaDaArea;
     passagem.guardada = guardada;
-    bool cripto = false;
-    ErroBanco erro;
-    if (CExportaBilhete *exportacao = exportador(cripto, erro))
-        erro = exportacao->ExportaPassagem(passagem, cripto);
-    if (!erro.ok())
-        m_console->GravarDebug(
-            QStringLiteral("(ExportaBilheteAutomatico) (Zarvo: %1) ERRO: the passage of card %2 "
-                           "released at %3 was not exported: %4; %5")
-                .arg(liberacao.numZarvo)
-                .arg(liberacao.cartao, liberacao.momento.toString(Qt::ISODateWithMs), erro.mensagem,
-                    tentarDeNovo(erro) ? QStringLiteral("the next start exports it")
-                                       : QStringLiteral("its line is lost")));
+    // Behind the lines that wait, or waiting itself: the release stays open
+    // (the writer keeps it so on false) until the line is written.
+    bool feita = false;
+    if (!m_exportacoesPendentes.Vazia()) {
+        esperarExportacao(liberacao.numero, passagem, {});
+    } else {
+        const CExportaBilhete::Resultado r = exportar(passagem);
+        feita = !r.espera();
+        if (!feita)
+            esperarExportacao(liberacao.numero, passagem, r);
+        else if (!r.erro.ok())
+            m_console->GravarDebug(
+                QStringLiteral("(ExportaBilheteAutomatico) (Zarvo: %1) ERRO: the passage of card "
+                               "%2 released at %3 was not exported: %4; its line is lost")
+                    .arg(liberacao.numZarvo)
+                    .arg(liberacao.cartao, liberacao.momento.toString(Qt::ISODateWithMs),
+                        r.erro.mensagem));
+    }
     if (zarvo)
         m_console->PassagemGravada(*zarvo);
-    return !tentarDeNovo(erro);
+    return feita;
 }

@@ -622,16 +622,27 @@ void GravadorRegistros::PassagemExportada(quint8 numZarvo)
     concluirExportada(numZarvo);
 }
 
-void GravadorRegistros::ExportacaoAdiada(quint8 numZarvo)
+qint64 GravadorRegistros::ExportacaoAdiada(quint8 numZarvo)
 {
     const auto it = m_aExportar.find(numZarvo);
     if (it == m_aExportar.end())
-        return;
+        return 0;
     const qint64 numero = it->second;
     m_aExportar.erase(it);
     // The opening or turn was noted at the record's moment when the row was
     // stored (aguardarExportacao); a door without a sensor keeps its own.
     adiarExportacao(numero, {});
+    return m_exportacaoAdiada.contains(numero) ? numero : 0;
+}
+
+void GravadorRegistros::ExportacaoFeita(qint64 numero)
+{
+    if (m_exportacaoAdiada.erase(numero) == 0)
+        return;
+    if (!liberacoes().concluirComPassagem(numero))
+        qCWarning(lcGravador).noquote()
+            << "the release" << numero
+            << "is settled, its mark not written:" << liberacoes().erro();
 }
 
 void GravadorRegistros::adiarExportacao(qint64 numero, const QDateTime &momento)
@@ -647,11 +658,16 @@ void GravadorRegistros::adiarExportacao(qint64 numero, const QDateTime &momento)
         && !liberacoes().marcarAbertura(numero, momento, momento))
         qCWarning(lcGravador).noquote()
             << "the passage of the release" << numero << "is not noted:" << liberacoes().erro();
+    // Said for the first of a stretch only: on a busy site lines wait by
+    // the hundred behind it.
+    const bool primeira = m_exportacaoAdiada.empty();
     m_exportacaoAdiada.insert(numero);
-    qCInfo(lcGravador).noquote() << "the passage of the release" << numero << "of terminal"
-                                 << l->second.numZarvo
-                                 << "is stored or kept at this station, its export line is not: "
-                                    "the release stays open for the next start to export it";
+    if (primeira)
+        qCInfo(lcGravador).noquote()
+            << "the passage of the release" << numero << "of terminal" << l->second.numZarvo
+            << "is stored or kept at this station, its export line waits: "
+               "the release stays open until the line is written (so do "
+               "the releases whose lines wait behind it)";
 }
 
 void GravadorRegistros::concluirExportada(quint8 numZarvo)
@@ -681,8 +697,8 @@ GravadorRegistros::liberacaoDaAbertura(quint8 numZarvo, Liberacao::Tipo tipo, qu
         // A turn may answer the release of a card urn as well as a turnstile's.
         if (!l && tipo == Liberacao::Tipo::Catraca)
             l = liberacoes().daPassagem(numZarvo, Liberacao::Tipo::Urna, 0, quando);
-        // A release whose passage is stored already (its line left to the
-        // next start) explains no other opening.
+        // A release whose passage is stored already (its line waiting)
+        // explains no other opening.
         if (l && m_exportacaoAdiada.contains(l->numero))
             l.reset();
         if (l)
@@ -890,8 +906,8 @@ void GravadorRegistros::gravarPassagem(const Liberacao &l, const QDateTime &mome
             break;
         }
     }
-    // The export failed for a reason that passes: the line is the next
-    // start's to write, from this release.
+    // The line waits: written later in this run, or by the next start from
+    // this release.
     if (!feita) {
         adiarExportacao(l.numero, momento);
         return;
@@ -1488,23 +1504,11 @@ GravadorRegistros::Escoamento GravadorRegistros::escoarLote(DiarioRegistros &d, 
 {
     Escoamento e;
     for (int i = 0; i < LoteEscoamento && !d.vazio(); ++i) {
-        const Registro registro = d.pendentes().front();
         // Only the row that was on its way when a run ended (or a
-        // connection dropped) may be there already: nothing later was tried;
-        // and a release's passage whose road could not ask the database,
-        // of any kind. Not asked is not found: tried again later.
-        std::optional<bool> estava = false;
-        if (registro.procurar)
-            estava = procurarGravado(registro, false);
-        else if (m_verificarPrimeiro)
-            estava = procurarGravado(registro, true);
-        const ErroBanco erro = !estava
-            ? ErroBanco::outro(
-                QStringLiteral("the database could not tell whether a kept row is stored"),
-                TipoErro::TempoEsgotado)
-            : *estava ? ErroBanco {}
-                      : gravarDoDiario(registro);
-        if (!erro.ok() && erro.passageira()) {
+        // connection dropped) may be there already: nothing later was tried.
+        const Registro registro = d.pendentes().front();
+        const ErroBanco erro = gravarGuardado(registro, m_verificarPrimeiro, e);
+        if (!erro.ok()) {
             if (erro.tipo == TipoErro::ConexaoPerdida)
                 m_verificarPrimeiro = true;
             m_proximaTentativa = agora + IntervaloTentativasMs;
@@ -1512,17 +1516,6 @@ GravadorRegistros::Escoamento GravadorRegistros::escoarLote(DiarioRegistros &d, 
                 anunciarCausa(erro);
             e.erro = erro;
             return e;
-        }
-        if (!erro.ok()) {
-            // Refused for good (a constraint): it would refuse it again.
-            ++e.recusados;
-            if (registro.tipo == Registro::Tipo::Bilhete)
-                modBilhetes::RegistrarFalha(m_contexto, registro.codPessoa, erro);
-            else
-                qCWarning(lcGravador).noquote() << "the kept event of type" << registro.tipoEvento
-                                                << "was refused:" << erro.mensagem;
-        } else if (!*estava) {
-            ++e.gravados;
         }
         if (!d.concluirPrimeiro()) {
             // Stored, not marked: the next try looks before it stores.
@@ -1547,6 +1540,38 @@ GravadorRegistros::Escoamento GravadorRegistros::escoarLote(DiarioRegistros &d, 
     return e;
 }
 
+ErroBanco GravadorRegistros::gravarGuardado(const Registro &registro, bool verificar, Escoamento &e)
+{
+    // A release's passage whose road could not ask the database may be
+    // there, of any kind; so may a row that was on its way (verificar), of
+    // its own kind. Not asked is not found: tried again later.
+    std::optional<bool> estava = false;
+    if (registro.procurar)
+        estava = procurarGravado(registro, false);
+    else if (verificar)
+        estava = procurarGravado(registro, true);
+    const ErroBanco erro = !estava
+        ? ErroBanco::outro(
+            QStringLiteral("the database could not tell whether a kept row is stored"),
+            TipoErro::TempoEsgotado)
+        : *estava ? ErroBanco {}
+                  : gravarDoDiario(registro);
+    if (!erro.ok() && erro.passageira())
+        return erro;
+    if (!erro.ok()) {
+        // Refused for good (a constraint): it would refuse it again.
+        ++e.recusados;
+        if (registro.tipo == Registro::Tipo::Bilhete)
+            modBilhetes::RegistrarFalha(m_contexto, registro.codPessoa, erro);
+        else
+            qCWarning(lcGravador).noquote() << "the kept event of type" << registro.tipoEvento
+                                            << "was refused:" << erro.mensagem;
+    } else if (!*estava) {
+        ++e.gravados;
+    }
+    return {};
+}
+
 void GravadorRegistros::escoarMemoria(DiarioRegistros &d, Escoamento &e)
 {
     for (int i = 0; i < LoteEscoamento; ++i) {
@@ -1554,27 +1579,8 @@ void GravadorRegistros::escoarMemoria(DiarioRegistros &d, Escoamento &e)
         if (!r)
             return;
         const Registro registro = *r;
-        std::optional<bool> estava = false;
-        if (registro.procurar)
-            estava = procurarGravado(registro, false);
-        const ErroBanco erro = !estava
-            ? ErroBanco::outro(
-                QStringLiteral("the database could not tell whether a kept row is stored"),
-                TipoErro::TempoEsgotado)
-            : *estava ? ErroBanco {}
-                      : gravarDoDiario(registro);
-        if (!erro.ok() && erro.passageira())
+        if (!gravarGuardado(registro, false, e).ok())
             return;
-        if (!erro.ok()) {
-            ++e.recusados;
-            if (registro.tipo == Registro::Tipo::Bilhete)
-                modBilhetes::RegistrarFalha(m_contexto, registro.codPessoa, erro);
-            else
-                qCWarning(lcGravador).noquote() << "the kept event of type" << registro.tipoEvento
-                                                << "was refused:" << erro.mensagem;
-        } else if (!*estava) {
-            ++e.gravados;
-        }
         d.concluirPrimeiroNaMemoria();
     }
 }

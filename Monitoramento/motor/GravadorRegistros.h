@@ -115,9 +115,8 @@ public:
     // leaves the release to the next, which finds the passage stored and
     // does the rest. Without one (no engine), the release is settled at once.
     // True when the passage is done with (exported, or not to be exported);
-    // false when its export failed for a reason that passes (the database
-    // went away): the release is left open for the next start
-    // (ExportacaoAdiada).
+    // false when its line waits (ExportacaoAdiada): the release is left
+    // open until the engine writes it (ExportacaoFeita) or the next start.
     using AoGravarPassagem = std::function<bool(const PassagemDoDiario &)>;
     void DefinirAoGravarPassagem(const void *dono, AoGravarPassagem funcao);
     // The engine that installed it goes: nothing is called any more (a
@@ -130,13 +129,19 @@ public:
     // The engine has exported the passage it stored last at the terminal:
     // the release is settled only now (see AoGravarPassagem).
     void PassagemExportada(quint8 numZarvo);
-    // The export of that passage failed for a reason that passes (the
-    // connection lost, the database unreachable): its row is stored, its
-    // line is not, and nothing of it was written. The release stays open,
-    // its passage's moment noted, so that the next start finds the row
-    // stored and writes the line then, once; this run neither settles it nor
-    // takes another opening for it.
-    void ExportacaoAdiada(quint8 numZarvo);
+    // The export line of that passage waits (the file did not take it, the
+    // database failed as it was made, or earlier lines wait): its row is
+    // stored, its line is not, and nothing of it was written. The release
+    // stays open, its passage's moment noted, until the engine writes the
+    // line later in this run (ExportacaoFeita); a run that ends first leaves
+    // it to the next start, which finds the row stored and writes the line
+    // then, once. Meanwhile this run neither settles it on its time nor
+    // takes another opening for it. The release's number; 0 when the
+    // passage has none journaled.
+    qint64 ExportacaoAdiada(quint8 numZarvo);
+    // The line of the passage of that release, left waiting, is written (or
+    // is no longer to be): the release is settled.
+    void ExportacaoFeita(qint64 numero);
     // Reads the releases an earlier run left, storing the passages they
     // give now.
     void CarregarLiberacoes();
@@ -300,8 +305,8 @@ private:
     // Settles the terminal's release whose passage waited for its export,
     // exported or not: every other step of the terminal comes after it.
     void concluirExportada(quint8 numZarvo);
-    // The release's passage is stored at that moment and its line waits for
-    // the next start (see ExportacaoAdiada).
+    // The release's passage is stored at that moment and its line waits
+    // (see ExportacaoAdiada).
     void adiarExportacao(qint64 numero, const QDateTime &momento);
     // The access under way at the terminal ended before its state 40 (the
     // link dropped during the granted message): a release to a door without
@@ -320,8 +325,8 @@ private:
     // stored already: the release it was (logged).
     std::optional<Liberacao> repeticao(quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta,
         const QDateTime &momento, const QDateTime &momentoTerminal);
-    // The release whose line waits for the next start (ExportacaoAdiada)
-    // whose noted opening this is: the terminal reports it again.
+    // The release whose line waits (ExportacaoAdiada) whose noted opening
+    // this is: the terminal reports it again.
     std::optional<Liberacao> repeticaoAdiada(quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta,
         const QDateTime &momento, const QDateTime &momentoTerminal);
     // The open release whose window holds the opening's moment, or else the
@@ -346,6 +351,13 @@ private:
     // The rows that wait in memory only, stored past the file's first row
     // that can be neither marked nor written anew.
     void escoarMemoria(DiarioRegistros &d, Escoamento &e);
+    // Stores one kept row, looking for it first when it may be in already
+    // (verificar: it was on its way as a run ended or a connection
+    // dropped). The error that passes when the database cannot take it now,
+    // with nothing counted; otherwise it is done with, counted in e (stored,
+    // found stored, or refused for good and logged), and the result is ok.
+    [[nodiscard]] platform::database::ErroBanco gravarGuardado(
+        const DiarioRegistros::Registro &registro, bool verificar, Escoamento &e);
     // The operator was told the disk is full (this run, or an earlier one
     // that ended so): whether it has room again, at most every
     // IntervaloTentativasMs by the engine's clock.
@@ -406,8 +418,8 @@ private:
     // Per terminal: the release whose passage is stored and waits for its
     // export before it is settled.
     std::map<quint8, qint64> m_aExportar;
-    // The releases whose passage is stored and whose export failed for a
-    // reason that passes: open for the next start, no longer this run's.
+    // The releases whose passage is stored and whose line waits: open until
+    // it is written, no longer this run's to settle otherwise.
     std::set<qint64> m_exportacaoAdiada;
     // Per terminal: where the last passage of its own access went.
     std::map<quint8, LinhasRastro::DestinoPassagem> m_destinoPassagem;

@@ -9,6 +9,7 @@
 #include "../PortaLivre.h"
 #include "../VariavelDeAmbiente.h"
 #include "../database/BancoDeTeste.h"
+#include "SiteLivre.h"
 
 #include <EstacaoMonitor.h>
 #include <SimuladorTerminais.h>
@@ -76,23 +77,8 @@ protected:
     // a copy of the test's on the server, dropped at the end.
     void prepararSite()
     {
-        {
-            platform::database::Transacao t(conexao());
-            const auto e = SiteDemo::Criar(conexao(), QDateTime::currentDateTime(),
-                { pasta.filePath(QStringLiteral("export.txt")), 2, porta });
-            ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
-            ASSERT_TRUE(t.confirmar().ok());
-        }
-        const QVariant geral = valor(QStringLiteral("SELECT COD_PERFIL FROM Funcionarios WHERE "
-                                                    "COD_PESSOA = 1"));
-        const QVariant zona = valor(QStringLiteral("SELECT COD_ZT FROM Funcionarios WHERE "
-                                                   "COD_PESSOA = 1"));
-        exec(QStringLiteral("UPDATE Funcionarios SET IgnorarRota = ?, IgnorarAntiPassback = ?, "
-                            "Bloqueado = ?, SenhaAcesso = NULL, COD_PERFIL = ?, COD_ZT = ?"),
-            { true, true, false, geral, zona });
-        exec(QStringLiteral("UPDATE Zarvos SET AntiPassback = ?"), { false });
-        exec(QStringLiteral("DELETE FROM IntertravamentosDados"));
-        exec(QStringLiteral("UPDATE PoliticaSeguranca SET PedirSenhaLoginMon = ?"), { false });
+        ASSERT_NO_FATAL_FAILURE(
+            teste::CriarSiteLivre(conexao(), pasta.filePath(QStringLiteral("export.txt")), porta));
 
         ParametrosConexao p = m_banco->parametros();
         conexao().fechar();
@@ -108,11 +94,7 @@ protected:
         ASSERT_TRUE(conexao().abrir(p).ok());
         ASSERT_TRUE(m_escritorio.abrir(p).ok());
 
-        QString erro;
-        ASSERT_TRUE(modDataBase::GravarConexao(
-            p.local, p.usuario, p.senha, QStringLiteral("SQLOLEDB.1"), &erro))
-            << erro.toStdString();
-        ASSERT_TRUE(modRegistry::Gravar(modRegistry::Configuracoes::Idioma, QStringLiteral("1")));
+        ASSERT_NO_FATAL_FAILURE(teste::RegistrarSite(p));
     }
 
     // Station A on 127.0.0.1 and B on 127.0.0.2, both at the site's port,
@@ -143,24 +125,11 @@ protected:
         }
     }
 
-    // The simulator's scenario of the station's terminals, connecting from
-    // the loopback's first address, where the site admits them.
+    // The simulator's scenario of the station's terminals.
     QString cenario(
         const QString &endereco, const QList<int> &terminais, const SimuladorTerminais &sim) const
     {
-        QStringList linhas { QStringLiteral("[simulator]"),
-            QStringLiteral("tcp=%1:%2").arg(endereco).arg(porta),
-            QStringLiteral("control=") + sim.controle(), QStringLiteral("seed=1") };
-        for (const SiteDemo::TerminalSimulado &t : SiteDemo::TerminaisSimulados()) {
-            if (!terminais.contains(t.numero))
-                continue;
-            linhas
-                << QStringLiteral("[terminal.%1]").arg(t.numero) << QStringLiteral("link=tcp")
-                << QStringLiteral("source=127.0.0.1") << QStringLiteral("profile=") + t.perfil
-                << t.chaves
-                << QStringLiteral("setup=\"%1\"").arg(t.comportamento.join(QStringLiteral("; ")));
-        }
-        return linhas.join(QLatin1Char('\n')) + QLatin1Char('\n');
+        return teste::CenarioSiteLivre(endereco, porta, sim.controle(), terminais);
     }
 
     void comando(std::size_t estacao, const QString &linha)

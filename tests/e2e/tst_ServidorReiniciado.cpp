@@ -11,6 +11,7 @@
 #include "../PortaLivre.h"
 #include "../VariavelDeAmbiente.h"
 #include "../database/BancoDeTeste.h"
+#include "SiteLivre.h"
 
 #include <EstacaoMonitor.h>
 #include <SimuladorTerminais.h>
@@ -188,29 +189,9 @@ protected:
         ASSERT_EQ(criar.exitCode(), 0) << criar.readAll().toStdString();
         porta = teste::portaLivre();
         ASSERT_TRUE(m_banco.abrir(parametros()).ok());
-        {
-            platform::database::Transacao t(m_banco);
-            const auto e = SiteDemo::Criar(m_banco, QDateTime::currentDateTime(),
-                { pasta.filePath(QStringLiteral("export.txt")), 2, porta });
-            ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
-            ASSERT_TRUE(t.confirmar().ok());
-        }
-        for (const char *sql :
-            { "UPDATE Funcionarios SET IgnorarRota = true, IgnorarAntiPassback = true, "
-              "Bloqueado = false, SenhaAcesso = NULL, COD_PERFIL = (SELECT COD_PERFIL FROM "
-              "Funcionarios WHERE COD_PESSOA = 1), COD_ZT = (SELECT COD_ZT FROM Funcionarios "
-              "WHERE COD_PESSOA = 1)",
-                "UPDATE Zarvos SET AntiPassback = false", "DELETE FROM IntertravamentosDados",
-                "UPDATE PoliticaSeguranca SET PedirSenhaLoginMon = false" }) {
-            const auto r = m_banco.executar(QString::fromLatin1(sql));
-            ASSERT_TRUE(r.ok()) << sql << ": " << r.erro.mensagem.toStdString();
-        }
-        const ParametrosConexao p = parametros();
-        QString erro;
-        ASSERT_TRUE(modDataBase::GravarConexao(
-            p.local, p.usuario, p.senha, QStringLiteral("SQLOLEDB.1"), &erro))
-            << erro.toStdString();
-        ASSERT_TRUE(modRegistry::Gravar(modRegistry::Configuracoes::Idioma, QStringLiteral("1")));
+        ASSERT_NO_FATAL_FAILURE(
+            teste::CriarSiteLivre(m_banco, pasta.filePath(QStringLiteral("export.txt")), porta));
+        ASSERT_NO_FATAL_FAILURE(teste::RegistrarSite(parametros()));
     }
 
     // The station with the entrance alone, on the test's display when it has
@@ -220,20 +201,10 @@ protected:
         const QString base = pasta.filePath(QStringLiteral("estacao"));
         simulador = std::make_unique<SimuladorTerminais>(
             portaris::teste::CaminhoConstruido(ZARVO_SIM_PATH), base + QStringLiteral("/sim"));
-        QStringList linhas { QStringLiteral("[simulator]"),
-            QStringLiteral("tcp=127.0.0.1:%1").arg(porta),
-            QStringLiteral("control=") + simulador->controle(), QStringLiteral("seed=1") };
-        for (const SiteDemo::TerminalSimulado &t : SiteDemo::TerminaisSimulados()) {
-            if (t.numero != SiteDemo::T1)
-                continue;
-            linhas
-                << QStringLiteral("[terminal.%1]").arg(t.numero) << QStringLiteral("link=tcp")
-                << QStringLiteral("source=127.0.0.1") << QStringLiteral("profile=") + t.perfil
-                << t.chaves
-                << QStringLiteral("setup=\"%1\"").arg(t.comportamento.join(QStringLiteral("; ")));
-        }
         QString erro;
-        ASSERT_TRUE(simulador->iniciar(linhas.join(QLatin1Char('\n')) + QLatin1Char('\n'), &erro))
+        ASSERT_TRUE(simulador->iniciar(teste::CenarioSiteLivre(QStringLiteral("127.0.0.1"), porta,
+                                           simulador->controle(), { SiteDemo::T1 }),
+            &erro))
             << erro.toStdString();
         QStringList ambiente;
         if (GetParam() == Tela::ComGerenciador)

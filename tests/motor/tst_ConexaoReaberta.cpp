@@ -9,8 +9,7 @@
 // both engines.
 
 #include "../RegistroCapturado.h"
-#include "../terminal/SimuladorEventos.h"
-#include "AmbienteAcesso.h"
+#include "SiteModo2.h"
 
 #include "motor/GravadorRegistros.h"
 
@@ -35,39 +34,19 @@ enum class Queda {
     ArquivoFora,
 };
 
-class ConexaoReaberta : public Acesso
+class ConexaoReaberta : public SiteModo2
 {
 protected:
-    void TearDown() override
-    {
-        if (colecao)
-            colecao->EncerraPolling();
-        colecao.reset();
-        if (ambiente)
-            modZarvo2K::FinalizarComunicacao(*ambiente->contexto);
-        sim.reset();
-        if (outra.aberta())
-            outra.fechar();
-        Acesso::TearDown();
-    }
-    // Terminal 1 of the simulator over the event library, door 1 without a
-    // sensor; the engine polling it, which opens its connection again.
+    // Terminal 1, every event type recorded; the engine polling it, which
+    // opens its connection again.
     void iniciar()
     {
-        sim = std::make_unique<SimProcesso>();
-        ASSERT_TRUE(prepararSimuladorModo2(*ambiente->contexto, conexao(), *sim,
-            terminalTcp(QStringLiteral("wire 1 1 1 0;walk 1 1 open 500 close 500"))));
-        inserirZarvo(1,
-            porta({ { QStringLiteral("Sensor1"), 0 }, { QStringLiteral("TempoPorta1"), 3 },
-                { QStringLiteral("EnderecoIP"), QStringLiteral("127.0.0.1") } }));
+        ASSERT_NO_FATAL_FAILURE(prepararSite());
         for (modGlobal::TipoEvento &tipo : ambiente->contexto->TiposEventos)
             tipo.Gravar = true;
         identificacao();
         ambiente->contexto->DefinirReabreConexao(true);
-        colecao = std::make_unique<COLZarvo>(*ambiente->contexto, gravadora);
-        ASSERT_TRUE(colecao->Create());
-        colecao->IniciaPolling();
-        ASSERT_TRUE(chegou(zarvo(1), estEsperaCartao)) << rastro().toStdString();
+        ASSERT_NO_FATAL_FAILURE(iniciarMotor());
         if (postgres()) {
             // The server's own database: the test's database can be closed
             // to new connections only from outside it.
@@ -109,11 +88,6 @@ protected:
                                      permitir ? QStringLiteral("true") : QStringLiteral("false")));
         ASSERT_TRUE(e.ok()) << e.erro.mensagem.toStdString();
     }
-    int passagensNoTerminal()
-    {
-        const QString r = sim->controle(QStringLiteral("passages 1"));
-        return r.startsWith(QLatin1String("OK ")) ? r.mid(3).toInt() : -1;
-    }
     // Presents Ana's card and waits until the terminal is answered and waits
     // for the next.
     ::testing::AssertionResult respondido(size_t liberados, size_t negados)
@@ -133,20 +107,6 @@ protected:
             << gravadora.negados(1).size() << ", program ended " << gravadora.encerramentos << "\n"
             << rastro().toStdString();
     }
-    QString rastro() const { return gravadora.debug.join(QLatin1Char('\n')); }
-    // The Eventos rows, for a failure's message.
-    std::string eventosGravados()
-    {
-        QString r;
-        platform::database::Registros l
-            = conexao().consultar(QStringLiteral("SELECT Tipo, nZarvo, Observacao FROM Eventos"));
-        for (; l.ok() && !l.eof(); l.proximo())
-            r += QStringLiteral("%1 %2 [%3]\n")
-                     .arg(l.inteiro(QStringLiteral("Tipo")))
-                     .arg(l.inteiro(QStringLiteral("nZarvo")))
-                     .arg(l.texto(QStringLiteral("Observacao")));
-        return r.toStdString();
-    }
     // The status bar showed the text.
     bool statusDito(qint32 id) const
     {
@@ -154,9 +114,6 @@ protected:
         return std::any_of(gravadora.status.begin(), gravadora.status.end(),
             [&](const auto &s) { return s.first == texto; });
     }
-
-    std::unique_ptr<SimProcesso> sim;
-    Conexao outra;
 };
 
 // The server ends the session between two cards and takes a new one at once

@@ -2,6 +2,7 @@
 // trigger: the fixed line, the identifier rules, the scrambled layout, the
 // layout's terminal list, the file's code page, and the paths that cannot be
 // written, on databases of both engines.
+#include "../LimitesDeDisco.h"
 #include "../console/PessoaOnlineTeste.h"
 #include "../terminal/AjusteConfiguracao.h"
 #include "AmbienteMotor.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -254,6 +256,69 @@ TEST_P(Exportacao, APathThatCannotBeWrittenIsReportedEveryTime)
         EXPECT_EQ(console.status[0].first, console.debug[0]);
     }
     EXPECT_FALSE(QFile::exists(QDir::current().filePath(QStringLiteral("exporta/bilhetes.txt"))));
+}
+
+// The export file stops taking lines: this program's file-size limit (as
+// ulimit -f or a service's LimitFSIZE sets it) is reached. The passages'
+// lines wait, nothing of them enters the file, and they are tried again
+// while the run goes on; once the limit is raised they are written in
+// order, each once, ahead of the line that came while they waited. The
+// operator hears once that lines wait and once that they are written.
+TEST_P(Exportacao, LinesTheFileRefusesWaitAndAreWrittenInOrderOnceItTakesThemAgain)
+{
+    layout(2, { 7 });
+    funcionario(1, QStringLiteral("4711"), QVariant());
+    // The file a few bytes short of a limit far above the database's and the
+    // journals' files (a sparse file: no room taken): a line does not fit.
+    constexpr qint64 kLimite = 64 * 1024 * 1024;
+    constexpr qint64 kInicio = kLimite - 20;
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(kInicio));
+    }
+    const auto as = [](int minuto) {
+        return QDateTime(QDate(2024, 3, 5), QTime(8, minuto));
+    };
+    const auto linha = [](int minuto) {
+        return QStringLiteral("010 05/03/24 08:%1 0000000000004711 007\r\n")
+            .arg(minuto, 2, 10, QLatin1Char('0'))
+            .toLatin1();
+    };
+    const auto avisos = [&](const char *palavras) {
+        return std::count_if(console.status.begin(), console.status.end(),
+            [&](const auto &s) { return s.first.contains(QLatin1String(palavras)); });
+    };
+    {
+        teste::ArquivosLimitados limite(kLimite);
+        ASSERT_TRUE(limite.posto());
+        for (int minuto : { 1, 2, 3 })
+            passagem(7, 1, 255, kOutroLocal, as(minuto));
+        EXPECT_EQ(QFileInfo(arquivo).size(), kInicio) << "nothing of a refused line is written";
+        EXPECT_EQ(colecao->ExportacoesPendentesAgora(), 3);
+        // Tried again while the run goes on, and still refused.
+        ambiente->relogio->agoraTick += ExportacoesPendentes::IntervaloMs;
+        colecao->ExportarPendentes();
+        EXPECT_EQ(QFileInfo(arquivo).size(), kInicio);
+        EXPECT_EQ(colecao->ExportacoesPendentesAgora(), 3);
+    }
+    // The limit is raised. A passage before the next try waits behind the
+    // others; the try writes them all, in order.
+    passagem(7, 1, 255, kOutroLocal, as(4));
+    EXPECT_EQ(QFileInfo(arquivo).size(), kInicio);
+    ambiente->relogio->agoraTick += ExportacoesPendentes::IntervaloMs;
+    colecao->ExportarPendentes();
+    EXPECT_EQ(colecao->ExportacoesPendentesAgora(), 0);
+    // Nothing waits: the next passage's line goes in at once.
+    passagem(7, 1, 255, kOutroLocal, as(5));
+    colecao->ExportarPendentes();
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(f.seek(kInicio));
+    EXPECT_EQ(f.readAll(), linha(1) + linha(2) + linha(3) + linha(4) + linha(5));
+    EXPECT_EQ(avisos("wait, in order"), 1) << console.debug.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(avisos("the 4 export lines that waited are written"), 1)
+        << console.debug.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_P(Exportacao, ADatabaseErrorReachesTheStep)

@@ -8,8 +8,7 @@
 // program over the event library, on databases of both engines.
 
 #include "../RegistroCapturado.h"
-#include "../terminal/SimuladorEventos.h"
-#include "AmbienteAcesso.h"
+#include "SiteModo2.h"
 
 #include "motor/GravadorRegistros.h"
 #include "motor/LimpezaEstacao.h"
@@ -58,52 +57,18 @@ QStringList bloqueioLeitura(const QString &tabelas)
         QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(tabelas) };
 }
 
-class InicioSobBloqueio : public Acesso
+class InicioSobBloqueio : public SiteModo2
 {
 protected:
-    void TearDown() override
-    {
-        if (colecao)
-            colecao->EncerraPolling();
-        colecao.reset();
-        if (ambiente)
-            modZarvo2K::FinalizarComunicacao(*ambiente->contexto);
-        sim.reset();
-        if (outra.aberta())
-            outra.fechar();
-        Acesso::TearDown();
-    }
-    // Terminal 1 of the simulator over the event library (and terminals 2
-    // and on, as many as asked, alike), door 1 without a sensor on relay 1
-    // (opened half a second after its relay, closed half a second later),
-    // in the database; the engine not started. A clock to decide by is given
-    // before the decision is made, which keeps it.
+    // The site of one terminal (or as many as asked) with the engine not
+    // started. A clock to decide by is given before the decision is made,
+    // which keeps it.
     void preparar(std::shared_ptr<IRelogioZarvo> relogio = nullptr, int terminais = 1)
     {
-        sim = std::make_unique<SimProcesso>();
-        QString secoes;
-        for (int n = 1; n <= terminais; ++n)
-            secoes
-                += terminalTcp(QStringLiteral("wire %1 1 1 0;walk %1 1 open 500 close 500").arg(n))
-                       .replace(
-                           QLatin1String("[terminal.1]"), QStringLiteral("[terminal.%1]").arg(n));
-        ASSERT_TRUE(prepararSimuladorModo2(*ambiente->contexto, conexao(), *sim, secoes));
-        for (int n = 1; n <= terminais; ++n)
-            inserirZarvo(quint8(n),
-                porta({ { QStringLiteral("Sensor1"), 0 }, { QStringLiteral("TempoPorta1"), 3 },
-                    { QStringLiteral("EnderecoIP"), QStringLiteral("127.0.0.1") } }));
-        m_terminais = terminais;
+        ASSERT_NO_FATAL_FAILURE(prepararSite(terminais));
         if (relogio)
             ambiente->contexto->DefinirRelogio(std::move(relogio));
         identificacao();
-    }
-    void iniciarMotor()
-    {
-        colecao = std::make_unique<COLZarvo>(*ambiente->contexto, gravadora);
-        ASSERT_TRUE(colecao->Create());
-        colecao->IniciaPolling();
-        for (int n = 1; n <= m_terminais; ++n)
-            ASSERT_TRUE(chegou(zarvo(n), estEsperaCartao)) << rastro().toStdString();
     }
     // Another station's connection holding the database for writing, as an
     // office does: on SQLite the whole file, on the server the tables the
@@ -140,11 +105,6 @@ protected:
                    .erro.tipo
             == TipoErro::TempoEsgotado;
     }
-    int passagensNoTerminal()
-    {
-        const QString r = sim->controle(QStringLiteral("passages 1"));
-        return r.startsWith(QLatin1String("OK ")) ? r.mid(3).toInt() : -1;
-    }
     // The clock commands the terminal received (with or without seconds).
     int acertosNoTerminal()
     {
@@ -167,24 +127,6 @@ protected:
     void relogioFora(const QString &antes, const QString &depois, bool mantem);
     void guardadasAntigas(const QString &relogio);
     int contar(const QString &sql) { return valor(sql).toInt(); }
-    // The Eventos rows, for a failure's message.
-    std::string eventosGravados()
-    {
-        QString r;
-        platform::database::Registros l
-            = conexao().consultar(QStringLiteral("SELECT Tipo, nZarvo, Observacao FROM Eventos"));
-        for (; l.ok() && !l.eof(); l.proximo())
-            r += QStringLiteral("%1 %2 [%3]\n")
-                     .arg(l.inteiro(QStringLiteral("Tipo")))
-                     .arg(l.inteiro(QStringLiteral("nZarvo")))
-                     .arg(l.texto(QStringLiteral("Observacao")));
-        return r.toStdString();
-    }
-    QString rastro() const { return gravadora.debug.join(QLatin1Char('\n')); }
-
-    std::unique_ptr<SimProcesso> sim;
-    platform::database::Conexao outra;
-    int m_terminais = 1;
 };
 
 // The station starts while an office holds the lock: the start's clean-up

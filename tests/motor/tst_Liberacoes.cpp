@@ -9,9 +9,11 @@
 // Against the simulator's terminals in process on a controllable clock, with
 // the real identification and decision, on databases of both engines.
 
+#include "../LimitesDeDisco.h"
 #include "../VariavelDeAmbiente.h"
 #include "../terminal/SimuladorEventos.h"
 #include "AmbienteAcesso.h"
+#include "SiteModo2.h"
 
 #include "ContextoMonitor.h"
 #include "ProgramFolder.h"
@@ -273,6 +275,15 @@ protected:
         for (const QByteArray &linha : f.readAll().split('\n'))
             n += linha.endsWith(fim) ? 1 : 0;
         return n;
+    }
+    // Long past the release's time: Ana's one passage at the terminal is
+    // stored once, exported once, and its release settled.
+    void umaPassagemExportadaDepoisDoPrazo(quint8 numero)
+    {
+        visitar(GravadorRegistros::MargemVencimentoMs + 6000);
+        EXPECT_EQ(bilhetesDeAna(numero), 1);
+        EXPECT_EQ(exportadas(numero), 1) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
     }
     // Every passage of Ana's stored at the terminal, and only those, was
     // exported once and told to the console once.
@@ -1140,10 +1151,10 @@ TEST_P(Liberacoes, APassageWhoseExportLostTheDatabaseIsExportedOnceByTheNextStar
 }
 
 // The export waits out a lock an office holds on the people's table: the
-// step reports the error and the run goes on. The release stays open past
-// its time (its passage is stored, its line is not), and the next start
-// writes the line once.
-TEST_P(Liberacoes, AnExportThatWaitedOutALockIsWrittenByTheNextStart)
+// step reports the error and the run goes on. The release stays open (its
+// passage is stored, its line is not) until the run, trying again, writes
+// the line once the lock ends; the next start writes nothing more.
+TEST_P(Liberacoes, AnExportThatWaitedOutALockIsWrittenOnceTheLockEnds)
 {
     if (!postgres())
         GTEST_SKIP() << "an SQLite file lets its readers read under a writer's lock";
@@ -1172,22 +1183,71 @@ TEST_P(Liberacoes, AnExportThatWaitedOutALockIsWrittenByTheNextStart)
     ASSERT_TRUE(erroDoPasso.has_value()) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(erroDoPasso->tipo, platform::database::TipoErro::TempoEsgotado)
         << erroDoPasso->mensagem.toStdString();
+    EXPECT_EQ(exportadas(n), 0);
+    EXPECT_EQ(gravador().LiberacoesAbertas().size(), 1u) << "open while its line waits";
     ASSERT_TRUE(escritorio.executar(QStringLiteral("ROLLBACK")).ok());
     // As the loop does with an error that is not a lost connection.
     z.setEstadoAtual(estEnviaConfigEntrada);
     ASSERT_TRUE(ambiente->motor.porta(n, 1, false));
-    visitar(GravadorRegistros::MargemVencimentoMs + 6000);
-    EXPECT_EQ(bilhetesDeAna(n), 1);
-    EXPECT_EQ(exportadas(n), 0);
-    EXPECT_EQ(gravador().LiberacoesAbertas().size(), 1u) << "open past its time";
+    umaPassagemExportadaDepoisDoPrazo(n);
 
     encerrarExecucao();
     ASSERT_NO_FATAL_FAILURE(novaExecucao(n));
-    visitar(GravadorRegistros::MargemVencimentoMs + 6000);
-    EXPECT_EQ(bilhetesDeAna(n), 1);
-    EXPECT_EQ(exportadas(n), 1) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
+    umaPassagemExportadaDepoisDoPrazo(n);
     EXPECT_EQ(portasArrombadas(), 0);
+}
+
+// The export file stops taking lines (this program's file-size limit
+// reached) as a passage is stored: its line waits, its release stays open,
+// and nothing of the line enters the file. Once the limit is raised the
+// line is written once: by the run itself while it goes on, or, when the
+// run ended first (killed), by the next start; no later start writes it
+// again.
+TEST_P(Liberacoes, AnExportLineTheFileRefusedIsWrittenOnceByTheRunOrTheNextStart)
+{
+    constexpr qint64 kLimite = 64 * 1024 * 1024;
+    constexpr qint64 kInicio = kLimite - 20;
+    quint8 n = 0;
+    for (const bool morta : { false, true }) {
+        SCOPED_TRACE(morta ? "the run killed while the line waits" : "the run goes on");
+        ++n;
+        colecao.reset();
+        carregarSincronizado({ { n, portaComSensor() } });
+        // The file a few bytes short of a limit far above the database's and
+        // the journals' (sparse: no room taken).
+        QFile::remove(arquivoExportacao);
+        {
+            QFile f(arquivoExportacao);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(f.resize(kInicio));
+        }
+        CZarvo &z = zarvo(n);
+        {
+            teste::ArquivosLimitados limite(kLimite);
+            ASSERT_TRUE(limite.posto());
+            ASSERT_TRUE(ambiente->motor.apresentarCartao(n, 1, QStringLiteral("1001"), 1));
+            ate(z, estEsperaAbrirPorta);
+            ASSERT_TRUE(ambiente->motor.porta(n, 1, true));
+            ate(z, estEsperaFecharPorta);
+            ASSERT_TRUE(ambiente->motor.porta(n, 1, false));
+            visitar(4000);
+            EXPECT_EQ(bilhetesDeAna(n), 1);
+            EXPECT_EQ(QFileInfo(arquivoExportacao).size(), kInicio);
+            EXPECT_EQ(gravador().LiberacoesAbertas().size(), 1u) << "open while its line waits";
+            if (morta)
+                encerrarExecucao();
+        }
+        if (morta) {
+            ASSERT_NO_FATAL_FAILURE(novaExecucao(n));
+        }
+        umaPassagemExportadaDepoisDoPrazo(n);
+        EXPECT_EQ(QFileInfo(arquivoExportacao).size(), kInicio + 41) << "the line whole, once";
+        encerrarExecucao();
+        ASSERT_NO_FATAL_FAILURE(novaExecucao(n));
+        umaPassagemExportadaDepoisDoPrazo(n);
+        EXPECT_EQ(portasArrombadas(), 0);
+        gravadora.eventos.clear();
+    }
 }
 
 // A run killed right after a passage's row leaves its release open, and the
@@ -1964,19 +2024,9 @@ PORTARIS_AMBOS_MOTORES(Liberacoes);
 // real socket, its door opening after its relay, the engine on its timer.
 // Nothing reports that such a door opened; the terminal's answer to the
 // release is all there is to go by.
-class LiberacoesEventos : public Acesso
+class LiberacoesEventos : public SiteModo2
 {
 protected:
-    void TearDown() override
-    {
-        if (colecao)
-            colecao->EncerraPolling();
-        colecao.reset();
-        if (ambiente)
-            modZarvo2K::FinalizarComunicacao(*ambiente->contexto);
-        sim.reset();
-        Acesso::TearDown();
-    }
     // Terminal 1, door 1 without a sensor on relay 1, polled until it waits
     // for a card; the door opens half a second after its relay and closes
     // half a second later.
@@ -2011,12 +2061,6 @@ protected:
             { Ana })
             .toInt();
     }
-    int passagensNoTerminal()
-    {
-        const QString r = sim->controle(QStringLiteral("passages 1"));
-        return r.startsWith(QLatin1String("OK ")) ? r.mid(3).toInt() : -1;
-    }
-    std::unique_ptr<SimProcesso> sim;
 };
 
 // Ana's card at the door, and a fault of the line at the release. The

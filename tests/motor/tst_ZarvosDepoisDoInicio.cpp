@@ -5,48 +5,21 @@
 // both engines.
 
 #include "../RegistroCapturado.h"
-#include "../terminal/SimuladorEventos.h"
-#include "AmbienteAcesso.h"
+#include "SiteModo2.h"
 
 #include <QTcpServer>
 
 namespace {
 
-class ZarvosDepoisDoInicio : public Acesso
+class ZarvosDepoisDoInicio : public SiteModo2
 {
 protected:
-    void TearDown() override
-    {
-        if (colecao)
-            colecao->EncerraPolling();
-        colecao.reset();
-        if (ambiente)
-            modZarvo2K::FinalizarComunicacao(*ambiente->contexto);
-        sim.reset();
-        Acesso::TearDown();
-    }
     // The simulator's terminal 1 over the event library, not registered.
     void preparar()
     {
-        sim = std::make_unique<SimProcesso>();
-        ASSERT_TRUE(prepararSimuladorModo2(*ambiente->contexto, conexao(), *sim,
-            terminalTcp(QStringLiteral("wire 1 1 1 0;walk 1 1 open 500 close 500"))));
+        ASSERT_NO_FATAL_FAILURE(prepararSimulador());
         identificacao();
     }
-    void registrar()
-    {
-        inserirZarvo(1,
-            porta({ { QStringLiteral("Sensor1"), 0 }, { QStringLiteral("TempoPorta1"), 3 },
-                { QStringLiteral("EnderecoIP"), QStringLiteral("127.0.0.1") } }));
-    }
-    int passagensNoTerminal()
-    {
-        const QString r = sim->controle(QStringLiteral("passages 1"));
-        return r.startsWith(QLatin1String("OK ")) ? r.mid(3).toInt() : -1;
-    }
-    QString rastro() const { return gravadora.debug.join(QLatin1Char('\n')); }
-
-    std::unique_ptr<SimProcesso> sim;
 };
 
 // No terminal at the start: the monitor says so and stays up; the terminal
@@ -63,7 +36,7 @@ TEST_P(ZarvosDepoisDoInicio, ATerminalRegisteredAfterTheStartIsServedWithoutARes
                                                  "for")))
         << rastro().toStdString();
 
-    registrar();
+    registrar(1);
     ASSERT_TRUE(esperar([&] { return colecao->Count() == 1; }, 30000)) << rastro().toStdString();
     ASSERT_TRUE(chegou(zarvo(1), estEsperaCartao)) << rastro().toStdString();
     EXPECT_TRUE(colecao->PollingRodando());
@@ -82,7 +55,7 @@ TEST_P(ZarvosDepoisDoInicio, ATerminalRegisteredAfterTheStartIsServedWithoutARes
 TEST_P(ZarvosDepoisDoInicio, APortThatDoesNotOpenIsSaidWithItsReason)
 {
     ASSERT_NO_FATAL_FAILURE(preparar());
-    registrar();
+    registrar(1);
     QTcpServer ocupante;
     ASSERT_TRUE(ocupante.listen(QHostAddress::Any, 0));
     exec(QStringLiteral("UPDATE Configuracoes SET PortaTCP = ?"), { ocupante.serverPort() });
