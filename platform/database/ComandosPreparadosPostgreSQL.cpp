@@ -28,8 +28,8 @@ ErroBanco erroComoQtSql(const char *oQueFalhou, const PGresult *r, pg_conn *sess
         estado = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
         mensagem += QStringLiteral("(%1)").arg(estado);
     }
-    return ErroBanco::de(QSqlError(QStringLiteral("QPSQL: ") + QLatin1String(oQueFalhou),
-                             mensagem, QSqlError::StatementError, estado),
+    return ErroBanco::de(QSqlError(QStringLiteral("QPSQL: ") + QLatin1String(oQueFalhou), mensagem,
+                             QSqlError::StatementError, estado),
         Motor::PostgreSQL);
 }
 
@@ -48,8 +48,8 @@ bool ComandosPreparadosPostgreSQL::aceita(const QString &sql, qsizetype valores)
     // under way the session takes no other statement.
     if (PQtransactionStatus(m_sessao) == PQTRANS_ACTIVE)
         return false;
-    if (const auto kept = m_comandos.find(sql); kept != m_comandos.end())
-        return kept->second.marcadores == valores;
+    if (const Comando *c = guardado(sql))
+        return c->marcadores == valores;
     // Several statements in one text run through QtSql's plain query, as
     // before, and so does a text whose markers the values do not fill (a
     // "?" in a comment of a text without values): QtSql runs the first and
@@ -60,8 +60,23 @@ bool ComandosPreparadosPostgreSQL::aceita(const QString &sql, qsizetype valores)
     return !varios && marcadores == valores;
 }
 
+ComandosPreparadosPostgreSQL::Comando *ComandosPreparadosPostgreSQL::guardado(
+    const QString &sql) const
+{
+    if (m_ultimo && sql == m_ultimoTexto)
+        return m_ultimo;
+    const auto kept = m_comandos.find(sql);
+    if (kept == m_comandos.end())
+        return nullptr;
+    m_ultimoTexto = sql;
+    m_ultimo = const_cast<Comando *>(&kept->second);
+    return m_ultimo;
+}
+
 void ComandosPreparadosPostgreSQL::esquecer()
 {
+    m_ultimo = nullptr;
+    m_ultimoTexto.clear();
     for (auto &[texto, comando] : m_comandos)
         m_descartados << comando.nome;
     m_comandos.clear();
@@ -69,6 +84,8 @@ void ComandosPreparadosPostgreSQL::esquecer()
 
 void ComandosPreparadosPostgreSQL::descartar(const QString &sql, bool noServidor)
 {
+    m_ultimo = nullptr;
+    m_ultimoTexto.clear();
     if (const auto kept = m_comandos.find(sql); kept != m_comandos.end()) {
         if (noServidor)
             m_descartados << kept->second.nome;
@@ -97,8 +114,8 @@ void ComandosPreparadosPostgreSQL::liberarDescartados()
 ComandosPreparadosPostgreSQL::Comando *ComandosPreparadosPostgreSQL::preparar(
     const QString &sql, ErroBanco *erro)
 {
-    if (const auto kept = m_comandos.find(sql); kept != m_comandos.end())
-        return &kept->second;
+    if (Comando *c = guardado(sql))
+        return c;
     if (m_comandos.size() >= m_limite)
         esquecer();
     Comando novo;
@@ -136,8 +153,8 @@ void ComandosPreparadosPostgreSQL::lerCampos(Comando &c, const pg_result *r) con
     c.lidos = true;
 }
 
-ErroBanco ComandosPreparadosPostgreSQL::rodarUmaVez(const QString &sql,
-    const QVariantList &valores, Registros *linhas, int *afetadas, QByteArray *estado)
+ErroBanco ComandosPreparadosPostgreSQL::rodarUmaVez(const QString &sql, const QVariantList &valores,
+    Registros *linhas, int *afetadas, QByteArray *estado)
 {
     liberarDescartados();
     ErroBanco erro;

@@ -64,6 +64,10 @@ private:
         bool lidos = false;
     };
 
+    // The kept statement of a text, or nothing; the last text looked up
+    // is remembered (aceita's, then its run's), as hashing a statement's
+    // text costs more than comparing it.
+    Comando *guardado(const QString &sql) const;
     Comando *preparar(const QString &sql, ErroBanco *erro);
     ErroBanco rodar(
         const QString &sql, const QVariantList &valores, Registros *linhas, int *afetadas);
@@ -78,6 +82,8 @@ private:
     std::size_t m_limite;
     quint64 m_proximoNome = 0;
     std::unordered_map<QString, Comando> m_comandos;
+    mutable QString m_ultimoTexto;
+    mutable Comando *m_ultimo = nullptr;
     // Names still prepared on the server that no text uses any more.
     QList<QByteArray> m_descartados;
 };

@@ -632,7 +632,8 @@ ErroBanco Conexao::abrirPostgreSQL()
     m_limitesSessao = limitesProprios();
     m_sessoesLeitura = std::make_shared<SessoesLeitura>(m_parametros, m_modoTls);
     if (PGconn *sessao = sessaoPostgreSQL(m_banco))
-        m_preparadosPostgreSQL = std::make_unique<ComandosPreparadosPostgreSQL>(sessao, LimitePreparados);
+        m_preparadosPostgreSQL
+            = std::make_unique<ComandosPreparadosPostgreSQL>(sessao, LimitePreparados);
     return {};
 }
 
@@ -773,7 +774,7 @@ ComandosPreparados *Conexao::preparadosPara(const QString &sql, const QVariantLi
     if (m_preparadosSQLite)
         return m_preparadosSQLite.get();
     return m_preparadosPostgreSQL->aceita(sql, valores.size()) ? m_preparadosPostgreSQL.get()
-                                                                : nullptr;
+                                                               : nullptr;
 }
 
 ErroBanco Conexao::lembrar(ErroBanco erro)

@@ -207,8 +207,8 @@ std::unique_ptr<LeitorPostgreSQL> LeitorPostgreSQL::abrir(std::shared_ptr<Sessoe
     const QByteArray declaracao = QByteArrayLiteral("DECLARE ") + NomeCursor
         + QByteArrayLiteral(" NO SCROLL CURSOR FOR ") + comMarcadoresNumerados(sql);
     {
-        const ResultadoPg r(PQexecParams(s, declaracao.constData(), p.quantidade(),
-            p.tipos.data(), p.ponteiros.data(), p.tamanhos.data(), p.formatos.data(), 0));
+        const ResultadoPg r(PQexecParams(s, declaracao.constData(), p.quantidade(), p.tipos.data(),
+            p.ponteiros.data(), p.tamanhos.data(), p.formatos.data(), 0));
         if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) {
             erro = erroPg(r.get(), s);
             return {};

@@ -10,6 +10,7 @@
 #include <QSqlRecord>
 
 #include <cstdlib>
+#include <type_traits>
 
 #include <malloc.h>
 
@@ -145,8 +146,13 @@ template<typename Nome> int campoEntrePoucos(const QStringList &nomes, const Nom
     for (qsizetype i = nomes.size() - 1; i >= 0; --i)
         if (nomes.at(i) == nome)
             return int(i);
+    // A Latin-1 name folds letter for letter into one of the same length:
+    // names of another length are passed over without a comparison (the
+    // server gives them in lower case, the callers ask in capitals).
+    constexpr bool latin1 = std::is_same_v<Nome, QLatin1String>;
     for (qsizetype i = nomes.size() - 1; i >= 0; --i)
-        if (nomes.at(i).compare(nome, Qt::CaseInsensitive) == 0)
+        if ((!latin1 || nomes.at(i).size() == nome.size())
+            && nomes.at(i).compare(nome, Qt::CaseInsensitive) == 0)
             return int(i);
     return -1;
 }

@@ -1114,16 +1114,15 @@ TEST_P(Transacoes, KeptStatementsBindAndReadEveryValueAsQtSqlDoes)
                         "Y BOOLEAN, B BYTEA, D TIMESTAMP, DZ TIMESTAMPTZ, DI DATE, H TIME)"));
     const QByteArray bytes("a\0b\xff", 4);
     const QList<QVariantList> linhas {
-        { 7, qint64(1) << 40, QVariant::fromValue(short(-3)), 2.5, 0.1,
-            QVariant::fromValue(1.25f), QStringLiteral("Jo\u00e3o \u2603"),
-            QString(QLatin1String("")), true, bytes,
+        { 7, qint64(1) << 40, QVariant::fromValue(short(-3)), 2.5, 0.1, QVariant::fromValue(1.25f),
+            QStringLiteral("Jo\u00e3o \u2603"), QString(QLatin1String("")), true, bytes,
             QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)),
             QDateTime(QDate(2026, 6, 1), QTime(8, 5, 9)), QDate(2026, 6, 1), QTime(8, 5, 9) },
         { QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
             QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant() },
-        { QVariant::fromValue(qint64(-5)), QVariant::fromValue(uint(4000000000u)), 0, -1.5,
-            1e300, 0.0, QString(), QStringLiteral("a'b\"c? $1"), false, QByteArray(),
-            QDateTime(), QDateTime(QDate(2025, 12, 31), QTime(0, 0)), QDate(), QTime() },
+        { QVariant::fromValue(qint64(-5)), QVariant::fromValue(uint(4000000000u)), 0, -1.5, 1e300,
+            0.0, QString(), QStringLiteral("a'b\"c? $1"), false, QByteArray(), QDateTime(),
+            QDateTime(QDate(2025, 12, 31), QTime(0, 0)), QDate(), QTime() },
     };
     const QString inserir = QStringLiteral("INSERT INTO Tipos (Caso, I, G, P, N, R, F, T, X, Y, B, "
                                            "D, DZ, DI, H) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
@@ -1142,10 +1141,9 @@ TEST_P(Transacoes, KeptStatementsBindAndReadEveryValueAsQtSqlDoes)
         conexao().consultar(
             QStringLiteral("SELECT %1 FROM Tipos WHERE Caso >= ? ORDER BY Caso").arg(colunas),
             { 1000 }));
-    for (const QString &sql :
-        { QStringLiteral("SELECT * FROM Tipos WHERE Caso >= ? ORDER BY Caso"),
-            QStringLiteral("SELECT Caso AS \"N\u00famero\", I + ? AS Soma, NULL AS Nada, * FROM "
-                           "Tipos ORDER BY Caso") }) {
+    for (const QString &sql : { QStringLiteral("SELECT * FROM Tipos WHERE Caso >= ? ORDER BY Caso"),
+             QStringLiteral("SELECT Caso AS \"N\u00famero\", I + ? AS Soma, NULL AS Nada, * FROM "
+                            "Tipos ORDER BY Caso") }) {
         SCOPED_TRACE(sql.toStdString());
         mesmasLinhas(conexao().consultar(sql, { 0 }), pelaQtSql(conexao(), sql, { 0 }));
     }
@@ -1170,7 +1168,8 @@ TEST_P(Transacoes, KeptStatementsRunOnTheSessionOpenedAfterTheServerEndedTheLast
         const char *nome;
         bool deImediato; // definirReabertura: the statement that finds it gone opens it again
     };
-    const Caso casos[] = { { "opened again at once", true }, { "opened again by its owner", false } };
+    const Caso casos[]
+        = { { "opened again at once", true }, { "opened again by its owner", false } };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nome);
         Conexao c;
@@ -1185,9 +1184,9 @@ TEST_P(Transacoes, KeptStatementsRunOnTheSessionOpenedAfterTheServerEndedTheLast
         const int pessoas = c.consultar(contar, { 0 }).valor(0).toInt();
         ASSERT_TRUE(c.executar(inserir, { 0 }).ok());
         ASSERT_TRUE(c.consultar(semValores).ok());
-        ASSERT_TRUE(
-            valor(QStringLiteral("SELECT pg_terminate_backend(CAST(? AS INTEGER), 10000)"), { antes })
-                .toBool());
+        ASSERT_TRUE(valor(
+            QStringLiteral("SELECT pg_terminate_backend(CAST(? AS INTEGER), 10000)"), { antes })
+                        .toBool());
 
         Registros r = c.consultar(contar, { 0 });
         if (!caso.deImediato) {
@@ -1247,7 +1246,8 @@ TEST_P(Transacoes, AKeptStatementSeesAnotherSessionsSchemaChange)
     ASSERT_TRUE(outra.abrir(m_banco->parametros()).ok());
     ASSERT_TRUE(outra.executar(QStringLiteral("ALTER TABLE Mudada ADD COLUMN Nova INTEGER")).ok());
     ASSERT_TRUE(outra.executar(QStringLiteral("UPDATE Mudada SET Nova = ?"), { 5 }).ok());
-    for (const Registros &r : { conexao().consultar(comValores, { 1 }), conexao().consultar(semValores) }) {
+    for (const Registros &r :
+        { conexao().consultar(comValores, { 1 }), conexao().consultar(semValores) }) {
         ASSERT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
         ASSERT_EQ(r.campos(), 2);
         EXPECT_EQ(r.nomeCampo(1), QStringLiteral("nova"));
