@@ -1049,11 +1049,20 @@ Conexao::Limites Conexao::limitesProprios() const
 
 ErroBanco Conexao::definirLimitesSessao(const Limites &limites)
 {
-    // One statement, one round trip, for both.
-    const ErroBanco e = simples(QStringLiteral("SELECT set_config('lock_timeout', '%1', false), "
-                                               "set_config('statement_timeout', '%2', false)")
-                                    .arg(limites.espera)
-                                    .arg(limites.comando));
+    // One statement, one round trip, for both; kept prepared on the session
+    // like the reads it bounds.
+    static const QString ajuste = QStringLiteral(
+        "SELECT set_config('lock_timeout', ?, false), set_config('statement_timeout', ?, false)");
+    const QVariantList valores { QString::number(limites.espera),
+        QString::number(limites.comando) };
+    ErroBanco e;
+    if (m_preparadosPostgreSQL && m_preparadosPostgreSQL->aceita(ajuste, valores.size()))
+        e = completar(m_preparadosPostgreSQL->consultar(ajuste, valores).erro());
+    else
+        e = simples(QStringLiteral("SELECT set_config('lock_timeout', '%1', false), "
+                                   "set_config('statement_timeout', '%2', false)")
+                        .arg(limites.espera)
+                        .arg(limites.comando));
     // Unknown after a failure: set again the next time.
     m_limitesSessao = e.ok() ? limites : Limites { -1, -1 };
     return e;

@@ -8,6 +8,7 @@
 
 #include <libpq-fe.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -170,21 +171,38 @@ QVariant valorColunaPostgreSQL(const pg_result *r, int l, int c, QMetaType::Type
 }
 
 ParametrosPostgreSQL::ParametrosPostgreSQL(const QVariantList &valores)
-    : textos(valores.size())
-    , ponteiros(valores.size(), nullptr)
-    , tamanhos(valores.size(), 0)
-    , formatos(valores.size(), 0)
-    , tipos(valores.size(), 0)
 {
     static const Dialeto dialeto(Motor::PostgreSQL);
-    for (qsizetype i = 0; i < valores.size(); ++i) {
+    const qsizetype n = valores.size();
+    ponteiros.resize(n);
+    tamanhos.resize(n);
+    formatos.resize(n);
+    tipos.resize(n);
+    // Where each value's text starts in m_textos (-1: NULL, -2: the
+    // caller's own bytes, already in ponteiros), all of them in one buffer.
+    QVarLengthArray<qsizetype, 16> inicios(n);
+    m_textos.reserve(256);
+    const auto texto = [&](qsizetype i, QByteArrayView t) {
+        inicios[i] = m_textos.size();
+        tamanhos[i] = int(t.size());
+        m_textos.append(t);
+        m_textos.append('\0');
+    };
+    const auto proprios = [&](qsizetype i, const QByteArray &b) {
+        inicios[i] = -2;
+        ponteiros[i] = b.constData();
+        tamanhos[i] = int(b.size());
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        inicios[i] = -1;
+        formatos[i] = 0;
+        tipos[i] = 0;
+        tamanhos[i] = 0;
         const QVariant &dado = valores.at(i);
         if (ligadoComoNulo(dado))
             continue;
         if (dado.typeId() == qMetaTypeId<TextoUtf8>()) {
-            textos[i] = static_cast<const TextoUtf8 *>(dado.constData())->bytes;
-            ponteiros[i] = textos.at(i).constData();
-            tamanhos[i] = int(textos.at(i).size());
+            proprios(i, static_cast<const TextoUtf8 *>(dado.constData())->bytes);
             continue;
         }
         // Dates, days and times in the stored form, an invalid one as NULL.
@@ -194,33 +212,54 @@ ParametrosPostgreSQL::ParametrosPostgreSQL(const QVariantList &valores)
         const QVariant &v = deData ? convertido : dado;
         if (ligadoComoNulo(v))
             continue;
+        char numero[32];
         switch (v.typeId()) {
         case QMetaType::Bool:
-            textos[i] = v.toBool() ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
+            texto(i, v.toBool() ? "1" : "0");
             break;
+        case QMetaType::Int:
+        case QMetaType::Short:
+        case QMetaType::LongLong: {
+            const auto fim = std::to_chars(numero, numero + sizeof numero, v.toLongLong()).ptr;
+            texto(i, QByteArrayView(numero, fim - numero));
+            break;
+        }
+        case QMetaType::UInt:
+        case QMetaType::UShort:
+        case QMetaType::ULongLong: {
+            const auto fim = std::to_chars(numero, numero + sizeof numero, v.toULongLong()).ptr;
+            texto(i, QByteArrayView(numero, fim - numero));
+            break;
+        }
         case QMetaType::Double:
         case QMetaType::Float: {
             const double d = v.toDouble();
-            textos[i] = std::isnan(d) ? QByteArrayLiteral("NaN")
-                : std::isinf(d)
-                ? (d > 0 ? QByteArrayLiteral("Infinity") : QByteArrayLiteral("-Infinity"))
-                : QByteArray::number(d, 'g', 17);
+            texto(i,
+                std::isnan(d) ? QByteArrayLiteral("NaN")
+                    : std::isinf(d)
+                    ? (d > 0 ? QByteArrayLiteral("Infinity") : QByteArrayLiteral("-Infinity"))
+                    : QByteArray::number(d, 'g', 17));
             break;
         }
         case QMetaType::QByteArray:
-            textos[i] = *static_cast<const QByteArray *>(v.constData());
+            proprios(i, *static_cast<const QByteArray *>(v.constData()));
             formatos[i] = 1;
             tipos[i] = TipoBytea;
             break;
         case QMetaType::QString:
-            textos[i] = static_cast<const QString *>(v.constData())->toUtf8();
+            texto(i, static_cast<const QString *>(v.constData())->toUtf8());
             break;
         default:
-            textos[i] = v.toString().toUtf8();
+            texto(i, v.toString().toUtf8());
             break;
         }
-        ponteiros[i] = textos.at(i).constData();
-        tamanhos[i] = int(textos.at(i).size());
+    }
+    // Placed once the buffer holds them all: it moves while it grows.
+    for (qsizetype i = 0; i < n; ++i) {
+        if (inicios[i] >= 0)
+            ponteiros[i] = m_textos.constData() + inicios[i];
+        else if (inicios[i] == -1)
+            ponteiros[i] = nullptr;
     }
 }
 

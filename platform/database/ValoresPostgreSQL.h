@@ -5,9 +5,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QMetaType>
+#include <QVarLengthArray>
 #include <QVariant>
-
-#include <vector>
 
 struct pg_conn;
 struct pg_result;
@@ -36,15 +35,21 @@ QByteArray textoPostgreSQL(const QString &sql, int *marcadores = nullptr, bool *
 // binds as NULL (ligadoComoNulo) goes as NULL.
 struct ParametrosPostgreSQL
 {
+    // valores must outlive the object: bytes are passed on from them as
+    // they are.
     explicit ParametrosPostgreSQL(const QVariantList &valores);
+    ParametrosPostgreSQL(const ParametrosPostgreSQL &) = delete;
+    ParametrosPostgreSQL &operator=(const ParametrosPostgreSQL &) = delete;
 
     int quantidade() const { return int(ponteiros.size()); }
 
-    QList<QByteArray> textos;
-    std::vector<const char *> ponteiros;
-    std::vector<int> tamanhos;
-    std::vector<int> formatos;
-    std::vector<unsigned int> tipos;
+    QVarLengthArray<const char *, 16> ponteiros;
+    QVarLengthArray<int, 16> tamanhos;
+    QVarLengthArray<int, 16> formatos;
+    QVarLengthArray<unsigned int, 16> tipos;
+
+private:
+    QByteArray m_textos;
 };
 
 } // namespace platform::database
