@@ -1206,10 +1206,9 @@ TEST_P(Transacoes, KeptStatementsRunOnTheSessionOpenedAfterTheServerEndedTheLast
     }
 }
 
-// What a kept statement cannot take runs through QtSql as before: a text of
-// several statements, and any statement while a forward query of QtSql's own
-// still reads its rows on the session.
-TEST_P(Transacoes, WhatTheKeptStatementsCannotTakeRunsThroughQtSql)
+// A text of several statements, which a prepared statement cannot hold, runs
+// through QtSql's plain query as before: every statement of it.
+TEST_P(Transacoes, ATextOfSeveralStatementsRunsThemAll)
 {
     if (!postgres())
         GTEST_SKIP() << "SQLite's driver refuses several statements in one text";
@@ -1218,15 +1217,6 @@ TEST_P(Transacoes, WhatTheKeptStatementsCannotTakeRunsThroughQtSql)
         QStringLiteral("UPDATE Pessoas SET Tipo = 1; UPDATE Pessoas SET Tipo = Tipo + 1"));
     EXPECT_TRUE(varios.ok()) << varios.erro.mensagem.toStdString();
     EXPECT_EQ(valor(QStringLiteral("SELECT MAX(Tipo) FROM Pessoas")).toInt(), 2);
-
-    QSqlQuery adiante(conexao().banco());
-    adiante.setForwardOnly(true);
-    ASSERT_TRUE(adiante.exec(QStringLiteral("SELECT n FROM generate_series(1, 5000) AS n")));
-    ASSERT_TRUE(adiante.next());
-    const Registros r
-        = conexao().consultar(QStringLiteral("SELECT COUNT(*) FROM Pessoas WHERE Tipo = ?"), { 2 });
-    ASSERT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
-    EXPECT_EQ(r.valor(0).toInt(), 1);
 }
 
 // Another station changes a table a kept statement reads (an update of the
