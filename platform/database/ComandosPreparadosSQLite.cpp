@@ -11,30 +11,6 @@ namespace platform::database {
 
 namespace {
 
-// A value Qt's SQL layer binds as NULL: a null variant, or a null text, byte
-// string, date or time inside one.
-bool ligadoComoNulo(const QVariant &v)
-{
-    if (v.isNull())
-        return true;
-    if (v.typeId() == qMetaTypeId<TextoUtf8>())
-        return static_cast<const TextoUtf8 *>(v.constData())->bytes.isNull();
-    switch (v.typeId()) {
-    case QMetaType::QString:
-        return static_cast<const QString *>(v.constData())->isNull();
-    case QMetaType::QByteArray:
-        return static_cast<const QByteArray *>(v.constData())->isNull();
-    case QMetaType::QDateTime:
-        return static_cast<const QDateTime *>(v.constData())->isNull();
-    case QMetaType::QDate:
-        return static_cast<const QDate *>(v.constData())->isNull();
-    case QMetaType::QTime:
-        return static_cast<const QTime *>(v.constData())->isNull();
-    default:
-        return false;
-    }
-}
-
 int ligarTexto(sqlite3_stmt *st, int i, const QString &texto)
 {
     return sqlite3_bind_text16(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ComandosPreparados.h"
 #include "Dialeto.h"
 #include "ErroBanco.h"
 #include "Registros.h"
@@ -37,28 +38,28 @@ ErroBanco erroSQLite(
 // whichever way a statement ran. Every run ends with the statement reset:
 // a kept statement never holds a read open (which would hold up another
 // program's checkpoint).
-class ComandosPreparadosSQLite
+class ComandosPreparadosSQLite final : public ComandosPreparados
 {
 public:
     // At most limite statements are kept: a new text beyond them empties the
     // set and starts it again (texts made with varying values must not grow
     // it without end).
     ComandosPreparadosSQLite(sqlite3 *db, std::size_t limite);
-    ~ComandosPreparadosSQLite();
+    ~ComandosPreparadosSQLite() override;
     ComandosPreparadosSQLite(const ComandosPreparadosSQLite &) = delete;
     ComandosPreparadosSQLite &operator=(const ComandosPreparadosSQLite &) = delete;
 
     // A query's rows, or its error. Dates, days and times among the values
     // are bound in the stored form (Dialeto::valorParaBanco).
-    [[nodiscard]] Registros consultar(const QString &sql, const QVariantList &valores);
+    [[nodiscard]] Registros consultar(const QString &sql, const QVariantList &valores) override;
     // A change's error; the rows it changed in linhasAfetadas.
     [[nodiscard]] ErroBanco executar(
-        const QString &sql, const QVariantList &valores, int *linhasAfetadas);
+        const QString &sql, const QVariantList &valores, int *linhasAfetadas) override;
 
     // Finalizes every kept statement (before a schema change, a rollback,
     // the connection's close).
-    void esquecer();
-    std::size_t quantidade() const { return m_comandos.size(); }
+    void esquecer() override;
+    std::size_t quantidade() const override { return m_comandos.size(); }
 
 private:
     struct Comando;

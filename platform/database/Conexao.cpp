@@ -1,6 +1,7 @@
 #include "Conexao.h"
 
 #include "ComandoDeDados.h"
+#include "ComandosPreparadosPostgreSQL.h"
 #include "ComandosPreparadosSQLite.h"
 #include "FuncoesSQLite.h"
 #include "LeitorPostgreSQL.h"
@@ -35,6 +36,19 @@
 namespace platform::database {
 
 namespace {
+
+// The libpq session of an open PostgreSQL connection; null for any other.
+PGconn *sessaoPostgreSQL(const QSqlDatabase &banco)
+{
+    if (!banco.isValid() || !banco.isOpen())
+        return nullptr;
+    const QVariant handle = banco.driver()->handle();
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "PGconn*") != 0
+            && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
 
 // The server's link of a PostgreSQL connection is gone (closed by the
 // server, cut): the driver closes the connection once it finds so.
@@ -249,6 +263,7 @@ void Conexao::fechar()
     // Finalized before the handle closes: SQLite keeps a handle with live
     // statements open.
     m_preparadosSQLite.reset();
+    m_preparadosPostgreSQL.reset();
     if (m_sessoesLeitura) {
         m_sessoesLeitura->encerrar();
         m_sessoesLeitura.reset();
@@ -616,6 +631,9 @@ ErroBanco Conexao::abrirPostgreSQL()
     }
     m_limitesSessao = limitesProprios();
     m_sessoesLeitura = std::make_shared<SessoesLeitura>(m_parametros, m_modoTls);
+    if (PGconn *sessao = sessaoPostgreSQL(m_banco))
+        m_preparadosPostgreSQL
+            = std::make_unique<ComandosPreparadosPostgreSQL>(sessao, LimitePreparados);
     return {};
 }
 
@@ -743,15 +761,20 @@ void Conexao::esquecerPreparados()
     m_preparados.clear();
     if (m_preparadosSQLite)
         m_preparadosSQLite->esquecer();
+    if (m_preparadosPostgreSQL)
+        m_preparadosPostgreSQL->esquecer();
 }
 
-ComandosPreparadosSQLite *Conexao::preparadosPara(const QString &sql)
+ComandosPreparados *Conexao::preparadosPara(const QString &sql, const QVariantList &valores)
 {
     // A query without values is kept too: the decision reads its settings
     // by fixed texts on every card.
-    if (!m_preparadosSQLite || !comandoDeDados(sql))
+    if ((!m_preparadosSQLite && !m_preparadosPostgreSQL) || !comandoDeDados(sql))
         return nullptr;
-    return m_preparadosSQLite.get();
+    if (m_preparadosSQLite)
+        return m_preparadosSQLite.get();
+    return m_preparadosPostgreSQL->aceita(sql, valores.size()) ? m_preparadosPostgreSQL.get()
+                                                               : nullptr;
 }
 
 ErroBanco Conexao::lembrar(ErroBanco erro)
@@ -764,7 +787,11 @@ ErroBanco Conexao::erroDe(const QSqlError &erro, const QSqlQuery *consulta) cons
 {
     // Without its statement, a step that writes the database.
     const PassoSQLite passo = consulta ? PassoDe(*consulta) : PassoDe(m_banco);
-    ErroBanco e = ErroBanco::de(erro, motor(), motor() == Motor::SQLite ? &passo : nullptr);
+    return completar(ErroBanco::de(erro, motor(), motor() == Motor::SQLite ? &passo : nullptr));
+}
+
+ErroBanco Conexao::completar(ErroBanco e) const
+{
     // A statement the server never answered (no state) on a link that is
     // gone: the driver calls a lost COMMIT a failed transaction and a lost
     // INSERT a failed statement, yet whether the server carried either out
@@ -812,9 +839,9 @@ Execucao Conexao::executarUmaVez(const QString &sql, const QVariantList &valores
             return r;
         }
     }
-    if (ComandosPreparadosSQLite *preparados = preparadosPara(sql)) {
+    if (ComandosPreparados *preparados = preparadosPara(sql, valores)) {
         avisarObservador(sql, valores);
-        r.erro = preparados->executar(sql, valores, &r.linhasAfetadas);
+        r.erro = completar(preparados->executar(sql, valores, &r.linhasAfetadas));
         m_ultimoErro = r.erro;
         return r;
     }
@@ -889,9 +916,11 @@ Registros Conexao::consultarUmaVez(const QString &sql, const QVariantList &valor
             QStringLiteral("the connection is not open"), TipoErro::ConexaoPerdida)));
     if (ErroBanco e = limitesDaConexao(); !e.ok())
         return Registros(lembrar(e));
-    if (ComandosPreparadosSQLite *preparados = preparadosPara(sql)) {
+    if (ComandosPreparados *preparados = preparadosPara(sql, valores)) {
         avisarObservador(sql, valores);
         Registros r = preparados->consultar(sql, valores);
+        if (!r.ok())
+            r = Registros(completar(r.erro()));
         m_ultimoErro = r.erro();
         return r;
     }
@@ -1020,11 +1049,20 @@ Conexao::Limites Conexao::limitesProprios() const
 
 ErroBanco Conexao::definirLimitesSessao(const Limites &limites)
 {
-    // One statement, one round trip, for both.
-    const ErroBanco e = simples(QStringLiteral("SELECT set_config('lock_timeout', '%1', false), "
-                                               "set_config('statement_timeout', '%2', false)")
-                                    .arg(limites.espera)
-                                    .arg(limites.comando));
+    // One statement, one round trip, for both; kept prepared on the session
+    // like the reads it bounds.
+    static const QString ajuste = QStringLiteral(
+        "SELECT set_config('lock_timeout', ?, false), set_config('statement_timeout', ?, false)");
+    const QVariantList valores { QString::number(limites.espera),
+        QString::number(limites.comando) };
+    ErroBanco e;
+    if (m_preparadosPostgreSQL && m_preparadosPostgreSQL->aceita(ajuste, valores.size()))
+        e = completar(m_preparadosPostgreSQL->consultar(ajuste, valores).erro());
+    else
+        e = simples(QStringLiteral("SELECT set_config('lock_timeout', '%1', false), "
+                                   "set_config('statement_timeout', '%2', false)")
+                        .arg(limites.espera)
+                        .arg(limites.comando));
     // Unknown after a failure: set again the next time.
     m_limitesSessao = e.ok() ? limites : Limites { -1, -1 };
     return e;

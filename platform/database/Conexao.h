@@ -20,7 +20,9 @@
 namespace platform::database {
 
 class SessoesLeitura;
+class ComandosPreparados;
 class ComandosPreparadosSQLite;
+class ComandosPreparadosPostgreSQL;
 class SincronizadorSQLite;
 
 // Sees every statement a connection runs, with the values bound to it. For
@@ -289,9 +291,10 @@ private:
     static bool leitura(const QString &sql);
     ErroBanco lembrar(ErroBanco erro);
     Rodada rodar(const QString &sql, const QVariantList &valores);
-    // The SQLite connection's kept statements when sql is one of them (a
-    // statement that reads or changes rows); nullptr otherwise.
-    ComandosPreparadosSQLite *preparadosPara(const QString &sql);
+    // The connection's kept statements on the engine's own handle when sql
+    // is one of them (a statement that reads or changes rows, and on
+    // PostgreSQL one the session can take now); nullptr otherwise.
+    ComandosPreparados *preparadosPara(const QString &sql, const QVariantList &valores);
     void avisarObservador(const QString &sql, const QVariantList &valores);
     // Done with a query of the cache (its read released), or dropped from it
     // when the statement failed: a failure may leave it unusable.
@@ -302,6 +305,9 @@ private:
     ErroBanco simples(const QString &sql);
     // The error of a failed call of the driver, a lost link named as such.
     ErroBanco erroDe(const QSqlError &erro, const QSqlQuery *consulta = nullptr) const;
+    // What the connection adds to an engine's error: a lost link named as
+    // such, the setting behind a statement's limit.
+    ErroBanco completar(ErroBanco e) const;
     void restaurarEspera();
     // The lock wait and statement limit of a statement, in milliseconds.
     struct Limites
@@ -361,13 +367,19 @@ private:
     // a setting) and a rollback empty it: a prepared statement may no longer
     // fit the tables it was made for. On SQLite they are kept and run on the
     // engine's own handle (m_preparadosSQLite): QtSql's statement object, its
-    // value conversions and bookkeeping cost as much as the engine's work.
+    // value conversions and bookkeeping cost as much as the engine's work;
+    // on PostgreSQL on the driver's libpq session (m_preparadosPostgreSQL).
     std::unordered_map<QString, Preparado> m_preparados;
     // Queries dropped inside the open transaction, freed when it ends.
     std::vector<std::unique_ptr<QSqlQuery>> m_descartados;
     // PostgreSQL: the sessions the forward readers run on.
     std::shared_ptr<SessoesLeitura> m_sessoesLeitura;
     std::unique_ptr<ComandosPreparadosSQLite> m_preparadosSQLite;
+    // PostgreSQL: the same on the driver's libpq session, whose driver
+    // writes every value into the statement's text and reads the rows one
+    // result per row. Made with the session and gone with it: a reopened
+    // connection prepares its statements on its new session.
+    std::unique_ptr<ComandosPreparadosPostgreSQL> m_preparadosPostgreSQL;
 };
 
 } // namespace platform::database

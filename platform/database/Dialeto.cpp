@@ -328,6 +328,28 @@ QString Dialeto::textoDataHora(const QDate &data, const QTime &hora)
     return QString(reinterpret_cast<const QChar *>(t), 19);
 }
 
+bool ligadoComoNulo(const QVariant &v)
+{
+    if (v.isNull())
+        return true;
+    if (v.typeId() == qMetaTypeId<TextoUtf8>())
+        return static_cast<const TextoUtf8 *>(v.constData())->bytes.isNull();
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString *>(v.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray *>(v.constData())->isNull();
+    case QMetaType::QDateTime:
+        return static_cast<const QDateTime *>(v.constData())->isNull();
+    case QMetaType::QDate:
+        return static_cast<const QDate *>(v.constData())->isNull();
+    case QMetaType::QTime:
+        return static_cast<const QTime *>(v.constData())->isNull();
+    default:
+        return false;
+    }
+}
+
 QVariant Dialeto::valorParaBanco(const QVariant &valor) const
 {
     switch (valor.typeId()) {

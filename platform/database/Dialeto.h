@@ -13,6 +13,10 @@ namespace platform::database {
 // schema operations, how values are bound. Identifiers are never quoted, so
 // PostgreSQL folds them to lower case and both engines match them without
 // regard to case.
+// A value Qt's SQL layer binds as NULL: a null variant, or a null text, byte
+// string, date or time inside one.
+bool ligadoComoNulo(const QVariant &v);
+
 class Dialeto
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "Conexao.h"
 #include "Registros.h"
+#include "ValoresPostgreSQL.h"
 
 #include <QDateTime>
 #include <QMutexLocker>
@@ -19,27 +20,6 @@ namespace platform::database {
 
 namespace {
 
-// The server's type numbers (pg_type.oid) the reader converts from their text.
-constexpr Oid TipoBool = 16;
-constexpr Oid TipoBytea = 17;
-constexpr Oid TipoInt8 = 20;
-constexpr Oid TipoInt2 = 21;
-constexpr Oid TipoInt4 = 23;
-constexpr Oid TipoRegproc = 24;
-constexpr Oid TipoOid = 26;
-constexpr Oid TipoXid = 28;
-constexpr Oid TipoCid = 29;
-constexpr Oid TipoFloat4 = 700;
-constexpr Oid TipoFloat8 = 701;
-constexpr Oid TipoAbstime = 702;
-constexpr Oid TipoReltime = 703;
-constexpr Oid TipoDate = 1082;
-constexpr Oid TipoTime = 1083;
-constexpr Oid TipoTimestamp = 1114;
-constexpr Oid TipoTimestamptz = 1184;
-constexpr Oid TipoTimetz = 1266;
-constexpr Oid TipoNumeric = 1700;
-
 constexpr auto NomeCursor = "portaris_leitura";
 // A small first block gives a report's short levels their rows at once; the
 // later ones are large enough that a fetch's round trip is lost in its rows.
@@ -47,71 +27,6 @@ constexpr int PrimeiroBloco = 512;
 constexpr int BlocoCheio = 8192;
 // Sessions kept for later readers: a report's levels, and a few over.
 constexpr std::size_t SessoesGuardadas = 8;
-
-// The column types as QtSql's PostgreSQL driver gives them, so that a value
-// read forward is the value consultar reads.
-QMetaType::Type tipoDaColuna(Oid tipo)
-{
-    switch (tipo) {
-    case TipoBool:
-        return QMetaType::Bool;
-    case TipoInt8:
-        return QMetaType::LongLong;
-    case TipoInt2:
-    case TipoInt4:
-    case TipoOid:
-    case TipoRegproc:
-    case TipoXid:
-    case TipoCid:
-        return QMetaType::Int;
-    case TipoNumeric:
-    case TipoFloat4:
-    case TipoFloat8:
-        return QMetaType::Double;
-    case TipoAbstime:
-    case TipoReltime:
-    case TipoDate:
-        return QMetaType::QDate;
-    case TipoTime:
-    case TipoTimetz:
-        return QMetaType::QTime;
-    case TipoTimestamp:
-    case TipoTimestamptz:
-        return QMetaType::QDateTime;
-    case TipoBytea:
-        return QMetaType::QByteArray;
-    default:
-        return QMetaType::QString;
-    }
-}
-
-QVariant realDoTexto(const char *texto, int tamanho)
-{
-    bool ok = false;
-    const double v = QByteArray::fromRawData(texto, tamanho).toDouble(&ok);
-    if (ok)
-        return v;
-    const QByteArrayView t(texto, tamanho);
-    if (t.compare("NaN", Qt::CaseInsensitive) == 0)
-        return std::numeric_limits<double>::quiet_NaN();
-    if (t.compare("Infinity", Qt::CaseInsensitive) == 0)
-        return std::numeric_limits<double>::infinity();
-    if (t.compare("-Infinity", Qt::CaseInsensitive) == 0)
-        return -std::numeric_limits<double>::infinity();
-    return QVariant(QMetaType(QMetaType::Double));
-}
-
-QVariant dataHoraDoTexto(const char *texto, int tamanho)
-{
-    QString t = QString::fromLatin1(texto, tamanho);
-    // The session's ISO style without fractions or zone is the stored form,
-    // read field by field; anything else as the driver reads it.
-    if (tamanho == 19)
-        return Registros::dataHoraDe(t);
-    if (t.size() > 10 && (t.at(t.size() - 3) == u'+' || t.at(t.size() - 3) == u'-'))
-        t += QStringLiteral(":00");
-    return QDateTime::fromString(t, Qt::ISODate).toLocalTime();
-}
 
 ErroBanco erroPg(const PGresult *resultado, pg_conn *sessao)
 {
@@ -256,23 +171,7 @@ void SessoesLeitura::encerrar()
 
 QByteArray LeitorPostgreSQL::comMarcadoresNumerados(const QString &sql)
 {
-    QString r;
-    r.reserve(sql.size() + 16);
-    QChar aspas;
-    int n = 0;
-    for (const QChar c : sql) {
-        if (!aspas.isNull()) {
-            if (c == aspas)
-                aspas = QChar();
-        } else if (c == u'\'' || c == u'"') {
-            aspas = c;
-        } else if (c == u'?') {
-            r += u'$' + QString::number(++n);
-            continue;
-        }
-        r += c;
-    }
-    return r.toUtf8();
+    return textoPostgreSQL(sql);
 }
 
 LeitorPostgreSQL::LeitorPostgreSQL(std::shared_ptr<SessoesLeitura> sessoes, SessaoPg sessao)
@@ -302,49 +201,14 @@ std::unique_ptr<LeitorPostgreSQL> LeitorPostgreSQL::abrir(std::shared_ptr<Sessoe
         new LeitorPostgreSQL(std::move(sessoes), std::move(sessao)));
     pg_conn *s = leitor->m_sessao.get();
 
-    // Every value travels apart from the statement, as text in the form the
-    // server reads for the type it infers from where the marker stands (as
-    // the driver's prepared statements have it), bytes as they are.
-    const int n = int(valores.size());
-    QList<QByteArray> textos(n);
-    std::vector<const char *> ponteiros(n, nullptr);
-    std::vector<int> tamanhos(n, 0);
-    std::vector<int> formatos(n, 0);
-    std::vector<Oid> tipos(n, 0);
-    for (int i = 0; i < n; ++i) {
-        const QVariant &v = valores.at(i);
-        if (v.isNull())
-            continue;
-        switch (v.typeId()) {
-        case QMetaType::Bool:
-            textos[i] = v.toBool() ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float: {
-            const double d = v.toDouble();
-            textos[i] = std::isnan(d) ? QByteArrayLiteral("NaN")
-                : std::isinf(d)
-                ? (d > 0 ? QByteArrayLiteral("Infinity") : QByteArrayLiteral("-Infinity"))
-                : QByteArray::number(d, 'g', 17);
-            break;
-        }
-        case QMetaType::QByteArray:
-            textos[i] = v.toByteArray();
-            formatos[i] = 1;
-            tipos[i] = TipoBytea;
-            break;
-        default:
-            textos[i] = v.toString().toUtf8();
-            break;
-        }
-        ponteiros[i] = textos.at(i).constData();
-        tamanhos[i] = int(textos.at(i).size());
-    }
+    // Every value travels apart from the statement, as the connection's
+    // kept statements send it.
+    const ParametrosPostgreSQL p(valores);
     const QByteArray declaracao = QByteArrayLiteral("DECLARE ") + NomeCursor
         + QByteArrayLiteral(" NO SCROLL CURSOR FOR ") + comMarcadoresNumerados(sql);
     {
-        const ResultadoPg r(PQexecParams(s, declaracao.constData(), n, tipos.data(),
-            ponteiros.data(), tamanhos.data(), formatos.data(), 0));
+        const ResultadoPg r(PQexecParams(s, declaracao.constData(), p.quantidade(), p.tipos.data(),
+            p.ponteiros.data(), p.tamanhos.data(), p.formatos.data(), 0));
         if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) {
             erro = erroPg(r.get(), s);
             return {};
@@ -356,7 +220,7 @@ std::unique_ptr<LeitorPostgreSQL> LeitorPostgreSQL::abrir(std::shared_ptr<Sessoe
     const int campos = PQnfields(leitor->m_bloco.get());
     for (int c = 0; c < campos; ++c) {
         leitor->m_nomes << QString::fromUtf8(PQfname(leitor->m_bloco.get(), c));
-        leitor->m_tipos << tipoDaColuna(PQftype(leitor->m_bloco.get(), c));
+        leitor->m_tipos << tipoColunaPostgreSQL(PQftype(leitor->m_bloco.get(), c));
     }
     return leitor;
 }
@@ -488,40 +352,7 @@ QVariant LeitorPostgreSQL::valor(int coluna) const
 
 QVariant LeitorPostgreSQL::valor(int l, int c) const
 {
-    const QMetaType::Type tipo = m_tipos.at(c);
-    pg_result *r = m_bloco.get();
-    if (PQgetisnull(r, l, c))
-        return QVariant(QMetaType(tipo));
-    const char *texto = PQgetvalue(r, l, c);
-    const int tamanho = PQgetlength(r, l, c);
-    switch (tipo) {
-    case QMetaType::Bool:
-        return texto[0] == 't';
-    case QMetaType::Int:
-        return int(std::strtol(texto, nullptr, 10));
-    case QMetaType::LongLong:
-        // The driver's own way: unsigned unless negative.
-        if (texto[0] == '-')
-            return qlonglong(std::strtoll(texto, nullptr, 10));
-        return qulonglong(std::strtoull(texto, nullptr, 10));
-    case QMetaType::Double:
-        return realDoTexto(texto, tamanho);
-    case QMetaType::QDate:
-        return QDate::fromString(QString::fromLatin1(texto, tamanho), Qt::ISODate);
-    case QMetaType::QTime:
-        return QTime::fromString(QString::fromLatin1(texto, tamanho), Qt::ISODate);
-    case QMetaType::QDateTime:
-        return dataHoraDoTexto(texto, tamanho);
-    case QMetaType::QByteArray: {
-        size_t n = 0;
-        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(texto), &n);
-        QByteArray b(reinterpret_cast<const char *>(bytes), qsizetype(n));
-        PQfreemem(bytes);
-        return b;
-    }
-    default:
-        return QString::fromUtf8(texto, tamanho);
-    }
+    return valorColunaPostgreSQL(m_bloco.get(), l, c, m_tipos.at(c));
 }
 
 } // namespace platform::database

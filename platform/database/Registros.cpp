@@ -10,6 +10,7 @@
 #include <QSqlRecord>
 
 #include <cstdlib>
+#include <type_traits>
 
 #include <malloc.h>
 
@@ -140,13 +141,43 @@ namespace {
 // name asked for, which cost more than the read of the row.
 constexpr qsizetype PoucosCampos = 16;
 
+char16_t minusculaAscii(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+// Whether two names of the same length are equal whatever their case:
+// letter by letter while both are ASCII (the fields' names, as a rule),
+// the rest as Qt compares it.
+bool iguaisSemCaixa(QStringView a, QLatin1String b)
+{
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = a[i].unicode();
+        const char16_t y = static_cast<unsigned char>(b[i].toLatin1());
+        if (x >= 0x80 || y >= 0x80)
+            return a.sliced(i).compare(b.sliced(i), Qt::CaseInsensitive) == 0;
+        if (x != y && minusculaAscii(x) != minusculaAscii(y))
+            return false;
+    }
+    return true;
+}
+
+bool iguaisSemCaixa(QStringView a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 template<typename Nome> int campoEntrePoucos(const QStringList &nomes, const Nome &nome)
 {
     for (qsizetype i = nomes.size() - 1; i >= 0; --i)
         if (nomes.at(i) == nome)
             return int(i);
+    // A Latin-1 name folds letter for letter into one of the same length:
+    // names of another length are passed over without a comparison (the
+    // server gives them in lower case, the callers ask in capitals).
+    constexpr bool latin1 = std::is_same_v<Nome, QLatin1String>;
     for (qsizetype i = nomes.size() - 1; i >= 0; --i)
-        if (nomes.at(i).compare(nome, Qt::CaseInsensitive) == 0)
+        if ((!latin1 || nomes.at(i).size() == nome.size()) && iguaisSemCaixa(nomes.at(i), nome))
             return int(i);
     return -1;
 }

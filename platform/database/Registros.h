@@ -95,6 +95,7 @@ public:
 private:
     // Fills the rows of the statements it runs on the engine's own handle.
     friend class ComandosPreparadosSQLite;
+    friend class ComandosPreparadosPostgreSQL;
 
     ErroBanco m_erro;
     QStringList m_nomes;

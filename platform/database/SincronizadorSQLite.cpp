@@ -1,5 +1,6 @@
 #include "SincronizadorSQLite.h"
 
+#include <QStringBuilder>
 #include <QtGlobal>
 
 #include <sqlite3.h>

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+struct sqlite3;
+
 namespace platform::database {
 
 // Takes the disk syncs of one SQLite database off the thread that writes
@@ -42,7 +44,7 @@ private:
     quint64 m_pedidos = 0; // syncs asked for by sincronizarAgora
     quint64 m_feitos = 0;
     bool m_ultimoOk = true;
-    struct sqlite3 *m_banco = nullptr; // this thread's own connection
+    sqlite3 *m_banco = nullptr; // this thread's own connection
     std::thread m_fio;
 };
 

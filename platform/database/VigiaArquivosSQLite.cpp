@@ -1,5 +1,7 @@
 #include "VigiaArquivosSQLite.h"
 
+#include <QStringBuilder>
+
 #include <sys/stat.h>
 
 namespace platform::database {

@@ -948,7 +948,7 @@ Registros pelaQtSql(Conexao &c, const QString &sql, const QVariantList &valores)
     for (qsizetype i = 0; i < valores.size(); ++i)
         q.bindValue(int(i), c.dialeto().valorParaBanco(valores.at(i)));
     EXPECT_TRUE(q.exec()) << sql.toStdString();
-    return Registros::ler(q, Motor::SQLite);
+    return Registros::ler(q, c.motor());
 }
 
 void mesmasLinhas(const Registros &a, const Registros &b)
@@ -1098,6 +1098,151 @@ TEST(ConexaoSQLite, AKeptStatementSeesAnotherConnectionsSchemaChange)
     ASSERT_EQ(r.campos(), 2);
     EXPECT_EQ(r.nomeCampo(1), QStringLiteral("Nova"));
     EXPECT_EQ(r.inteiro(QStringLiteral("Nova")), 5);
+}
+
+// The statements a PostgreSQL connection keeps prepared on its own session
+// bind every kind of value as QtSql's driver binds it and read every kind of
+// column back with the type, value and name the driver gives: NULLs, dates,
+// days and times, texts beyond Latin-1, bytes, numbers of every size; by a
+// statement with values and by one without.
+TEST_P(Transacoes, KeptStatementsBindAndReadEveryValueAsQtSqlDoes)
+{
+    if (!postgres())
+        GTEST_SKIP() << "SQLite's are compared by ConexaoSQLite";
+    exec(QStringLiteral("CREATE TABLE Tipos (Caso INTEGER, I INTEGER, G BIGINT, P SMALLINT, "
+                        "N NUMERIC(12, 3), R DOUBLE PRECISION, F REAL, T VARCHAR(20), X TEXT, "
+                        "Y BOOLEAN, B BYTEA, D TIMESTAMP, DZ TIMESTAMPTZ, DI DATE, H TIME)"));
+    const QByteArray bytes("a\0b\xff", 4);
+    const QList<QVariantList> linhas {
+        { 7, qint64(1) << 40, QVariant::fromValue(short(-3)), 2.5, 0.1, QVariant::fromValue(1.25f),
+            QStringLiteral("Jo\u00e3o \u2603"), QString(QLatin1String("")), true, bytes,
+            QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)),
+            QDateTime(QDate(2026, 6, 1), QTime(8, 5, 9)), QDate(2026, 6, 1), QTime(8, 5, 9) },
+        { QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+            QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant() },
+        { QVariant::fromValue(qint64(-5)), QVariant::fromValue(uint(4000000000u)), 0, -1.5, 1e300,
+            0.0, QString(), QStringLiteral("a'b\"c? $1"), false, QByteArray(), QDateTime(),
+            QDateTime(QDate(2025, 12, 31), QTime(0, 0)), QDate(), QTime() },
+    };
+    const QString inserir = QStringLiteral("INSERT INTO Tipos (Caso, I, G, P, N, R, F, T, X, Y, B, "
+                                           "D, DZ, DI, H) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                           "?, ?, ?, ?, ?)");
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        const Execucao e = conexao().executar(inserir, QVariantList { int(i) } + linhas.at(i));
+        ASSERT_TRUE(e.ok()) << i << ": " << e.erro.mensagem.toStdString();
+        EXPECT_EQ(e.linhasAfetadas, 1);
+        pelaQtSql(conexao(), inserir, QVariantList { int(i) + 1000 } + linhas.at(i));
+    }
+    const QString colunas = QStringLiteral("I, G, P, N, R, F, T, X, Y, B, D, DZ, DI, H");
+    mesmasLinhas(
+        conexao().consultar(
+            QStringLiteral("SELECT %1 FROM Tipos WHERE Caso < ? ORDER BY Caso").arg(colunas),
+            { 1000 }),
+        conexao().consultar(
+            QStringLiteral("SELECT %1 FROM Tipos WHERE Caso >= ? ORDER BY Caso").arg(colunas),
+            { 1000 }));
+    for (const QString &sql : { QStringLiteral("SELECT * FROM Tipos WHERE Caso >= ? ORDER BY Caso"),
+             QStringLiteral("SELECT Caso AS \"N\u00famero\", I + ? AS Soma, NULL AS Nada, * FROM "
+                            "Tipos ORDER BY Caso") }) {
+        SCOPED_TRACE(sql.toStdString());
+        mesmasLinhas(conexao().consultar(sql, { 0 }), pelaQtSql(conexao(), sql, { 0 }));
+    }
+    const QString semValores = QStringLiteral("SELECT * FROM Tipos ORDER BY Caso");
+    mesmasLinhas(conexao().consultar(semValores), pelaQtSql(conexao(), semValores, {}));
+}
+
+// A statement the connection kept after the server ended its session (a
+// restart, an administrator): it fails as a lost connection, and once the
+// connection is open again, at once or by its owner, the same texts are
+// prepared on the new session and run there, reads and writes.
+TEST_P(Transacoes, KeptStatementsRunOnTheSessionOpenedAfterTheServerEndedTheLastOne)
+{
+    if (!postgres())
+        GTEST_SKIP() << "a SQLite file has no session to end";
+    const QString sessao = QStringLiteral("SELECT pg_backend_pid() AS p WHERE 1 = ?");
+    const QString contar = QStringLiteral("SELECT COUNT(*) FROM Pessoas WHERE Tipo = ?");
+    const QString inserir = QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (?)");
+    const QString semValores = QStringLiteral("SELECT COUNT(*) FROM Pessoas");
+    struct Caso
+    {
+        const char *nome;
+        bool deImediato; // definirReabertura: the statement that finds it gone opens it again
+    };
+    const Caso casos[]
+        = { { "opened again at once", true }, { "opened again by its owner", false } };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        Conexao c;
+        ASSERT_TRUE(c.abrir(m_banco->parametros()).ok());
+        int reaberturas = 0;
+        if (caso.deImediato)
+            c.definirReabertura([&](const ErroBanco &, const ErroBanco &r) {
+                EXPECT_TRUE(r.ok()) << r.mensagem.toStdString();
+                ++reaberturas;
+            });
+        const qint64 antes = c.consultar(sessao, { 1 }).inteiro(QStringLiteral("p"));
+        const int pessoas = c.consultar(contar, { 0 }).valor(0).toInt();
+        ASSERT_TRUE(c.executar(inserir, { 0 }).ok());
+        ASSERT_TRUE(c.consultar(semValores).ok());
+        ASSERT_TRUE(valor(
+            QStringLiteral("SELECT pg_terminate_backend(CAST(? AS INTEGER), 10000)"), { antes })
+                        .toBool());
+
+        Registros r = c.consultar(contar, { 0 });
+        if (!caso.deImediato) {
+            EXPECT_EQ(r.erro().tipo, TipoErro::ConexaoPerdida) << r.erro().mensagem.toStdString();
+            EXPECT_EQ(c.consultar(semValores).erro().tipo, TipoErro::ConexaoPerdida);
+            EXPECT_EQ(c.executar(inserir, { 0 }).erro.tipo, TipoErro::ConexaoPerdida);
+            ASSERT_TRUE(c.reabrir().ok());
+            r = c.consultar(contar, { 0 });
+        }
+        ASSERT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
+        EXPECT_EQ(r.valor(0).toInt(), pessoas + 1);
+        EXPECT_EQ(reaberturas, caso.deImediato ? 1 : 0);
+        EXPECT_NE(c.consultar(sessao, { 1 }).inteiro(QStringLiteral("p")), antes);
+        const Execucao escrita = c.executar(inserir, { 0 });
+        EXPECT_TRUE(escrita.ok()) << escrita.erro.mensagem.toStdString();
+        EXPECT_EQ(c.consultar(semValores).valor(0).toInt(), pessoas + 2);
+    }
+}
+
+// A text of several statements, which a prepared statement cannot hold, runs
+// through QtSql's plain query as before: every statement of it.
+TEST_P(Transacoes, ATextOfSeveralStatementsRunsThemAll)
+{
+    if (!postgres())
+        GTEST_SKIP() << "SQLite's driver refuses several statements in one text";
+    inserirPessoa();
+    const Execucao varios = conexao().executar(
+        QStringLiteral("UPDATE Pessoas SET Tipo = 1; UPDATE Pessoas SET Tipo = Tipo + 1"));
+    EXPECT_TRUE(varios.ok()) << varios.erro.mensagem.toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT MAX(Tipo) FROM Pessoas")).toInt(), 2);
+}
+
+// Another station changes a table a kept statement reads (an update of the
+// schema): the statement's next run outside a transaction reads the table as
+// it is now, with values or without.
+TEST_P(Transacoes, AKeptStatementSeesAnotherSessionsSchemaChange)
+{
+    if (!postgres())
+        GTEST_SKIP() << "ConexaoSQLite.AKeptStatementSeesAnotherConnectionsSchemaChange";
+    exec(QStringLiteral("CREATE TABLE Mudada (A INTEGER)"));
+    exec(QStringLiteral("INSERT INTO Mudada (A) VALUES (?)"), { 1 });
+    const QString comValores = QStringLiteral("SELECT * FROM Mudada WHERE A = ?");
+    const QString semValores = QStringLiteral("SELECT * FROM Mudada");
+    EXPECT_EQ(conexao().consultar(comValores, { 1 }).campos(), 1);
+    EXPECT_EQ(conexao().consultar(semValores).campos(), 1);
+    Conexao outra;
+    ASSERT_TRUE(outra.abrir(m_banco->parametros()).ok());
+    ASSERT_TRUE(outra.executar(QStringLiteral("ALTER TABLE Mudada ADD COLUMN Nova INTEGER")).ok());
+    ASSERT_TRUE(outra.executar(QStringLiteral("UPDATE Mudada SET Nova = ?"), { 5 }).ok());
+    for (const Registros &r :
+        { conexao().consultar(comValores, { 1 }), conexao().consultar(semValores) }) {
+        ASSERT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
+        ASSERT_EQ(r.campos(), 2);
+        EXPECT_EQ(r.nomeCampo(1), QStringLiteral("nova"));
+        EXPECT_EQ(r.inteiro(QStringLiteral("Nova")), 5);
+    }
 }
 
 } // namespace
