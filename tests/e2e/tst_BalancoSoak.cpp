@@ -99,6 +99,10 @@ TEST(BalancoSoak, EveryCountOffIsNamedAndNoRightOneIs)
                 c.cartoes[3].decididos = 385; // five more missing than its outage
             },
             kCartaoPerdido },
+        // Card by card, a card lost does not hide behind a card presented
+        // with no monitor and decided late.
+        { "a card lost behind one with no monitor decided late",
+            [](Contagens &c) { c.cartoes[3].outras = 1; }, kCartaoPerdido },
         { "a terminal never down loses one",
             [](Contagens &c) {
                 c.cartoes[5] = { 10, 0, 9 };
@@ -923,6 +927,21 @@ TEST(BalancoSoak, TheReadsAStartDroppedAsTooOldAreReadFromItsTrace)
     EXPECT_EQ(l[1].terminal, 7);
     EXPECT_EQ(l[1].quantas, 2);
     EXPECT_TRUE(BalancoSoak::LeiturasNaoDecididasNoFimDoRastro(rastro).isEmpty());
+    EXPECT_TRUE(BalancoSoak::LeiturasAntigasNaQuedaDoRastro(rastro).isEmpty());
+
+    // A running monitor says it of the reads a silent terminal kept, one
+    // line each, under whatever step it was in.
+    const QByteArray queda = rastro + "\n[16/12/2026 10:21:56] -> (EsperaCartao) (Zarvo: 17) "
+        + LinhasRastro::LeiturasAntigasNaQueda(1, 5).toUtf8()
+        + "\n[16/12/2026 10:21:56] -> (EsperaCartao) (Zarvo: 17) "
+        + LinhasRastro::LeiturasAntigasNaQueda(1, 5).toUtf8() + "\n";
+    const QList<BalancoSoak::LeiturasAntigas> naQueda
+        = BalancoSoak::LeiturasAntigasNaQuedaDoRastro(queda);
+    ASSERT_EQ(naQueda.size(), 2);
+    EXPECT_EQ(naQueda[1].quando, QDateTime(QDate(2026, 12, 16), QTime(10, 21, 56)));
+    EXPECT_EQ(naQueda[1].terminal, 17);
+    EXPECT_EQ(naQueda[1].quantas, 1);
+    EXPECT_EQ(BalancoSoak::LeiturasAntigasDoRastro(queda).size(), 2);
 
     // An end says, in the same shape, the reads it had taken and leaves.
     const QList<BalancoSoak::LeiturasAntigas> fim = BalancoSoak::LeiturasNaoDecididasNoFimDoRastro(

@@ -91,8 +91,9 @@ QList<Linha> Final(const Contagens &c)
         naMorte += fila;
         const qint64 resto = std::max<qint64>(falta, 0) - antiga - fila;
         semMonitorSemDecisao += std::min(resto, t.foraDoAr);
-        outras += std::max<qint64>(0, resto - t.foraDoAr);
-        if (falta < 0 || resto > t.foraDoAr)
+        const qint64 outrasAqui = std::max({ resto - t.foraDoAr, t.outras, qint64(0) });
+        outras += outrasAqui;
+        if (falta < 0 || outrasAqui > 0)
             ++terminaisErrados;
     }
     const bool decisoesCertas = c.decisoesLidas && terminaisErrados == 0;
@@ -108,7 +109,8 @@ QList<Linha> Final(const Contagens &c)
              c.decisoesLidas ? naMorte : -1, true)
       << contagem(QStringLiteral("    presented with no monitor"),
              c.decisoesLidas ? semMonitorSemDecisao : -1, true)
-      << contagem(QStringLiteral("    left in the terminal, too old at a start"),
+      << contagem(
+             QStringLiteral("    left in the terminal, too old at a start or a line fault's end"),
              c.decisoesLidas ? antigas : -1, true)
       << contagem(QStringLiteral("    any other"), c.decisoesLidas ? outras : -1, outras == 0)
       << contagem(QStringLiteral("  terminals with a card lost or decided twice"),
@@ -185,7 +187,8 @@ QStringList TerminaisErrados(const Contagens &c)
         const CartoesTerminal t = ct == c.cartoes.end() ? CartoesTerminal {} : ct->second;
         const PassagensTerminal p = pt == c.passagens.end() ? PassagensTerminal {} : pt->second;
         const qint64 falta = t.apresentados - t.decididos;
-        if (falta >= 0 && falta <= t.foraDoAr + t.filaNaMorte + t.antigasNoInicio && p.certa())
+        if (falta >= 0 && falta <= t.foraDoAr + t.filaNaMorte + t.antigasNoInicio && t.outras == 0
+            && p.certa())
             continue;
         r << QStringLiteral("terminal %1: cards %2, with no monitor %3, decided %4; passages seen "
                             "%5, heard by another monitor %6, stored %7")
@@ -889,6 +892,13 @@ QList<LeiturasAntigas> LeiturasAntigasDoRastro(const QByteArray &rastro)
                        R"(\(Zarvo: (\d+)\) )")
         + QLatin1String(LinhasRastro::PadraoLeiturasAntigasNoInicio));
     return contagensDoRastro(rastro, LinhasRastro::MarcaLeiturasAntigasNoInicio, linha);
+}
+
+QList<LeiturasAntigas> LeiturasAntigasNaQuedaDoRastro(const QByteArray &rastro)
+{
+    static const QRegularExpression linha(
+        cabecaDoRastro() + QLatin1String(LinhasRastro::PadraoLeiturasAntigasNaQueda));
+    return contagensDoRastro(rastro, LinhasRastro::MarcaLeiturasAntigasNaQueda, linha);
 }
 
 QList<LeiturasAntigas> LeiturasNaoDecididasNoFimDoRastro(const QByteArray &rastro)

@@ -47,6 +47,10 @@ struct CartoesTerminal
     // slower than they came (a polled line), left in the terminal when that
     // monitor ended.
     qint64 antigasNoInicio = 0;
+    // The cards no decision answers that fall in no class, card by card
+    // (ClassificarSemDecisao): a card lost that the counts above would hide
+    // behind a card with no monitor decided late.
+    qint64 outras = 0;
 };
 
 // What a passage count of one terminal came to.
@@ -482,6 +486,12 @@ struct LeiturasAntigas
     qint64 quantas = 0;
 };
 [[nodiscard]] QList<LeiturasAntigas> LeiturasAntigasDoRastro(const QByteArray &rastro);
+// A running monitor's word, in the same shape, on the card reads a terminal
+// kept while its link was down (or it was silent), too old once it answered
+// again: "N card reads the terminal kept while its link was down were older
+// than S s: not decided". Like a start's, it excuses a card only within a
+// line fault's reach (LeiturasAntigasDeInicios).
+[[nodiscard]] QList<LeiturasAntigas> LeiturasAntigasNaQuedaDoRastro(const QByteArray &rastro);
 // The words of starts alone: a monitor says the same of the reads a terminal
 // kept while its link was down, and a card presented as the link returns is
 // a card its monitor, running all along, must answer. A word counts as a

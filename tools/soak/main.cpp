@@ -167,6 +167,10 @@ constexpr int kCartaoNoRetornoMs = 200;
 // The decisions (Eventos.Tipo): allowed, and the refusals.
 const QVariantList kDecisoes { 4, 7, 11, 12, 21, 22 };
 constexpr int kAcessoLiberado = 4; // the allowed one of them
+// The card-read event ("Cartão: N"), and how long before a refusal that
+// names no card its read may be.
+constexpr int kCartaoLido = 3;
+constexpr qint64 kLeituraAntesDaRecusaS = 5;
 
 qint64 contar(Conexao &c, const QString &sql, const QVariantList &valores = {})
 {
@@ -1396,7 +1400,8 @@ BalancoSoak::Contagens Soak::contagens(bool final)
     // how many reads it took and left undecided.
     QList<BalancoSoak::LeiturasAntigas> leituras, noFim;
     for (const QByteArray &rastro : rastrosLados) {
-        leituras << BalancoSoak::LeiturasAntigasDoRastro(rastro);
+        leituras << BalancoSoak::LeiturasAntigasDoRastro(rastro)
+                 << BalancoSoak::LeiturasAntigasNaQuedaDoRastro(rastro);
         noFim << BalancoSoak::LeiturasNaoDecididasNoFimDoRastro(rastro);
     }
     // Only the word of a start or of a link back from a line fault (what
@@ -1414,6 +1419,7 @@ BalancoSoak::Contagens Soak::contagens(bool final)
              kFilaNaMorteMs, noFim)) {
         r.cartoes[n].filaNaMorte = classes.fila;
         r.cartoes[n].antigasNoInicio = classes.antigas;
+        r.cartoes[n].outras = classes.outras;
     }
     nomearCartoesSemDecisao(c, r);
     // A station keeps its journal in its own folder for a server's database,
@@ -1710,7 +1716,7 @@ void Soak::nomearCartoesSemDecisao(Conexao &c, const BalancoSoak::Contagens &r)
     std::set<int> errados;
     for (const auto &[n, t] : r.cartoes)
         if (const qint64 falta = t.apresentados - t.decididos;
-            falta < 0 || falta > t.foraDoAr + t.filaNaMorte + t.antigasNoInicio)
+            falta < 0 || falta > t.foraDoAr + t.filaNaMorte + t.antigasNoInicio || t.outras > 0)
             errados.insert(n);
     if (errados.empty())
         return;
@@ -1761,15 +1767,36 @@ std::optional<QList<BalancoSoak::CartaoDecidido>> Soak::cartoesDecididos(Conexao
         dizer(QStringLiteral("cannot read the decisions: ") + linhas.erro().mensagem);
         return std::nullopt;
     }
+    // A refusal for want of the database names neither ("Conexão com o
+    // banco de dados interrompida - Pessoa"): its card is the one the
+    // card-read event of that terminal named last before it.
+    const platform::database::Registros lidos = c.consultar(
+        QStringLiteral("SELECT nZarvo, Observacao, DataHora FROM Eventos WHERE Tipo = ? ORDER BY "
+                       "DataHora"),
+        { kCartaoLido });
+    std::map<int, QList<std::pair<QDateTime, QString>>> lidosPorTerminal;
+    for (const QList<QVariant> &l : lidos.linhas())
+        lidosPorTerminal[l.value(0).toInt()] << std::pair { l.value(2).toDateTime(),
+            l.value(1).toString().section(QLatin1Char(' '), -1) };
     QList<BalancoSoak::CartaoDecidido> decididos;
     for (const QList<QVariant> &l : linhas.linhas()) {
         const QString texto = l.value(1).toString();
-        const QString numero = texto.section(QLatin1Char(' '), -1);
+        QString numero = texto.section(QLatin1Char(' '), -1);
+        const QDateTime quando = l.value(2).toDateTime();
+        bool ehNumero = false;
+        (void)numero.toLongLong(&ehNumero);
+        if (!ehNumero)
+            for (const auto &[lido, cartao] : lidosPorTerminal[l.value(0).toInt()]) {
+                if (lido > quando)
+                    break;
+                if (lido.secsTo(quando) <= kLeituraAntesDaRecusaS)
+                    numero = cartao;
+            }
         decididos << BalancoSoak::CartaoDecidido { l.value(0).toInt(),
             texto.startsWith(QLatin1String("Pessoa "))
                 ? QString::number(SiteSoak::kPrimeiroCartao + numero.toInt())
                 : numero,
-            l.value(2).toDateTime() };
+            quando };
     }
     return decididos;
 }
