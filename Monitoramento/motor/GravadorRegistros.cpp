@@ -1487,9 +1487,36 @@ GravadorRegistros::Escoamento GravadorRegistros::Escoar()
         if (!m_limpeza->Tentar(EsperaBloqueioMs))
             m_proximaLimpeza = agora + IntervaloTentativasMs;
     }
+    exportarAdiadas(agora);
     // After the rows: a disk that clears as they are stored says so once.
     verificarDisco(agora);
     return e;
+}
+
+void GravadorRegistros::exportarAdiadas(qint64 agora)
+{
+    // Behind the rows kept: a line is written once its row is stored.
+    if (m_exportacaoAdiada.empty() || !diario().vazio() || agora < m_proximaExportacao
+        || !m_contexto.Conexao().aberta())
+        return;
+    m_proximaExportacao = agora + IntervaloTentativasMs;
+    std::vector<Liberacao> adiadas;
+    for (auto it = m_exportacaoAdiada.begin(); it != m_exportacaoAdiada.end();) {
+        const auto l = liberacoes().abertas().find(*it);
+        if (l == liberacoes().abertas().end()) {
+            it = m_exportacaoAdiada.erase(it);
+            continue;
+        }
+        adiadas.push_back(l->second);
+        ++it;
+    }
+    // At the moment the next start would take: the row's, noted with the
+    // release when its export was left.
+    for (const Liberacao &l : adiadas)
+        gravarPassagem(l,
+            l.momentoBilhete.isValid() ? l.momentoBilhete
+                : l.abertura.isValid() ? l.abertura
+                                       : l.momento);
 }
 
 LimpezaEstacao &GravadorRegistros::Limpeza()

@@ -81,7 +81,10 @@ public:
     // Stores what the journal holds, oldest first, when its next try is due
     // by the engine's clock; stops at the first row the database cannot take
     // now. The start's clean-up of the last run's rows, when it waits, is
-    // tried again on the same beat.
+    // tried again on the same beat, and so are the export lines whose
+    // passage is stored and whose export lost the database
+    // (ExportacaoAdiada), once the journal is empty: a station that runs on
+    // through a server's restart writes them then, once.
     [[nodiscard]] Escoamento Escoar();
 
     // The start's clean-up of the rows this station's terminals left in the
@@ -341,6 +344,10 @@ private:
     // noted for its row (once: it may be stored already) and settles the
     // release.
     void gravarPassagem(const Liberacao &liberacao, const QDateTime &momento);
+    // The export lines left for the next start (ExportacaoAdiada), tried
+    // again as a start would: the row found stored by its release's
+    // identity, the line written, the release settled; or left again.
+    void exportarAdiadas(qint64 agora);
     void anunciarDisco();
     // The journals refuse lines for a reason other than a full disk: told
     // once as it starts and once as it ends.
@@ -400,6 +407,7 @@ private:
     std::unique_ptr<DiarioLiberacoes> m_liberacoes;
     std::unique_ptr<LimpezaEstacao> m_limpeza;
     qint64 m_proximaLimpeza = 0;
+    qint64 m_proximaExportacao = 0; // the next try of exportarAdiadas
     // Per terminal: the journal's number of the release under way.
     std::map<quint8, qint64> m_liberacaoEmCurso;
     // Per terminal: the identity of the release of the access under way, from
