@@ -1676,8 +1676,18 @@ void Soak::conferirPorIdentidade(Conexao &c, BalancoSoak::Contagens &r,
               .arg(semLiberacao.size())
               .arg(abertasSemLiberacao.size())
               .arg(livres.size()));
+    // The rows of each terminal the passages with no release line leave,
+    // for its doors seen open already with none.
+    std::map<int, qint64> sobra, abertasSem;
+    for (const BalancoSoak::Passagem &l : std::as_const(livres))
+        ++sobra[l.terminal];
+    for (const BalancoSoak::Passagem &v : std::as_const(semLiberacao))
+        --sobra[v.terminal];
+    for (const BalancoSoak::LiberacaoPortaAberta &a : std::as_const(abertasSemLiberacao))
+        ++abertasSem[a.terminal];
     for (const auto &[p, liberacao] : BalancoSoak::PassagensNaoGravadasClassificadas(
              semLiberacao, livres, naoConfirmadas, kFolgaPassagemMs, kFolgaAntesPassagemMs)) {
+        ++sobra[p.terminal];
         if (liberacao >= 0) {
             ++r.passagens[p.terminal].semConfirmacao;
             continue;
@@ -1702,9 +1712,17 @@ void Soak::conferirPorIdentidade(Conexao &c, BalancoSoak::Contagens &r,
                     + l.nome.section(QLatin1Char(' '), -1).toLongLong()) };
             portaAberta << l;
         }
-    for (const auto &[n, regra] : BalancoSoak::PassagensPorRegra(portaAberta, abertasSemLiberacao,
-             kLiberacaoAntesDaLinhaMs, kLiberacaoDepoisDaLinhaMs, abertasDepois))
-        r.passagens[n].porRegra += regra;
+    // The station's word that a release's passage was stored at it pairs a
+    // door seen open already; where the station could not write it either,
+    // the rows its terminal's passages leave stand for those doors, as many
+    // as there are.
+    const std::map<int, qint64> regra = BalancoSoak::PassagensPorRegra(portaAberta,
+        abertasSemLiberacao, kLiberacaoAntesDaLinhaMs, kLiberacaoDepoisDaLinhaMs, abertasDepois);
+    for (const auto &[n, abertas] : abertasSem) {
+        const auto dita = regra.find(n);
+        r.passagens[n].porRegra += std::min(abertas,
+            std::max(dita == regra.end() ? 0 : dita->second, std::max<qint64>(sobra[n], 0)));
+    }
 }
 
 // Each card presented at a terminal whose decisions are off that no
