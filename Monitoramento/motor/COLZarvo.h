@@ -291,9 +291,9 @@ public:
     // appends the passage to that layout's file, scrambled when the layout
     // is of type 3; without one it drops the object. A database error is
     // the step's to act on. The passage's release is settled after the
-    // export, or left open for the next start to export it when the export
-    // failed for a reason that passes (the connection lost, the database
-    // unreachable).
+    // export, or left open for the run (once the database is back) or the
+    // next start to export it when the export failed for a reason that
+    // passes (the connection lost, the database unreachable).
     [[nodiscard]] platform::database::ErroBanco ExportarBilhete(CZarvo &zarvo);
 
     // --- the event library's events (communication mode 2) ---

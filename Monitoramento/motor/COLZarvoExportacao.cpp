@@ -69,7 +69,7 @@ ErroBanco COLZarvo::ExportarBilhete(CZarvo &zarvo)
     if (tentarDeNovo(erro)) {
         m_console->GravarDebug(
             QStringLiteral("(ExportaBilheteAutomatico) (Zarvo: %1) ERRO: the passage is %2, "
-                           "its export line is not (%3); the next start exports it")
+                           "its export line is not (%3); it is written once the database is back")
                 .arg(zarvo.Configuracao().Numero)
                 .arg(onde, erro.mensagem));
         m_contexto.Gravador().ExportacaoAdiada(zarvo.Configuracao().Numero);
@@ -116,7 +116,7 @@ bool COLZarvo::passagemDaLiberacao(
                            "released at %3 was not exported: %4; %5")
                 .arg(liberacao.numZarvo)
                 .arg(liberacao.cartao, liberacao.momento.toString(Qt::ISODateWithMs), erro.mensagem,
-                    tentarDeNovo(erro) ? QStringLiteral("the next start exports it")
+                    tentarDeNovo(erro) ? QStringLiteral("it is written once the database is back")
                                        : QStringLiteral("its line is lost")));
     if (zarvo)
         m_console->PassagemGravada(*zarvo);

@@ -663,10 +663,10 @@ void GravadorRegistros::adiarExportacao(qint64 numero, const QDateTime &momento)
         qCWarning(lcGravador).noquote()
             << "the passage of the release" << numero << "is not noted:" << liberacoes().erro();
     m_exportacaoAdiada.insert(numero);
-    qCInfo(lcGravador).noquote() << "the passage of the release" << numero << "of terminal"
-                                 << l->second.numZarvo
-                                 << "is stored or kept at this station, its export line is not: "
-                                    "the release stays open for the next start to export it";
+    qCInfo(lcGravador).noquote()
+        << "the passage of the release" << numero << "of terminal" << l->second.numZarvo
+        << "is stored or kept at this station, its export line is not: "
+           "the release stays open until its line is written, once the database is back";
 }
 
 void GravadorRegistros::concluirExportada(quint8 numZarvo)

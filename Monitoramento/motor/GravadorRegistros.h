@@ -136,9 +136,10 @@ public:
     // The export of that passage failed for a reason that passes (the
     // connection lost, the database unreachable): its row is stored, its
     // line is not, and nothing of it was written. The release stays open,
-    // its passage's moment noted, so that the next start finds the row
-    // stored and writes the line then, once; this run neither settles it nor
-    // takes another opening for it.
+    // its passage's moment noted, so that this run once the database is
+    // back (Escoar), or the next start, finds the row stored and writes the
+    // line then, once; meanwhile this run neither settles it nor takes
+    // another opening for it.
     void ExportacaoAdiada(quint8 numZarvo);
     // Reads the releases an earlier run left, storing the passages they
     // give now.
