@@ -402,6 +402,13 @@ void GravadorRegistros::RegistrarLiberacao(
         concluirEmCurso(zarvo.Configuracao().Numero);
     m_respostaAguardada.erase(zarvo.Configuracao().Numero);
     m_identidadeDoAcesso.erase(zarvo.Configuracao().Numero);
+    // An identity given to the allowed access is this release's only.
+    QString anunciada;
+    if (const auto it = m_identidadeAnunciada.find(zarvo.Configuracao().Numero);
+        it != m_identidadeAnunciada.end()) {
+        anunciada = it->second;
+        m_identidadeAnunciada.erase(it);
+    }
     const std::shared_ptr<IPessoaOnline> pessoa = modBilhetes::PessoaDoLeitor(zarvo);
     if (!pessoa)
         return;
@@ -433,8 +440,9 @@ void GravadorRegistros::RegistrarLiberacao(
     if (l.semAbertura())
         l.momentoBilhete = linha.dataHora;
     // The identity is the release's whether or not the journal takes its
-    // line: a step tried again on the same opening finds its row by it.
-    l.identidade = QUuid::createUuid().toString(QUuid::Id128);
+    // line: a step tried again on the same opening finds its row by it. The
+    // one its allowed access named in the trace, if any.
+    l.identidade = anunciada.isEmpty() ? QUuid::createUuid().toString(QUuid::Id128) : anunciada;
     m_identidadeDoAcesso[zarvo.Configuracao().Numero] = l.identidade;
     const qint64 numero = liberacoes().registrar(std::move(l));
     // Its line took the journal's room, or found none; or, the disk told
@@ -450,6 +458,13 @@ void GravadorRegistros::RegistrarLiberacao(
     }
     m_liberacaoEmCurso[zarvo.Configuracao().Numero] = numero;
     ponto(PontoPassagem::LiberacaoRegistrada);
+}
+
+QString GravadorRegistros::AnunciarLiberacao(quint8 numZarvo)
+{
+    QString &identidade = m_identidadeAnunciada[numZarvo];
+    identidade = QUuid::createUuid().toString(QUuid::Id128);
+    return identidade;
 }
 
 QString GravadorRegistros::IdentidadeDoAcesso(quint8 numZarvo) const

@@ -150,6 +150,11 @@ public:
     // the station's journal of releases, before it is sent. A reader
     // without a person keeps nothing: no record would follow.
     void RegistrarLiberacao(CZarvo &zarvo, Liberacao::Tipo tipo, quint8 porta, qint64 janelaMs);
+    // The identity the terminal's next release takes, given as its access
+    // is allowed: the trace's line of the allowed access names it, so that
+    // whoever reads the trace can tell the release's row by it. The next
+    // RegistrarLiberacao at that terminal takes it; another call gives a new one.
+    QString AnunciarLiberacao(quint8 numZarvo);
     // The release under way at the terminal went out as this command. With
     // respostaAdiante (the event library) the terminal's answer comes later
     // as an event (RespostaDaLiberacao); otherwise the send's own success was
@@ -414,6 +419,9 @@ private:
     // second look at the same opening (a step tried again) is that
     // release's, and finds its row by it.
     std::map<quint8, QString> m_identidadeDoAcesso;
+    // Per terminal: the identity given to its allowed access, waiting for
+    // its release (AnunciarLiberacao).
+    std::map<quint8, QString> m_identidadeAnunciada;
     std::function<void(PontoPassagem)> m_aoPonto;
     // Per terminal: the release whose passage is stored and waits for its
     // export before it is settled.

@@ -17,6 +17,19 @@
 // own head before them.
 namespace LinhasRastro {
 
+// --- an allowed access and its release's identity ---------------------------
+
+// The end of the allowed access's line (its person, origin and destination
+// before it): the identity its release takes, which its passage's row
+// carries into LiberacoesGravadas ("release [ID]").
+inline QString IdentidadeDaLiberacao(const QString &identidade)
+{
+    return QStringLiteral(" release [%1]").arg(identidade);
+}
+// Captures the identity (32 hex digits).
+inline constexpr auto PadraoIdentidadeDaLiberacao = R"( release \[([0-9a-f]{32})\])";
+inline constexpr auto MarcaAcessoLiberado = "ACESSO_LIB";
+
 // --- a release to a door open already --------------------------------------
 
 // Where the passage of a release to a door open already went: its row is

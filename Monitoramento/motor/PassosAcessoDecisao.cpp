@@ -1,6 +1,5 @@
 // The decision, the release, the confirmation beeps and the access record,
 // and the denial with its display, long beep and wait.
-#include "motor/LinhasRastro.h"
 #include "motor/PassosAcesso.h"
 
 #include "CSecurityPolicy.h"
@@ -10,6 +9,7 @@
 #include "motor/ContextoMotor.h"
 #include "motor/EstadoSeguinte.h"
 #include "motor/GravadorRegistros.h"
+#include "motor/LinhasRastro.h"
 #include "terminal/CZarvo.h"
 #include "terminal/EstadoZarvo.h"
 #include "terminal/IPessoaOnline.h"
@@ -116,7 +116,9 @@ void PassosAcesso::validaAcesso(CZarvo &z)
         }
         m_colecao.Emitir(EventosZarvo::AcessoLiberado, z);
         debug(z, "ValidaAcesso",
-            texto(kAcessoLiberado) + QLatin1Char(' ') + texto(kPessoa) + detalhes);
+            texto(kAcessoLiberado) + QLatin1Char(' ') + texto(kPessoa) + detalhes
+                + LinhasRastro::IdentidadeDaLiberacao(
+                    m_contexto.Gravador().AnunciarLiberacao(z.Configuracao().Numero)));
         const qint32 seguinte = z.Configuracao().IsTorniquete && z.Modelo().ZarvoAcesso2
             ? qint32(EstSinalizacaoSonoraTorniquete)
             : qint32(estLiberaAcesso);

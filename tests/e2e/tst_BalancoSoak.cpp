@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,10 @@ TEST(BalancoSoak, EveryCountOffIsNamedAndNoRightOneIs)
                 c.cartoes[3].decididos = 385; // five more missing than its outage
             },
             kCartaoPerdido },
+        // Card by card, a card lost does not hide behind a card presented
+        // with no monitor and decided late.
+        { "a card lost behind one with no monitor decided late",
+            [](Contagens &c) { c.cartoes[3].outras = 1; }, kCartaoPerdido },
         { "a terminal never down loses one",
             [](Contagens &c) {
                 c.cartoes[5] = { 10, 0, 9 };
@@ -221,6 +226,43 @@ TEST(BalancoSoak, EveryCountOffIsNamedAndNoRightOneIs)
             },
             { "passages stored (Bilhetes): each seen, once",
                 "terminals whose stored passages are off" } },
+        // Told by the releases' identities: a passage seen whose release
+        // has no row is lost even when a row no one went through for
+        // makes the count come right, and the other way round.
+        { "a passage lost, its count made up by a row of a release with no passage",
+            [](Contagens &c) {
+                c.passagens[1].perdidas = 1;
+                c.passagens[1].linhasSemPassagem = 1;
+            },
+            { "of them, their release's row missing: lost",
+                "rows of a release the terminals saw no passage for",
+                "passages stored (Bilhetes): each seen, once",
+                "terminals whose stored passages are off" } },
+        { "every release with its row",
+            [](Contagens &c) {
+                c.liberacoesDoRastro = 520;
+                c.liberacoesComLinha = 500;
+            },
+            {} },
+        { "an identity stored with no row",
+            [](Contagens &c) {
+                c.liberacoesDoRastro = 520;
+                c.identidadesSemBilhete = 1;
+            },
+            { "identities stored with no row in Bilhetes" } },
+        { "identities no release line names while a station's file-size limit held",
+            [](Contagens &c) {
+                c.liberacoesDoRastro = 520;
+                c.identidadesSemLiberacao = 4;
+                c.identidadesSemLiberacaoNoLimite = 6;
+            },
+            {} },
+        { "an identity no release line names, no limit on",
+            [](Contagens &c) {
+                c.liberacoesDoRastro = 520;
+                c.identidadesSemLiberacao = 1;
+            },
+            { "identities stored that no release line names" } },
         { "a pair stored twice", [](Contagens &c) { c.ordensDuplas = 1; },
             { "(person, Ordem) pairs stored twice" } },
         { "a passage stored twice", [](Contagens &c) { c.bilhetesDuplos = 2; },
@@ -461,12 +503,13 @@ TEST(BalancoSoak, ThePassagesNotStoredAreNamed)
 {
     const QDateTime t0 = QDateTime::fromString(QStringLiteral("2026-12-15T09:00:00"), Qt::ISODate);
     const auto p = [&](int terminal, qint64 pessoa, qint64 ms) {
-        return BalancoSoak::Passagem { terminal, pessoa, t0.addMSecs(ms), {}, {} };
+        return BalancoSoak::Passagem { terminal, pessoa, t0.addMSecs(ms), {}, {}, {}, false };
     };
     // Seen, its release for one of these persons (the cards its terminal
     // handed over lately, newest first).
     const auto v = [&](int terminal, QList<qint64> pessoas, qint64 ms) {
-        return BalancoSoak::Passagem { terminal, pessoas.first(), t0.addMSecs(ms), {}, pessoas };
+        return BalancoSoak::Passagem { terminal, pessoas.first(), t0.addMSecs(ms), {}, pessoas, {},
+            false };
     };
     const struct
     {
@@ -606,17 +649,18 @@ TEST(BalancoSoak, APassageCarriedOutWithItsAcknowledgementLostIsNoPassageByRule)
     const QDateTime t0 = QDateTime::fromString(QStringLiteral("2026-12-16T14:44:00"), Qt::ISODate);
     // Seen at a terminal, for one of these persons, ms after t0.
     const auto v = [&](int terminal, QList<qint64> pessoas, qint64 ms) {
-        return BalancoSoak::Passagem { terminal, pessoas.first(), t0.addMSecs(ms), {}, pessoas };
+        return BalancoSoak::Passagem { terminal, pessoas.first(), t0.addMSecs(ms), {}, pessoas, {},
+            false };
     };
     const auto g = [&](int terminal, qint64 pessoa, qint64 ms) {
-        return BalancoSoak::Passagem { terminal, pessoa, t0.addMSecs(ms), {}, {} };
+        return BalancoSoak::Passagem { terminal, pessoa, t0.addMSecs(ms), {}, {}, {}, false };
     };
     // Decided at the second s after t0, given up at the second s + 3.
     const auto l = [&](int terminal, qint64 pessoa, qint64 s, qint64 numero = 1) {
         return BalancoSoak::LiberacaoNaoConfirmada { terminal, numero,
             QStringLiteral("the terminal did not answer it in its time"), t0.addSecs(s + 3),
             t0.addSecs(s), QStringLiteral("Pessoa %1").arg(pessoa - 1000), pessoa,
-            QStringLiteral("A") };
+            QStringLiteral("A"), {} };
     };
     const struct
     {
@@ -883,6 +927,21 @@ TEST(BalancoSoak, TheReadsAStartDroppedAsTooOldAreReadFromItsTrace)
     EXPECT_EQ(l[1].terminal, 7);
     EXPECT_EQ(l[1].quantas, 2);
     EXPECT_TRUE(BalancoSoak::LeiturasNaoDecididasNoFimDoRastro(rastro).isEmpty());
+    EXPECT_TRUE(BalancoSoak::LeiturasAntigasNaQuedaDoRastro(rastro).isEmpty());
+
+    // A running monitor says it of the reads a silent terminal kept, one
+    // line each, under whatever step it was in.
+    const QByteArray queda = rastro + "\n[16/12/2026 10:21:56] -> (EsperaCartao) (Zarvo: 17) "
+        + LinhasRastro::LeiturasAntigasNaQueda(1, 5).toUtf8()
+        + "\n[16/12/2026 10:21:56] -> (EsperaCartao) (Zarvo: 17) "
+        + LinhasRastro::LeiturasAntigasNaQueda(1, 5).toUtf8() + "\n";
+    const QList<BalancoSoak::LeiturasAntigas> naQueda
+        = BalancoSoak::LeiturasAntigasNaQuedaDoRastro(queda);
+    ASSERT_EQ(naQueda.size(), 2);
+    EXPECT_EQ(naQueda[1].quando, QDateTime(QDate(2026, 12, 16), QTime(10, 21, 56)));
+    EXPECT_EQ(naQueda[1].terminal, 17);
+    EXPECT_EQ(naQueda[1].quantas, 1);
+    EXPECT_EQ(BalancoSoak::LeiturasAntigasDoRastro(queda).size(), 2);
 
     // An end says, in the same shape, the reads it had taken and leaves.
     const QList<BalancoSoak::LeiturasAntigas> fim = BalancoSoak::LeiturasNaoDecididasNoFimDoRastro(
@@ -1094,58 +1153,186 @@ TEST(ReentradaSobTrava, OnlyASecondCardLetThroughAfterAPassageIsWrong)
 
 } // namespace
 
-// A release gives one row at most: a second row of one release is a double
-// even when its moment differs from its twin's (the row kept at the card's
-// moment and the same passage stored again at its noted opening, seconds
-// later). Each row takes the earliest free release of its person at its
-// terminal decided from 120 s before it to 600 s after it.
-TEST(BalancoSoak, ARowBeyondOnePerReleaseIsADoubleWhateverItsMoment)
+// Each row carries its release's identity into LiberacoesGravadas, in the
+// same transaction: a terminal and moment holds as many rows as
+// identities, two releases of one person in one second two of each; a row
+// beyond them is a second row of a release, whatever its moment.
+TEST(BalancoSoak, EachRowIsToldByItsReleasesIdentity)
 {
-    const auto em = [](int terminal, qint64 pessoa, qint64 s) {
-        return BalancoSoak::DaPessoa { terminal, pessoa, momentoZero().addSecs(s) };
+    const auto liberacao = [](const char *id, int terminal, qint64 s) {
+        return BalancoSoak::LiberacaoIdentificada { QString::fromLatin1(id), terminal,
+            momentoZero().addSecs(s), QStringLiteral("Pessoa 7"), 1007 };
+    };
+    const auto identidade = [](const char *id, int terminal, qint64 s) {
+        return BalancoSoak::IdentidadeGravada { QString::fromLatin1(id), terminal,
+            momentoZero().addSecs(s) };
+    };
+    const auto linha = [](int terminal, qint64 s) {
+        return BalancoSoak::DaPessoa { terminal, 1007, momentoZero().addSecs(s) };
     };
     const struct
     {
         const char *nome;
-        QList<BalancoSoak::DaPessoa> liberacoes, bilhetes;
-        qint64 alem; // at terminal 1
-        qint64 alemNoOutro = 0; // at terminal 2
+        QList<BalancoSoak::LiberacaoIdentificada> liberacoes;
+        QList<BalancoSoak::IdentidadeGravada> gravadas;
+        QList<BalancoSoak::DaPessoa> bilhetes;
+        BalancoSoak::IdentidadesTerminal esperado; // at terminal 1
     } casos[] = {
-        { "one row at the card's moment", { em(1, 7, 10) }, { em(1, 7, 8) }, 0 },
-        { "one row at its door's opening", { em(1, 7, 10) }, { em(1, 7, 14) }, 0 },
-        { "a second row of one release, seconds apart", { em(1, 7, 10) },
-            { em(1, 7, 8), em(1, 7, 12) }, 1 },
-        { "the same moment twice", { em(1, 7, 10) }, { em(1, 7, 8), em(1, 7, 8) }, 1 },
-        { "two releases, two rows", { em(1, 7, 10), em(1, 7, 60) }, { em(1, 7, 8), em(1, 7, 62) },
-            0 },
-        { "a twin between two releases", { em(1, 7, 10), em(1, 7, 100) },
-            { em(1, 7, 8), em(1, 7, 11), em(1, 7, 102) }, 1 },
-        { "each row the earliest release that fits", { em(1, 7, 10), em(1, 7, 20) },
-            { em(1, 7, 5), em(1, 7, 15) }, 0 },
-        { "a card that waited minutes before its decision", { em(1, 7, 500) }, { em(1, 7, 10) },
-            0 },
-        { "a release long after the row", { em(1, 7, 700) }, { em(1, 7, 10) }, 1 },
-        { "a release long before the row", { em(1, 7, 10) }, { em(1, 7, 200) }, 1 },
-        { "another person's release", { em(1, 8, 10) }, { em(1, 7, 10) }, 1 },
-        { "a release at another terminal", { em(2, 7, 10) }, { em(1, 7, 10) }, 1 },
-        { "rows at two terminals", { em(1, 7, 10), em(2, 7, 30) },
-            { em(1, 7, 10), em(2, 7, 30), em(2, 7, 33) }, 0, 1 },
+        { "one release, its row", { liberacao("a", 1, 10) }, { identidade("a", 1, 11) },
+            { linha(1, 11) }, {} },
+        { "a release with no row", { liberacao("a", 1, 10) }, {}, {}, {} },
+        { "a second row of one release, seconds apart", { liberacao("a", 1, 10) },
+            { identidade("a", 1, 11) }, { linha(1, 11), linha(1, 13) }, { 1, 0, 0 } },
+        { "the same moment twice, one identity", { liberacao("a", 1, 10) },
+            { identidade("a", 1, 11) }, { linha(1, 11), linha(1, 11) }, { 1, 0, 0 } },
+        { "two releases of one person in one second, each with its row",
+            { liberacao("a", 1, 10), liberacao("b", 1, 10) },
+            { identidade("a", 1, 11), identidade("b", 1, 11) }, { linha(1, 11), linha(1, 11) },
+            {} },
+        { "an identity whose row is not in Bilhetes", { liberacao("a", 1, 10) },
+            { identidade("a", 1, 11) }, {}, { 0, 1, 0 } },
+        { "a row whose identity no release made", { liberacao("a", 1, 10) },
+            { identidade("a", 1, 11), identidade("z", 1, 40) }, { linha(1, 11), linha(1, 40) },
+            { 0, 0, 1 } },
+        { "a row at the other terminal's moment", { liberacao("a", 1, 10) },
+            { identidade("a", 1, 11) }, { linha(2, 11) }, { 0, 1, 0 } },
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.nome);
-        const std::map<int, qint64> r = BalancoSoak::BilhetesAlemDasLiberacoes(
-            caso.liberacoes, caso.bilhetes, 120000, 600000);
-        EXPECT_EQ(r.count(1) != 0 ? r.at(1) : 0, caso.alem);
-        EXPECT_EQ(r.count(2) != 0 ? r.at(2) : 0, caso.alemNoOutro);
+        const std::map<int, BalancoSoak::IdentidadesTerminal> r
+            = BalancoSoak::ConferirIdentidades(caso.liberacoes, caso.gravadas, caso.bilhetes);
+        const BalancoSoak::IdentidadesTerminal t
+            = r.count(1) != 0 ? r.at(1) : BalancoSoak::IdentidadesTerminal {};
+        EXPECT_EQ(t.bilhetesSemIdentidade, caso.esperado.bilhetesSemIdentidade);
+        EXPECT_EQ(t.identidadesSemBilhete, caso.esperado.identidadesSemBilhete);
+        EXPECT_EQ(t.semLiberacao, caso.esperado.semLiberacao);
     }
-    // The count is a line of the ledger, right at 0 only.
+    // The rows beyond the identities are a line of the ledger, right at 0
+    // only.
     Contagens c = certo();
     c.bilhetesAlemDasLiberacoes = 1;
-    QStringList errados;
-    for (const BalancoSoak::Linha &l : BalancoSoak::Final(c))
-        if (!l.ok)
-            errados << l.nome;
-    EXPECT_EQ(errados, QStringList { QStringLiteral("rows stored beyond one per release") });
+    EXPECT_EQ(linhasErradas(BalancoSoak::Final(c)),
+        std::vector<std::string> { "rows stored beyond one per release" });
+}
+
+// Each passage a terminal saw (and each door it saw open already as a
+// release came) is matched to the release it was for on the computer's
+// clock (a terminal's clock may be minutes off), and that release to its
+// row by its identity.
+TEST(BalancoSoak, EachPassageSeenIsMatchedToItsReleaseAndItsRowByIdentity)
+{
+    // A release of person 1000 + p at terminal 1, its line s seconds in.
+    const auto liberacao = [](const char *id, qint64 p, qint64 s) {
+        return BalancoSoak::LiberacaoIdentificada { QString::fromLatin1(id), 1,
+            momentoZero().addSecs(s), QStringLiteral("Pessoa %1").arg(p), 1000 + p };
+    };
+    // Seen at terminal 1 ms after moment zero on the computer's clock, on a
+    // terminal clock atrasoS behind it, for the cards of these persons.
+    const auto vista
+        = [](qint64 ms, QList<qint64> pessoas, bool aberta = false, qint64 atrasoS = 0) {
+              QList<qint64> codigos;
+              for (const qint64 p : pessoas)
+                  codigos << 1000 + p;
+              return BalancoSoak::Passagem { 1, codigos.value(0),
+                  momentoZero().addMSecs(ms).addSecs(-atrasoS), {}, codigos,
+                  momentoZero().addMSecs(ms), aberta };
+          };
+    const struct
+    {
+        const char *nome;
+        QList<BalancoSoak::LiberacaoIdentificada> liberacoes;
+        QList<BalancoSoak::Passagem> vistas;
+        std::vector<const char *> comLinha, semConfirmacao; // identities
+        BalancoSoak::PassagensPorIdentidade esperado;
+    } casos[] = {
+        { "a passage, its release's row", { liberacao("a", 7, 10) }, { vista(10300, { 7 }) },
+            { "a" }, {}, { 1, 0, 0, 0, 0, 0 } },
+        { "a release with no row, its passage seen: lost", { liberacao("a", 7, 10) },
+            { vista(10300, { 7 }) }, {}, {}, { 0, 0, 1, 0, 0, 0 } },
+        { "a release with no row, nothing seen", { liberacao("a", 7, 10) }, {}, {}, {}, {} },
+        { "a row whose release the terminal saw nothing of", { liberacao("a", 7, 10) }, {}, { "a" },
+            {}, { 0, 0, 0, 0, 0, 1 } },
+        { "a row whose identity no release line names", {}, {}, { "z" }, {}, {} },
+        { "a passage no release line answers", { liberacao("a", 8, 10) }, { vista(10300, { 7 }) },
+            { "a" }, {}, { 0, 0, 0, 1, 0, 1 } },
+        { "the release line long before the passage", { liberacao("a", 7, 10) },
+            { vista(50000, { 7 }) }, { "a" }, {}, { 0, 0, 0, 1, 0, 1 } },
+        { "a release after the passage is not its", { liberacao("a", 7, 11) },
+            { vista(10300, { 7 }) }, { "a" }, {}, { 0, 0, 0, 1, 0, 1 } },
+        // Two releases of one person in one second: the card again as its
+        // own release's door opens.
+        { "two releases of one person in one second, a passage and a door open already",
+            { liberacao("a", 7, 10), liberacao("b", 7, 10) },
+            { vista(10300, { 7 }), vista(10900, { 7 }, true) }, { "a", "b" }, {},
+            { 1, 0, 0, 0, 1, 0 } },
+        { "two releases of one person in one second, two passages",
+            { liberacao("a", 7, 10), liberacao("b", 7, 10) },
+            { vista(10300, { 7 }), vista(10900, { 7 }) }, { "a", "b" }, {}, { 2, 0, 0, 0, 0, 0 } },
+        { "two releases of one person in one second, the second's row lost",
+            { liberacao("a", 7, 10), liberacao("b", 7, 10) },
+            { vista(10300, { 7 }), vista(10900, { 7 }) }, { "a" }, {}, { 1, 0, 1, 0, 0, 0 } },
+        { "a door open already whose release stored nothing", { liberacao("a", 7, 10) },
+            { vista(10300, { 7 }, true) }, {}, {}, {} },
+        // The terminal's clock 150 s behind the computer's: its moments
+        // tell nothing, the computer's do.
+        { "a passage on a lagging clock", { liberacao("a", 7, 10) },
+            { vista(10300, { 7 }, false, 150) }, { "a" }, {}, { 1, 0, 0, 0, 0, 0 } },
+        { "a release carried out, its acknowledgement lost, no row", { liberacao("a", 7, 10) },
+            { vista(10300, { 7 }) }, {}, { "a" }, { 0, 1, 0, 0, 0, 0 } },
+        // A passage names every card its terminal handed over lately: each
+        // takes the latest release still free among them.
+        { "each passage the latest free release among its cards",
+            { liberacao("a", 7, 10), liberacao("b", 8, 12) },
+            { vista(10300, { 7 }), vista(12300, { 8, 7 }) }, { "a", "b" }, {},
+            { 2, 0, 0, 0, 0, 0 } },
+        { "the passages in the order seen, each its own release",
+            { liberacao("a", 7, 10), liberacao("b", 8, 12) },
+            { vista(12300, { 8, 7 }), vista(12600, { 7 }) }, { "a", "b" }, {},
+            { 2, 0, 0, 0, 0, 0 } },
+    };
+    const auto conjunto = [](const std::vector<const char *> &ids) {
+        std::set<QString> r;
+        for (const char *id : ids)
+            r.insert(QString::fromLatin1(id));
+        return r;
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const BalancoSoak::ConferenciaPassagens r = BalancoSoak::ConferirPassagens(caso.vistas,
+            caso.liberacoes, conjunto(caso.comLinha), conjunto(caso.semConfirmacao), 30000);
+        const BalancoSoak::PassagensPorIdentidade t = r.porTerminal.count(1) != 0
+            ? r.porTerminal.at(1)
+            : BalancoSoak::PassagensPorIdentidade {};
+        EXPECT_EQ(t.guardadas, caso.esperado.guardadas);
+        EXPECT_EQ(t.semConfirmacao, caso.esperado.semConfirmacao);
+        EXPECT_EQ(t.perdidas, caso.esperado.perdidas);
+        EXPECT_EQ(t.semLiberacao, caso.esperado.semLiberacao);
+        EXPECT_EQ(t.porRegra, caso.esperado.porRegra);
+        EXPECT_EQ(t.linhasSemPassagem, caso.esperado.linhasSemPassagem);
+        EXPECT_EQ(r.perdidas.size(), caso.esperado.perdidas);
+        EXPECT_EQ(r.linhasSemPassagem.size(), caso.esperado.linhasSemPassagem);
+    }
+}
+
+// The release's identity is read from the allowed access's line as the
+// engine writes it; a line of an older build names none.
+TEST(BalancoSoak, TheReleasesIdentitiesAreReadFromTheTrace)
+{
+    const QString id = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const QByteArray rastro
+        = linhaRastro(10, "(ValidaAcesso) (Zarvo: 5)",
+              QStringLiteral("ACESSO_LIB: Pessoa: [Pessoa 2140] Origem: [1] Destino: [2]")
+                  + LinhasRastro::IdentidadeDaLiberacao(id))
+        + linhaRastro(
+            12, "(ValidaAcesso) (Zarvo: 6) ACESSO_LIB: Pessoa: [Pessoa 9] Origem: [1] Destino: [2]")
+        + linhaRastro(13, "(ValidaAcesso) (Zarvo: 5) ACESSO_NEG: Pessoa: [Pessoa 2141]");
+    const QList<BalancoSoak::LiberacaoIdentificada> r
+        = BalancoSoak::LiberacoesIdentificadasDoRastro(rastro);
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0].identidade, id);
+    EXPECT_EQ(r[0].terminal, 5);
+    EXPECT_EQ(r[0].quando, momentoZero().addSecs(10));
+    EXPECT_EQ(r[0].nome, QStringLiteral("Pessoa 2140"));
 }
 
 // Two releases of one person in one second (a card at a door its own

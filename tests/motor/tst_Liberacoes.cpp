@@ -1150,6 +1150,51 @@ TEST_P(Liberacoes, APassageWhoseExportLostTheDatabaseIsExportedOnceByTheNextStar
     }
 }
 
+// A station that runs on once its connection is open again (it does not
+// end on a server's restart) writes the line its export left, once: it
+// does not wait for a next start that may not come for days.
+TEST_P(Liberacoes, APassageWhoseExportLostTheDatabaseIsExportedOnceTheConnectionIsBack)
+{
+    const quint8 n = 1;
+    carregarSincronizado({ { n, portaComSensor() } });
+    CZarvo &z = zarvo(n);
+    bool caiu = false;
+    aoAvisar = [&] {
+        if (!caiu)
+            conexao().fechar();
+        caiu = true;
+    };
+    ASSERT_TRUE(ambiente->motor.apresentarCartao(n, 1, QStringLiteral("1001"), 1));
+    ate(z, estEsperaAbrirPorta);
+    ASSERT_TRUE(ambiente->motor.porta(n, 1, true));
+    std::optional<platform::database::ErroBanco> erroDoPasso;
+    for (int i = 0; i < 200 && !erroDoPasso && z.EstadoAtual() != estEsperaFecharPorta; ++i) {
+        try {
+            passo(z);
+        } catch (const ErroBancoPasso &e) {
+            erroDoPasso = e.erro();
+        }
+    }
+    aoAvisar = nullptr;
+    ASSERT_TRUE(caiu);
+    ASSERT_TRUE(erroDoPasso.has_value()) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(exportadas(n), 0);
+    // Nothing is tried while the connection is closed.
+    z.setEstadoAtual(estEnviaConfigEntrada);
+    ASSERT_TRUE(ambiente->motor.porta(n, 1, false));
+    visitar(5000);
+    EXPECT_EQ(exportadas(n), 0);
+    ASSERT_NO_FATAL_FAILURE(reabrirConexao());
+    umaPassagemExportadaDepoisDoPrazo(n);
+    // Settled: the next start has nothing left to export.
+    encerrarExecucao();
+    ASSERT_NO_FATAL_FAILURE(novaExecucao(n));
+    visitar(5000);
+    EXPECT_EQ(bilhetesDeAna(n), 1);
+    EXPECT_EQ(exportadas(n), 1);
+    EXPECT_EQ(portasArrombadas(), 0);
+}
+
 // The export waits out a lock an office holds on the people's table: the
 // step reports the error and the run goes on. The release stays open (its
 // passage is stored, its line is not) until the run, trying again, writes

@@ -8,9 +8,11 @@
 
 #include "comum/modGlobalTabelas.h"
 #include "motor/CargaTabelas.h"
+#include "motor/LinhasRastro.h"
 #include "motor/PassosAcesso.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 namespace {
 
@@ -42,6 +44,21 @@ TEST_P(Acesso, AnAllowedCardAtADoorWithoutSensorIsDecidedAndRecordedInTheSynchro
             1)
             << gravadora.debug.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(bilhetes(n, 10), 1);
+        // The allowed access's line names its release's identity, and the
+        // row stored for the passage carries that one.
+        QString identidade;
+        static const QRegularExpression padrao(
+            QLatin1String(LinhasRastro::PadraoIdentidadeDaLiberacao));
+        for (const QString &l : std::as_const(gravadora.debug))
+            if (l.contains(QLatin1String(LinhasRastro::MarcaAcessoLiberado)))
+                identidade = padrao.match(l).captured(1);
+        ASSERT_FALSE(identidade.isEmpty());
+        platform::database::Registros gravada = conexao().consultar(
+            QStringLiteral("SELECT NumZarvo FROM LiberacoesGravadas WHERE Liberacao = ?"),
+            { identidade });
+        gravada.primeiro();
+        ASSERT_FALSE(gravada.eof());
+        EXPECT_EQ(gravada.valor(0).toInt(), n);
         EXPECT_TRUE(gravadora.falhas.isEmpty())
             << gravadora.falhas.join(QLatin1Char(' ')).toStdString();
         // The release message, relay 1 of the door, the confirmation beep,

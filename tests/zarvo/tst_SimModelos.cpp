@@ -307,10 +307,12 @@ TEST_F(Modelos, TheTerminalCountsThePassagesItSawCompleted)
     const QStringList linhas
         = QString::fromUtf8(registro.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(linhas.size(), 6);
-    EXPECT_EQ(linhas[0], QStringLiteral("2024-05-01T10:00:00.500 3 - same"));
-    EXPECT_EQ(linhas[1], QStringLiteral("2024-05-01T10:00:03.500 3 4711 same"));
+    EXPECT_EQ(
+        linhas[0], QStringLiteral("2024-05-01T10:00:00.500 3 - same 2024-05-01T10:00:00.500"));
+    EXPECT_EQ(
+        linhas[1], QStringLiteral("2024-05-01T10:00:03.500 3 4711 same 2024-05-01T10:00:03.500"));
     for (const QString &l : linhas.mid(1))
-        EXPECT_TRUE(l.endsWith(QLatin1String(" 3 4711 same"))) << qPrintable(l);
+        EXPECT_TRUE(l.contains(QLatin1String(" 3 4711 same "))) << qPrintable(l);
 
     // The link drops between a release and its door's opening: the monitor
     // that released it never hears the door open. Then one taken, but the
@@ -327,7 +329,10 @@ TEST_F(Modelos, TheTerminalCountsThePassagesItSawCompleted)
         return QString::fromUtf8(registro.readAll()).count(QLatin1Char('\n')) == 7;
     }));
     registro.seek(0);
-    EXPECT_TRUE(QString::fromUtf8(registro.readAll()).endsWith(QLatin1String(" 3 4711 other\n")));
+    EXPECT_TRUE(QString::fromUtf8(registro.readAll())
+                    .trimmed()
+                    .section(QLatin1Char('\n'), -1)
+                    .contains(QLatin1String(" 3 4711 other ")));
     avancar(2000); // closed
     EXPECT_TRUE(semEventos(3));
     comando(3, 1);
@@ -340,7 +345,10 @@ TEST_F(Modelos, TheTerminalCountsThePassagesItSawCompleted)
         return QString::fromUtf8(registro.readAll()).count(QLatin1Char('\n')) == 8;
     }));
     registro.seek(0);
-    EXPECT_TRUE(QString::fromUtf8(registro.readAll()).endsWith(QLatin1String(" 3 4711 other\n")));
+    EXPECT_TRUE(QString::fromUtf8(registro.readAll())
+                    .trimmed()
+                    .section(QLatin1Char('\n'), -1)
+                    .contains(QLatin1String(" 3 4711 other ")));
     EXPECT_EQ(sim.controle(QStringLiteral("passages 9")), QStringLiteral("ERR no such terminal"));
 }
 
@@ -379,8 +387,12 @@ TEST_F(Modelos, ARelayCommandSentAgainAfterALostAcknowledgementIsTheSameRelease)
 // A release whose door stands open when it would open lets nobody new
 // through: no passage, and the passages log tells it at once, with the cards
 // the release may have been for. Once the door closed, a release opens it.
+// Each line tells its moment on the terminal's clock, here 150 s behind,
+// and on the simulator's own.
 TEST_F(Modelos, AReleaseWhoseDoorStandsOpenIsNoPassageAndIsLogged)
 {
+    EXPECT_EQ(
+        sim.controle(QStringLiteral("clockskew 3 -150")), QStringLiteral("OK 2024-05-01T09:57:30"));
     controle(QStringLiteral("walk 3 1 open 300 stay"));
     controle(QStringLiteral("card 3 1 4711"));
     EXPECT_TRUE(semEventos(3));
@@ -401,9 +413,9 @@ TEST_F(Modelos, AReleaseWhoseDoorStandsOpenIsNoPassageAndIsLogged)
     QFile registro(sim.caminho(QStringLiteral("passagens.log")));
     ASSERT_TRUE(registro.open(QIODevice::ReadOnly | QIODevice::Text));
     EXPECT_EQ(QString::fromUtf8(registro.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-        QStringList({ QStringLiteral("2024-05-01T10:00:00.300 3 4711 same"),
-            QStringLiteral("2024-05-01T10:00:00.600 3 4711 open"),
-            QStringLiteral("2024-05-01T10:00:00.900 3 4711 same") }));
+        QStringList({ QStringLiteral("2024-05-01T09:57:30.300 3 4711 same 2024-05-01T10:00:00.300"),
+            QStringLiteral("2024-05-01T09:57:30.600 3 4711 open 2024-05-01T10:00:00.600"),
+            QStringLiteral("2024-05-01T09:57:30.900 3 4711 same 2024-05-01T10:00:00.900") }));
 }
 
 // The visitor's card falls into the urn after relay 2, or does not fall, or

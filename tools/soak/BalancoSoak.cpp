@@ -51,6 +51,23 @@ QList<Linha> Final(const Contagens &c)
     QList<Linha> r = Duplas(c);
     r << contagem(QStringLiteral("rows stored beyond one per release"), c.bilhetesAlemDasLiberacoes,
         c.bilhetesAlemDasLiberacoes == 0);
+    // Each release's row is told by the identity it carries: written with
+    // it in one transaction, named by the release's line in its station's
+    // trace.
+    if (c.liberacoesDoRastro >= 0) {
+        const bool semLiberacaoCerta
+            = c.identidadesSemLiberacao <= c.identidadesSemLiberacaoNoLimite;
+        r << contagem(
+            QStringLiteral("releases the stations' traces name"), c.liberacoesDoRastro, true)
+          << contagem(QStringLiteral("  of them, their identity stored with their row"),
+                 c.liberacoesComLinha, true)
+          << contagem(QStringLiteral("identities stored with no row in Bilhetes"),
+                 c.identidadesSemBilhete, c.identidadesSemBilhete == 0)
+          << contagem(QStringLiteral("identities stored that no release line names"),
+                 c.identidadesSemLiberacao, semLiberacaoCerta)
+          << contagem(QStringLiteral("  of them, a station's file-size limit held: by rule"),
+                 std::min(c.identidadesSemLiberacao, c.identidadesSemLiberacaoNoLimite), true);
+    }
     const qint64 portasAMais = EventosDePortaAMais(c);
     r << contagem(
         QStringLiteral("door events beyond the doors' own reports"), portasAMais, portasAMais == 0);
@@ -74,8 +91,9 @@ QList<Linha> Final(const Contagens &c)
         naMorte += fila;
         const qint64 resto = std::max<qint64>(falta, 0) - antiga - fila;
         semMonitorSemDecisao += std::min(resto, t.foraDoAr);
-        outras += std::max<qint64>(0, resto - t.foraDoAr);
-        if (falta < 0 || resto > t.foraDoAr)
+        const qint64 outrasAqui = std::max({ resto - t.foraDoAr, t.outras, qint64(0) });
+        outras += outrasAqui;
+        if (falta < 0 || outrasAqui > 0)
             ++terminaisErrados;
     }
     const bool decisoesCertas = c.decisoesLidas && terminaisErrados == 0;
@@ -91,20 +109,23 @@ QList<Linha> Final(const Contagens &c)
              c.decisoesLidas ? naMorte : -1, true)
       << contagem(QStringLiteral("    presented with no monitor"),
              c.decisoesLidas ? semMonitorSemDecisao : -1, true)
-      << contagem(QStringLiteral("    left in the terminal, too old at a start"),
+      << contagem(
+             QStringLiteral("    left in the terminal, too old at a start or a line fault's end"),
              c.decisoesLidas ? antigas : -1, true)
       << contagem(QStringLiteral("    any other"), c.decisoesLidas ? outras : -1, outras == 0)
       << contagem(QStringLiteral("  terminals with a card lost or decided twice"),
              c.decisoesLidas ? terminaisErrados : -1, decisoesCertas)
       << contagem(QStringLiteral("  allowed"), c.liberados, c.liberados >= 0);
     qint64 vistas = 0, semMonitor = 0, semConfirmacao = 0, porRegra = 0, gravadas = 0,
-           divergentes = 0;
+           divergentes = 0, perdidas = 0, linhasSemPassagem = 0;
     for (const auto &[numero, p] : c.passagens) {
         vistas += p.vistas;
         semMonitor += p.semMonitor;
         semConfirmacao += p.semConfirmacao;
         porRegra += p.porRegra;
         gravadas += p.gravadas;
+        perdidas += p.perdidas;
+        linhasSemPassagem += p.linhasSemPassagem;
         if (!p.certa())
             ++divergentes;
     }
@@ -115,8 +136,12 @@ QList<Linha> Final(const Contagens &c)
       << contagem(QStringLiteral("  of them, carried out, acknowledgement lost: not a passage by "
                                  "rule"),
              semConfirmacao, true)
+      << contagem(QStringLiteral("  of them, their release's row missing: lost"), perdidas,
+             perdidas == 0)
       << contagem(QStringLiteral("rows stored at a release to a door open already: by rule"),
              porRegra, true)
+      << contagem(QStringLiteral("rows of a release the terminals saw no passage for"),
+             linhasSemPassagem, linhasSemPassagem == 0)
       << contagem(QStringLiteral("passages stored (Bilhetes): each seen, once"), gravadas,
              divergentes == 0)
       << contagem(QStringLiteral("  terminals whose stored passages are off"), divergentes,
@@ -162,7 +187,8 @@ QStringList TerminaisErrados(const Contagens &c)
         const CartoesTerminal t = ct == c.cartoes.end() ? CartoesTerminal {} : ct->second;
         const PassagensTerminal p = pt == c.passagens.end() ? PassagensTerminal {} : pt->second;
         const qint64 falta = t.apresentados - t.decididos;
-        if (falta >= 0 && falta <= t.foraDoAr + t.filaNaMorte + t.antigasNoInicio && p.certa())
+        if (falta >= 0 && falta <= t.foraDoAr + t.filaNaMorte + t.antigasNoInicio && t.outras == 0
+            && p.certa())
             continue;
         r << QStringLiteral("terminal %1: cards %2, with no monitor %3, decided %4; passages seen "
                             "%5, heard by another monitor %6, stored %7")
@@ -179,6 +205,11 @@ QStringList TerminaisErrados(const Contagens &c)
                 + (p.porRegra > 0
                         ? QStringLiteral(", stored at a release to a door open already %1")
                               .arg(p.porRegra)
+                        : QString())
+                + (p.perdidas > 0 ? QStringLiteral(", lost %1").arg(p.perdidas) : QString())
+                + (p.linhasSemPassagem > 0
+                        ? QStringLiteral(", rows of a release with no passage seen %1")
+                              .arg(p.linhasSemPassagem)
                         : QString());
     }
     return r;
@@ -390,17 +421,21 @@ QList<LeiturasAntigas> contagensDoRastro(
     return r;
 }
 
-// The allowed decisions of a station's trace, by terminal, in order: when
-// and the person named.
-std::map<int, QList<std::pair<QDateTime, QString>>> decisoesLiberadas(const QByteArray &rastro)
+// The allowed decisions of a station's trace, by terminal, in order: when,
+// the person named and the identity its release takes (empty: the line
+// names none).
+std::map<int, QList<LiberacaoIdentificada>> decisoesLiberadas(const QByteArray &rastro)
 {
     static const QRegularExpression linha(
         QStringLiteral(R"(^\[(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)\] -> \(\w+\) \(Zarvo: (\d+)\) )"
-                       R"(ACESSO_LIB: Pessoa: \[([^\]]*)\])"));
-    std::map<int, QList<std::pair<QDateTime, QString>>> r;
-    paraCadaLinha(rastro, "ACESSO_LIB", linha, [&](const QRegularExpressionMatch &m) {
-        r[m.captured(2).toInt()] << std::pair { momentoDaLinha(m.captured(1)), m.captured(3) };
-    });
+                       R"(ACESSO_LIB: Pessoa: \[([^\]]*)\](?:.*)")
+        + QLatin1String(LinhasRastro::PadraoIdentidadeDaLiberacao) + QStringLiteral(")?"));
+    std::map<int, QList<LiberacaoIdentificada>> r;
+    paraCadaLinha(
+        rastro, LinhasRastro::MarcaAcessoLiberado, linha, [&](const QRegularExpressionMatch &m) {
+            r[m.captured(2).toInt()] << LiberacaoIdentificada { m.captured(4),
+                m.captured(2).toInt(), momentoDaLinha(m.captured(1)), m.captured(3), 0 };
+        });
     return r;
 }
 
@@ -429,7 +464,7 @@ QList<LiberacaoNaoConfirmada> LiberacoesNaoConfirmadas(
         if (m.captured(4).startsWith(QLatin1String(LinhasRastro::InicioNaoConfirmada))) {
             daLiberacao << lidas.size();
             lidas << LiberacaoNaoConfirmada { terminal, numero, m.captured(5),
-                momentoDaLinha(m.captured(1)), {}, {}, 0, {} };
+                momentoDaLinha(m.captured(1)), {}, {}, 0, {}, {} };
             assentadas.push_back(false);
             continue;
         }
@@ -456,13 +491,122 @@ QList<LiberacaoNaoConfirmada> LiberacoesNaoConfirmadas(
             ? l.desistencia.addSecs(-1)
             : l.desistencia;
         if (const auto d = decisoes.find(l.terminal); d != decisoes.end())
-            for (const auto &[quando, nome] : d->second)
-                if (quando <= ultima) {
-                    l.decisao = quando;
-                    l.nome = nome;
+            for (const LiberacaoIdentificada &decisao : d->second)
+                if (decisao.quando <= ultima) {
+                    l.decisao = decisao.quando;
+                    l.nome = decisao.nome;
+                    l.identidade = decisao.identidade;
                 }
         r << l;
     }
+    return r;
+}
+
+QList<LiberacaoIdentificada> LiberacoesIdentificadasDoRastro(const QByteArray &rastro)
+{
+    QList<LiberacaoIdentificada> r;
+    for (const auto &[terminal, decisoes] : decisoesLiberadas(rastro))
+        for (const LiberacaoIdentificada &l : decisoes)
+            if (!l.identidade.isEmpty())
+                r << l;
+    return r;
+}
+
+std::map<int, IdentidadesTerminal> ConferirIdentidades(
+    const QList<LiberacaoIdentificada> &liberacoes, const QList<IdentidadeGravada> &gravadas,
+    const QList<DaPessoa> &bilhetes)
+{
+    std::map<int, IdentidadesTerminal> r;
+    // The identities less the rows at each terminal and moment: two
+    // releases of one person in one second are two identities and two rows
+    // of one moment.
+    std::map<std::pair<int, QDateTime>, qint64> saldo;
+    for (const IdentidadeGravada &g : gravadas)
+        ++saldo[{ g.terminal, g.quando }];
+    for (const DaPessoa &b : bilhetes)
+        --saldo[{ b.terminal, b.quando }];
+    for (const auto &[chave, n] : saldo) {
+        if (n > 0)
+            r[chave.first].identidadesSemBilhete += n;
+        else if (n < 0)
+            r[chave.first].bilhetesSemIdentidade -= n;
+    }
+    std::set<QString> nomeadas;
+    for (const LiberacaoIdentificada &l : liberacoes)
+        nomeadas.insert(l.identidade);
+    for (const IdentidadeGravada &g : gravadas)
+        if (nomeadas.count(g.identidade) == 0)
+            ++r[g.terminal].semLiberacao;
+    return r;
+}
+
+ConferenciaPassagens ConferirPassagens(const QList<Passagem> &vistas,
+    const QList<LiberacaoIdentificada> &liberacoes, const std::set<QString> &comLinha,
+    const std::set<QString> &semConfirmacao, qint64 janelaMs)
+{
+    ConferenciaPassagens r;
+    r.liberacaoDaVista = QList<qsizetype>(vistas.size(), -1);
+    // Each terminal's releases in the order of their lines.
+    std::map<int, std::vector<qsizetype>> daTerminal;
+    for (qsizetype i = 0; i < liberacoes.size(); ++i)
+        daTerminal[liberacoes[i].terminal].push_back(i);
+    for (auto &[n, l] : daTerminal)
+        std::stable_sort(l.begin(), l.end(),
+            [&](qsizetype a, qsizetype b) { return liberacoes[a].quando < liberacoes[b].quando; });
+    std::vector<qsizetype> ordem;
+    for (qsizetype i = 0; i < vistas.size(); ++i)
+        if (vistas[i].real.isValid())
+            ordem.push_back(i);
+    std::stable_sort(ordem.begin(), ordem.end(),
+        [&](qsizetype a, qsizetype b) { return vistas[a].real < vistas[b].real; });
+    std::vector<bool> tomada(size_t(liberacoes.size()), false);
+    for (const qsizetype i : ordem) {
+        const Passagem &v = vistas[i];
+        const std::vector<qsizetype> &l = daTerminal[v.terminal];
+        for (auto it = l.rbegin(); it != l.rend(); ++it) {
+            const LiberacaoIdentificada &liberacao = liberacoes[*it];
+            if (liberacao.quando > v.real)
+                continue;
+            if (liberacao.quando.msecsTo(v.real) > janelaMs)
+                break;
+            if (tomada[size_t(*it)] || !paraPessoa(v, liberacao.pessoa))
+                continue;
+            tomada[size_t(*it)] = true;
+            r.liberacaoDaVista[i] = *it;
+            break;
+        }
+    }
+    for (qsizetype i = 0; i < vistas.size(); ++i) {
+        const Passagem &v = vistas[i];
+        PassagensPorIdentidade &t = r.porTerminal[v.terminal];
+        const qsizetype li = r.liberacaoDaVista[i];
+        if (li < 0) {
+            if (!v.aberta)
+                ++t.semLiberacao;
+            r.semLiberacao << i;
+            continue;
+        }
+        const QString &identidade = liberacoes[li].identidade;
+        const bool gravada = comLinha.count(identidade) != 0;
+        if (v.aberta) {
+            // A release whose door stood open and stored nothing waited
+            // for an opening that did not come: no row, no passage.
+            if (gravada)
+                ++t.porRegra;
+        } else if (gravada) {
+            ++t.guardadas;
+        } else if (semConfirmacao.count(identidade) != 0) {
+            ++t.semConfirmacao;
+        } else {
+            ++t.perdidas;
+            r.perdidas << i;
+        }
+    }
+    for (qsizetype li = 0; li < liberacoes.size(); ++li)
+        if (!tomada[size_t(li)] && comLinha.count(liberacoes[li].identidade) != 0) {
+            ++r.porTerminal[liberacoes[li].terminal].linhasSemPassagem;
+            r.linhasSemPassagem << li;
+        }
     return r;
 }
 
@@ -499,41 +643,6 @@ QList<CartaoApresentado> CartoesSemDecisao(
     for (qsizetype i = 0; i < apresentados.size(); ++i)
         if (!respondido[size_t(i)])
             r << apresentados[i];
-    return r;
-}
-
-std::map<int, qint64> BilhetesAlemDasLiberacoes(const QList<DaPessoa> &liberacoes,
-    const QList<DaPessoa> &bilhetes, qint64 antesMs, qint64 depoisMs)
-{
-    const auto cedo = [](const DaPessoa *a, const DaPessoa *b) {
-        return a->quando < b->quando;
-    };
-    // The moments of each person's releases at each terminal, in order,
-    // and which are taken.
-    std::map<std::pair<int, qint64>, std::vector<const DaPessoa *>> livres;
-    for (const DaPessoa &l : liberacoes)
-        livres[{ l.terminal, l.pessoa }].push_back(&l);
-    for (auto &[chave, l] : livres)
-        std::stable_sort(l.begin(), l.end(), cedo);
-    std::vector<const DaPessoa *> ordem;
-    for (const DaPessoa &b : bilhetes)
-        ordem.push_back(&b);
-    std::stable_sort(ordem.begin(), ordem.end(), cedo);
-    std::map<int, qint64> r;
-    for (const DaPessoa *b : ordem) {
-        std::vector<const DaPessoa *> &l = livres[{ b->terminal, b->pessoa }];
-        // Every window is as wide, and the rows come in order: the earliest
-        // release that fits leaves the most to the rows after.
-        const auto cabe = std::find_if(l.begin(), l.end(), [&](const DaPessoa *d) {
-            const qint64 depois = b->quando.msecsTo(d->quando);
-            return depois >= -antesMs && depois <= depoisMs;
-        });
-        if (cabe == l.end()) {
-            ++r[b->terminal];
-            continue;
-        }
-        l.erase(cabe);
-    }
     return r;
 }
 
@@ -783,6 +892,13 @@ QList<LeiturasAntigas> LeiturasAntigasDoRastro(const QByteArray &rastro)
                        R"(\(Zarvo: (\d+)\) )")
         + QLatin1String(LinhasRastro::PadraoLeiturasAntigasNoInicio));
     return contagensDoRastro(rastro, LinhasRastro::MarcaLeiturasAntigasNoInicio, linha);
+}
+
+QList<LeiturasAntigas> LeiturasAntigasNaQuedaDoRastro(const QByteArray &rastro)
+{
+    static const QRegularExpression linha(
+        cabecaDoRastro() + QLatin1String(LinhasRastro::PadraoLeiturasAntigasNaQueda));
+    return contagensDoRastro(rastro, LinhasRastro::MarcaLeiturasAntigasNaQueda, linha);
 }
 
 QList<LeiturasAntigas> LeiturasNaoDecididasNoFimDoRastro(const QByteArray &rastro)

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <map>
+#include <set>
 
 // The soak run's ledger: what the run presented and what the terminals saw
 // completed, against what the database stored, each row with whether it is
@@ -46,6 +47,10 @@ struct CartoesTerminal
     // slower than they came (a polled line), left in the terminal when that
     // monitor ended.
     qint64 antigasNoInicio = 0;
+    // The cards no decision answers that fall in no class, card by card
+    // (ClassificarSemDecisao): a card lost that the counts above would hide
+    // behind a card with no monitor decided late.
+    qint64 outras = 0;
 };
 
 // What a passage count of one terminal came to.
@@ -81,7 +86,17 @@ struct PassagensTerminal
     // while the limit held): a line the file refuses is lost by rule, the
     // operator told. The most lines that may be missing.
     qint64 exportacaoNoLimite = 0;
-    bool certa() const { return gravadas + semConfirmacao == vistas + porRegra; }
+    // Told by the releases' identities (ConferirPassagens): the passages
+    // seen whose release has no row (lost), and the rows of releases that
+    // nothing the terminal saw explains, neither a passage nor a door open
+    // already (a row no one went through for).
+    qint64 perdidas = 0;
+    qint64 linhasSemPassagem = 0;
+    bool certa() const
+    {
+        return gravadas + semConfirmacao == vistas + porRegra && perdidas == 0
+            && linhasSemPassagem == 0;
+    }
 };
 
 // The door events of one terminal: the sensor changes it reported, and the
@@ -108,9 +123,20 @@ struct Contagens
     // one moment (an event takes the moment it is stored).
     qint64 eventosDuplos = 0;
     qint64 invalidos = 0; // rows in BilhetesInvalidos: the run hands over none
-    // Rows in Bilhetes beyond one per release (BilhetesAlemDasLiberacoes):
-    // a second row of one release, whatever its key. -1 when not read.
+    // Rows in Bilhetes beyond one per release: rows no stored identity of a
+    // release stands for (ConferirIdentidades), a second row of one release
+    // whatever its key. -1 when not read.
     qint64 bilhetesAlemDasLiberacoes = 0;
+    // Told by the releases' identities (ConferirIdentidades, -1: not read):
+    // the releases the stations' traces name, those whose identity is
+    // stored with its row, the identities stored with no row in Bilhetes,
+    // and those no release line of the traces names (of them, the ones a
+    // station's file-size limit may have kept out of its trace: by rule).
+    qint64 liberacoesDoRastro = -1;
+    qint64 liberacoesComLinha = -1;
+    qint64 identidadesSemBilhete = 0;
+    qint64 identidadesSemLiberacao = 0;
+    qint64 identidadesSemLiberacaoNoLimite = 0;
 
     std::map<int, CartoesTerminal> cartoes; // by terminal
     bool decisoesLidas = true; // false: the decisions could not be read
@@ -155,6 +181,12 @@ struct Passagem
     // For one seen: every person the release may have been for (the holders
     // of the cards its terminal had handed over lately); empty: pessoa.
     QList<qint64> pessoas;
+    // For one seen: the same moment on the computer's clock, which the
+    // stations' lines take (a terminal's clock may be minutes off it);
+    // invalid: not known. And whether the terminal saw its release's door
+    // stand open already, no passage.
+    QDateTime real;
+    bool aberta = false;
 };
 
 // The passages seen that no stored one answers: a stored passage answers a
@@ -177,18 +209,6 @@ struct DaPessoa
     qint64 pessoa = 0;
     QDateTime quando;
 };
-
-// The rows beyond one per release, by terminal: a release gives at most one
-// row, whatever ends its monitor and whichever road stores it. Each row,
-// in the order of its moment, takes the earliest release still free of the
-// same person at the same terminal decided from antesMs before it to
-// depoisMs after it (the row of a door that opened takes the opening's
-// moment, after the decision; that of a door without a sensor or open
-// already takes the card's, which may have waited minutes before it was
-// decided); a row that finds none is a row beyond its releases, a double
-// even when its moment differs from its twin's by seconds.
-[[nodiscard]] std::map<int, qint64> BilhetesAlemDasLiberacoes(const QList<DaPessoa> &liberacoes,
-    const QList<DaPessoa> &bilhetes, qint64 antesMs, qint64 depoisMs);
 
 // A moment stored more than once (a person, a terminal, a DataHora) and how
 // many rows hold it.
@@ -222,6 +242,7 @@ struct LiberacaoNaoConfirmada
     QString nome;
     qint64 pessoa = 0; // that person's code (the caller's reading of the name); 0: unknown
     QString estacao; // the station's name, set by the caller: each numbers its own
+    QString identidade; // the identity that decision's line names; empty: none
 };
 
 // The releases the output `saida` of a station (every start of it, in
@@ -241,6 +262,92 @@ struct LiberacaoNaoConfirmada
 // again once it is back).
 [[nodiscard]] QList<LiberacaoNaoConfirmada> LiberacoesNaoConfirmadas(
     const QByteArray &saida, const QByteArray &rastro);
+
+// A release as its station's trace tells it: the allowed access's line
+// ("ACESSO_LIB: Pessoa: [NAME] ... release [ID]", LinhasRastro) names the
+// identity the release takes, which its passage's row carries into
+// LiberacoesGravadas.
+struct LiberacaoIdentificada
+{
+    QString identidade;
+    int terminal = 0;
+    QDateTime quando; // the line's second, on the station's clock
+    QString nome;
+    qint64 pessoa = 0; // that person's code (the caller's reading of the name); 0: unknown
+};
+[[nodiscard]] QList<LiberacaoIdentificada> LiberacoesIdentificadasDoRastro(
+    const QByteArray &rastro);
+
+// A row of LiberacoesGravadas: a release whose passage is stored, its
+// terminal and its row's moment (the row's DataHora).
+struct IdentidadeGravada
+{
+    QString identidade;
+    int terminal = 0;
+    QDateTime quando;
+};
+
+// What the identities stored tell at one terminal.
+struct IdentidadesTerminal
+{
+    // Rows in Bilhetes that no identity stands for: an identity is written
+    // with its row, in one transaction, so each terminal and moment holds as
+    // many rows as identities; a row beyond them is a second row of a
+    // release, or one no release made.
+    qint64 bilhetesSemIdentidade = 0;
+    // Identities stored whose row is not in Bilhetes.
+    qint64 identidadesSemBilhete = 0;
+    // Identities stored that no release line of the traces names.
+    qint64 semLiberacao = 0;
+};
+[[nodiscard]] std::map<int, IdentidadesTerminal> ConferirIdentidades(
+    const QList<LiberacaoIdentificada> &liberacoes, const QList<IdentidadeGravada> &gravadas,
+    const QList<DaPessoa> &bilhetes);
+
+// What a terminal saw of each release against the rows stored, by the
+// releases' identities, at one terminal.
+struct PassagensPorIdentidade
+{
+    qint64 guardadas = 0; // passages seen whose release's row is stored
+    // Passages seen whose release has no row, settled by its station with
+    // no passage for its acknowledgement lost (`semConfirmacao`): by rule.
+    qint64 semConfirmacao = 0;
+    qint64 perdidas = 0; // passages seen whose release has no row: lost
+    qint64 semLiberacao = 0; // passages seen no release line answers
+    qint64 porRegra = 0; // doors open already whose release's row is stored
+    // Rows of releases that nothing seen answers: neither a passage nor a
+    // door open already.
+    qint64 linhasSemPassagem = 0;
+};
+struct ConferenciaPassagens
+{
+    std::map<int, PassagensPorIdentidade> porTerminal;
+    // For each one seen, the release it was for: an index into the
+    // releases, -1: none.
+    QList<qsizetype> liberacaoDaVista;
+    QList<qsizetype> perdidas; // indexes into the ones seen
+    QList<qsizetype> semLiberacao; // indexes into the ones seen
+    QList<qsizetype> linhasSemPassagem; // indexes into the releases
+};
+
+// Each passage seen (and each door seen open already, Passagem::aberta)
+// with the release it was for, and that release with its row by its
+// identity: a release is for one seen at its terminal that names its
+// person among its cards, on the computer's clock from the release line's
+// second to janelaMs after it (the line is written as the access is
+// allowed; the release goes out after the granted message, the door opens
+// after it); each release is for one only, and each seen, in the order of
+// its moment, takes the latest release still free. Then a passage whose
+// release's identity is stored (`comLinha`) is stored; one with no row is
+// lost, unless its release was settled with no passage for its
+// acknowledgement lost (`semConfirmacao`, identities); a door open already
+// whose release's row is stored is a row by rule; and a release with its
+// row that nothing seen took is a row no one went through for. Those seen
+// with no real moment, or no release line, are left to the caller
+// (semLiberacao).
+[[nodiscard]] ConferenciaPassagens ConferirPassagens(const QList<Passagem> &vistas,
+    const QList<LiberacaoIdentificada> &liberacoes, const std::set<QString> &comLinha,
+    const std::set<QString> &semConfirmacao, qint64 janelaMs);
 
 // A passage seen and no stored row answers it, with the release that
 // explains it: an index into the releases not acknowledged, or -1 (lost).
@@ -379,6 +486,12 @@ struct LeiturasAntigas
     qint64 quantas = 0;
 };
 [[nodiscard]] QList<LeiturasAntigas> LeiturasAntigasDoRastro(const QByteArray &rastro);
+// A running monitor's word, in the same shape, on the card reads a terminal
+// kept while its link was down (or it was silent), too old once it answered
+// again: "N card reads the terminal kept while its link was down were older
+// than S s: not decided". Like a start's, it excuses a card only within a
+// line fault's reach (LeiturasAntigasDeInicios).
+[[nodiscard]] QList<LeiturasAntigas> LeiturasAntigasNaQuedaDoRastro(const QByteArray &rastro);
 // The words of starts alone: a monitor says the same of the reads a terminal
 // kept while its link was down, and a card presented as the link returns is
 // a card its monitor, running all along, must answer. A word counts as a

@@ -147,6 +147,11 @@ constexpr qint64 kFolgaAntesPassagemMs = 600000;
 // later.
 constexpr qint64 kLiberacaoAntesDaLinhaMs = 15000;
 constexpr qint64 kLiberacaoDepoisDaLinhaMs = 2000;
+// A release's line is written as its access is allowed; the release goes
+// out after the granted message (a retry or two on a noisy line), its door
+// opens or stands open 0.3 s after it: what the terminal saw of it comes at
+// most this long after the line, on the computer's clock.
+constexpr qint64 kLiberacaoAntesDaPassagemMs = 30000;
 const QVariantList kEventosDePorta { kPortaArrombada, kPortaAberta, kPortaFechada };
 // A start's word on the reads its terminals kept comes this soon after it:
 // the same word later is a running monitor's, of a link that came back.
@@ -162,6 +167,10 @@ constexpr int kCartaoNoRetornoMs = 200;
 // The decisions (Eventos.Tipo): allowed, and the refusals.
 const QVariantList kDecisoes { 4, 7, 11, 12, 21, 22 };
 constexpr int kAcessoLiberado = 4; // the allowed one of them
+// The card-read event ("Cartão: N"), and how long before a refusal that
+// names no card its read may be.
+constexpr int kCartaoLido = 3;
+constexpr qint64 kLeituraAntesDaRecusaS = 5;
 
 qint64 contar(Conexao &c, const QString &sql, const QVariantList &valores = {})
 {
@@ -254,22 +263,28 @@ private:
     void acompanharReinicio();
     QList<Linha> balanco(bool final);
     BalancoSoak::Contagens contagens(bool final);
-    void classificarPassagensPerdidas(
-        Conexao &c, BalancoSoak::Contagens &r, const QList<QStringList> &vistasTodas);
     void nomearCartoesSemDecisao(Conexao &c, const BalancoSoak::Contagens &r);
     // Every decision stored (allowed or refused), with the card it answers;
     // nullopt when they cannot be read (said).
     std::optional<QList<BalancoSoak::CartaoDecidido>> cartoesDecididos(Conexao &c);
-    // The rows stored beyond one per release, told by terminal; -1: not read.
-    qint64 bilhetesAlemDasLiberacoes(Conexao &c);
     // What both simulators logged: the passages their terminals saw
-    // completed, and the releases whose door stood open already.
+    // completed ("same" or "other" as their last field but the moment on
+    // the simulator's clock), and each of them and each release whose door
+    // stood open already as the ledger pairs them with releases.
     struct LogSimuladores
     {
         QList<QStringList> passagens;
-        QList<BalancoSoak::LiberacaoPortaAberta> portaAberta;
+        QList<BalancoSoak::Passagem> vistas;
     };
     LogSimuladores logSimuladores() const;
+    // Each passage seen and each door seen open already against its
+    // release, and each release's row, by the release's identity: the
+    // rows beyond one per release, the passages lost, the rows by rule.
+    void conferirPorIdentidade(Conexao &c, BalancoSoak::Contagens &r,
+        const LogSimuladores &simuladores, const QByteArray (&rastrosLados)[2]);
+    // The moments station A's trace could not grow (its file-size limit,
+    // its disk full), a margin each side, in pairs.
+    QList<QDateTime> janelasSemRastroA() const;
     QByteArray rastros(const Lado &l) const;
     QList<BalancoSoak::LiberacaoNaoConfirmada> liberacoesNaoConfirmadas() const;
     void amostrarMemoria(qint64 agora);
@@ -1338,40 +1353,8 @@ BalancoSoak::Contagens Soak::contagens(bool final)
         dizer(QStringLiteral("cannot read the passages stored: ") + porTerminal.erro().mensagem);
     for (const QList<QVariant> &l : porTerminal.linhas())
         r.passagens[l.value(0).toInt()].gravadas = l.value(1).toLongLong();
-    r.bilhetesAlemDasLiberacoes = bilhetesAlemDasLiberacoes(c);
-    // A release to a door open already has its row and no passage seen,
-    // when both its station and its terminal tell of it: by rule.
     const QByteArray rastrosLados[] = { rastros(m_lados[0]), rastros(m_lados[1]) };
-    QList<BalancoSoak::LiberacaoPortaAberta> portaAberta, abertasDepois;
-    for (const QByteArray &rastro : rastrosLados)
-        abertasDepois << BalancoSoak::PortasAbertasDepoisDoRastro(rastro);
-    for (const QByteArray &rastro : rastrosLados)
-        for (BalancoSoak::LiberacaoPortaAberta l :
-            BalancoSoak::LiberacoesPortaAbertaDoRastro(rastro)) {
-            // "Pessoa N" holds card kPrimeiroCartao + N.
-            if (l.nome.startsWith(QLatin1String("Pessoa ")))
-                l.cartoes = { QString::number(SiteSoak::kPrimeiroCartao
-                    + l.nome.section(QLatin1Char(' '), -1).toLongLong()) };
-            portaAberta << l;
-        }
-    // The terminal whose clock lags stamps its word up to that much before
-    // the station's line: paired apart, with that much more before.
-    const int atrasado = m_lados[1].terminais.value(0);
-    const auto deTerminal
-        = [](const QList<BalancoSoak::LiberacaoPortaAberta> &l, int n, bool dele) {
-              QList<BalancoSoak::LiberacaoPortaAberta> parte;
-              for (const BalancoSoak::LiberacaoPortaAberta &x : l)
-                  if ((x.terminal == n) == dele)
-                      parte << x;
-              return parte;
-          };
-    for (const bool dele : { false, true })
-        for (const auto &[n, regra] :
-            BalancoSoak::PassagensPorRegra(deTerminal(portaAberta, atrasado, dele),
-                deTerminal(simuladores.portaAberta, atrasado, dele),
-                kLiberacaoAntesDaLinhaMs - (dele ? qint64(SiteSoak::kAtrasoRelogioS) * 1000 : 0),
-                kLiberacaoDepoisDaLinhaMs, deTerminal(abertasDepois, atrasado, dele)))
-            r.passagens[n].porRegra = regra;
+    conferirPorIdentidade(c, r, simuladores, rastrosLados);
     // Both stations append to one export file: its lines by terminal.
     if (QFile exportacao(QDir(m_c.pasta).filePath(QStringLiteral("export.txt")));
         exportacao.open(QIODevice::ReadOnly)) {
@@ -1417,7 +1400,8 @@ BalancoSoak::Contagens Soak::contagens(bool final)
     // how many reads it took and left undecided.
     QList<BalancoSoak::LeiturasAntigas> leituras, noFim;
     for (const QByteArray &rastro : rastrosLados) {
-        leituras << BalancoSoak::LeiturasAntigasDoRastro(rastro);
+        leituras << BalancoSoak::LeiturasAntigasDoRastro(rastro)
+                 << BalancoSoak::LeiturasAntigasNaQuedaDoRastro(rastro);
         noFim << BalancoSoak::LeiturasNaoDecididasNoFimDoRastro(rastro);
     }
     // Only the word of a start or of a link back from a line fault (what
@@ -1435,8 +1419,8 @@ BalancoSoak::Contagens Soak::contagens(bool final)
              kFilaNaMorteMs, noFim)) {
         r.cartoes[n].filaNaMorte = classes.fila;
         r.cartoes[n].antigasNoInicio = classes.antigas;
+        r.cartoes[n].outras = classes.outras;
     }
-    classificarPassagensPerdidas(c, r, vistasTodas);
     nomearCartoesSemDecisao(c, r);
     // A station keeps its journal in its own folder for a server's database,
     // beside the database file for a SQLite one.
@@ -1491,7 +1475,8 @@ QList<BalancoSoak::LiberacaoNaoConfirmada> Soak::liberacoesNaoConfirmadas() cons
 // Both simulators' logs, one line each: moment, terminal, cards, and
 // whether the monitor that released the passage heard its door ("same") or
 // another did ("other"), or that the release found its door open already
-// ("open": no passage; the cards it may have been for, newest first).
+// ("open": no passage; the cards it may have been for, newest first); last,
+// the same moment on the simulator's clock.
 Soak::LogSimuladores Soak::logSimuladores() const
 {
     LogSimuladores r;
@@ -1501,93 +1486,242 @@ Soak::LogSimuladores Soak::logSimuladores() const
             continue;
         while (!f.atEnd()) {
             QStringList campos = QString::fromUtf8(f.readLine()).trimmed().split(QLatin1Char(' '));
-            if (campos.size() != 4)
+            if (campos.size() != 4 && campos.size() != 5)
                 continue;
-            if (campos[3] != QLatin1String("open"))
+            // Matched on the terminal and the card of the release (its
+            // person), the moment only to pick among that person's
+            // releases. The simulator names every card its terminal handed
+            // over lately (newest first): the monitor decides them in order
+            // and the release is for one of them.
+            const QStringList cartoes = campos[2].split(QLatin1Char(','), Qt::SkipEmptyParts);
+            QList<qint64> pessoas;
+            for (const QString &cartao : cartoes)
+                pessoas << kPrimeiraPessoa + cartao.toLongLong() - SiteSoak::kPrimeiroCartao;
+            const bool aberta = campos[3] == QLatin1String("open");
+            r.vistas << BalancoSoak::Passagem { campos[1].toInt(),
+                pessoas.isEmpty() ? 0 : pessoas.first(),
+                QDateTime::fromString(campos[0], Qt::ISODateWithMs),
+                cartoes.join(QLatin1Char(','))
+                    + (campos[3] == QLatin1String("other") ? QStringLiteral(
+                           "; its door heard by a monitor that did not release it")
+                                                           : QString()),
+                pessoas,
+                campos.size() == 5 ? QDateTime::fromString(campos[4], Qt::ISODateWithMs)
+                                   : QDateTime(),
+                aberta };
+            if (!aberta)
                 r.passagens << std::move(campos);
-            else
-                r.portaAberta << BalancoSoak::LiberacaoPortaAberta {
-                    QDateTime::fromString(campos[0], Qt::ISODateWithMs), campos[1].toInt(),
-                    campos[2].split(QLatin1Char(','), Qt::SkipEmptyParts), {}
-                };
         }
     }
     return r;
 }
 
-// Each passage a terminal saw completed that no stored row answers, at the
-// terminals whose counts differ, counted in its class and named with its
-// moment and card: a release to a door without a sensor its station gave up
-// the answer to and settled with no passage, carried out all the same, is no
-// passage by rule; any other is lost, to hold against the kills and
-// restarts the run told of.
-void Soak::classificarPassagensPerdidas(
-    Conexao &c, BalancoSoak::Contagens &r, const QList<QStringList> &vistasTodas)
+QList<QDateTime> Soak::janelasSemRastroA() const
 {
-    std::set<int> divergentes;
-    for (const auto &[n, p] : r.passagens)
-        if (p.vistas >= 0 && p.vistas + p.porRegra != p.gravadas)
-            divergentes.insert(n);
-    if (divergentes.empty())
-        return;
-    QList<BalancoSoak::Passagem> vistas, gravadas;
-    for (const QStringList &campos : vistasTodas) {
-        if (!divergentes.contains(campos[1].toInt()))
-            continue;
-        // Matched on the terminal and the card of the release (its
-        // person), the moment only to pick among that person's passages.
-        // The simulator names every card its terminal handed over lately
-        // (newest first): the monitor decides them in order and the release
-        // is for one of them.
-        const QStringList cartoes = campos[2].split(QLatin1Char(','), Qt::SkipEmptyParts);
-        QList<qint64> pessoas;
-        for (const QString &cartao : cartoes)
-            pessoas << kPrimeiraPessoa + cartao.toLongLong() - SiteSoak::kPrimeiroCartao;
-        vistas << BalancoSoak::Passagem { campos[1].toInt(),
-            pessoas.isEmpty() ? 0 : pessoas.first(),
-            QDateTime::fromString(campos[0], Qt::ISODateWithMs),
-            cartoes.join(QLatin1Char(','))
-                + (campos[3] == QLatin1String("other")
-                        ? QStringLiteral("; its door heard by a monitor that did not release it")
-                        : QString()),
-            pessoas };
-    }
+    // A backlog moves a row's moment off its release's line: a margin each
+    // side, as for the export lines.
+    constexpr qint64 kMargemS = 10;
+    QList<QDateTime> r;
+    if (m_inicioLimite.isValid())
+        r << m_inicioLimite.addSecs(-kMargemS)
+          << (m_fimLimiteMomento.isValid() ? m_fimLimiteMomento : QDateTime::currentDateTime())
+                 .addSecs(kMargemS);
+    // A server's database puts station A's folder, its trace in it, on the
+    // small disk.
+    if (m_c.postgres)
+        for (qsizetype e = 0; e < m_janelasDisco.size(); e += 2)
+            r << m_janelasDisco[e].addSecs(-kMargemS)
+              << (e + 1 < m_janelasDisco.size() ? m_janelasDisco[e + 1]
+                                                : QDateTime::currentDateTime())
+                     .addSecs(kMargemS);
+    return r;
+}
+
+void Soak::conferirPorIdentidade(Conexao &c, BalancoSoak::Contagens &r,
+    const LogSimuladores &simuladores, const QByteArray (&rastrosLados)[2])
+{
     const platform::database::Registros linhas
-        = c.consultar(QStringLiteral("SELECT NumZarvo, DataHora, COD_PESSOA FROM Bilhetes"));
+        = c.consultar(QStringLiteral("SELECT NumZarvo, COD_PESSOA, DataHora FROM Bilhetes"));
+    const platform::database::Registros identidades = c.consultar(
+        QStringLiteral("SELECT Liberacao, NumZarvo, DataHora FROM LiberacoesGravadas"));
+    if (!linhas.ok() || !identidades.ok()) {
+        dizer(QStringLiteral("cannot read the rows and their releases' identities: ")
+            + (linhas.ok() ? identidades : linhas).erro().mensagem);
+        r.bilhetesAlemDasLiberacoes = -1;
+        return;
+    }
+    QList<BalancoSoak::DaPessoa> bilhetes;
     for (const QList<QVariant> &l : linhas.linhas())
-        if (divergentes.contains(l.value(0).toInt()))
-            gravadas << BalancoSoak::Passagem { l.value(0).toInt(), l.value(2).toLongLong(),
-                l.value(1).toDateTime(), {}, {} };
+        bilhetes << BalancoSoak::DaPessoa { l.value(0).toInt(), l.value(1).toLongLong(),
+            l.value(2).toDateTime() };
+    QList<BalancoSoak::IdentidadeGravada> gravadas;
+    std::set<QString> comLinha;
+    for (const QList<QVariant> &l : identidades.linhas()) {
+        gravadas << BalancoSoak::IdentidadeGravada { l.value(0).toString(), l.value(1).toInt(),
+            l.value(2).toDateTime() };
+        comLinha.insert(gravadas.last().identidade);
+    }
+    // The releases each station's trace names, with their person ("Pessoa
+    // N" holds card kPrimeiroCartao + N: person kPrimeiraPessoa + N).
+    QList<BalancoSoak::LiberacaoIdentificada> liberacoes;
+    for (const QByteArray &rastro : rastrosLados)
+        for (BalancoSoak::LiberacaoIdentificada l :
+            BalancoSoak::LiberacoesIdentificadasDoRastro(rastro)) {
+            if (l.nome.startsWith(QLatin1String("Pessoa ")))
+                l.pessoa = kPrimeiraPessoa + l.nome.section(QLatin1Char(' '), -1).toLongLong();
+            liberacoes << l;
+        }
+    std::set<QString> nomeadas;
+    for (const BalancoSoak::LiberacaoIdentificada &l : liberacoes)
+        nomeadas.insert(l.identidade);
+    r.liberacoesDoRastro = liberacoes.size();
+    r.liberacoesComLinha = 0;
+    for (const BalancoSoak::LiberacaoIdentificada &l : liberacoes)
+        r.liberacoesComLinha += comLinha.count(l.identidade) != 0 ? 1 : 0;
+    r.bilhetesAlemDasLiberacoes = 0;
+    for (const auto &[n, t] : BalancoSoak::ConferirIdentidades(liberacoes, gravadas, bilhetes)) {
+        if (t.bilhetesSemIdentidade > 0)
+            dizer(QStringLiteral("  terminal %1: %2 rows no release's identity stands for")
+                      .arg(n)
+                      .arg(t.bilhetesSemIdentidade));
+        if (t.identidadesSemBilhete > 0)
+            dizer(QStringLiteral("  terminal %1: %2 identities stored with no row")
+                      .arg(n)
+                      .arg(t.identidadesSemBilhete));
+        r.bilhetesAlemDasLiberacoes += t.bilhetesSemIdentidade;
+        r.identidadesSemBilhete += t.identidadesSemBilhete;
+        r.identidadesSemLiberacao += t.semLiberacao;
+    }
+    // An identity no release line names is a release whose line station A
+    // could not write (its trace stopped growing), or one no station made.
+    const QList<QDateTime> semRastro = janelasSemRastroA();
+    for (const BalancoSoak::IdentidadeGravada &g : std::as_const(gravadas)) {
+        if (nomeadas.count(g.identidade) != 0)
+            continue;
+        bool noLimite = false;
+        if (m_lados[0].terminais.contains(g.terminal))
+            for (qsizetype e = 0; e + 1 < semRastro.size(); e += 2)
+                noLimite = noLimite || (g.quando >= semRastro[e] && g.quando <= semRastro[e + 1]);
+        if (noLimite)
+            ++r.identidadesSemLiberacaoNoLimite;
+        else
+            dizer(QStringLiteral("  identity no release line names: %1 at terminal %2, row at %3")
+                      .arg(g.identidade)
+                      .arg(g.terminal)
+                      .arg(g.quando.toString(Qt::ISODateWithMs)));
+    }
+    // The releases settled with no passage for an acknowledgement lost, by
+    // the identity their decision's line names.
     const QList<BalancoSoak::LiberacaoNaoConfirmada> naoConfirmadas = liberacoesNaoConfirmadas();
+    std::set<QString> semConfirmacao;
+    for (const BalancoSoak::LiberacaoNaoConfirmada &l : naoConfirmadas)
+        if (!l.identidade.isEmpty())
+            semConfirmacao.insert(l.identidade);
+    const QList<BalancoSoak::Passagem> &vistas = simuladores.vistas;
+    const BalancoSoak::ConferenciaPassagens conferencia = BalancoSoak::ConferirPassagens(
+        vistas, liberacoes, comLinha, semConfirmacao, kLiberacaoAntesDaPassagemMs);
+    for (const auto &[n, t] : conferencia.porTerminal) {
+        BalancoSoak::PassagensTerminal &p = r.passagens[n];
+        p.semConfirmacao = t.semConfirmacao;
+        p.porRegra = t.porRegra;
+        p.perdidas = t.perdidas;
+        p.linhasSemPassagem = t.linhasSemPassagem;
+    }
+    for (const qsizetype i : conferencia.perdidas) {
+        const BalancoSoak::Passagem &v = vistas[i];
+        const BalancoSoak::LiberacaoIdentificada &l = liberacoes[conferencia.liberacaoDaVista[i]];
+        dizer(
+            QStringLiteral("  passage not stored: terminal %1 at %2 (%3 on the computer's clock), "
+                           "release %4 for %5 decided at %6 has no row")
+                .arg(v.terminal)
+                .arg(v.quando.toString(QStringLiteral("HH:mm:ss.zzz")),
+                    v.real.toString(QStringLiteral("HH:mm:ss.zzz")), l.identidade, l.nome,
+                    l.quando.toString(QStringLiteral("HH:mm:ss"))));
+    }
+    for (const qsizetype li : conferencia.linhasSemPassagem) {
+        const BalancoSoak::LiberacaoIdentificada &l = liberacoes[li];
+        dizer(QStringLiteral("  row of a release the terminal saw no passage for: terminal %1, "
+                             "release %2 for %3 decided at %4")
+                  .arg(l.terminal)
+                  .arg(l.identidade, l.nome, l.quando.toString(QStringLiteral("HH:mm:ss"))));
+    }
+    // What the terminals saw that no release line answers (a line station A
+    // could not write) pairs by its person and moment with the rows whose
+    // identity no release line names, as before the identities: a passage
+    // with the nearest such row of its person, a door open already with
+    // the station's word that the release's passage was stored at it.
+    QList<BalancoSoak::Passagem> semLiberacao, livres;
+    QList<BalancoSoak::LiberacaoPortaAberta> abertasSemLiberacao;
+    for (const qsizetype i : conferencia.semLiberacao) {
+        const BalancoSoak::Passagem &v = vistas[i];
+        if (!v.aberta)
+            semLiberacao << v;
+        else
+            abertasSemLiberacao << BalancoSoak::LiberacaoPortaAberta { v.quando, v.terminal,
+                v.cartao.split(QLatin1Char(','), Qt::SkipEmptyParts), {} };
+    }
+    std::map<std::pair<int, QDateTime>, qint64> semLinhaNomeada;
+    for (const BalancoSoak::IdentidadeGravada &g : std::as_const(gravadas))
+        if (nomeadas.count(g.identidade) == 0)
+            ++semLinhaNomeada[{ g.terminal, g.quando }];
+    for (const BalancoSoak::DaPessoa &b : std::as_const(bilhetes))
+        if (qint64 &n = semLinhaNomeada[{ b.terminal, b.quando }]; n > 0) {
+            --n;
+            livres << BalancoSoak::Passagem { b.terminal, b.pessoa, b.quando, {}, {}, {}, false };
+        }
+    if (semLiberacao.isEmpty() && abertasSemLiberacao.isEmpty())
+        return;
+    dizer(QStringLiteral("  %1 passages and %2 doors open already seen with no release line, "
+                         "against %3 rows no release line names")
+              .arg(semLiberacao.size())
+              .arg(abertasSemLiberacao.size())
+              .arg(livres.size()));
+    // The rows of each terminal the passages with no release line leave,
+    // for its doors seen open already with none.
+    std::map<int, qint64> sobra, abertasSem;
+    for (const BalancoSoak::Passagem &l : std::as_const(livres))
+        ++sobra[l.terminal];
+    for (const BalancoSoak::Passagem &v : std::as_const(semLiberacao))
+        --sobra[v.terminal];
+    for (const BalancoSoak::LiberacaoPortaAberta &a : std::as_const(abertasSemLiberacao))
+        ++abertasSem[a.terminal];
     for (const auto &[p, liberacao] : BalancoSoak::PassagensNaoGravadasClassificadas(
-             vistas, gravadas, naoConfirmadas, kFolgaPassagemMs, kFolgaAntesPassagemMs)) {
+             semLiberacao, livres, naoConfirmadas, kFolgaPassagemMs, kFolgaAntesPassagemMs)) {
+        ++sobra[p.terminal];
         if (liberacao >= 0) {
-            const BalancoSoak::LiberacaoNaoConfirmada &l = naoConfirmadas[liberacao];
             ++r.passagens[p.terminal].semConfirmacao;
-            dizer(QStringLiteral("  passage carried out, acknowledgement lost (not a passage by "
-                                 "rule): terminal %1 at %2, station %3's release %4 for %5 "
-                                 "decided at %6: \"%7\" at %8")
-                      .arg(p.terminal)
-                      .arg(p.quando.toString(QStringLiteral("HH:mm:ss.zzz")), l.estacao)
-                      .arg(l.numero)
-                      .arg(l.nome, l.decisao.toString(QStringLiteral("HH:mm:ss")), l.motivo,
-                          l.desistencia.toString(QStringLiteral("HH:mm:ss"))));
             continue;
         }
-        // The nearest row stored at that terminal, to tell a lost passage
-        // from one stored at another moment.
-        QString perto = QStringLiteral("none");
-        qint64 menor = -1;
-        for (const BalancoSoak::Passagem &g : gravadas)
-            if (g.terminal == p.terminal
-                && (menor < 0 || qAbs(g.quando.msecsTo(p.quando)) < menor)) {
-                menor = qAbs(g.quando.msecsTo(p.quando));
-                perto = g.quando.toString(QStringLiteral("HH:mm:ss"));
-            }
-        dizer(QStringLiteral("  passage not stored: terminal %1 at %2 (nearest row stored %3; "
-                             "cards taken before its release, newest first: %4)")
+        ++r.passagens[p.terminal].perdidas;
+        dizer(QStringLiteral("  passage not stored: terminal %1 at %2 (%3 on the computer's "
+                             "clock), no release line; cards taken before its release, newest "
+                             "first: %4")
                   .arg(p.terminal)
-                  .arg(p.quando.toString(QStringLiteral("HH:mm:ss.zzz")), perto, p.cartao));
+                  .arg(p.quando.toString(QStringLiteral("HH:mm:ss.zzz")),
+                      p.real.toString(QStringLiteral("HH:mm:ss.zzz")), p.cartao));
+    }
+    QList<BalancoSoak::LiberacaoPortaAberta> portaAberta, abertasDepois;
+    for (const QByteArray &rastro : rastrosLados)
+        abertasDepois << BalancoSoak::PortasAbertasDepoisDoRastro(rastro);
+    for (const QByteArray &rastro : rastrosLados)
+        for (BalancoSoak::LiberacaoPortaAberta l :
+            BalancoSoak::LiberacoesPortaAbertaDoRastro(rastro)) {
+            // "Pessoa N" holds card kPrimeiroCartao + N.
+            if (l.nome.startsWith(QLatin1String("Pessoa ")))
+                l.cartoes = { QString::number(SiteSoak::kPrimeiroCartao
+                    + l.nome.section(QLatin1Char(' '), -1).toLongLong()) };
+            portaAberta << l;
+        }
+    // The station's word that a release's passage was stored at it pairs a
+    // door seen open already; where the station could not write it either,
+    // the rows its terminal's passages leave stand for those doors, as many
+    // as there are.
+    const std::map<int, qint64> regra = BalancoSoak::PassagensPorRegra(portaAberta,
+        abertasSemLiberacao, kLiberacaoAntesDaLinhaMs, kLiberacaoDepoisDaLinhaMs, abertasDepois);
+    for (const auto &[n, abertas] : abertasSem) {
+        const auto dita = regra.find(n);
+        r.passagens[n].porRegra += std::min(abertas,
+            std::max(dita == regra.end() ? 0 : dita->second, std::max<qint64>(sobra[n], 0)));
     }
 }
 
@@ -1600,7 +1734,7 @@ void Soak::nomearCartoesSemDecisao(Conexao &c, const BalancoSoak::Contagens &r)
     std::set<int> errados;
     for (const auto &[n, t] : r.cartoes)
         if (const qint64 falta = t.apresentados - t.decididos;
-            falta < 0 || falta > t.foraDoAr + t.filaNaMorte + t.antigasNoInicio)
+            falta < 0 || falta > t.foraDoAr + t.filaNaMorte + t.antigasNoInicio || t.outras > 0)
             errados.insert(n);
     if (errados.empty())
         return;
@@ -1639,40 +1773,6 @@ void Soak::nomearCartoesSemDecisao(Conexao &c, const BalancoSoak::Contagens &r)
     }
 }
 
-qint64 Soak::bilhetesAlemDasLiberacoes(Conexao &c)
-{
-    // A release is its allowed decision, which names its person ("Pessoa
-    // N": person kPrimeiraPessoa + N); each gives one row at most.
-    const platform::database::Registros decisoes = c.consultar(
-        QStringLiteral("SELECT nZarvo, Observacao, DataHora FROM Eventos WHERE Tipo = ?"),
-        { kAcessoLiberado });
-    const platform::database::Registros linhas
-        = c.consultar(QStringLiteral("SELECT NumZarvo, COD_PESSOA, DataHora FROM Bilhetes"));
-    if (!decisoes.ok() || !linhas.ok()) {
-        dizer(QStringLiteral("cannot read the releases and their rows: ")
-            + (decisoes.ok() ? linhas : decisoes).erro().mensagem);
-        return -1;
-    }
-    QList<BalancoSoak::DaPessoa> liberacoes, bilhetes;
-    for (const QList<QVariant> &l : decisoes.linhas()) {
-        const QString texto = l.value(1).toString();
-        if (texto.startsWith(QLatin1String("Pessoa ")))
-            liberacoes << BalancoSoak::DaPessoa { l.value(0).toInt(),
-                kPrimeiraPessoa + texto.section(QLatin1Char(' '), -1).toLongLong(),
-                l.value(2).toDateTime() };
-    }
-    for (const QList<QVariant> &l : linhas.linhas())
-        bilhetes << BalancoSoak::DaPessoa { l.value(0).toInt(), l.value(1).toLongLong(),
-            l.value(2).toDateTime() };
-    qint64 total = 0;
-    for (const auto &[n, alem] : BalancoSoak::BilhetesAlemDasLiberacoes(
-             liberacoes, bilhetes, kFolgaPassagemMs, kFolgaAntesPassagemMs)) {
-        dizer(QStringLiteral("  terminal %1: %2 rows beyond one per release").arg(n).arg(alem));
-        total += alem;
-    }
-    return total;
-}
-
 std::optional<QList<BalancoSoak::CartaoDecidido>> Soak::cartoesDecididos(Conexao &c)
 {
     // A decision names the person ("Pessoa N", who holds card
@@ -1685,15 +1785,36 @@ std::optional<QList<BalancoSoak::CartaoDecidido>> Soak::cartoesDecididos(Conexao
         dizer(QStringLiteral("cannot read the decisions: ") + linhas.erro().mensagem);
         return std::nullopt;
     }
+    // A refusal for want of the database names neither ("Conexão com o
+    // banco de dados interrompida - Pessoa"): its card is the one the
+    // card-read event of that terminal named last before it.
+    const platform::database::Registros lidos = c.consultar(
+        QStringLiteral("SELECT nZarvo, Observacao, DataHora FROM Eventos WHERE Tipo = ? ORDER BY "
+                       "DataHora"),
+        { kCartaoLido });
+    std::map<int, QList<std::pair<QDateTime, QString>>> lidosPorTerminal;
+    for (const QList<QVariant> &l : lidos.linhas())
+        lidosPorTerminal[l.value(0).toInt()] << std::pair { l.value(2).toDateTime(),
+            l.value(1).toString().section(QLatin1Char(' '), -1) };
     QList<BalancoSoak::CartaoDecidido> decididos;
     for (const QList<QVariant> &l : linhas.linhas()) {
         const QString texto = l.value(1).toString();
-        const QString numero = texto.section(QLatin1Char(' '), -1);
+        QString numero = texto.section(QLatin1Char(' '), -1);
+        const QDateTime quando = l.value(2).toDateTime();
+        bool ehNumero = false;
+        (void)numero.toLongLong(&ehNumero);
+        if (!ehNumero)
+            for (const auto &[lido, cartao] : lidosPorTerminal[l.value(0).toInt()]) {
+                if (lido > quando)
+                    break;
+                if (lido.secsTo(quando) <= kLeituraAntesDaRecusaS)
+                    numero = cartao;
+            }
         decididos << BalancoSoak::CartaoDecidido { l.value(0).toInt(),
             texto.startsWith(QLatin1String("Pessoa "))
                 ? QString::number(SiteSoak::kPrimeiroCartao + numero.toInt())
                 : numero,
-            l.value(2).toDateTime() };
+            quando };
     }
     return decididos;
 }

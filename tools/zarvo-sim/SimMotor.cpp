@@ -366,13 +366,13 @@ void SimMotor::passou(SimTerminal &t, const QString &cartao, quint32 sessaoLiber
     ++t.passagens;
     // Its event is the one the door or the turnstile reported just now.
     t.passagensPendentes.push_back(
-        { t.relogio(instante()), cartao, sessaoLiberacao, t.eventosEmpurrados, true });
+        { t.relogio(instante()), instante(), cartao, sessaoLiberacao, t.eventosEmpurrados, true });
 }
 
 void SimMotor::liberouAberta(SimTerminal &t, const QString &cartao)
 {
     if (aoLiberarAberta)
-        aoLiberarAberta(t, t.relogio(instante()), cartao);
+        aoLiberarAberta(t, t.relogio(instante()), instante(), cartao);
 }
 
 void SimMotor::contarPassagens(SimTerminal &t)

@@ -82,10 +82,11 @@ public:
     std::function<void(const SimTerminal &t, const SimTerminal::PassagemVista &p)> aoPassar;
     // A release whose door stood open when it would have opened: nobody new
     // went through, no passage. Told at once (aoLiberarAberta) with the
-    // moment on the terminal's clock and the cards the release may have
-    // been for, newest first.
+    // moment on the terminal's clock and on the simulator's own, and the
+    // cards the release may have been for, newest first.
     void liberouAberta(SimTerminal &t, const QString &cartao);
-    std::function<void(const SimTerminal &t, const QDateTime &quando, const QString &cartao)>
+    std::function<void(const SimTerminal &t, const QDateTime &quando, const QDateTime &real,
+        const QString &cartao)>
         aoLiberarAberta;
 
     // Event link: the next ticket to push to the monitor for that terminal,

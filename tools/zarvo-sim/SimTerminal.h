@@ -228,6 +228,10 @@ struct SimTerminal
     struct PassagemVista
     {
         QDateTime quando;
+        // The same moment on the simulator's own clock (the computer's): a
+        // terminal's clock may be minutes off the clock its monitor writes
+        // its lines by.
+        QDateTime real;
         QString cartao; // the cards taken before its release, newest first, joined by ","
 
         quint32 sessaoLiberacao = 0;

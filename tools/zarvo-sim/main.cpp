@@ -35,24 +35,28 @@ bool montar(const SimCenario &c, SimMotor &motor, SimServidor &servidor, QString
             erro = c.registroPassagens + QStringLiteral(": ") + arquivo->errorString();
             return false;
         }
+        // Each line ends with the moment on the simulator's own clock: the
+        // terminal's may be minutes off the one its monitor's lines take.
         motor.aoPassar = [arquivo](const SimTerminal &t, const SimTerminal::PassagemVista &p) {
-            arquivo->write(QStringLiteral("%1 %2 %3 %4\n")
+            arquivo->write(QStringLiteral("%1 %2 %3 %4 %5\n")
                                .arg(p.quando.toString(Qt::ISODateWithMs))
                                .arg(t.numero)
                                .arg(p.cartao.isEmpty() ? QStringLiteral("-") : p.cartao,
-                                   p.mesmaSessao ? QStringLiteral("same") : QStringLiteral("other"))
+                                   p.mesmaSessao ? QStringLiteral("same") : QStringLiteral("other"),
+                                   p.real.toString(Qt::ISODateWithMs))
                                .toUtf8());
             arquivo->flush();
         };
-        motor.aoLiberarAberta
-            = [arquivo](const SimTerminal &t, const QDateTime &quando, const QString &cartao) {
-                  arquivo->write(QStringLiteral("%1 %2 %3 open\n")
-                                     .arg(quando.toString(Qt::ISODateWithMs))
-                                     .arg(t.numero)
-                                     .arg(cartao.isEmpty() ? QStringLiteral("-") : cartao)
-                                     .toUtf8());
-                  arquivo->flush();
-              };
+        motor.aoLiberarAberta = [arquivo](const SimTerminal &t, const QDateTime &quando,
+                                    const QDateTime &real, const QString &cartao) {
+            arquivo->write(QStringLiteral("%1 %2 %3 open %4\n")
+                               .arg(quando.toString(Qt::ISODateWithMs))
+                               .arg(t.numero)
+                               .arg(cartao.isEmpty() ? QStringLiteral("-") : cartao,
+                                   real.toString(Qt::ISODateWithMs))
+                               .toUtf8());
+            arquivo->flush();
+        };
     }
     bool temSerial = false;
     for (const SimCenario::Terminal &t : c.terminais) {
