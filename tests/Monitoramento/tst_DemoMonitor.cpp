@@ -875,7 +875,9 @@ QList<QuadroRecebido> quadrosDesde(const QTemporaryDir &pasta, int terminal, qin
 // the lost try would have run out, whatever its door did: none forced, held
 // open by a release or forced open, each closed while it was silent (its
 // close on record, its readers switched on again); the forced door's record
-// is the one of its forcing.
+// is the one of its forcing. The close's record is written once the readers
+// are back: with the database held by another station it waits in the
+// journal, and the readers do not wait for it.
 TEST(DemoMonitor, ASilentTerminalSpeakingAgainHasItsReadersBackWithoutWaitingForItsLostTry)
 {
     SitioSimulado sitio;
@@ -912,11 +914,13 @@ TEST(DemoMonitor, ASilentTerminalSpeakingAgainHasItsReadersBackWithoutWaitingFor
         const char *porta; // what the door does before the silence; none: nothing
         bool fechaCalado; // the door closes while the terminal is silent
         const char *fala; // what the terminal says after the silence; none: its close
+        bool bancoPreso = false; // another station holds the database meanwhile
     };
     const Caso casos[] = {
         { "no door forced", nullptr, false, "card 1 1 424242" },
         { "the door held open by a release", "walk 1 1 open 300 stay", true, nullptr },
         { "the door forced open", "force 1 1", true, nullptr },
+        { "the door forced open, the database held", "force 1 1", true, nullptr, true },
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -945,6 +949,9 @@ TEST(DemoMonitor, ASilentTerminalSpeakingAgainHasItsReadersBackWithoutWaitingFor
             }
         }
 
+        if (c.bancoPreso) {
+            ASSERT_TRUE(banco->consulta.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        }
         ASSERT_EQ(comando(QStringLiteral("silent 1 on")), QStringLiteral("OK"));
         const qint64 inicio = quadrosRecebidos(pasta, 1);
         // Given up after a keep-alive left unanswered, and tried again.
@@ -964,6 +971,7 @@ TEST(DemoMonitor, ASilentTerminalSpeakingAgainHasItsReadersBackWithoutWaitingFor
             ASSERT_EQ(comando(QStringLiteral("door 1 1 close")), QStringLiteral("OK"));
         }
         const qint64 calado = quadrosRecebidos(pasta, 1);
+        const qint64 rastroAntes = QFileInfo(pasta.filePath(QStringLiteral("Debug.txt"))).size();
         ASSERT_EQ(comando(QStringLiteral("silent 1 off")), QStringLiteral("OK"));
         if (c.fala) {
             ASSERT_EQ(comando(QString::fromLatin1(c.fala)), QStringLiteral("OK"));
@@ -988,7 +996,25 @@ TEST(DemoMonitor, ASilentTerminalSpeakingAgainHasItsReadersBackWithoutWaitingFor
             << ouvido.toString(Qt::ISODateWithMs).toStdString() << ", readers "
             << leitores.toString(Qt::ISODateWithMs).toStdString() << "\n"
             << fimDoRastro(pasta).toStdString();
-        EXPECT_EQ(contar(arrombadas), arrombadasAntes + (c.porta && c.porta[0] == 'f' ? 1 : 0));
+        if (c.bancoPreso) {
+            // The return's trace: its online configuration, then the close
+            // kept for the database.
+            QFile rastro(pasta.filePath(QStringLiteral("Debug.txt")));
+            ASSERT_TRUE(rastro.open(QIODevice::ReadOnly) && rastro.seek(rastroAntes));
+            QByteArray linhas;
+            const QByteArray guardada = "Journal: the event of type 6 of terminal 1 is kept";
+            EXPECT_TRUE(esperar([&] {
+                linhas += rastro.readAll();
+                return linhas.contains(guardada);
+            })) << linhas.toStdString();
+            const qsizetype configurado = linhas.indexOf("(EnviaConfiguracaoOnLine) (Zarvo: 1)");
+            EXPECT_GE(configurado, 0) << linhas.toStdString();
+            EXPECT_GT(linhas.indexOf(guardada), configurado) << linhas.toStdString();
+            ASSERT_TRUE(banco->consulta.exec(QStringLiteral("ROLLBACK")));
+        }
+        EXPECT_TRUE(esperar([&] {
+            return contar(arrombadas) == arrombadasAntes + (c.porta && c.porta[0] == 'f' ? 1 : 0);
+        }));
         if (c.fechaCalado) {
             EXPECT_TRUE(esperar([&] { return contar(fechadas) == fechadasAntes + 1; }));
         }
