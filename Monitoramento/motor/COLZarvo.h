@@ -447,6 +447,9 @@ private:
     void guardarPortasAbertas();
     // The event library gave up on the command of a list transfer.
     void listaAbandonada(CZarvo &z);
+    // The terminal sent a report while its configuration try waits for an
+    // answer: the try is given up and made again at once.
+    void retomarAoFalar(CZarvo &z);
     bool modo(qint32 comunicacao) const;
     // The stop that waits for the passages under way; false when none is.
     bool iniciarDrenagem();

@@ -236,6 +236,7 @@ void COLZarvo::Ticket(std::int32_t terminal, const ZarvoBytes &dados, bool &resp
     CZarvo *z = ZarvoPorNumero(terminal);
     if (!z)
         return;
+    retomarAoFalar(*z);
     const QByteArray ticket = bytes(dados);
 
     // A card read while the terminal hands over its stored records is no
@@ -472,6 +473,26 @@ void COLZarvo::notarAbertura(CZarvo &z, qint32 tipo, qint32 sentido, const QDate
         z.Configuracao().Numero, Tipo::Porta, porta, quando, quandoNoTerminal);
     m_contexto.Gravador().PassagemNaChegada(
         z.Configuracao().Numero, Tipo::Porta, porta, quando, quandoNoTerminal);
+}
+
+void COLZarvo::retomarAoFalar(CZarvo &z)
+{
+    // A terminal answers a command before it reports anything after it: an
+    // answer to the try would have come ahead of this report. The try went
+    // to a terminal that was not listening (silent, given up), or crossed
+    // the report on its way; either way the configuration is not held for
+    // the library's whole wait for an answer that may never come. The try
+    // is given up in the library (an answer that comes for it is dropped,
+    // and no time-out of it sends the terminal back later) and made again
+    // now: sent twice, it configures the same.
+    const auto it = m_passoQueAguarda.find(z.Configuracao().Numero);
+    if (!aguardando(z) || it == m_passoQueAguarda.end() || it->second != estEnviaConfiguracao)
+        return;
+    IZarvo *biblioteca = m_contexto.Estado().ObjetoEventos();
+    if (!biblioteca)
+        return;
+    biblioteca->DesistirDasEsperas(z.Configuracao().Numero);
+    z.setEstadoAtual(estEnviaConfiguracao);
 }
 
 void COLZarvo::listaAbandonada(CZarvo &z)

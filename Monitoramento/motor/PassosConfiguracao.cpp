@@ -15,6 +15,8 @@
 
 #include <modInternacional.h>
 
+#include <utility>
+
 namespace {
 
 constexpr qint32 kZarvoConectado = 2875;
@@ -597,6 +599,7 @@ void PassosConfiguracao::enviaConfigEntrada(CZarvo &z)
         m_contexto.Relogio().processarEventos();
         if (z.EnviaCfgEntrada(tipo)) {
             EstadoSeguinte::Nomear(z, estEnviaMensagemPadraoConfigEntrada);
+            gravarDepoisDosLeitores(z);
             return;
         }
         m_contexto.Relogio().aguardar(kPausaCfgEntradaMs);
@@ -690,9 +693,10 @@ void PassosConfiguracao::portaEsquecidaAberta(CZarvo &z, quint8 porta, bool avis
 
 // The door read closed while its watch was on: its close came while the
 // link was down or the terminal silent, and no step saw it. The watch ends
-// as the close ends it: the close on record and the door's readers back,
-// which the entry configuration of this chain sends. The relays and the beep
-// went off earlier in the chain (states 12 to 14).
+// as the close ends it: the door's readers back, which the entry
+// configuration of this chain sends, and the close on record right after
+// them (gravarDepoisDosLeitores). The relays and the beep went off earlier
+// in the chain (states 12 to 14).
 void PassosConfiguracao::fimDaVigia(CZarvo &z, quint8 porta)
 {
     for (quint8 i : { 1, 2 }) {
@@ -701,8 +705,32 @@ void PassosConfiguracao::fimDaVigia(CZarvo &z, quint8 porta)
         z.Portas().EstadoPorta.at(i) = 0;
         z.Portas().ZarvoBloqueado.at(i) = false;
     }
-    m_colecao.Emitir(EventosZarvo::PortaFechada, z);
+    m_fechadasNaVolta[z.Configuracao().Numero] = porta;
     debug("AjustaEstadoPorta", z, texto(porta == 1 ? kPorta1Fechada : kPorta2Fechada));
+}
+
+void PassosConfiguracao::gravarDepoisDosLeitores(CZarvo &z)
+{
+    const qint32 numero = z.Configuracao().Numero;
+    if (const auto f = m_fechadasNaVolta.find(numero); f != m_fechadasNaVolta.end()) {
+        const quint8 porta = f->second;
+        m_fechadasNaVolta.erase(f);
+        // The record names the door that closed, whatever the terminal
+        // reported since.
+        qint32 &entrada = z.Leitura().tipoEntrada;
+        const qint32 lida = std::exchange(
+            entrada, porta == 1 ? z.Configuracao().Porta1Sensor : z.Configuracao().Porta2Sensor);
+        m_colecao.Emitir(EventosZarvo::PortaFechada, z);
+        entrada = lida;
+    }
+    if (m_informacoesAGravar.erase(numero) != 0) {
+        const ResultadoZarvo gravado = z.GravarInformacoes(GravadorRegistros::EsperaBloqueioMs);
+        if (!gravado.ok)
+            debug("GravarInformacoes", z, QStringLiteral("ERRO: ") + gravado.descricao);
+        else
+            m_contexto.Gravador().Limpeza().TerminalRefeito(
+                QStringLiteral("InformacaoZarvoOnline"), qint16(numero));
+    }
 }
 
 void PassosConfiguracao::verificarPorta(
@@ -811,10 +839,6 @@ void PassosConfiguracao::gravaInformacoes(CZarvo &z)
     z.LerInformacoesZarvo(resposta);
     if (z.Modelo().versaoFW < kVersaoGateway)
         z.Informacoes().IPGateway = gateway;
-    const ResultadoZarvo gravado = z.GravarInformacoes(GravadorRegistros::EsperaBloqueioMs);
-    if (!gravado.ok)
-        debug("GravarInformacoes", z, QStringLiteral("ERRO: ") + gravado.descricao);
-    else
-        m_contexto.Gravador().Limpeza().TerminalRefeito(
-            QStringLiteral("InformacaoZarvoOnline"), qint16(z.Configuracao().Numero));
+    // Stored once the readers are back.
+    m_informacoesAGravar.insert(z.Configuracao().Numero);
 }

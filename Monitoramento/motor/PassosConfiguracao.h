@@ -4,7 +4,9 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 
 class COLZarvo;
 class CZarvo;
@@ -86,7 +88,14 @@ private:
     void verificarPorta(CZarvo &z, quint8 porta, std::optional<quint8> nivel, bool avisar);
     // After the door check: the door wait when a door was found open.
     static void aposPortas(CZarvo &z);
+    // What the chain stores for the terminal, once its entry configuration
+    // (its readers) went out: the database never holds the readers.
+    void gravarDepoisDosLeitores(CZarvo &z);
 
     COLZarvo &m_colecao;
     ContextoMotor &m_contexto;
+    // By terminal number: the door whose watch the check ended, its close to
+    // be recorded; the information the terminal reported, to be stored.
+    std::map<qint32, quint8> m_fechadasNaVolta;
+    std::set<qint32> m_informacoesAGravar;
 };

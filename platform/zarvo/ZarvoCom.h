@@ -82,6 +82,11 @@ public:
     virtual bool ReceiveData(std::int32_t terminal, std::uint8_t command, std::int32_t length) = 0;
     // The sink of the events (one; null to stop delivery). Not owned.
     virtual void Advise(IEventos *sink) = 0;
+    // Not among the maker's members: gives up every command and request of
+    // the terminal that still waits for its answer, as a lost connection
+    // does: no event follows for them, and an answer that comes later is
+    // dropped.
+    virtual void DesistirDasEsperas(std::int32_t terminal) = 0;
     // Not among the maker's members: the port really listened on.
     virtual std::int32_t Porta() const = 0;
     // Not among the maker's members: the terminals that may identify

@@ -209,9 +209,16 @@ void ZarvoInterface::onTicket(const Frame &frame)
 
 void ZarvoInterface::onDisconnected(std::uint16_t terminal)
 {
+    DesistirDasEsperas(terminal);
+    post([terminal](IEventos &sink) { sink.Disconnected(terminal); });
+}
+
+void ZarvoInterface::DesistirDasEsperas(std::int32_t terminal)
+{
     for (auto it = m_pending.begin(); it != m_pending.end();)
         it = it->first.first == terminal ? m_pending.erase(it) : std::next(it);
-    post([terminal](IEventos &sink) { sink.Disconnected(terminal); });
+    if (m_pending.empty())
+        m_deadlineTimer.stop();
 }
 
 void ZarvoInterface::checkDeadlines()

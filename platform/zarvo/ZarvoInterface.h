@@ -32,6 +32,7 @@ public:
         std::uint8_t packetNumber) override;
     bool ReceiveData(std::int32_t terminal, std::uint8_t command, std::int32_t length) override;
     void Advise(IEventos *sink) override { m_sink = sink; }
+    void DesistirDasEsperas(std::int32_t terminal) override;
     std::int32_t Porta() const override { return m_server.port(); }
     void DefinirTerminais(const std::vector<TerminalAdmitido> &terminais) override;
     TrafegoZarvo Trafego() const override { return m_server.traffic(); }

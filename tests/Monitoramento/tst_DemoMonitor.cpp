@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -826,6 +827,202 @@ TEST(DemoMonitor, AnOpeningReportedAgainAfterAKilledMonitorIsTheStoredPassageNot
         ::kill(static_cast<pid_t>(monitor.processId()), SIGINT);
         ASSERT_TRUE(monitor.waitForFinished(30000));
     }
+    simulador.terminate();
+    ASSERT_TRUE(simulador.waitForFinished(30000));
+}
+
+// One frame of the simulator's log of what a terminal received: its kind
+// ("command", "request", "ticket-answer", ...), its code and when it came.
+struct QuadroRecebido
+{
+    QString tipo;
+    int codigo = -1;
+    QDateTime momento;
+};
+
+// How many frames the terminal received so far.
+qint64 quadrosRecebidos(const QTemporaryDir &pasta, int terminal)
+{
+    return controlarSimulador(pasta, QStringLiteral("log %1 count").arg(terminal))
+        .section(QLatin1Char(' '), 1, 1)
+        .toLongLong();
+}
+
+// The frames the terminal received after the first `desde` ones, oldest
+// first.
+QList<QuadroRecebido> quadrosDesde(const QTemporaryDir &pasta, int terminal, qint64 desde)
+{
+    const qint64 total = quadrosRecebidos(pasta, terminal);
+    const QStringList log = controlarSimulador(pasta, QStringLiteral("log %1").arg(terminal))
+                                .split(QLatin1Char(' '), Qt::SkipEmptyParts)
+                                .mid(1);
+    QList<QuadroRecebido> quadros;
+    for (qsizetype i = std::max<qsizetype>(0, log.size() - (total - desde)); i < log.size(); ++i) {
+        const QStringList campos = log[i].split(QLatin1Char(':'));
+        if (campos.size() < 5)
+            continue;
+        quadros.append({ campos[0], campos[1].toInt(),
+            QDateTime::fromString(campos.mid(4).join(QLatin1Char(':')), Qt::ISODateWithMs) });
+    }
+    return quadros;
+}
+
+// A terminal that fell silent is given up after an unanswered keep-alive
+// (26) and tried again with its configuration (100), whose answer the event
+// library waits for three seconds. The terminal speaks again right after
+// that try went out, unheard: the report it kept while silent, or a card.
+// Its readers are back (the entry configuration, 107) before that wait for
+// the lost try would have run out, whatever its door did: none forced, held
+// open by a release or forced open, each closed while it was silent (its
+// close on record, its readers switched on again); the forced door's record
+// is the one of its forcing. The close's record is written once the readers
+// are back: with the database held by another station it waits in the
+// journal, and the readers do not wait for it.
+TEST(DemoMonitor, ASilentTerminalSpeakingAgainHasItsReadersBackWithoutWaitingForItsLostTry)
+{
+    SitioSimulado sitio;
+    const auto banco = abrirSitioConfigurado(sitio, { 1 }, QStringLiteral("silencio"));
+    if (!banco)
+        return;
+    auto &[pasta, ambiente, simulador, monitor, saida] = sitio;
+    // How long the event library waits for a command's answer.
+    constexpr qint64 kEsperaRespostaMs = 3000;
+    const auto contar = [&](const QString &sql) {
+        return banco->contar(sql);
+    };
+    const auto comando = [&](const QString &linha) {
+        return controlarSimulador(pasta, linha);
+    };
+    const auto esperar = [&](const std::function<bool()> &condicao) {
+        QDeadlineTimer limite(60000);
+        while (!condicao()) {
+            if (limite.hasExpired() || monitor.state() != QProcess::Running)
+                return false;
+            monitor.waitForReadyRead(10);
+            saida += monitor.readAll();
+        }
+        return true;
+    };
+    const QString arrombadas
+        = QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 2 AND nZarvo = 1");
+    const QString fechadas
+        = QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 6 AND nZarvo = 1");
+    const QString bilhetes = QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE NumZarvo = 1");
+    struct Caso
+    {
+        const char *nome;
+        const char *porta; // what the door does before the silence; none: nothing
+        bool fechaCalado; // the door closes while the terminal is silent
+        const char *fala; // what the terminal says after the silence; none: its close
+        bool bancoPreso = false; // another station holds the database meanwhile
+    };
+    const Caso casos[] = {
+        { "no door forced", nullptr, false, "card 1 1 424242" },
+        { "the door held open by a release", "walk 1 1 open 300 stay", true, nullptr },
+        { "the door forced open", "force 1 1", true, nullptr },
+        { "the door forced open, the database held", "force 1 1", true, nullptr, true },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(esperar([&] {
+            const QString estado = comando(QStringLiteral("state 1"));
+            return estado.contains(u"inputs=12") && estado.contains(u"doors=00")
+                && estado.contains(u"continuous=0");
+        })) << fimDoRastro(pasta).toStdString();
+        const int arrombadasAntes = contar(arrombadas);
+        const int fechadasAntes = contar(fechadas);
+        const int bilhetesAntes = contar(bilhetes);
+        if (c.porta) {
+            ASSERT_EQ(comando(QString::fromLatin1(c.porta)), QStringLiteral("OK"));
+            // Its watch under way: the release's passage on record, or the
+            // forced door's, its readers off and the beep on.
+            if (QByteArray(c.porta).startsWith("walk")) {
+                ASSERT_TRUE(liberarEva(pasta, monitor, QLatin1String("doors=10")));
+                ASSERT_TRUE(esperar([&] { return contar(bilhetes) == bilhetesAntes + 1; }))
+                    << fimDoRastro(pasta).toStdString();
+            } else {
+                ASSERT_TRUE(esperar([&] {
+                    const QString estado = comando(QStringLiteral("state 1"));
+                    return contar(arrombadas) == arrombadasAntes + 1
+                        && estado.contains(u"inputs=--") && estado.contains(u"continuous=1");
+                })) << fimDoRastro(pasta).toStdString();
+            }
+        }
+
+        if (c.bancoPreso) {
+            ASSERT_TRUE(banco->consulta.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        }
+        ASSERT_EQ(comando(QStringLiteral("silent 1 on")), QStringLiteral("OK"));
+        const qint64 inicio = quadrosRecebidos(pasta, 1);
+        // Given up after a keep-alive left unanswered, and tried again.
+        QDateTime tentativa;
+        ASSERT_TRUE(esperar([&] {
+            bool manter = false;
+            for (const QuadroRecebido &q : quadrosDesde(pasta, 1, inicio)) {
+                manter = manter || (q.tipo == u"command" && q.codigo == 26);
+                if (manter && q.tipo == u"command" && q.codigo == 100) {
+                    tentativa = q.momento;
+                    return true;
+                }
+            }
+            return false;
+        })) << fimDoRastro(pasta).toStdString();
+        if (c.fechaCalado) {
+            ASSERT_EQ(comando(QStringLiteral("door 1 1 close")), QStringLiteral("OK"));
+        }
+        const qint64 calado = quadrosRecebidos(pasta, 1);
+        const qint64 rastroAntes = QFileInfo(pasta.filePath(QStringLiteral("Debug.txt"))).size();
+        ASSERT_EQ(comando(QStringLiteral("silent 1 off")), QStringLiteral("OK"));
+        if (c.fala) {
+            ASSERT_EQ(comando(QString::fromLatin1(c.fala)), QStringLiteral("OK"));
+        }
+
+        // Heard (the monitor's answer to its report), then its readers.
+        QDateTime ouvido;
+        QDateTime leitores;
+        ASSERT_TRUE(esperar([&] {
+            for (const QuadroRecebido &q : quadrosDesde(pasta, 1, calado)) {
+                if (!ouvido.isValid() && q.tipo == u"ticket-answer")
+                    ouvido = q.momento;
+                if (ouvido.isValid() && q.tipo == u"command" && q.codigo == 107) {
+                    leitores = q.momento;
+                    return comando(QStringLiteral("state 1")).contains(u"inputs=12");
+                }
+            }
+            return false;
+        })) << fimDoRastro(pasta).toStdString();
+        EXPECT_LT(tentativa.msecsTo(leitores), kEsperaRespostaMs)
+            << "tried " << tentativa.toString(Qt::ISODateWithMs).toStdString() << ", heard "
+            << ouvido.toString(Qt::ISODateWithMs).toStdString() << ", readers "
+            << leitores.toString(Qt::ISODateWithMs).toStdString() << "\n"
+            << fimDoRastro(pasta).toStdString();
+        if (c.bancoPreso) {
+            // The return's trace: its online configuration, then the close
+            // kept for the database.
+            QFile rastro(pasta.filePath(QStringLiteral("Debug.txt")));
+            ASSERT_TRUE(rastro.open(QIODevice::ReadOnly) && rastro.seek(rastroAntes));
+            QByteArray linhas;
+            const QByteArray guardada = "Journal: the event of type 6 of terminal 1 is kept";
+            EXPECT_TRUE(esperar([&] {
+                linhas += rastro.readAll();
+                return linhas.contains(guardada);
+            })) << linhas.toStdString();
+            const qsizetype configurado = linhas.indexOf("(EnviaConfiguracaoOnLine) (Zarvo: 1)");
+            EXPECT_GE(configurado, 0) << linhas.toStdString();
+            EXPECT_GT(linhas.indexOf(guardada), configurado) << linhas.toStdString();
+            ASSERT_TRUE(banco->consulta.exec(QStringLiteral("ROLLBACK")));
+        }
+        EXPECT_TRUE(esperar([&] {
+            return contar(arrombadas) == arrombadasAntes + (c.porta && c.porta[0] == 'f' ? 1 : 0);
+        }));
+        if (c.fechaCalado) {
+            EXPECT_TRUE(esperar([&] { return contar(fechadas) == fechadasAntes + 1; }));
+        }
+    }
+    ::kill(static_cast<pid_t>(monitor.processId()), SIGINT);
+    ASSERT_TRUE(monitor.waitForFinished(30000));
+    saida += monitor.readAll();
+    EXPECT_EQ(monitor.exitCode(), 0) << saida.toStdString();
     simulador.terminate();
     ASSERT_TRUE(simulador.waitForFinished(30000));
 }

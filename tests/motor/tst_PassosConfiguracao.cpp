@@ -432,7 +432,7 @@ TEST_P(Configuracao, WithoutASirenRelayModeTwoDoesNotWaitInStateZero)
 
 TEST_P(Configuracao, TheInformationAnswerIsStoredForTheAdministration)
 {
-    CZarvo &z = carregarEventos(5);
+    CZarvo &z = carregar(0, 5);
     QByteArray r(27, '\0');
     r[0] = 4;
     r[3] = 2;
@@ -452,6 +452,10 @@ TEST_P(Configuracao, TheInformationAnswerIsStoredForTheAdministration)
         z.setBufferRecebidoTCP(fw >= 500 ? r : r.left(23));
         passo(z, EstTrataInformacoes);
         EXPECT_EQ(z.EstadoAtual(), estEnviaConfigONOFF);
+        // Stored once the entry configuration (the readers) went out.
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM InformacaoZarvoOnline")).toInt(),
+            fw == 499 ? 0 : 1);
+        passo(z, estEnviaConfigEntrada);
         const auto linha = [&](const char *coluna) {
             return valor(
                 QStringLiteral("SELECT %1 FROM InformacaoZarvoOnline WHERE NumeroZarvo = 5")
@@ -471,6 +475,7 @@ TEST_P(Configuracao, TheInformationAnswerIsStoredForTheAdministration)
     z.setBufferRecebidoTCP(r.left(20));
     passo(z, EstTrataInformacoes);
     EXPECT_EQ(z.EstadoAtual(), estEnviaConfigONOFF);
+    passo(z, estEnviaConfigEntrada);
     EXPECT_EQ(console.linhasDebug(QStringLiteral("information answer of 20 bytes ignored")), 1);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM InformacaoZarvoOnline")).toInt(), 1);
 }
@@ -727,8 +732,9 @@ TEST_P(Configuracao, DoorsLeftOpenAreFoundBeforeTheOnlineConfiguration)
 // A door still watched (forced, or left open) that the check reads closed:
 // its close came while its terminal could not report it (the link down, the
 // terminal silent). The watch ends there as the close ends it: both readers
-// of the door back, the close on record. Read at once in the synchronous
-// modes, and from the event library's answer.
+// of the door back, then the close on record (the database never holds the
+// readers). Read at once in the synchronous modes, and from the event
+// library's answer.
 TEST_P(Configuracao, AWatchedDoorFoundClosedByTheCheckEndsItsWatch)
 {
     struct Caso
@@ -767,7 +773,7 @@ TEST_P(Configuracao, AWatchedDoorFoundClosedByTheCheckEndsItsWatch)
             } else {
                 passo(z, estAjustaEstadoPorta1);
             }
-            EXPECT_EQ(console.contar(EventosZarvo::PortaFechada), c.fechadas);
+            EXPECT_EQ(console.contar(EventosZarvo::PortaFechada), 0);
             EXPECT_EQ(console.linhasDebug(fechou), c.fechadas);
             EXPECT_EQ(console.contar(EventosZarvo::PortaEsquecidaAberta), 0);
             for (quint8 i : { 1, 2 }) {
@@ -779,6 +785,7 @@ TEST_P(Configuracao, AWatchedDoorFoundClosedByTheCheckEndsItsWatch)
             passo(z, estEnviaConfiguracaoOnLine);
             passo(z, estEnviaConfigEntrada);
             EXPECT_EQ(ambiente->bloco(6, ComandoZarvo::ConfigEntrada), z.BlocoCfgEntrada(2));
+            EXPECT_EQ(console.contar(EventosZarvo::PortaFechada), c.fechadas);
         }
     }
 }

@@ -139,6 +139,11 @@ public:
         return m_real->ReceiveData(terminal, command, length);
     }
     void Advise(IEventos *sink) override { m_real->Advise(sink); }
+    void DesistirDasEsperas(std::int32_t terminal) override
+    {
+        chamadas.append(QStringLiteral("DesistirDasEsperas %1").arg(terminal));
+        m_real->DesistirDasEsperas(terminal);
+    }
     std::int32_t Porta() const override { return m_real->Porta(); }
     void DefinirTerminais(const std::vector<TerminalAdmitido> &terminais) override
     {

@@ -198,6 +198,32 @@ TEST_F(Eventos, ARepeatedTicketIsHandedOverOnceAndAnsweredAgain)
     }
 }
 
+// The waits of a terminal given up (as the monitor does when the terminal
+// speaks while its command waits for an answer) end with no event of their
+// own: neither the answer that comes later nor the time-out is handed over,
+// and later commands have theirs.
+TEST_F(Eventos, WaitsGivenUpEndWithNoEventOfTheirOwn)
+{
+    // Terminal 7's answer comes late; silent terminal 3's never comes.
+    ASSERT_EQ(sim.controle(QStringLiteral("ack 7 delay 300 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(chamar([&] { return zarvo->SendData(7, 10, {}, 0); }));
+    ASSERT_EQ(sim.controle(QStringLiteral("silent 3 on")), QStringLiteral("OK"));
+    ASSERT_TRUE(chamar([&] { return zarvo->SendData(3, 26, {}, 0); }));
+    (void)chamar([&] {
+        zarvo->DesistirDasEsperas(7);
+        zarvo->DesistirDasEsperas(3);
+        return true;
+    });
+    // Sent after them: their events would come ahead of these.
+    ASSERT_TRUE(chamar([&] { return zarvo->SendData(3, 27, {}, 0); }));
+    EXPECT_TRUE(coletor.esperar(QStringLiteral("Timeout"), 3, 27));
+    ASSERT_TRUE(chamar([&] { return zarvo->SendData(7, 18, {}, 0); }));
+    EXPECT_TRUE(coletor.esperar(QStringLiteral("Ack"), 7, 18));
+    for (const Evento &e : coletor.eventos)
+        ADD_FAILURE() << "unexpected " << e.nome.toStdString() << " of terminal " << e.terminal
+                      << ", command " << e.comando;
+}
+
 TEST_F(Eventos, ADroppedTerminalIsReportedAndComesBack)
 {
     ASSERT_EQ(sim.controle(QStringLiteral("disconnect 7 200")), QStringLiteral("OK"));
