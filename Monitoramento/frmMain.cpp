@@ -282,7 +282,10 @@ void frmMain::Form_Load()
         qCInfo(lcPrincipal) << "terminals in the tree:" << m_zarvos->Count();
     } else {
         qCInfo(lcPrincipal) << "no active terminal registered";
-        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kNenhumZarvo),
+        // Said without waiting for a click: the window is still being
+        // built, and the terminals registered from now on are served by
+        // the loop this box would hold up.
+        modGlobal::AvisarMensagem(modInternacional::CarregarTexto(kNenhumZarvo),
             modGlobal::vbInformation, modInternacional::CarregarTexto(kTitulo));
     }
 }

@@ -177,6 +177,14 @@ qint32 CaixaMensagemQt::Mostrar(const PedidoMensagem &pedido)
     }
 }
 
+void CaixaMensagemQt::Avisar(const PedidoMensagem &pedido)
+{
+    QMessageBox *caixa = Montar(pedido, m_pai).release();
+    caixa->setAttribute(Qt::WA_DeleteOnClose);
+    caixa->setWindowModality(Qt::NonModal);
+    caixa->show();
+}
+
 std::optional<QString> CaixaMensagemQt::PerguntarTexto(const PedidoTexto &pedido)
 {
     QInputDialog dialogo(m_pai);

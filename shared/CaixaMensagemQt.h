@@ -19,6 +19,8 @@ public:
     explicit CaixaMensagemQt(QWidget *pai = nullptr);
 
     qint32 Mostrar(const PedidoMensagem &pedido) override;
+    // A box that is not modal, shown and left: it goes when it is closed.
+    void Avisar(const PedidoMensagem &pedido) override;
     // A modal QInputDialog.
     std::optional<QString> PerguntarTexto(const PedidoTexto &pedido) override;
 

@@ -34,6 +34,10 @@ public:
     // Answers the button pressed: 1 OK, 2 Cancel, 3 Abort, 4 Retry, 5 Ignore,
     // 6 Yes, 7 No.
     virtual qint32 Mostrar(const PedidoMensagem &pedido) = 0;
+    // A notice that asks nothing: the box stays on the screen while the
+    // program goes on (a window being built, a loop that serves terminals)
+    // and closes at its OK. A box that answers at once shows it as Mostrar.
+    virtual void Avisar(const PedidoMensagem &pedido) { (void)Mostrar(pedido); }
     // Asks for one line of text: what was typed, nullopt when the box was
     // cancelled. A box that cannot ask answers as if cancelled.
     virtual std::optional<QString> PerguntarTexto(const PedidoTexto &pedido)

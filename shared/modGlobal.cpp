@@ -117,6 +117,12 @@ qint32 ExibirMensagem(const QString &texto, qint32 botoes, const QString &titulo
         { texto, botoes, titulo.isEmpty() ? QStringLiteral("Portaris") : titulo, {}, -1 });
 }
 
+void AvisarMensagem(const QString &texto, qint32 botoes, const QString &titulo)
+{
+    CaixaMensagem().Avisar(
+        { texto, botoes, titulo.isEmpty() ? QStringLiteral("Portaris") : titulo, {}, -1 });
+}
+
 std::optional<QString> PerguntarTexto(
     const QString &prompt, const QString &titulo, const QString &padrao)
 {

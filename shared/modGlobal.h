@@ -59,6 +59,8 @@ qint32 ExibirMensagem(const QString &texto, qint32 botoes, const std::optional<E
     const QString &tituloExtra, qint32 contextoAjuda);
 // The monitor's box: the title given, "Portaris" when it is empty.
 qint32 ExibirMensagem(const QString &texto, qint32 botoes, const QString &titulo);
+// The same box as a notice that waits for nobody (ICaixaMensagem::Avisar).
+void AvisarMensagem(const QString &texto, qint32 botoes, const QString &titulo);
 
 // An input box through the program's message box: the text typed, nullopt
 // when cancelled.

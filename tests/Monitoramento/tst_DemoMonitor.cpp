@@ -238,6 +238,48 @@ TEST(DemoMonitor, ASerialPortThatDoesNotOpenIsSaidAndTriedAgain)
     EXPECT_EQ(monitor.exitCode(), 0) << saida.toStdString();
 }
 
+// A new site's database holds no terminal yet. On a display the monitor says
+// so in a box that asks nothing: its window opens and serves the terminals
+// registered later, whoever clicks the box or not. (The minimal platform is
+// a window system nobody looks at: a box that waited for a click would wait
+// for ever.)
+TEST(DemoMonitor, WithoutTerminalsOnADisplayTheWindowOpensWithoutWaitingForAClick)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    QProcessEnvironment ambiente = ambienteDemo(pasta);
+    ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("minimal"));
+    QProcess preparar;
+    preparar.setProcessEnvironment(ambiente);
+    preparar.start(portaris::teste::CaminhoConstruido(PORTARIS_DEMO),
+        { QStringLiteral("--folder"), pasta.path() });
+    ASSERT_TRUE(preparar.waitForFinished(60000));
+    ASSERT_EQ(preparar.exitCode(), 0) << preparar.readAllStandardError().toStdString();
+    {
+        const AplicacaoDoDriver aplicacao;
+        {
+            QSqlDatabase db
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("vazio"));
+            db.setDatabaseName(pasta.filePath(QStringLiteral("Portaris.db")));
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            for (const char *sql : { "DELETE FROM IntertravamentosDados",
+                     "DELETE FROM ArquivosZarvos", "DELETE FROM Zarvos" })
+                ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << sql;
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("vazio"));
+    }
+
+    QProcess monitor;
+    QByteArray saida;
+    EXPECT_TRUE(abrirMonitor(monitor, ambiente, saida)) << saida.toStdString();
+    EXPECT_TRUE(saida.contains("no active terminal registered")) << saida.toStdString();
+    ASSERT_EQ(monitor.state(), QProcess::Running) << saida.toStdString();
+    ::kill(static_cast<pid_t>(monitor.processId()), SIGTERM);
+    ASSERT_TRUE(monitor.waitForFinished(30000));
+    EXPECT_EQ(monitor.exitStatus(), QProcess::NormalExit);
+}
+
 // The demo command's site in the folder, made once and kept (the second run
 // says so), with the scenario of its six terminals for the simulator program
 // (its control channel in the folder, no script), and that program started
