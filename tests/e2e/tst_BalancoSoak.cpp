@@ -1386,24 +1386,22 @@ TEST(BalancoSoak, OnlyAStartsWordOnOldReadsExcusesACard)
     EXPECT_EQ(r[2].quando, momentoZero().addSecs(99));
 }
 
-// The export lines a station's file-size limit refused are lost by rule: at
-// most as many as the passages stored there while the limit held.
-TEST(BalancoSoak, ExportLinesAFileSizeLimitRefusedAreLostByRule)
+// The export lines a station's file-size limit refused wait and are written
+// once the file takes them: a line missing is a line lost, limit or not.
+TEST(BalancoSoak, EveryStoredPassageHasItsExportLineOnceWhateverTheFileRefused)
 {
     struct Caso
     {
         const char *nome;
-        qint64 exportadas, noLimite;
+        qint64 exportadas;
         bool certa;
     };
-    for (const Caso &c : { Caso { "every line", 200, 5, true }, Caso { "five lost", 195, 5, true },
-             Caso { "six lost", 194, 5, false }, Caso { "one twice", 201, 5, false },
-             Caso { "one lost, no limit", 199, 0, false } }) {
+    for (const Caso &c : { Caso { "every line", 200, true }, Caso { "one lost", 199, false },
+             Caso { "one twice", 201, false } }) {
         SCOPED_TRACE(c.nome);
         Contagens contas = certo();
         contas.passagens[1].exportadas = 300;
         contas.passagens[3].exportadas = c.exportadas;
-        contas.passagens[3].exportacaoNoLimite = c.noLimite;
         const std::vector<std::string> erradas = linhasErradas(BalancoSoak::Final(contas));
         EXPECT_EQ(erradas.empty(), c.certa);
     }

@@ -148,22 +148,21 @@ QList<Linha> Final(const Contagens &c)
              divergentes == 0);
     // The export is the time-and-attendance feed: one line for each row
     // stored, none twice, the rows the next start stored included.
-    qint64 exportadas = 0, exportacoesErradas = 0, noLimite = 0;
+    // A line the file refused (a limit on its size, a full disk) waits and
+    // is written once the file takes it: none is lost by rule.
+    qint64 exportadas = 0, exportacoesErradas = 0;
     bool exportacaoLida = false;
     for (const auto &[numero, p] : c.passagens) {
         if (p.exportadas < 0)
             continue;
         exportacaoLida = true;
         exportadas += p.exportadas;
-        noLimite += std::min(p.exportacaoNoLimite, std::max<qint64>(0, p.gravadas - p.exportadas));
-        if (p.exportadas > p.gravadas || p.exportadas < p.gravadas - p.exportacaoNoLimite)
+        if (p.exportadas != p.gravadas)
             ++exportacoesErradas;
     }
     if (exportacaoLida)
         r << contagem(QStringLiteral("passages exported: each stored, once"), exportadas,
             exportacoesErradas == 0)
-          << contagem(QStringLiteral("  lines a station's file-size limit refused: by rule"),
-                 noLimite, true)
           << contagem(QStringLiteral("  terminals whose exported passages are off"),
                  exportacoesErradas, exportacoesErradas == 0);
     r << contagem(

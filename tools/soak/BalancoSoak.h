@@ -81,11 +81,6 @@ struct PassagensTerminal
     // it would have opened (PassagensPorRegra). Its passage is stored at
     // the release, by rule, and nobody new went through.
     qint64 porRegra = 0;
-    // Of the rows stored, those whose export line a limit on the size of
-    // its station's files may have cost (the passages of that terminal
-    // while the limit held): a line the file refuses is lost by rule, the
-    // operator told. The most lines that may be missing.
-    qint64 exportacaoNoLimite = 0;
     // Told by the releases' identities (ConferirPassagens): the passages
     // seen whose release has no row (lost), and the rows of releases that
     // nothing the terminal saw explains, neither a passage nor a door open

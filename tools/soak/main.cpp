@@ -1363,20 +1363,6 @@ BalancoSoak::Contagens Soak::contagens(bool final)
         for (const auto &[n, linhas] : BalancoSoak::LinhasExportadas(exportacao.readAll()))
             r.passagens[n].exportadas = linhas;
     }
-    // While station A's files could not grow its export lines were refused:
-    // at most its passages of that stretch (a margin each side for the
-    // moments a backlog moves).
-    if (m_inicioLimite.isValid()) {
-        const QDateTime fimLimite
-            = m_fimLimiteMomento.isValid() ? m_fimLimiteMomento : QDateTime::currentDateTime();
-        const platform::database::Registros noLimite = c.consultar(
-            QStringLiteral("SELECT NumZarvo, COUNT(*) FROM Bilhetes WHERE DataHora BETWEEN ? AND ? "
-                           "GROUP BY NumZarvo"),
-            { m_inicioLimite.addSecs(-10), fimLimite.addSecs(10) });
-        for (const QList<QVariant> &l : noLimite.linhas())
-            if (m_lados[0].terminais.contains(l.value(0).toInt()))
-                r.passagens[l.value(0).toInt()].exportacaoNoLimite = l.value(1).toLongLong();
-    }
     // The run forces no door: every "Porta arrombada" is an opening that no
     // release was found for.
     r.arrombamentos = contar(
