@@ -32,7 +32,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption usuario(
         QStringLiteral("user"), QStringLiteral("PostgreSQL user."), QStringLiteral("user"));
     const QCommandLineOption terminais(QStringLiteral("terminals"),
-        QStringLiteral("Terminals (6 the demo's; 0 none)."), QStringLiteral("n"), QStringLiteral("6"));
+        QStringLiteral("Terminals (6 the demo's; 0 none)."), QStringLiteral("n"),
+        QStringLiteral("6"));
     const QCommandLineOption pessoas(QStringLiteral("people"),
         QStringLiteral("People beyond the demo's."), QStringLiteral("n"), QStringLiteral("0"));
     const QCommandLineOption porta(QStringLiteral("port"),
