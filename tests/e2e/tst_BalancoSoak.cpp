@@ -907,6 +907,55 @@ TEST(BalancoSoak, TheQueueAMonitorWasWorkingThroughCountsAsReadAtItsEnd)
 
 // A start says in its trace how many card reads each terminal kept too
 // long to be decided.
+// A link that came back while station A's trace could not grow leaves no
+// word on the reads its terminal kept: the rule stands in for it, for the
+// cards presented during the drop that no decision answers, and only then.
+TEST(BalancoSoak, ReadsKeptThroughALinkDropTheTraceCouldNotTellAreTheRulesOnly)
+{
+    const auto m = [](qint64 s) {
+        return momentoZero().addSecs(s);
+    };
+    const QList<BalancoSoak::QuedaLigacao> quedas { { 5, m(100), m(106) } };
+    struct Caso
+    {
+        const char *nome;
+        QList<QDateTime> semRastro;
+        QList<BalancoSoak::CartaoApresentado> semDecisao;
+        qint64 quantas; // at the return; 0: no word
+    };
+    for (const Caso &c :
+        {
+            Caso { "two cards in the drop, the trace blind", { m(90), m(130) },
+                { apresentado(5, "1", 101), apresentado(5, "2", 103) }, 2 },
+            Caso { "the trace could tell", { m(200), m(230) }, { apresentado(5, "1", 101) }, 0 },
+            Caso { "a card before the drop is not the rule's", { m(90), m(130) },
+                { apresentado(5, "1", 95) }, 0 },
+            Caso { "nor one after the return", { m(90), m(130) }, { apresentado(5, "1", 107) }, 0 },
+            Caso {
+                "nor one at another terminal", { m(90), m(130) }, { apresentado(6, "1", 101) }, 0 },
+        }) {
+        SCOPED_TRACE(c.nome);
+        const QList<BalancoSoak::LeiturasAntigas> r
+            = BalancoSoak::LeiturasNaQuedaSemRastro(quedas, c.semRastro, c.semDecisao);
+        if (c.quantas == 0) {
+            EXPECT_TRUE(r.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(r.size(), 1);
+        EXPECT_EQ(r[0].terminal, 5);
+        EXPECT_EQ(r[0].quando, m(106));
+        EXPECT_EQ(r[0].quantas, c.quantas);
+    }
+    // Classified as the terminal's kept reads, not as cards lost.
+    const QList<BalancoSoak::CartaoApresentado> apresentados { apresentado(5, "1", 101),
+        apresentado(5, "2", 103), apresentado(5, "3", 110) };
+    const auto classes = BalancoSoak::ClassificarSemDecisao(apresentados, { decidido(5, "3") }, {},
+        {}, BalancoSoak::LeiturasNaQuedaSemRastro(quedas, { m(90), m(130) }, apresentados), 0);
+    ASSERT_TRUE(classes.count(5));
+    EXPECT_EQ(classes.at(5).antigas, 2);
+    EXPECT_EQ(classes.at(5).outras, 0);
+}
+
 TEST(BalancoSoak, TheReadsAStartDroppedAsTooOldAreReadFromItsTrace)
 {
     const QByteArray rastro = "[16/12/2026 10:15:52] -> (IniciaPolling) (Zarvo: 1) "

@@ -965,4 +965,23 @@ QList<LeiturasAntigas> LeiturasAntigasDeInicios(const QList<LeiturasAntigas> &to
     return r;
 }
 
+QList<LeiturasAntigas> LeiturasNaQuedaSemRastro(const QList<QuedaLigacao> &quedas,
+    const QList<QDateTime> &semRastro, const QList<CartaoApresentado> &semDecisao)
+{
+    QList<LeiturasAntigas> r;
+    for (const QuedaLigacao &q : quedas) {
+        bool cego = false;
+        for (qsizetype e = 0; e + 1 < semRastro.size(); e += 2)
+            cego = cego || (q.volta >= semRastro[e] && q.volta <= semRastro[e + 1]);
+        if (!cego)
+            continue;
+        const auto naQueda = [&](const CartaoApresentado &c) {
+            return c.terminal == q.terminal && c.quando >= q.inicio && c.quando <= q.volta;
+        };
+        if (const qint64 n = std::count_if(semDecisao.begin(), semDecisao.end(), naQueda); n > 0)
+            r.append({ q.volta, q.terminal, n });
+    }
+    return r;
+}
+
 } // namespace BalancoSoak

@@ -494,6 +494,21 @@ struct LeiturasAntigas
 // terminal (`inicios`, by terminal).
 [[nodiscard]] QList<LeiturasAntigas> LeiturasAntigasDeInicios(const QList<LeiturasAntigas> &todas,
     const std::map<int, QList<QDateTime>> &inicios, qint64 janelaMs);
+// A terminal's link the run dropped (`inicio`) and let come back (`volta`).
+struct QuedaLigacao
+{
+    int terminal = 0;
+    QDateTime inicio, volta;
+};
+// The word a running monitor says of the reads its terminal kept while its
+// link was down (LeiturasAntigasNaQuedaDoRastro) is missing when the link
+// came back while the station's trace could not grow (`semRastro`: pairs
+// of moments, from and to). The system's rule stands in for it, in the same
+// shape: at the return, the cards presented at that terminal during the
+// drop that no decision answers, the only reads a terminal keeps through
+// it. A return the trace could record is left to the trace's own word.
+[[nodiscard]] QList<LeiturasAntigas> LeiturasNaQuedaSemRastro(const QList<QuedaLigacao> &quedas,
+    const QList<QDateTime> &semRastro, const QList<CartaoApresentado> &semDecisao);
 // An end's word, in the same shape, on the card reads its monitor had taken
 // from a terminal and left undecided: "N card reads taken from the terminal
 // were not decided". A monitor killed says nothing.

@@ -358,6 +358,8 @@ private:
     // When each terminal's line fault ended: the reads it kept meanwhile
     // come then, judged by their age, as a start's do.
     std::map<int, QList<QDateTime>> m_retornosLigacao;
+    // The links the run dropped at station A, each with its return.
+    QList<BalancoSoak::QuedaLigacao> m_quedasLigacao;
     // The file-size limit on station A: its process, when it began and ended.
     qint64 m_pidLimitado = 0;
     qint64 m_fimLimite = -1;
@@ -1400,6 +1402,9 @@ BalancoSoak::Contagens Soak::contagens(bool final)
             inicios[n] = l.inicios + m_retornosLigacao[n];
     leituras = BalancoSoak::LeiturasAntigasDeInicios(leituras, inicios, kPalavraDoInicioMs);
     const auto decididos = cartoesDecididos(c);
+    if (decididos)
+        leituras << BalancoSoak::LeiturasNaQuedaSemRastro(m_quedasLigacao, janelasSemRastroA(),
+            BalancoSoak::CartoesSemDecisao(m_apresentados, *decididos));
     for (const auto &[n, classes] : BalancoSoak::ClassificarSemDecisao(m_apresentados,
              decididos.value_or(QList<BalancoSoak::CartaoDecidido>()), finais, lidas, leituras,
              kFilaNaMorteMs, noFim)) {
@@ -1984,6 +1989,8 @@ int Soak::executar()
                           .arg(kQuedaLigacaoMs / 1000));
                 m_queda = { queda, agora + kQuedaLigacaoMs + kCartaoNoRetornoMs };
                 m_retornosLigacao[queda] << QDateTime::currentDateTime().addMSecs(kQuedaLigacaoMs);
+                m_quedasLigacao.append({ queda, QDateTime::currentDateTime(),
+                    QDateTime::currentDateTime().addMSecs(kQuedaLigacaoMs) });
             } else {
                 falhasAte[falhaAleatoria()] = agora + 15000;
             }
