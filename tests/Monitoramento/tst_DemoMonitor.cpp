@@ -994,8 +994,10 @@ TEST(DemoMonitor, ASilentTerminalSpeakingAgainHasItsReadersBackWithoutWaitingFor
         if (c.bancoPreso) {
             ASSERT_TRUE(banco->consulta.exec(QStringLiteral("BEGIN IMMEDIATE")));
         }
-        ASSERT_EQ(comando(QStringLiteral("silent 1 on")), QStringLiteral("OK"));
+        // Counted before the silence: a loaded machine may send the
+        // keep-alive that goes unanswered before the count is read.
         const qint64 inicio = quadrosRecebidos(pasta, 1);
+        ASSERT_EQ(comando(QStringLiteral("silent 1 on")), QStringLiteral("OK"));
         // Given up after a keep-alive left unanswered, and tried again.
         QDateTime tentativa;
         ASSERT_TRUE(esperar([&] {
