@@ -456,7 +456,8 @@ private:
     bool drenagemConcluida() const;
     bool emCursoNaParada(const CZarvo &zarvo) const;
     // A door's opening or a turn just taken from the terminal, on the
-    // journal of the release it answers.
+    // journal of the release it answers; a door's closing, for the releases
+    // made while it was taken for open.
     void notarAbertura(CZarvo &zarvo, qint32 tipo, qint32 sentido, const QDateTime &quando,
         const QDateTime &quandoNoTerminal);
     // The export object while a layout is marked automatic (cripto: it

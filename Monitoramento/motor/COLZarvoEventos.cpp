@@ -461,13 +461,24 @@ void COLZarvo::notarAbertura(CZarvo &z, qint32 tipo, qint32 sentido, const QDate
             z.Configuracao().Numero, Tipo::Catraca, 0, quando, quandoNoTerminal);
         return;
     }
-    if (sentido != z.Configuracao().NivelSensorAberto() || tipo == 0)
+    if (tipo == 0)
         return;
     const quint8 porta = z.Configuracao().Porta1Sensor != 0 && tipo == z.Configuracao().Porta1Sensor
         ? 1
         : z.Configuracao().Porta2Sensor != 0 && tipo == z.Configuracao().Porta2Sensor ? 2
                                                                                       : 0;
     if (porta == 0)
+        return;
+    if (sentido == z.Configuracao().NivelSensorFechado()) {
+        // Noted as heard: a closing still waiting to be read when the
+        // terminal goes back to its configuration is never read (the
+        // configuration reads the door as it is), and the reopening behind
+        // it needs it to be told from a forced door.
+        m_contexto.Gravador().Reaberturas().NotarFechamento(
+            z.Configuracao().Numero, porta, quandoNoTerminal, z.AcertosRelogio());
+        return;
+    }
+    if (sentido != z.Configuracao().NivelSensorAberto())
         return;
     m_contexto.Gravador().MarcarAbertura(
         z.Configuracao().Numero, Tipo::Porta, porta, quando, quandoNoTerminal);

@@ -832,10 +832,11 @@ void GravadorRegistros::GuardarReabertura(const CZarvo &zarvo)
     const auto aberta = liberacoes().abertas().find(emCurso->second);
     if (aberta == liberacoes().abertas().end() || aberta->second.tipo != Liberacao::Tipo::Porta)
         return;
-    m_reaberturas.Guardar(aberta->second, zarvo.Leitura().DataHoraTerminal, zarvo.AcertosRelogio(),
-        zarvo.Portas().UltimaLiberacao.acertos == zarvo.AcertosRelogio()
-            ? zarvo.Portas().UltimaLiberacao.liberacao
-            : QDateTime());
+    // The card's stamp, on the setting of the clock it was heard under.
+    const quint64 acertos = zarvo.Leitura().AcertosCarimbo;
+    m_reaberturas.Guardar(aberta->second, zarvo.Leitura().DataHoraTerminal, acertos,
+        zarvo.Portas().UltimaLiberacao.acertos == acertos ? zarvo.Portas().UltimaLiberacao.liberacao
+                                                          : QDateTime());
 }
 
 bool GravadorRegistros::AberturaExplicada(quint8 numZarvo, quint8 porta, const QDateTime &momento)

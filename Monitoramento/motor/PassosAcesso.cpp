@@ -423,8 +423,9 @@ bool PassosAcesso::AbriuPelaLiberacao(CZarvo &z, const QString &prefixo)
     // the pending release then still waits for its own.
     const auto &l = z.Portas().UltimaLiberacao;
     const bool anterior = pendente
-        && ReaberturasPorta::AntesDaLiberacao(z.Leitura().DataHoraTerminal, z.AcertosRelogio(),
-            l.cartao, l.liberacao, l.acertos, AberturaNoComputador(z), l.momento);
+        && ReaberturasPorta::AntesDaLiberacao(z.Leitura().DataHoraTerminal,
+            z.Leitura().AcertosCarimbo, l.cartao, l.liberacao, l.acertos, AberturaNoComputador(z),
+            l.momento);
     if (anterior && reabriuPelaLiberacao(z, p->porta, prefixo)) {
         abrirPelaLiberacao(z, *p, prefixo, false);
         return true;
@@ -456,7 +457,7 @@ bool PassosAcesso::AbriuPelaLiberacao(CZarvo &z, const QString &prefixo)
 bool PassosAcesso::reabriuPelaLiberacao(CZarvo &z, quint8 porta, const QString &prefixo)
 {
     const auto reaberta = m_contexto.Gravador().Reaberturas().Tomar(
-        z.Configuracao().Numero, porta, z.Leitura().DataHoraTerminal, z.AcertosRelogio());
+        z.Configuracao().Numero, porta, z.Leitura().DataHoraTerminal, z.Leitura().AcertosCarimbo);
     if (!reaberta)
         return false;
     // Released while taken for open, read after its closing: the door
@@ -533,8 +534,8 @@ bool PassosAcesso::VerificarPortaFechada(CZarvo &z)
         return false;
     if (z.Leitura().VeioDaFila)
         z.RemoverDaFila();
-    m_contexto.Gravador().Reaberturas().NotarFechamento(
-        z.Configuracao().Numero, p->porta, z.Leitura().DataHoraTerminal);
+    m_contexto.Gravador().Reaberturas().NotarFechamento(z.Configuracao().Numero, p->porta,
+        z.Leitura().DataHoraTerminal, z.Leitura().AcertosCarimbo);
     // A door watched blocked or beeping (forced, left open) whose watch
     // handed the terminal back to the card wait (the keep-alive's online
     // configuration, a sensor the watch did not know) still has its reader

@@ -250,11 +250,16 @@ void PassosAcesso::liberaAcesso(CZarvo &z)
     // that clock only while the terminal keeps the setting: a card whose
     // read found its clock off (the read took the computer's time) shows
     // one that did not, whatever the count of settings says.
-    const bool relogioComoAcertado = !z.Leitura().DataHoraTerminal.isValid()
-        || z.Leitura().DataHoraTerminal == z.Leitura().DataHoraEvento;
+    // A card heard before the clock was set again was stamped on the clock
+    // as it ran then: the release's moment on the new setting does not
+    // compare with that stamp.
+    const bool relogioComoAcertado
+        = (!z.Leitura().DataHoraTerminal.isValid()
+              || z.Leitura().DataHoraTerminal == z.Leitura().DataHoraEvento)
+        && z.Leitura().AcertosCarimbo == z.AcertosRelogio();
     z.Portas().UltimaLiberacao = { z.Leitura().DataHoraTerminal,
-        relogioComoAcertado ? z.RelogioTerminalNoMinimo(tick()) : QDateTime(), z.AcertosRelogio(),
-        m_contexto.Relogio().agora() };
+        relogioComoAcertado ? z.RelogioTerminalNoMinimo(tick()) : QDateTime(),
+        z.Leitura().AcertosCarimbo, m_contexto.Relogio().agora() };
     z.Linha().UltimoComandoEnviado = 0;
     if (z.Configuracao().VersaoSedmara && !z.Modelo().IsListaLiberadaZarvo
         && !z.Configuracao().Catraca) {

@@ -281,11 +281,12 @@ bool PassosPorta::reabriuAntes(CZarvo &z, const Porta &p, const QString &prefixo
     // opening (the closing that follows means nothing here). Else it is
     // taken as before: no release explains it any better.
     const auto &l = z.Portas().UltimaLiberacao;
-    if (!ReaberturasPorta::AntesDaLiberacao(z.Leitura().DataHoraTerminal, z.AcertosRelogio(),
-            l.cartao, l.liberacao, l.acertos, PassosAcesso::AberturaNoComputador(z), l.momento))
+    if (!ReaberturasPorta::AntesDaLiberacao(z.Leitura().DataHoraTerminal,
+            z.Leitura().AcertosCarimbo, l.cartao, l.liberacao, l.acertos,
+            PassosAcesso::AberturaNoComputador(z), l.momento))
         return false;
-    const auto reaberta = m_contexto.Gravador().Reaberturas().Tomar(
-        z.Configuracao().Numero, p.numero, z.Leitura().DataHoraTerminal, z.AcertosRelogio());
+    const auto reaberta = m_contexto.Gravador().Reaberturas().Tomar(z.Configuracao().Numero,
+        p.numero, z.Leitura().DataHoraTerminal, z.Leitura().AcertosCarimbo);
     if (!reaberta)
         return false;
     m_colecao.Console().GravarDebug(prefixo
@@ -393,8 +394,8 @@ bool PassosPorta::sensorFechou(CZarvo &z, const Porta &p, const QString &prefixo
         z.RemoverDaFila();
     if (z.Leitura().SentidoCartao != z.Configuracao().NivelSensorFechado())
         return false;
-    m_contexto.Gravador().Reaberturas().NotarFechamento(
-        z.Configuracao().Numero, p.numero, z.Leitura().DataHoraTerminal);
+    m_contexto.Gravador().Reaberturas().NotarFechamento(z.Configuracao().Numero, p.numero,
+        z.Leitura().DataHoraTerminal, z.Leitura().AcertosCarimbo);
     m_colecao.Emitir(EventosZarvo::PortaFechada, z);
     debug(prefixo, p.numero == 1 ? kPorta1Fechada : kPorta2Fechada);
     return true;

@@ -18,10 +18,10 @@ void ReaberturasPorta::Guardar(const Liberacao &liberacao, const QDateTime &cart
 }
 
 void ReaberturasPorta::NotarFechamento(
-    quint8 numZarvo, quint8 porta, const QDateTime &momentoTerminal)
+    quint8 numZarvo, quint8 porta, const QDateTime &momentoTerminal, quint64 acertos)
 {
     for (Guardada &g : m_guardadas)
-        if (g.liberacao.numZarvo == numZarvo && g.liberacao.porta == porta
+        if (g.liberacao.numZarvo == numZarvo && g.liberacao.porta == porta && g.acertos == acertos
             && !g.fechamento.isValid())
             g.fechamento = momentoTerminal;
 }

@@ -22,6 +22,10 @@ struct CEvento
     // The order in which the terminal object received its events, so that an
     // event put back in the queue returns to its place; 0 until numbered.
     quint64 Chegada = 0;
+    // The settings of the terminal's clock made when the event was heard:
+    // its stamp is on the clock as that last one left it, however long the
+    // event then waits in the queue.
+    quint64 AcertosCarimbo = 0;
     // A card whose reading is stored already: it was put back, undecided,
     // when its terminal went back to its configuration.
     bool LeituraGravada = false;

@@ -200,6 +200,7 @@ std::shared_ptr<CEvento> CZarvo::EventoAtual() const
         ? 1
         : m_Leitura.Leitor;
     e->Chegada = m_Leitura.ChegadaEvento;
+    e->AcertosCarimbo = m_Leitura.AcertosCarimbo;
     e->LeituraGravada = m_Leitura.LeituraGravada;
     e->Senha = m_Leitura.Senha;
     e->SolicitaEntradaSaida = m_Leitura.SolicitaEntradaSaida;

@@ -138,6 +138,7 @@ LeituraCartao CZarvo::DecodificarLeitura(
 {
     LeituraCartao l = m_Leitura;
     l.ChegadaEvento = ++m_UltimaChegada;
+    l.AcertosCarimbo = m_AcertosRelogio;
     l.LeituraGravada = false;
     l.SolicitaEntradaSaida = false;
     if (const auto t = byteLido(bufDados, 1))
@@ -212,6 +213,7 @@ void CZarvo::identificarPorBiometria()
 void CZarvo::DecodificarBufferRecebidoEvento(CEvento &Evento, const QByteArray &bufDados)
 {
     Evento.Chegada = ++m_UltimaChegada;
+    Evento.AcertosCarimbo = m_AcertosRelogio;
     const QByteArray r = bufDados.mid(InicioRegistroNoTicket - 1, TamanhoRegistro);
     Evento.SolicitaEntradaSaida = false;
     if (const auto t = byteLido(r, 1))

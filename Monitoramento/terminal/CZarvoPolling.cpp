@@ -57,6 +57,7 @@ bool CZarvo::tirarDaFila(bool modoEventos)
     m_Leitura.DataHoraTerminal
         = e->DataHoraTerminal.isValid() ? e->DataHoraTerminal : e->DataHoraEvento;
     m_Leitura.ChegadaEvento = e->Chegada;
+    m_Leitura.AcertosCarimbo = e->AcertosCarimbo;
     m_Leitura.LeituraGravada = e->LeituraGravada;
     if (e->Senha)
         m_Leitura.Senha = *e->Senha;

@@ -56,6 +56,9 @@ public:
     QDateTime DataHoraTerminal;
     bool VeioDaFila = false;
     quint64 ChegadaEvento = 0; // arrival number of the event being processed
+    // The settings of the terminal's clock made when the event was heard
+    // (CEvento::AcertosCarimbo).
+    quint64 AcertosCarimbo = 0;
     bool LeituraGravada = false; // the reading of this event's card is stored already
     // The digits typed on the keypad (or the card's, digit by digit): a
     // password, never written to a log.

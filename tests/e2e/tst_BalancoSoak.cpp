@@ -1069,6 +1069,7 @@ TEST(BalancoSoak, EachCardWithoutADecisionIsInOneClassOnly)
         EXPECT_EQ(c.semMonitor, caso.esperadas.semMonitor);
         EXPECT_EQ(c.antigas, caso.esperadas.antigas);
         EXPECT_EQ(c.fila, caso.esperadas.fila);
+        EXPECT_EQ(c.naFila.size(), c.fila) << "the queued cards named";
         EXPECT_EQ(c.outras, caso.esperadas.outras);
         EXPECT_EQ(c.semMonitor + c.antigas + c.fila + c.outras, 5) << "each card once";
     }

@@ -23,6 +23,7 @@
 #include "terminal/ComandosZarvo.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -844,7 +845,7 @@ TEST(ReaberturasPorta, EachKeptReleaseExplainsOneOpeningTheOldestFirst)
         ReaberturasPorta r;
         r.Guardar(liberacao(1, 400), t0, 7);
         r.Guardar(liberacao(2, 2400), t0.addSecs(2), 7);
-        r.NotarFechamento(1, 1, t0.addSecs(1));
+        r.NotarFechamento(1, 1, t0.addSecs(1), 7);
         const quint64 acertos = acertado ? 8 : 7;
         const auto primeira = r.Tomar(1, 1, t0.addSecs(1), acertos);
         const auto segunda = r.Tomar(1, 1, t0.addSecs(3), acertos);
@@ -2497,6 +2498,61 @@ TEST_P(LiberacoesEventos, AnOpeningAtATerminalWhoseClockDoesNotKeepItsSettingIsI
     EXPECT_EQ(bilhetes(Ana), 1) << rastro();
     EXPECT_EQ(gravadora.contar(EventosZarvo::PortaNaoFoiAberta), 0) << rastro();
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 16")).toInt(), 0);
+}
+
+// Ana's card is released while the door she opened still stands open; the
+// door closes and opens again for that release while the monitor is busy:
+// the terminal's reports wait at the monitor, and meanwhile a command left
+// unanswered sends the terminal back to its configuration, which sets its
+// clock. The reopening, read after that, was stamped on the clock as it ran
+// when it was heard: it is her release's door opening again, whatever the
+// setting since, not a forced door.
+TEST_P(LiberacoesEventos, AReopeningHeardBeforeTheClockWasSetAgainIsStillItsReleases)
+{
+    // Relay time 2 s: the reopening is read past the release's window of
+    // 3.5 s, which still holds it by the terminal's stamps.
+    ASSERT_NO_FATAL_FAILURE(iniciar(true, { { QStringLiteral("TempoPorta1"), 2 } }));
+    CZarvo &z = zarvo(1);
+    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(chegou(z, estEsperaAbrirPorta)) << rastro().toStdString();
+    ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 open")), QStringLiteral("OK"));
+    ASSERT_TRUE(chegou(z, estEsperaFecharPorta)) << rastro().toStdString();
+    ASSERT_TRUE(esperar([&] { return bilhetesDeAna() == 1; }, 30000)) << rastro().toStdString();
+    // Released while the door stands open: her row at once.
+    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(esperar([&] { return bilhetesDeAna() == 2; }, 30000)) << rastro().toStdString();
+    ASSERT_TRUE(chegou(z, estEsperaFecharPorta)) << rastro().toStdString();
+    // The monitor busy: the door's reports are heard, not read.
+    bool ocupado = true;
+    const COLZarvo::Passo fechar = colecao->PassoDe(estEsperaFecharPorta);
+    colecao->DefinirPasso(estEsperaFecharPorta, [&, fechar](CZarvo &t) {
+        if (!ocupado)
+            fechar(t);
+    });
+    const quint64 acertos = z.AcertosRelogio();
+    const size_t naFila = z.Fila().size();
+    for (const char *c : { "door 1 1 close", "door 1 1 open", "door 1 1 close" })
+        ASSERT_EQ(sim->controle(QString::fromLatin1(c)), QStringLiteral("OK"));
+    ASSERT_TRUE(esperar([&] { return z.Fila().size() >= naFila + 2; }, 10000))
+        << z.Fila().size() << rastro().toStdString();
+    QElapsedTimer ocupacao;
+    ocupacao.start();
+    ASSERT_TRUE(esperar([&] { return ocupacao.hasExpired(4000); }, 10000));
+    // A command's answer lost: the terminal is configured again, its clock
+    // set, before its reports are read.
+    colecao->Timeout(1, ComandoZarvo::ManterConexao);
+    ocupado = false;
+    ASSERT_TRUE(esperar(
+        [&] {
+            return z.AcertosRelogio() > acertos && z.Fila().empty()
+                && z.EstadoAtual() == estEsperaCartao;
+        },
+        30000))
+        << z.EstadoAtual() << rastro().toStdString();
+    EXPECT_EQ(gravadora.contar(EventosZarvo::Arrombamento), 0) << rastro().toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 2")).toInt(), 0);
+    EXPECT_EQ(bilhetesDeAna(), 2) << rastro().toStdString();
+    EXPECT_EQ(z.EstadoAtual(), estEsperaCartao) << rastro().toStdString();
 }
 
 PORTARIS_AMBOS_MOTORES(LiberacoesEventos);

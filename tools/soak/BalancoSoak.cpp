@@ -876,9 +876,10 @@ std::map<int, ClassesSemDecisao> ClassificarSemDecisao(const QList<CartaoApresen
             ++c.semMonitor;
         else if (deixadas.count(k) != 0)
             ++c.antigas;
-        else if (naFila.count(k) != 0)
+        else if (naFila.count(k) != 0) {
             ++c.fila;
-        else
+            c.naFila << a;
+        } else
             ++c.outras;
     }
     return r;

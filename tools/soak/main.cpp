@@ -355,6 +355,8 @@ private:
         QString caso;
     };
     QList<Vigiado> m_vigiados;
+    // The cards read queued when their station ended (the final ledger's).
+    QList<BalancoSoak::CartaoApresentado> m_naFilaNoFim;
     // When each terminal's line fault ended: the reads it kept meanwhile
     // come then, judged by their age, as a start's do.
     std::map<int, QList<QDateTime>> m_retornosLigacao;
@@ -1405,10 +1407,12 @@ BalancoSoak::Contagens Soak::contagens(bool final)
     if (decididos)
         leituras << BalancoSoak::LeiturasNaQuedaSemRastro(m_quedasLigacao, janelasSemRastroA(),
             BalancoSoak::CartoesSemDecisao(m_apresentados, *decididos));
+    m_naFilaNoFim.clear();
     for (const auto &[n, classes] : BalancoSoak::ClassificarSemDecisao(m_apresentados,
              decididos.value_or(QList<BalancoSoak::CartaoDecidido>()), finais, lidas, leituras,
              kFilaNaMorteMs, noFim)) {
         r.cartoes[n].filaNaMorte = classes.fila;
+        m_naFilaNoFim << classes.naFila;
         r.cartoes[n].antigasNoInicio = classes.antigas;
         r.cartoes[n].outras = classes.outras;
     }
@@ -1869,28 +1873,52 @@ QList<Linha> Soak::linhasVigiadas(Conexao &c)
         return {};
     QList<BalancoSoak::CartaoApresentado> semDecisao
         = BalancoSoak::CartoesSemDecisao(m_apresentados, *decididos);
-    std::map<QString, std::pair<qint64, qint64>> porCaso; // presented, answered
+    struct Contas
+    {
+        qint64 apresentados = 0;
+        qint64 respondidos = 0;
+        qint64 naFila = 0;
+    };
+    std::map<QString, Contas> porCaso;
+    const auto mesmo
+        = [](const BalancoSoak::CartaoApresentado &a, const BalancoSoak::CartaoApresentado &b) {
+              return a.terminal == b.terminal && a.cartao == b.cartao && a.quando == b.quando;
+          };
     for (const Vigiado &v : std::as_const(m_vigiados)) {
-        auto &[apresentados, respondidos] = porCaso[v.caso];
-        ++apresentados;
-        const bool perdido = std::any_of(semDecisao.begin(), semDecisao.end(), [&](const auto &a) {
-            return a.terminal == v.cartao.terminal && a.cartao == v.cartao.cartao
-                && a.quando == v.cartao.quando;
-        });
-        if (perdido)
+        Contas &contas = porCaso[v.caso];
+        ++contas.apresentados;
+        const bool perdido = std::any_of(semDecisao.begin(), semDecisao.end(),
+            [&](const auto &a) { return mesmo(a, v.cartao); });
+        // Queued behind the people before it at a busy door when its
+        // station ended: no running monitor left it unanswered.
+        const bool naFila = perdido
+            && std::any_of(m_naFilaNoFim.begin(), m_naFilaNoFim.end(),
+                [&](const auto &a) { return mesmo(a, v.cartao); });
+        if (naFila) {
+            ++contas.naFila;
+            dizer(QStringLiteral("  card %1 queued when its station ended: terminal %2 card %3 at "
+                                 "%4")
+                      .arg(v.caso)
+                      .arg(v.cartao.terminal)
+                      .arg(v.cartao.cartao,
+                          v.cartao.quando.toString(QStringLiteral("HH:mm:ss.zzz"))));
+        } else if (perdido)
             dizer(QStringLiteral("  card %1 not answered: terminal %2 card %3 at %4")
                       .arg(v.caso)
                       .arg(v.cartao.terminal)
                       .arg(v.cartao.cartao,
                           v.cartao.quando.toString(QStringLiteral("HH:mm:ss.zzz"))));
         else
-            ++respondidos;
+            ++contas.respondidos;
     }
     QList<Linha> r;
-    for (const auto &[caso, contas] : porCaso)
-        r << Linha { QStringLiteral("cards %1: answered").arg(caso),
-            QStringLiteral("%1 of %2").arg(contas.second).arg(contas.first),
-            contas.second == contas.first };
+    for (const auto &[caso, contas] : porCaso) {
+        QString valor = QStringLiteral("%1 of %2").arg(contas.respondidos).arg(contas.apresentados);
+        if (contas.naFila > 0)
+            valor += QStringLiteral(", %1 queued at its station's end").arg(contas.naFila);
+        r << Linha { QStringLiteral("cards %1: answered").arg(caso), valor,
+            contas.respondidos + contas.naFila == contas.apresentados };
+    }
     return r;
 }
 
