@@ -520,8 +520,8 @@ struct ClassesSemDecisao
     qint64 semMonitor = 0; // presented with no monitor
     qint64 antigas = 0; // left in the terminal, too old at a start
     qint64 fila = 0; // read queued when its station ended
-    QList<CartaoApresentado> naFila; // those cards
     qint64 outras = 0; // any other
+    QList<CartaoApresentado> naFila = {}; // the cards read queued when their station ended
 };
 
 // Each card presented that no decision answers (CartoesSemDecisao), in one
