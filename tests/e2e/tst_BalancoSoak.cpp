@@ -1075,6 +1075,39 @@ TEST(BalancoSoak, EachCardWithoutADecisionIsInOneClassOnly)
     }
 }
 
+// A terminal that went silent holds its access under way and the reads
+// queued behind it until its station ends, however long: they were queued
+// at the end, not dropped. Only a silence at the end does: a terminal the
+// station stopped reading at otherwise keeps the last seconds only.
+TEST(BalancoSoak, ReadsBehindATerminalSilentAtItsStationsEndWereQueued)
+{
+    const QDateTime t0 = momentoZero();
+    const auto &a = apresentado;
+    const QList<QDateTime> finais = { t0.addSecs(60) };
+    const struct
+    {
+        const char *nome;
+        const char *nota; // the newest card's
+        BalancoSoak::ClassesSemDecisao esperadas; // no monitor, left, queued, other
+    } casos[] = {
+        { "silent at the end", "line fault \"silent 1 on\" since 10:00:45", { 0, 0, 2, 0 } },
+        { "another fault at the end", "line fault \"noise 1 0.002\" since 10:00:45",
+            { 0, 0, 1, 1 } },
+        { "no fault", "", { 0, 0, 1, 1 } },
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const QList<BalancoSoak::CartaoApresentado> cartoes
+            = { a(1, "100000", 0), a(1, "100040", 40), a(1, "100055", 55, caso.nota) };
+        const auto classes = BalancoSoak::ClassificarSemDecisao(cartoes, { decidido(1, "100000") },
+            { { 1, finais } }, { { 1, { t0.addSecs(5) } } }, {}, 10000, {});
+        ASSERT_EQ(classes.size(), 1u);
+        const BalancoSoak::ClassesSemDecisao &c = classes.at(1);
+        EXPECT_EQ(c.fila, caso.esperadas.fila);
+        EXPECT_EQ(c.outras, caso.esperadas.outras);
+    }
+}
+
 // A card presented again after one that waited unread is the one a
 // decision soon after it answers: the earlier stays in the queue its kill
 // ended, and the later is not taken for lost behind the cards decided after

@@ -786,7 +786,11 @@ std::set<ChaveCartao> cartoesNaFila(const QList<CartaoApresentado> &apresentados
     for (const auto &[chaveFim, cartoes] : porFim) {
         const auto &[terminal, fim] = chaveFim;
         const auto l = leituras.find(terminal);
-        bool naFila = l != leituras.end() && lendoAteOFim(l->second, fim, janelaMs);
+        // A terminal silent at its station's end holds the access under way
+        // (its answers never come) and every read behind it, however long:
+        // its newest card came during the silence.
+        const bool calado = cartoes.back()->nota.contains(QLatin1String("\"silent "));
+        bool naFila = calado || (l != leituras.end() && lendoAteOFim(l->second, fim, janelaMs));
         for (auto it = cartoes.rbegin(); it != cartoes.rend(); ++it) {
             const CartaoApresentado &a = **it;
             naFila = naFila && semDecisao.count(chave(a)) != 0;
