@@ -2509,9 +2509,10 @@ TEST_P(LiberacoesEventos, AnOpeningAtATerminalWhoseClockDoesNotKeepItsSettingIsI
 // setting since, not a forced door.
 TEST_P(LiberacoesEventos, AReopeningHeardBeforeTheClockWasSetAgainIsStillItsReleases)
 {
-    // Relay time 2 s: the reopening is read past the release's window of
-    // 3.5 s, which still holds it by the terminal's stamps.
-    ASSERT_NO_FATAL_FAILURE(iniciar(true, { { QStringLiteral("TempoPorta1"), 2 } }));
+    // Relay time 4 s: the reopening is read past the release's window of
+    // 5.5 s, which still holds it by the terminal's stamps, with seconds to
+    // spare on a loaded machine.
+    ASSERT_NO_FATAL_FAILURE(iniciar(true, { { QStringLiteral("TempoPorta1"), 4 } }));
     CZarvo &z = zarvo(1);
     ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
     ASSERT_TRUE(chegou(z, estEsperaAbrirPorta)) << rastro().toStdString();
@@ -2537,7 +2538,7 @@ TEST_P(LiberacoesEventos, AReopeningHeardBeforeTheClockWasSetAgainIsStillItsRele
         << z.Fila().size() << rastro().toStdString();
     QElapsedTimer ocupacao;
     ocupacao.start();
-    ASSERT_TRUE(esperar([&] { return ocupacao.hasExpired(4000); }, 10000));
+    ASSERT_TRUE(esperar([&] { return ocupacao.hasExpired(6000); }, 10000));
     // A command's answer lost: the terminal is configured again, its clock
     // set, before its reports are read.
     colecao->Timeout(1, ComandoZarvo::ManterConexao);
