@@ -20,9 +20,12 @@ void ReaberturasPorta::Guardar(const Liberacao &liberacao, const QDateTime &cart
 void ReaberturasPorta::NotarFechamento(
     quint8 numZarvo, quint8 porta, const QDateTime &momentoTerminal, quint64 acertos)
 {
+    // The earliest by its stamp: a closing is noted as soon as it is heard
+    // and again when it is read, and one heard before the release was kept
+    // is read after later ones were heard.
     for (Guardada &g : m_guardadas)
         if (g.liberacao.numZarvo == numZarvo && g.liberacao.porta == porta && g.acertos == acertos
-            && !g.fechamento.isValid())
+            && (!g.fechamento.isValid() || momentoTerminal < g.fechamento))
             g.fechamento = momentoTerminal;
 }
 

@@ -39,8 +39,9 @@ public:
     void Guardar(const Liberacao &liberacao, const QDateTime &cartaoTerminal, quint64 acertos,
         const QDateTime &liberacaoTerminal = {});
     // The terminal reported the door closed, at that stamped moment (on the
-    // clock as its acertos-th setting left it): the first closing after each
-    // release of that door kept here, on the same setting.
+    // clock as its acertos-th setting left it): the earliest closing heard
+    // or read after each release of that door was kept here, on the same
+    // setting.
     void NotarFechamento(
         quint8 numZarvo, quint8 porta, const QDateTime &momentoTerminal, quint64 acertos);
     // The kept release whose door this opening (the terminal's stamp) is

@@ -862,6 +862,41 @@ TEST(ReaberturasPorta, EachKeptReleaseExplainsOneOpeningTheOldestFirst)
     }
 }
 
+// A closing is noted when it is heard and again when it is read. Under a
+// backlog the closing before a release's reopening is read after the
+// closing that follows it was heard: the earlier closing still counts, and
+// the reopening between them is the release's. A closing stamped on another
+// setting of the clock counts for none.
+TEST(ReaberturasPorta, TheEarliestClosingCountsWhateverOrderItIsNotedIn)
+{
+    const QDateTime t0(QDate(2026, 12, 30), QTime(12, 0));
+    DiarioLiberacoes::Liberacao l;
+    l.numero = 1;
+    l.numZarvo = 1;
+    l.porta = 1;
+    l.momento = t0.addMSecs(2400);
+    l.janelaMs = 6500;
+    const struct
+    {
+        const char *nome;
+        std::vector<std::pair<qint64, quint64>> fechamentos; // stamp (s), setting, in order noted
+        bool reaberta;
+    } casos[] = {
+        { "in the terminal's order", { { 1, 7 }, { 5, 7 } }, true },
+        { "the later one heard first", { { 5, 7 }, { 1, 7 } }, true },
+        { "the later one only", { { 5, 7 } }, false },
+        { "the earlier one on another setting", { { 5, 7 }, { 1, 6 } }, false },
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        ReaberturasPorta r;
+        r.Guardar(l, t0, 7);
+        for (const auto &[segundos, acertos] : c.fechamentos)
+            r.NotarFechamento(1, 1, t0.addSecs(segundos), acertos);
+        EXPECT_EQ(r.Tomar(1, 1, t0.addSecs(3), 7).has_value(), c.reaberta);
+    }
+}
+
 // A door without a sensor never reports its opening: its passage is
 // complete once the terminal carried out the release, and the run records it
 // when the granted message is over. The terminal's link drops right after the
