@@ -293,10 +293,13 @@ qint64 DiarioLiberacoes::registrar(Liberacao liberacao)
     liberacao.numero = m_ultimoNumero + 1;
     if (liberacao.identidade.isEmpty())
         liberacao.identidade = QUuid::createUuid().toString(QUuid::Id128);
-    if (!escrever(linhaDaLiberacao(liberacao)))
-        return 0;
+    m_linhaRecusada = !escrever(linhaDaLiberacao(liberacao));
     m_ultimoNumero = liberacao.numero;
     m_abertas[liberacao.numero] = std::move(liberacao);
+    if (m_linhaRecusada)
+        m_faltaNoArquivo = true;
+    else if (m_faltaNoArquivo && compactar())
+        m_faltaNoArquivo = false;
     return m_ultimoNumero;
 }
 

@@ -129,9 +129,14 @@ public:
     [[nodiscard]] bool carregar();
 
     // Keeps the release (its number given, and its identity when it has
-    // none); 0 when the file refused it (erro()): the release then goes out
-    // all the same, unjournaled.
+    // none) and returns its number. Kept in memory whether or not the file
+    // takes its line: the run settles it by what it hears, and only a start
+    // after a kill needs the line. One the file refused (linhaRecusada(),
+    // erro()) is written, with every open release, at the first release
+    // whose line the file takes again.
     [[nodiscard]] qint64 registrar(Liberacao liberacao);
+    // The file refused the last release's line.
+    bool linhaRecusada() const { return m_linhaRecusada; }
     // The release had no passage, or its time is long past. False (erro())
     // when the mark could not be written; the release is settled in memory.
     bool concluir(qint64 numero);
@@ -197,6 +202,8 @@ private:
     std::map<qint64, Liberacao> m_abertas;
     std::map<qint64, Liberacao> m_passadas;
     qint64 m_ultimoNumero = 0;
+    bool m_linhaRecusada = false;
+    bool m_faltaNoArquivo = false; // an open release's line is not in the file
     int m_concluidasNoArquivo = 0;
     QString m_erro;
 };

@@ -450,12 +450,10 @@ void GravadorRegistros::RegistrarLiberacao(
     m_liberacaoRecusada = liberacoes().discoCheio();
     if (m_liberacaoRecusada || m_discoAnunciado)
         anunciarDisco();
-    if (numero == 0) {
+    if (liberacoes().linhaRecusada())
         qCWarning(lcGravador).noquote()
-            << "the release at terminal" << zarvo.Configuracao().Numero
-            << "goes out without its journal line:" << liberacoes().erro();
-        return;
-    }
+            << "the release" << numero << "at terminal" << zarvo.Configuracao().Numero
+            << "goes out without its journal line (this run keeps it):" << liberacoes().erro();
     m_liberacaoEmCurso[zarvo.Configuracao().Numero] = numero;
     ponto(PontoPassagem::LiberacaoRegistrada);
 }

@@ -704,7 +704,8 @@ TEST_P(Liberacoes, ADoorReleasedWhileTakenForOpenOpensAgainForItsReleaseNotForce
 // that release reads the reopening first, stamped before the release: it is
 // the second card's, and the opening that follows is the third card's
 // passage, not a forced door. A door opening past the window with no
-// release is forced.
+// release is forced. A release whose journal line the file refused (a
+// file-size limit) is the run's all the same.
 TEST_P(Liberacoes, AReopeningReadLateIsItsReleasesWhateverTheCardWaitedInTheTerminal)
 {
     struct Caso
@@ -717,6 +718,7 @@ TEST_P(Liberacoes, AReopeningReadLateIsItsReleasesWhateverTheCardWaitedInTheTerm
         bool terceiro; // her third card comes before the reopening is read
         int arrombadas;
         int bilhetes;
+        bool diarioRecusa = false; // the files refuse every write as her second card is released
     };
     const Caso casos[] = {
         { "the card read at once", 0, 300, false, 0, 2 },
@@ -725,6 +727,20 @@ TEST_P(Liberacoes, AReopeningReadLateIsItsReleasesWhateverTheCardWaitedInTheTerm
         { "the card waited 10 s, the door forced 5 s after the release", 10000, 5000, false, 1, 2 },
         { "the next card released before the reopening was read", 10000, 300, true, 0, 3 },
         { "the next card, the card read at once", 0, 300, true, 0, 3 },
+        { "the card waited 10 s, its release's journal line refused", 10000, 300, false, 0, 2,
+            true },
+    };
+    // A write past the limit fails (EFBIG) instead of ending the program.
+    const auto sinalAntes = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limiteAntes
+    {
+    };
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limiteAntes), 0);
+    const auto limitar = [&](bool recusar) {
+        struct rlimit l = limiteAntes;
+        if (recusar)
+            l.rlim_cur = 1;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &l), 0);
     };
     quint8 n = 0;
     for (const Caso &c : casos) {
@@ -748,7 +764,11 @@ TEST_P(Liberacoes, AReopeningReadLateIsItsReleasesWhateverTheCardWaitedInTheTerm
         if (c.terceiro) {
             ASSERT_TRUE(ambiente->motor.apresentarCartao(n, 1, QStringLiteral("1001"), 1));
         }
+        if (c.diarioRecusa)
+            limitar(true);
         ate(z, estBipCurtoAcessoLiberadoValidaAcesso);
+        if (c.diarioRecusa)
+            limitar(false);
         avancar(c.aberturaMs);
         ASSERT_TRUE(ambiente->motor.porta(n, 1, true));
         avancar(1500);
@@ -763,11 +783,16 @@ TEST_P(Liberacoes, AReopeningReadLateIsItsReleasesWhateverTheCardWaitedInTheTerm
             ASSERT_TRUE(ambiente->motor.porta(n, 1, false));
         }
         visitar(20000);
+        // Back to the card wait (a refused write takes the terminal round
+        // its configuration first), 30 s at most.
+        for (int i = 0; i < 120 && z.EstadoAtual() != estEsperaCartao; ++i)
+            visitar(250);
         const QString debug = gravadora.debug.join(QLatin1Char('\n'));
         EXPECT_EQ(z.EstadoAtual(), estEsperaCartao) << debug.toStdString();
         EXPECT_EQ(portasArrombadas(), c.arrombadas) << debug.toStdString();
         EXPECT_EQ(bilhetesDeAna(n), c.bilhetes) << debug.toStdString();
     }
+    ::signal(SIGXFSZ, sinalAntes);
 }
 
 // The verdict on an opening read late, from the terminal's stamps against
@@ -2775,6 +2800,59 @@ TEST(JournalFiles, AMomentTheJournalRefusedIsNotTakenAsNoted)
     ASSERT_TRUE(lido.carregar());
     ASSERT_EQ(lido.abertas().count(numero), 1u);
     EXPECT_EQ(lido.abertas().at(numero).momentoBilhete, liberada.addSecs(-1));
+}
+
+// A release whose line the file refuses is the run's all the same (it goes
+// out, and what the terminal says of it is settled by it), and is written
+// to the file with the first release whose line the file takes again, for
+// a start after a kill to find.
+TEST(JournalFiles, AReleaseTheJournalRefusedIsKeptAndWrittenOnceTheFileTakesLinesAgain)
+{
+    using Liberacao = DiarioLiberacoes::Liberacao;
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString arquivo = pasta.filePath(QStringLiteral("liberacoes"));
+    const QDateTime liberada(QDate(2026, 12, 30), QTime(12, 0));
+    const auto sinalAntes = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit antes
+    {
+    };
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &antes), 0);
+    DiarioLiberacoes diario(arquivo);
+    ASSERT_TRUE(diario.carregar());
+    Liberacao l;
+    l.numZarvo = 1;
+    l.porta = 1;
+    l.momento = liberada;
+    l.janelaMs = 4500;
+    const qint64 primeira = diario.registrar(l);
+    ASSERT_FALSE(diario.linhaRecusada());
+    diario.sincronizar();
+    struct rlimit limite = antes;
+    limite.rlim_cur = rlim_t(QFileInfo(arquivo).size());
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limite), 0);
+    l.numZarvo = 2;
+    const qint64 recusada = diario.registrar(l);
+    const bool recusou = diario.linhaRecusada();
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &antes), 0);
+    ::signal(SIGXFSZ, sinalAntes);
+    EXPECT_TRUE(recusou);
+    ASSERT_GT(recusada, primeira);
+    EXPECT_EQ(diario.abertas().count(recusada), 1u) << "kept by the run";
+    {
+        DiarioLiberacoes lido(arquivo);
+        ASSERT_TRUE(lido.carregar());
+        EXPECT_EQ(lido.abertas().count(recusada), 0u) << "not in the file yet";
+    }
+    l.numZarvo = 3;
+    const qint64 depois = diario.registrar(l);
+    EXPECT_FALSE(diario.linhaRecusada());
+    diario.sincronizar();
+    DiarioLiberacoes lido(arquivo);
+    ASSERT_TRUE(lido.carregar());
+    for (const qint64 numero : { primeira, recusada, depois })
+        EXPECT_EQ(lido.abertas().count(numero), 1u) << numero;
+    EXPECT_EQ(lido.abertas().at(recusada).numZarvo, 2);
 }
 
 } // namespace
