@@ -1075,6 +1075,25 @@ TEST(BalancoSoak, EachCardWithoutADecisionIsInOneClassOnly)
     }
 }
 
+// A word that reads were dropped as too old (over 5 s) names cards
+// presented over 5 s before it first: a card read since, queued behind the
+// door's next people when the station ended, is not one of them.
+TEST(BalancoSoak, ReadsDroppedAsTooOldAreTheCardsOlderThanTheirAge)
+{
+    const QDateTime t0 = momentoZero();
+    const auto &a = apresentado;
+    const QList<BalancoSoak::CartaoApresentado> cartoes
+        = { a(1, "100030", 30), a(1, "100050", 50), a(1, "100059", 59) };
+    const auto classes = BalancoSoak::ClassificarSemDecisao(cartoes, { decidido(1, "100050") },
+        { { 1, { t0.addSecs(70) } } }, { { 1, { t0.addSecs(69) } } },
+        { BalancoSoak::LeiturasAntigas { t0.addSecs(60), 1, 1 } }, 10000, {});
+    ASSERT_EQ(classes.size(), 1u);
+    const BalancoSoak::ClassesSemDecisao &c = classes.at(1);
+    EXPECT_EQ(c.antigas, 1) << "the card at 30 s";
+    EXPECT_EQ(c.fila, 1) << "the card at 59 s, queued at the end";
+    EXPECT_EQ(c.outras, 0);
+}
+
 // A terminal that went silent holds its access under way and the reads
 // queued behind it until its station ends, however long: they were queued
 // at the end, not dropped. Only a silence at the end does: a terminal the
@@ -1394,6 +1413,45 @@ TEST(BalancoSoak, EachPassageSeenIsMatchedToItsReleaseAndItsRowByIdentity)
         EXPECT_EQ(t.linhasSemPassagem, caso.esperado.linhasSemPassagem);
         EXPECT_EQ(r.perdidas.size(), caso.esperado.perdidas);
         EXPECT_EQ(r.linhasSemPassagem.size(), caso.esperado.linhasSemPassagem);
+    }
+}
+
+// While the station's trace could not grow, a release's line may be
+// missing: the passage of a release whose line is missing takes no older
+// release that opened nothing (its command lost), whose card the passage
+// still names among the terminal's latest. Outside such a window the
+// passages may come in another order than their releases (two doors).
+TEST(BalancoSoak, APassageWhoseReleasesLineIsMissingTakesNoOlderRelease)
+{
+    const auto liberacao = [](const char *id, qint64 p, qint64 s) {
+        return BalancoSoak::LiberacaoIdentificada { QString::fromLatin1(id), 1,
+            momentoZero().addSecs(s), QStringLiteral("Pessoa %1").arg(p), 1000 + p };
+    };
+    const auto vista = [](qint64 ms, QList<qint64> pessoas) {
+        QList<qint64> codigos;
+        for (const qint64 p : pessoas)
+            codigos << 1000 + p;
+        return BalancoSoak::Passagem { 1, codigos.value(0), momentoZero().addMSecs(ms), {}, codigos,
+            momentoZero().addMSecs(ms), false };
+    };
+    // Person 7's release opened nothing and has no row; 8's and 9's did;
+    // the release of person 10 has no line.
+    const QList<BalancoSoak::LiberacaoIdentificada> liberacoes
+        = { liberacao("a", 7, 0), liberacao("b", 8, 6), liberacao("c", 9, 12) };
+    const QList<BalancoSoak::Passagem> vistas
+        = { vista(6300, { 8, 7 }), vista(12300, { 9, 8, 7 }), vista(16000, { 10, 9, 8, 7 }) };
+    const std::set<QString> comLinha = { QStringLiteral("b"), QStringLiteral("c") };
+    const QList<QDateTime> janela = { momentoZero().addSecs(14), momentoZero().addSecs(30) };
+    for (const bool semRastro : { true, false }) {
+        SCOPED_TRACE(semRastro ? "the trace could not grow" : "the trace whole");
+        const BalancoSoak::ConferenciaPassagens r
+            = BalancoSoak::ConferirPassagens(vistas, liberacoes, comLinha, {}, 30000,
+                semRastro ? std::map<int, QList<QDateTime>> { { 1, janela } }
+                          : std::map<int, QList<QDateTime>> {});
+        const BalancoSoak::PassagensPorIdentidade &t = r.porTerminal.at(1);
+        EXPECT_EQ(t.guardadas, 2);
+        EXPECT_EQ(t.perdidas, semRastro ? 0 : 1);
+        EXPECT_EQ(t.semLiberacao, semRastro ? 1 : 0);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "BalancoSoak.h"
 
 #include "motor/LinhasRastro.h"
+#include "motor/PrazoLeitura.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -541,8 +542,18 @@ std::map<int, IdentidadesTerminal> ConferirIdentidades(
 
 ConferenciaPassagens ConferirPassagens(const QList<Passagem> &vistas,
     const QList<LiberacaoIdentificada> &liberacoes, const std::set<QString> &comLinha,
-    const std::set<QString> &semConfirmacao, qint64 janelaMs)
+    const std::set<QString> &semConfirmacao, qint64 janelaMs,
+    const std::map<int, QList<QDateTime>> &semRastro)
 {
+    const auto semLinhas = [&](const Passagem &v) {
+        const auto j = semRastro.find(v.terminal);
+        if (j == semRastro.end())
+            return false;
+        for (qsizetype e = 0; e + 1 < j->second.size(); e += 2)
+            if (v.real >= j->second[e] && v.real <= j->second[e + 1])
+                return true;
+        return false;
+    };
     ConferenciaPassagens r;
     r.liberacaoDaVista = QList<qsizetype>(vistas.size(), -1);
     // Each terminal's releases in the order of their lines.
@@ -562,13 +573,26 @@ ConferenciaPassagens ConferirPassagens(const QList<Passagem> &vistas,
     for (const qsizetype i : ordem) {
         const Passagem &v = vistas[i];
         const std::vector<qsizetype> &l = daTerminal[v.terminal];
+        // Where a release's line may be missing, a release older than one
+        // whose passage came before this one is not this one's, but for
+        // those of that one's second, whose lines tell no order.
+        const bool emOrdem = semLinhas(v);
+        QDateTime depoisDaTomada;
         for (auto it = l.rbegin(); it != l.rend(); ++it) {
             const LiberacaoIdentificada &liberacao = liberacoes[*it];
             if (liberacao.quando > v.real)
                 continue;
             if (liberacao.quando.msecsTo(v.real) > janelaMs)
                 break;
-            if (tomada[size_t(*it)] || !paraPessoa(v, liberacao.pessoa))
+            if (depoisDaTomada.isValid()
+                && liberacao.quando.toSecsSinceEpoch() < depoisDaTomada.toSecsSinceEpoch())
+                break;
+            if (tomada[size_t(*it)]) {
+                if (emOrdem && !depoisDaTomada.isValid())
+                    depoisDaTomada = liberacao.quando;
+                continue;
+            }
+            if (!paraPessoa(v, liberacao.pessoa))
                 continue;
             tomada[size_t(*it)] = true;
             r.liberacaoDaVista[i] = *it;
@@ -835,15 +859,25 @@ std::pair<std::set<ChaveCartao>, std::set<ChaveCartao>> ditasPelaEstacao(
         // The trace tells the second: the moment is before the next one.
         const QDateTime ate = l.quando.addMSecs(999);
         qint64 resta = l.quantas;
-        for (auto it = apresentados.crbegin(); it != apresentados.crend() && resta > 0; ++it) {
-            const ChaveCartao k = chave(*it);
-            if (it->terminal != l.terminal || it->quando > ate || semDecisao.count(k) == 0
-                || tomadas.count(k) != 0)
-                continue;
-            tomadas.insert(k);
-            (fim ? r.second : r.first).insert(k);
-            --resta;
-        }
+        const auto tomar = [&](const QDateTime &limite) {
+            for (auto it = apresentados.crbegin(); it != apresentados.crend() && resta > 0; ++it) {
+                const ChaveCartao k = chave(*it);
+                if (it->terminal != l.terminal || it->quando > limite || semDecisao.count(k) == 0
+                    || tomadas.count(k) != 0)
+                    continue;
+                tomadas.insert(k);
+                (fim ? r.second : r.first).insert(k);
+                --resta;
+            }
+        };
+        // Reads dropped as too old were presented over 5 s before the
+        // word, on a terminal whose clock is right: those first, so that a
+        // card read since, queued behind the door's next people, is not
+        // taken for one of them; then the newest (a clock that lags makes
+        // a read look older than it is).
+        if (!fim)
+            tomar(ate.addMSecs(-PrazoLeitura::kEsperaRespostaCartaoMs));
+        tomar(ate);
     }
     return r;
 }

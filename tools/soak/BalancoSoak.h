@@ -339,10 +339,15 @@ struct ConferenciaPassagens
 // whose release's row is stored is a row by rule; and a release with its
 // row that nothing seen took is a row no one went through for. Those seen
 // with no real moment, or no release line, are left to the caller
-// (semLiberacao).
+// (semLiberacao). While a terminal's station could not write its trace
+// (`semRastro`: each terminal's windows, start and end in pairs) a release's
+// line may be missing: a passage then takes no release older than one a
+// passage seen before it took (a terminal's releases open its door in their
+// order), but for those of that one's second.
 [[nodiscard]] ConferenciaPassagens ConferirPassagens(const QList<Passagem> &vistas,
     const QList<LiberacaoIdentificada> &liberacoes, const std::set<QString> &comLinha,
-    const std::set<QString> &semConfirmacao, qint64 janelaMs);
+    const std::set<QString> &semConfirmacao, qint64 janelaMs,
+    const std::map<int, QList<QDateTime>> &semRastro = {});
 
 // A passage seen and no stored row answers it, with the release that
 // explains it: an index into the releases not acknowledged, or -1 (lost).

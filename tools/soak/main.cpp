@@ -1613,8 +1613,11 @@ void Soak::conferirPorIdentidade(Conexao &c, BalancoSoak::Contagens &r,
         if (!l.identidade.isEmpty())
             semConfirmacao.insert(l.identidade);
     const QList<BalancoSoak::Passagem> &vistas = simuladores.vistas;
-    const BalancoSoak::ConferenciaPassagens conferencia = BalancoSoak::ConferirPassagens(
-        vistas, liberacoes, comLinha, semConfirmacao, kLiberacaoAntesDaPassagemMs);
+    std::map<int, QList<QDateTime>> semRastroDoTerminal;
+    for (const int n : m_lados[0].terminais)
+        semRastroDoTerminal[n] = semRastro;
+    const BalancoSoak::ConferenciaPassagens conferencia = BalancoSoak::ConferirPassagens(vistas,
+        liberacoes, comLinha, semConfirmacao, kLiberacaoAntesDaPassagemMs, semRastroDoTerminal);
     for (const auto &[n, t] : conferencia.porTerminal) {
         BalancoSoak::PassagensTerminal &p = r.passagens[n];
         p.semConfirmacao = t.semConfirmacao;
