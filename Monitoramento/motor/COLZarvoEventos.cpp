@@ -278,8 +278,10 @@ void COLZarvo::Ticket(std::int32_t terminal, const ZarvoBytes &dados, bool &resp
     // The terminal's own stamp stays in DataHoraTerminal: the clock check
     // may give the event the computer's time, and so does a stamp far off
     // on a read taken while the terminal is served: it happened now.
+    const QDateTime ouvido = m_contexto.Relogio().agora();
     if (respostaAck) {
         LeituraCartao &l = z->Leitura();
+        l.Ouvido = ouvido;
         if (!l.DataHoraTerminal.isValid())
             l.DataHoraTerminal = l.DataHoraEvento;
         if (anotarChegada(*z, l.ChegadaEvento, l.DataHoraTerminal,
@@ -288,6 +290,7 @@ void COLZarvo::Ticket(std::int32_t terminal, const ZarvoBytes &dados, bool &resp
         notarAbertura(*z, l.tipoEntrada, l.SentidoCartao, l.DataHoraEvento, l.DataHoraTerminal);
     } else if (z->Fila().size() > naFila) {
         CEvento &e = *z->Fila().back();
+        e.Ouvido = ouvido;
         if (!e.DataHoraTerminal.isValid())
             e.DataHoraTerminal = e.DataHoraEvento;
         if (anotarChegada(

@@ -425,7 +425,7 @@ bool PassosAcesso::AbriuPelaLiberacao(CZarvo &z, const QString &prefixo)
     const bool anterior = pendente
         && ReaberturasPorta::AntesDaLiberacao(z.Leitura().DataHoraTerminal,
             z.Leitura().AcertosCarimbo, l.cartao, l.liberacao, l.acertos, AberturaNoComputador(z),
-            l.momento);
+            l.momento, z.Leitura().Ouvido);
     if (anterior && reabriuPelaLiberacao(z, p->porta, prefixo)) {
         abrirPelaLiberacao(z, *p, prefixo, false);
         return true;

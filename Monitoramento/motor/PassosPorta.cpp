@@ -283,7 +283,7 @@ bool PassosPorta::reabriuAntes(CZarvo &z, const Porta &p, const QString &prefixo
     const auto &l = z.Portas().UltimaLiberacao;
     if (!ReaberturasPorta::AntesDaLiberacao(z.Leitura().DataHoraTerminal,
             z.Leitura().AcertosCarimbo, l.cartao, l.liberacao, l.acertos,
-            PassosAcesso::AberturaNoComputador(z), l.momento))
+            PassosAcesso::AberturaNoComputador(z), l.momento, z.Leitura().Ouvido))
         return false;
     const auto reaberta = m_contexto.Gravador().Reaberturas().Tomar(z.Configuracao().Numero,
         p.numero, z.Leitura().DataHoraTerminal, z.Leitura().AcertosCarimbo);

@@ -83,8 +83,10 @@ bool ReaberturasPorta::Cobre(const Liberacao &liberacao, const QDateTime &cartao
 
 bool ReaberturasPorta::AntesDaLiberacao(const QDateTime &aberturaTerminal, quint64 acertosAbertura,
     const QDateTime &cartaoTerminal, const QDateTime &liberacaoTerminal, quint64 acertosLiberacao,
-    const QDateTime &aberturaMonitor, const QDateTime &liberacaoMonitor)
+    const QDateTime &aberturaMonitor, const QDateTime &liberacaoMonitor, const QDateTime &ouvida)
 {
+    if (ouvida.isValid() && liberacaoMonitor.isValid() && ouvida < liberacaoMonitor)
+        return true;
     if (aberturaMonitor.isValid() && liberacaoMonitor.isValid())
         return aberturaMonitor < liberacaoMonitor;
     if (!aberturaTerminal.isValid() || acertosAbertura != acertosLiberacao)

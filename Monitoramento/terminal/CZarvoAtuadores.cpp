@@ -201,6 +201,7 @@ std::shared_ptr<CEvento> CZarvo::EventoAtual() const
         : m_Leitura.Leitor;
     e->Chegada = m_Leitura.ChegadaEvento;
     e->AcertosCarimbo = m_Leitura.AcertosCarimbo;
+    e->Ouvido = m_Leitura.Ouvido;
     e->LeituraGravada = m_Leitura.LeituraGravada;
     e->Senha = m_Leitura.Senha;
     e->SolicitaEntradaSaida = m_Leitura.SolicitaEntradaSaida;

@@ -139,6 +139,7 @@ LeituraCartao CZarvo::DecodificarLeitura(
     LeituraCartao l = m_Leitura;
     l.ChegadaEvento = ++m_UltimaChegada;
     l.AcertosCarimbo = m_AcertosRelogio;
+    l.Ouvido = {};
     l.LeituraGravada = false;
     l.SolicitaEntradaSaida = false;
     if (const auto t = byteLido(bufDados, 1))

@@ -58,6 +58,7 @@ bool CZarvo::tirarDaFila(bool modoEventos)
         = e->DataHoraTerminal.isValid() ? e->DataHoraTerminal : e->DataHoraEvento;
     m_Leitura.ChegadaEvento = e->Chegada;
     m_Leitura.AcertosCarimbo = e->AcertosCarimbo;
+    m_Leitura.Ouvido = e->Ouvido;
     m_Leitura.LeituraGravada = e->LeituraGravada;
     if (e->Senha)
         m_Leitura.Senha = *e->Senha;

@@ -2616,6 +2616,56 @@ TEST_P(LiberacoesEventos, AReopeningHeardBeforeTheClockWasSetAgainIsStillItsRele
     EXPECT_EQ(z.EstadoAtual(), estEsperaCartao) << rastro().toStdString();
 }
 
+// As above, and a card read while the door stood open waits in the queue
+// ahead of the door's reports; once the terminal is configured again that
+// card is released with the door taken for closed, and the reopening of
+// the release before, heard before this release went out, is read while
+// this release waits for its door: it is the earlier release's door opening
+// again, and the door opening after it is this release's passage, not a
+// forced door.
+TEST_P(LiberacoesEventos, AReopeningHeardBeforeTheNextReleaseIsNotItsOpening)
+{
+    ASSERT_NO_FATAL_FAILURE(iniciar(true, { { QStringLiteral("TempoPorta1"), 4 } }));
+    CZarvo &z = zarvo(1);
+    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(chegou(z, estEsperaAbrirPorta)) << rastro().toStdString();
+    ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 open")), QStringLiteral("OK"));
+    ASSERT_TRUE(chegou(z, estEsperaFecharPorta)) << rastro().toStdString();
+    ASSERT_TRUE(esperar([&] { return bilhetesDeAna() == 1; }, 30000)) << rastro().toStdString();
+    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(esperar([&] { return bilhetesDeAna() == 2; }, 30000)) << rastro().toStdString();
+    ASSERT_TRUE(chegou(z, estEsperaFecharPorta)) << rastro().toStdString();
+    bool ocupado = true;
+    const COLZarvo::Passo fechar = colecao->PassoDe(estEsperaFecharPorta);
+    colecao->DefinirPasso(estEsperaFecharPorta, [&, fechar](CZarvo &t) {
+        if (!ocupado)
+            fechar(t);
+    });
+    const size_t naFila = z.Fila().size();
+    for (const char *c : { "card 1 1 1001 1", "door 1 1 close", "door 1 1 open", "door 1 1 close" })
+        ASSERT_EQ(sim->controle(QString::fromLatin1(c)), QStringLiteral("OK"));
+    ASSERT_TRUE(esperar([&] { return z.Fila().size() >= naFila + 3; }, 10000))
+        << z.Fila().size() << rastro().toStdString();
+    colecao->Timeout(1, ComandoZarvo::ManterConexao);
+    ocupado = false;
+    // Her third card is released, the door taken for closed; the queued
+    // reopening is read while the release waits for its door.
+    ASSERT_TRUE(esperar(
+        [&] {
+            return bilhetesDeAna() == 2 && z.Fila().empty()
+                && z.EstadoAtual() == estEsperaAbrirPorta;
+        },
+        30000))
+        << z.EstadoAtual() << rastro().toStdString();
+    ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 open")), QStringLiteral("OK"));
+    EXPECT_TRUE(esperar([&] { return bilhetesDeAna() == 3; }, 30000)) << rastro().toStdString();
+    ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 close")), QStringLiteral("OK"));
+    ASSERT_TRUE(chegou(z, estEsperaCartao)) << rastro().toStdString();
+    EXPECT_EQ(gravadora.contar(EventosZarvo::Arrombamento), 0) << rastro().toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 2")).toInt(), 0);
+    EXPECT_EQ(bilhetesDeAna(), 3) << rastro().toStdString();
+}
+
 PORTARIS_AMBOS_MOTORES(LiberacoesEventos);
 
 // The station's operators share its journals: a second operator's monitor
