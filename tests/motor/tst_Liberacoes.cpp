@@ -2666,6 +2666,42 @@ TEST_P(LiberacoesEventos, AReopeningHeardBeforeTheNextReleaseIsNotItsOpening)
     EXPECT_EQ(bilhetesDeAna(), 3) << rastro().toStdString();
 }
 
+// A door with a sensor: the terminal carries Ana's release out and its
+// acknowledgement is lost. The door opens and closes in the release's time
+// while the monitor still waits for the answer, and when none comes the
+// terminal is sent back to its configuration. The opening was heard for the
+// release: its passage is stored once, and no door is forced.
+TEST_P(LiberacoesEventos, ADoorOpenedForAReleaseWhoseAcknowledgementWasLostIsItsPassage)
+{
+    ASSERT_NO_FATAL_FAILURE(iniciar(true));
+    CZarvo &z = zarvo(1);
+    bool liberou = false;
+    const COLZarvo::Passo liberar = colecao->PassoDe(estLiberaAcesso);
+    colecao->DefinirPasso(estLiberaAcesso, [&, liberar](CZarvo &t) {
+        if (!liberou) {
+            EXPECT_EQ(sim->controle(QStringLiteral("ackloss 1 1")), QStringLiteral("OK"));
+        }
+        liberou = true;
+        liberar(t);
+    });
+    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(esperar([&] { return liberou; }, 30000)) << rastro().toStdString();
+    ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 open")), QStringLiteral("OK"));
+    ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 close")), QStringLiteral("OK"));
+    // The answer's wait ends, the terminal is configured again and waits for
+    // cards with nothing left to read.
+    ASSERT_TRUE(esperar(
+        [&] {
+            return z.AcertosRelogio() > 1 && z.EstadoAtual() == estEsperaCartao && z.Fila().empty()
+                && gravador().LiberacoesAbertas().empty();
+        },
+        30000))
+        << z.EstadoAtual() << rastro().toStdString();
+    EXPECT_EQ(bilhetesDeAna(), 1) << rastro().toStdString();
+    EXPECT_EQ(gravadora.contar(EventosZarvo::Arrombamento), 0) << rastro().toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 2")).toInt(), 0);
+}
+
 PORTARIS_AMBOS_MOTORES(LiberacoesEventos);
 
 // The station's operators share its journals: a second operator's monitor
