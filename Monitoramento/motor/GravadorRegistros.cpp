@@ -543,10 +543,23 @@ bool GravadorRegistros::gravarSemSensorInterrompida(quint8 numZarvo)
     if (emCurso == m_liberacaoEmCurso.end())
         return false;
     const auto aberta = liberacoes().abertas().find(emCurso->second);
-    if (aberta == liberacoes().abertas().end() || aberta->second.tipo != Liberacao::Tipo::Porta
-        || !aberta->second.semAbertura())
+    if (aberta == liberacoes().abertas().end() || aberta->second.tipo != Liberacao::Tipo::Porta)
         return false;
     const Liberacao l = aberta->second;
+    if (!l.semAbertura()) {
+        // Its door's opening was heard in its window and noted for it, and
+        // its access ended before the step that reads the opening wrote
+        // the row (an answer lost sent the terminal back to its
+        // configuration): the door opened for it.
+        if (!l.abertura.isValid())
+            return false;
+        qCInfo(lcGravador).noquote()
+            << "the access of the release" << l.numero << "of terminal" << numZarvo
+            << "ended before its record; its door opened at"
+            << l.abertura.toString(Qt::ISODateWithMs) << ": its passage is stored";
+        gravarPassagem(l, l.abertura);
+        return true;
+    }
     if (!l.chegouAoTerminal()) {
         semPassagemNaoRecebida(l);
         return true;

@@ -287,8 +287,24 @@ bool PassosPorta::reabriuAntes(CZarvo &z, const Porta &p, const QString &prefixo
         return false;
     const auto reaberta = m_contexto.Gravador().Reaberturas().Tomar(z.Configuracao().Numero,
         p.numero, z.Leitura().DataHoraTerminal, z.Leitura().AcertosCarimbo);
-    if (!reaberta)
-        return false;
+    if (!reaberta) {
+        // Heard before this release went out, it is an earlier release's
+        // passage when one explains it (its access ended before its door's
+        // report was read): the door still waits for this one's own opening.
+        if (!z.Leitura().Ouvido.isValid() || !l.momento.isValid()
+            || z.Leitura().Ouvido >= l.momento)
+            return false;
+        const auto anterior = m_contexto.Gravador().PassagemDaLiberacao(z.Configuracao().Numero,
+            GravadorRegistros::Liberacao::Tipo::Porta, p.numero, z.Leitura().DataHoraEvento,
+            z.Leitura().DataHoraTerminal);
+        if (!anterior
+            || anterior->identidade
+                == m_contexto.Gravador().IdentidadeDoAcesso(z.Configuracao().Numero))
+            return false;
+        m_colecao.Console().GravarDebug(
+            prefixo + LinhasRastro::AberturaDaPassagem(0, anterior->cartao, anterior->momento));
+        return true;
+    }
     m_colecao.Console().GravarDebug(prefixo
         + LinhasRastro::AberturaReaberta(
             z.Leitura().DataHoraTerminal, true, reaberta->cartao, reaberta->momento));

@@ -2667,10 +2667,12 @@ TEST_P(LiberacoesEventos, AReopeningHeardBeforeTheNextReleaseIsNotItsOpening)
 }
 
 // A door with a sensor: the terminal carries Ana's release out and its
-// acknowledgement is lost. The door opens and closes in the release's time
-// while the monitor still waits for the answer, and when none comes the
-// terminal is sent back to its configuration. The opening was heard for the
-// release: its passage is stored once, and no door is forced.
+// acknowledgement is lost. Eva's card, then the door's opening and closing
+// in the release's time, come while the monitor still waits for the answer;
+// when none comes the terminal is sent back to its configuration, and Eva's
+// card, first in the queue, is released before the door's reports are read.
+// The opening was heard for Ana's release: her passage is stored once, the
+// opening read during Eva's wait is hers, not Eva's, and no door is forced.
 TEST_P(LiberacoesEventos, ADoorOpenedForAReleaseWhoseAcknowledgementWasLostIsItsPassage)
 {
     ASSERT_NO_FATAL_FAILURE(iniciar(true));
@@ -2686,20 +2688,30 @@ TEST_P(LiberacoesEventos, ADoorOpenedForAReleaseWhoseAcknowledgementWasLostIsIts
     });
     ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
     ASSERT_TRUE(esperar([&] { return liberou; }, 30000)) << rastro().toStdString();
+    // Eva's card comes first, read while the answer is awaited: it is
+    // released before the door's reports are read.
+    exec(QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, NumZarvo, DataHora) "
+                        "VALUES (?, ?, ?, ?, ?)"),
+        { Eva, L1, 10, 1, QDateTime::currentDateTime().addSecs(-3600) });
+    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1005 1")), QStringLiteral("OK"));
     ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 open")), QStringLiteral("OK"));
     ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 close")), QStringLiteral("OK"));
-    // The answer's wait ends, the terminal is configured again and waits for
-    // cards with nothing left to read.
+    // The answer's wait ends, the terminal is configured again, and the
+    // wait of Eva's door gives up: it never opened for her.
     ASSERT_TRUE(esperar(
         [&] {
             return z.AcertosRelogio() > 1 && z.EstadoAtual() == estEsperaCartao && z.Fila().empty()
-                && gravador().LiberacoesAbertas().empty();
+                && bilhetesDeAna() == 1 && gravadora.contar(EventosZarvo::PortaNaoFoiAberta) == 1;
         },
         30000))
         << z.EstadoAtual() << rastro().toStdString();
     EXPECT_EQ(bilhetesDeAna(), 1) << rastro().toStdString();
     EXPECT_EQ(gravadora.contar(EventosZarvo::Arrombamento), 0) << rastro().toStdString();
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 2")).toInt(), 0);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Eva })
+                  .toInt(),
+        1)
+        << "Eva's door never opened" << rastro().toStdString();
 }
 
 PORTARIS_AMBOS_MOTORES(LiberacoesEventos);
