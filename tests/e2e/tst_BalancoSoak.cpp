@@ -930,6 +930,8 @@ TEST(BalancoSoak, ReadsKeptThroughALinkDropTheTraceCouldNotTellAreTheRulesOnly)
             Caso { "the trace could tell", { m(200), m(230) }, { apresentado(5, "1", 101) }, 0 },
             Caso { "a card before the drop is not the rule's", { m(90), m(130) },
                 { apresentado(5, "1", 95) }, 0 },
+            Caso { "one sent as the link drops (a second before) is", { m(90), m(130) },
+                { apresentado(5, "1", 99) }, 1 },
             Caso { "nor one after the return", { m(90), m(130) }, { apresentado(5, "1", 107) }, 0 },
             Caso {
                 "nor one at another terminal", { m(90), m(130) }, { apresentado(6, "1", 101) }, 0 },

@@ -1004,6 +1004,10 @@ QList<LeiturasAntigas> LeiturasAntigasDeInicios(const QList<LeiturasAntigas> &to
     return r;
 }
 
+namespace {
+constexpr qint64 kLeituraEmVooMs = 1000;
+} // namespace
+
 QList<LeiturasAntigas> LeiturasNaQuedaSemRastro(const QList<QuedaLigacao> &quedas,
     const QList<QDateTime> &semRastro, const QList<CartaoApresentado> &semDecisao)
 {
@@ -1014,8 +1018,11 @@ QList<LeiturasAntigas> LeiturasNaQuedaSemRastro(const QList<QuedaLigacao> &queda
             cego = cego || (q.volta >= semRastro[e] && q.volta <= semRastro[e + 1]);
         if (!cego)
             continue;
+        // A read sent as the link drops (up to a second before the run
+        // dropped it) reaches the monitor only once the link is back.
+        const QDateTime desde = q.inicio.addMSecs(-kLeituraEmVooMs);
         const auto naQueda = [&](const CartaoApresentado &c) {
-            return c.terminal == q.terminal && c.quando >= q.inicio && c.quando <= q.volta;
+            return c.terminal == q.terminal && c.quando >= desde && c.quando <= q.volta;
         };
         if (const qint64 n = std::count_if(semDecisao.begin(), semDecisao.end(), naQueda); n > 0)
             r.append({ q.volta, q.terminal, n });
