@@ -398,7 +398,7 @@ void GravadorRegistros::RegistrarLiberacao(
     CZarvo &zarvo, Liberacao::Tipo tipo, quint8 porta, qint64 janelaMs)
 {
     concluirExportada(zarvo.Configuracao().Numero);
-    if (!gravarSemSensorInterrompida(zarvo.Configuracao().Numero))
+    if (!gravarPassagemInterrompida(zarvo.Configuracao().Numero))
         concluirEmCurso(zarvo.Configuracao().Numero);
     m_respostaAguardada.erase(zarvo.Configuracao().Numero);
     m_identidadeDoAcesso.erase(zarvo.Configuracao().Numero);
@@ -533,7 +533,7 @@ void GravadorRegistros::concluirEmCurso(quint8 numZarvo, bool comPassagem)
             << "is settled, its mark not written:" << liberacoes().erro();
 }
 
-bool GravadorRegistros::gravarSemSensorInterrompida(quint8 numZarvo)
+bool GravadorRegistros::gravarPassagemInterrompida(quint8 numZarvo)
 {
     // A release that did not go out is settled at once (ConcluirLiberacao),
     // and a run that reaches its state 40 records the passage: one still
@@ -985,7 +985,7 @@ void GravadorRegistros::VencerLiberacoes(quint8 numZarvo, const QDateTime &agora
     DiarioLiberacoes &d = liberacoes();
     if (d.abertas().empty() && d.passadas().empty())
         return;
-    (void)gravarSemSensorInterrompida(numZarvo);
+    (void)gravarPassagemInterrompida(numZarvo);
     const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
     std::vector<qint64> vencidas;
     for (const auto &[numero, l] : d.abertas()) {

@@ -314,11 +314,13 @@ private:
     // (see ExportacaoAdiada).
     void adiarExportacao(qint64 numero, const QDateTime &momento);
     // The access under way at the terminal ended before its state 40 (the
-    // link dropped during the granted message): a release to a door without
-    // a sensor that the terminal had (Liberacao::chegouAoTerminal) is a
-    // passage all the same, stored now; one it never had is settled without
-    // a passage. True when there was such a release.
-    bool gravarSemSensorInterrompida(quint8 numZarvo);
+    // link dropped during the granted message, or an answer lost sent the
+    // terminal back to its configuration): a release to a door without a
+    // sensor that the terminal had (Liberacao::chegouAoTerminal), or one whose
+    // door's opening was heard and noted for it, is a passage all the same,
+    // stored now; one the terminal never had is settled without a passage.
+    // True when there was such a release.
+    bool gravarPassagemInterrompida(quint8 numZarvo);
     // The release to a door without a sensor never reached the terminal by
     // what its library said: settled, no passage.
     void semPassagemNaoRecebida(const Liberacao &liberacao);

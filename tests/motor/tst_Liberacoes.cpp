@@ -2167,6 +2167,31 @@ protected:
             { Ana })
             .toInt();
     }
+    // Ana's card at the door with a sensor, then again while the door she
+    // opened stands open (her row at once); then the door's step is held as
+    // a busy monitor holds it, so the door's reports are heard, not read,
+    // until soltarPorta().
+    void anaDuasVezesComAPortaRetida(CZarvo &z)
+    {
+        ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+        ASSERT_TRUE(chegou(z, estEsperaAbrirPorta)) << rastro().toStdString();
+        ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 open")), QStringLiteral("OK"));
+        ASSERT_TRUE(chegou(z, estEsperaFecharPorta)) << rastro().toStdString();
+        ASSERT_TRUE(esperar([&] { return bilhetesDeAna() == 1; }, 30000)) << rastro().toStdString();
+        ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+        ASSERT_TRUE(esperar([&] { return bilhetesDeAna() == 2; }, 30000)) << rastro().toStdString();
+        ASSERT_TRUE(chegou(z, estEsperaFecharPorta)) << rastro().toStdString();
+        m_portaRetida = true;
+        const COLZarvo::Passo fechar = colecao->PassoDe(estEsperaFecharPorta);
+        colecao->DefinirPasso(estEsperaFecharPorta, [this, fechar](CZarvo &t) {
+            if (!m_portaRetida)
+                fechar(t);
+        });
+    }
+    void soltarPorta() { m_portaRetida = false; }
+
+private:
+    bool m_portaRetida = false;
 };
 
 // Ana's card at the door, and a fault of the line at the release. The
@@ -2574,22 +2599,7 @@ TEST_P(LiberacoesEventos, AReopeningHeardBeforeTheClockWasSetAgainIsStillItsRele
     // spare on a loaded machine.
     ASSERT_NO_FATAL_FAILURE(iniciar(true, { { QStringLiteral("TempoPorta1"), 4 } }));
     CZarvo &z = zarvo(1);
-    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
-    ASSERT_TRUE(chegou(z, estEsperaAbrirPorta)) << rastro().toStdString();
-    ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 open")), QStringLiteral("OK"));
-    ASSERT_TRUE(chegou(z, estEsperaFecharPorta)) << rastro().toStdString();
-    ASSERT_TRUE(esperar([&] { return bilhetesDeAna() == 1; }, 30000)) << rastro().toStdString();
-    // Released while the door stands open: her row at once.
-    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
-    ASSERT_TRUE(esperar([&] { return bilhetesDeAna() == 2; }, 30000)) << rastro().toStdString();
-    ASSERT_TRUE(chegou(z, estEsperaFecharPorta)) << rastro().toStdString();
-    // The monitor busy: the door's reports are heard, not read.
-    bool ocupado = true;
-    const COLZarvo::Passo fechar = colecao->PassoDe(estEsperaFecharPorta);
-    colecao->DefinirPasso(estEsperaFecharPorta, [&, fechar](CZarvo &t) {
-        if (!ocupado)
-            fechar(t);
-    });
+    ASSERT_NO_FATAL_FAILURE(anaDuasVezesComAPortaRetida(z));
     const quint64 acertos = z.AcertosRelogio();
     const size_t naFila = z.Fila().size();
     for (const char *c : { "door 1 1 close", "door 1 1 open", "door 1 1 close" })
@@ -2602,7 +2612,7 @@ TEST_P(LiberacoesEventos, AReopeningHeardBeforeTheClockWasSetAgainIsStillItsRele
     // A command's answer lost: the terminal is configured again, its clock
     // set, before its reports are read.
     colecao->Timeout(1, ComandoZarvo::ManterConexao);
-    ocupado = false;
+    soltarPorta();
     ASSERT_TRUE(esperar(
         [&] {
             return z.AcertosRelogio() > acertos && z.Fila().empty()
@@ -2627,27 +2637,14 @@ TEST_P(LiberacoesEventos, AReopeningHeardBeforeTheNextReleaseIsNotItsOpening)
 {
     ASSERT_NO_FATAL_FAILURE(iniciar(true, { { QStringLiteral("TempoPorta1"), 4 } }));
     CZarvo &z = zarvo(1);
-    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
-    ASSERT_TRUE(chegou(z, estEsperaAbrirPorta)) << rastro().toStdString();
-    ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 open")), QStringLiteral("OK"));
-    ASSERT_TRUE(chegou(z, estEsperaFecharPorta)) << rastro().toStdString();
-    ASSERT_TRUE(esperar([&] { return bilhetesDeAna() == 1; }, 30000)) << rastro().toStdString();
-    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
-    ASSERT_TRUE(esperar([&] { return bilhetesDeAna() == 2; }, 30000)) << rastro().toStdString();
-    ASSERT_TRUE(chegou(z, estEsperaFecharPorta)) << rastro().toStdString();
-    bool ocupado = true;
-    const COLZarvo::Passo fechar = colecao->PassoDe(estEsperaFecharPorta);
-    colecao->DefinirPasso(estEsperaFecharPorta, [&, fechar](CZarvo &t) {
-        if (!ocupado)
-            fechar(t);
-    });
+    ASSERT_NO_FATAL_FAILURE(anaDuasVezesComAPortaRetida(z));
     const size_t naFila = z.Fila().size();
     for (const char *c : { "card 1 1 1001 1", "door 1 1 close", "door 1 1 open", "door 1 1 close" })
         ASSERT_EQ(sim->controle(QString::fromLatin1(c)), QStringLiteral("OK"));
     ASSERT_TRUE(esperar([&] { return z.Fila().size() >= naFila + 3; }, 10000))
         << z.Fila().size() << rastro().toStdString();
     colecao->Timeout(1, ComandoZarvo::ManterConexao);
-    ocupado = false;
+    soltarPorta();
     // Her third card is released, the door taken for closed; the queued
     // reopening is read while the release waits for its door.
     ASSERT_TRUE(esperar(
