@@ -132,6 +132,49 @@ private:
     bool m_montado = false;
 };
 
+// A file-size limit on this process, as `ulimit -f` sets one: a write past
+// it fails (EFBIG) instead of ending the program. Lifted when the object
+// goes, also when a failed assertion leaves the test early.
+class LimiteDeArquivo
+{
+public:
+    LimiteDeArquivo()
+        : m_sinalAntes(::signal(SIGXFSZ, SIG_IGN))
+    {
+        EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &m_antes), 0);
+    }
+    ~LimiteDeArquivo()
+    {
+        (void)::setrlimit(RLIMIT_FSIZE, &m_antes);
+        ::signal(SIGXFSZ, m_sinalAntes);
+    }
+    LimiteDeArquivo(const LimiteDeArquivo &) = delete;
+    LimiteDeArquivo &operator=(const LimiteDeArquivo &) = delete;
+
+    // Writes past `bytes` refused.
+    void limitar(rlim_t bytes)
+    {
+        struct rlimit l = m_antes;
+        l.rlim_cur = bytes;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &l), 0);
+    }
+    void levantar() { ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &m_antes), 0); }
+    // Every write refused, or none.
+    void recusar(bool recusa)
+    {
+        if (recusa)
+            limitar(1);
+        else
+            levantar();
+    }
+
+private:
+    decltype(::signal(SIGXFSZ, SIG_IGN)) m_sinalAntes;
+    struct rlimit m_antes
+    {
+    };
+};
+
 class Liberacoes : public Acesso
 {
 protected:
@@ -730,18 +773,7 @@ TEST_P(Liberacoes, AReopeningReadLateIsItsReleasesWhateverTheCardWaitedInTheTerm
         { "the card waited 10 s, its release's journal line refused", 10000, 300, false, 0, 2,
             true },
     };
-    // A write past the limit fails (EFBIG) instead of ending the program.
-    const auto sinalAntes = ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limiteAntes
-    {
-    };
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limiteAntes), 0);
-    const auto limitar = [&](bool recusar) {
-        struct rlimit l = limiteAntes;
-        if (recusar)
-            l.rlim_cur = 1;
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &l), 0);
-    };
+    LimiteDeArquivo limite;
     quint8 n = 0;
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -765,10 +797,10 @@ TEST_P(Liberacoes, AReopeningReadLateIsItsReleasesWhateverTheCardWaitedInTheTerm
             ASSERT_TRUE(ambiente->motor.apresentarCartao(n, 1, QStringLiteral("1001"), 1));
         }
         if (c.diarioRecusa)
-            limitar(true);
+            limite.recusar(true);
         ate(z, estBipCurtoAcessoLiberadoValidaAcesso);
         if (c.diarioRecusa)
-            limitar(false);
+            limite.recusar(false);
         avancar(c.aberturaMs);
         ASSERT_TRUE(ambiente->motor.porta(n, 1, true));
         avancar(1500);
@@ -792,7 +824,6 @@ TEST_P(Liberacoes, AReopeningReadLateIsItsReleasesWhateverTheCardWaitedInTheTerm
         EXPECT_EQ(portasArrombadas(), c.arrombadas) << debug.toStdString();
         EXPECT_EQ(bilhetesDeAna(n), c.bilhetes) << debug.toStdString();
     }
-    ::signal(SIGXFSZ, sinalAntes);
 }
 
 // The verdict on an opening read late, from the terminal's stamps against
@@ -1898,18 +1929,7 @@ TEST_P(Liberacoes, EachReleaseHasOneRowWhereverItsRoadToTheRowEnds)
         { Onde::PortaAberta, "a door that stands open" },
         { Onde::SemSensor, "a door without a sensor" },
     };
-    // A write past the limit fails (EFBIG) instead of ending the program.
-    const auto sinalAntes = ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limiteAntes
-    {
-    };
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limiteAntes), 0);
-    const auto limitar = [&](bool recusar) {
-        struct rlimit l = limiteAntes;
-        if (recusar)
-            l.rlim_cur = 1;
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &l), 0);
-    };
+    LimiteDeArquivo limite;
     quint8 n = 0;
     for (const auto &[onde, nomeLugar] : lugares) {
         SCOPED_TRACE(nomeLugar);
@@ -1979,7 +1999,7 @@ TEST_P(Liberacoes, EachReleaseHasOneRowWhereverItsRoadToTheRowEnds)
                     } else if (fim == Fim::Encerrada) {
                         conexao().fechar();
                     } else {
-                        limitar(true);
+                        limite.recusar(true);
                     }
                 });
                 std::optional<platform::database::ErroBanco> erroDoPasso;
@@ -2009,7 +2029,7 @@ TEST_P(Liberacoes, EachReleaseHasOneRowWhereverItsRoadToTheRowEnds)
                 ++esperadas;
                 for (int i = 0; i < 400 && !erroDoPasso && !(terminou && fim == Fim::Morta); ++i) {
                     if (fim == Fim::Recusada && terminou && ++passosRecusados == 8)
-                        limitar(false);
+                        limite.recusar(false);
                     liberada = liberada || !gravador().LiberacoesAbertas().empty() || terminou;
                     if (liberada && z.EstadoAtual() == estEsperaCartao
                         && (fim != Fim::Recusada || !terminou || passosRecusados >= 8))
@@ -2030,7 +2050,7 @@ TEST_P(Liberacoes, EachReleaseHasOneRowWhereverItsRoadToTheRowEnds)
                 gravador().DefinirPontoDeTeste({});
                 ASSERT_TRUE(terminou) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
                 if (fim == Fim::Recusada) {
-                    limitar(false);
+                    limite.recusar(false);
                     // Room again: what waited in memory reaches the files and
                     // the database before the run ends.
                     for (int i = 0;
@@ -2058,8 +2078,6 @@ TEST_P(Liberacoes, EachReleaseHasOneRowWhereverItsRoadToTheRowEnds)
             }
         }
     }
-    limitar(false);
-    ::signal(SIGXFSZ, sinalAntes);
 }
 
 // The station ends on a lost connection while a released door stands open
@@ -2713,6 +2731,17 @@ TEST_P(LiberacoesEventos, ADoorOpenedForAReleaseWhoseAcknowledgementWasLostIsIts
 
 PORTARIS_AMBOS_MOTORES(LiberacoesEventos);
 
+// A release to terminal 1's door 1 at `momento`, with a window of 4.5 s.
+DiarioLiberacoes::Liberacao liberacaoDaPorta1(const QDateTime &momento)
+{
+    DiarioLiberacoes::Liberacao l;
+    l.numZarvo = 1;
+    l.porta = 1;
+    l.momento = momento;
+    l.janelaMs = 4500;
+    return l;
+}
+
 // The station's operators share its journals: a second operator's monitor
 // must be able to append to the journal and give back or take again its
 // room, whatever the umask the first was started with.
@@ -2811,11 +2840,7 @@ TEST(JournalFiles, TheMomentOfAReleasesRowOutlivesTheJournalBeingWrittenAnew)
     {
         DiarioLiberacoes diario(arquivo);
         ASSERT_TRUE(diario.carregar());
-        Liberacao l;
-        l.numZarvo = 1;
-        l.porta = 1;
-        l.momento = liberada;
-        l.janelaMs = 4500;
+        const Liberacao l = liberacaoDaPorta1(liberada);
         comBilhete = diario.registrar(l);
         semBilhete = diario.registrar(l);
         ASSERT_GT(comBilhete, 0);
@@ -2863,29 +2888,18 @@ TEST(JournalFiles, AMomentTheJournalRefusedIsNotTakenAsNoted)
     ASSERT_TRUE(pasta.isValid());
     const QString arquivo = pasta.filePath(QStringLiteral("liberacoes"));
     const QDateTime liberada(QDate(2026, 12, 30), QTime(12, 0));
-    const auto sinalAntes = ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit antes
-    {
-    };
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &antes), 0);
+    LimiteDeArquivo limite;
     DiarioLiberacoes diario(arquivo);
     ASSERT_TRUE(diario.carregar());
-    Liberacao l;
-    l.numZarvo = 1;
-    l.porta = 1;
-    l.momento = liberada;
-    l.janelaMs = 4500;
+    Liberacao l = liberacaoDaPorta1(liberada);
     const qint64 numero = diario.registrar(l);
     ASSERT_GT(numero, 0);
     diario.sincronizar();
-    struct rlimit limite = antes;
-    limite.rlim_cur = rlim_t(QFileInfo(arquivo).size());
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limite), 0);
+    ASSERT_NO_FATAL_FAILURE(limite.limitar(rlim_t(QFileInfo(arquivo).size())));
     const bool primeira = diario.marcarBilhete(numero, liberada.addSecs(-1));
     const bool segunda = diario.marcarBilhete(numero, liberada.addSecs(-1));
     const bool noMeio = diario.abertas().at(numero).momentoBilhete.isValid();
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &antes), 0);
-    ::signal(SIGXFSZ, sinalAntes);
+    ASSERT_NO_FATAL_FAILURE(limite.levantar());
     EXPECT_FALSE(primeira);
     EXPECT_FALSE(segunda) << "refused again: said again, not taken as done";
     EXPECT_FALSE(noMeio) << "not noted while the file refuses it";
@@ -2908,29 +2922,18 @@ TEST(JournalFiles, AReleaseTheJournalRefusedIsKeptAndWrittenOnceTheFileTakesLine
     ASSERT_TRUE(pasta.isValid());
     const QString arquivo = pasta.filePath(QStringLiteral("liberacoes"));
     const QDateTime liberada(QDate(2026, 12, 30), QTime(12, 0));
-    const auto sinalAntes = ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit antes
-    {
-    };
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &antes), 0);
+    LimiteDeArquivo limite;
     DiarioLiberacoes diario(arquivo);
     ASSERT_TRUE(diario.carregar());
-    Liberacao l;
-    l.numZarvo = 1;
-    l.porta = 1;
-    l.momento = liberada;
-    l.janelaMs = 4500;
+    Liberacao l = liberacaoDaPorta1(liberada);
     const qint64 primeira = diario.registrar(l);
     ASSERT_FALSE(diario.linhaRecusada());
     diario.sincronizar();
-    struct rlimit limite = antes;
-    limite.rlim_cur = rlim_t(QFileInfo(arquivo).size());
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limite), 0);
+    ASSERT_NO_FATAL_FAILURE(limite.limitar(rlim_t(QFileInfo(arquivo).size())));
     l.numZarvo = 2;
     const qint64 recusada = diario.registrar(l);
     const bool recusou = diario.linhaRecusada();
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &antes), 0);
-    ::signal(SIGXFSZ, sinalAntes);
+    ASSERT_NO_FATAL_FAILURE(limite.levantar());
     EXPECT_TRUE(recusou);
     ASSERT_GT(recusada, primeira);
     EXPECT_EQ(diario.abertas().count(recusada), 1u) << "kept by the run";
