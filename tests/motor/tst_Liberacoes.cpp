@@ -2731,6 +2731,16 @@ TEST_P(LiberacoesEventos, ADoorOpenedForAReleaseWhoseAcknowledgementWasLostIsIts
 
 PORTARIS_AMBOS_MOTORES(LiberacoesEventos);
 
+// A journal of its own in a temporary folder, and a file-size limit to set
+// on it.
+struct DiarioSobLimite
+{
+    QTemporaryDir pasta;
+    QString arquivo = pasta.filePath(QStringLiteral("liberacoes"));
+    LimiteDeArquivo limite;
+    DiarioLiberacoes diario { arquivo };
+};
+
 // A release to terminal 1's door 1 at `momento`, with a window of 4.5 s.
 DiarioLiberacoes::Liberacao liberacaoDaPorta1(const QDateTime &momento)
 {
@@ -2883,29 +2893,25 @@ TEST(JournalFiles, TheMomentOfAReleasesRowOutlivesTheJournalBeingWrittenAnew)
 // the first try the file takes notes it for the next start to read.
 TEST(JournalFiles, AMomentTheJournalRefusedIsNotTakenAsNoted)
 {
-    using Liberacao = DiarioLiberacoes::Liberacao;
-    QTemporaryDir pasta;
-    ASSERT_TRUE(pasta.isValid());
-    const QString arquivo = pasta.filePath(QStringLiteral("liberacoes"));
+    DiarioSobLimite d;
+    ASSERT_TRUE(d.pasta.isValid());
+    ASSERT_TRUE(d.diario.carregar());
     const QDateTime liberada(QDate(2026, 12, 30), QTime(12, 0));
-    LimiteDeArquivo limite;
-    DiarioLiberacoes diario(arquivo);
-    ASSERT_TRUE(diario.carregar());
-    Liberacao l = liberacaoDaPorta1(liberada);
-    const qint64 numero = diario.registrar(l);
+    DiarioLiberacoes::Liberacao l = liberacaoDaPorta1(liberada);
+    const qint64 numero = d.diario.registrar(l);
     ASSERT_GT(numero, 0);
-    diario.sincronizar();
-    ASSERT_NO_FATAL_FAILURE(limite.limitar(rlim_t(QFileInfo(arquivo).size())));
-    const bool primeira = diario.marcarBilhete(numero, liberada.addSecs(-1));
-    const bool segunda = diario.marcarBilhete(numero, liberada.addSecs(-1));
-    const bool noMeio = diario.abertas().at(numero).momentoBilhete.isValid();
-    ASSERT_NO_FATAL_FAILURE(limite.levantar());
+    d.diario.sincronizar();
+    ASSERT_NO_FATAL_FAILURE(d.limite.limitar(rlim_t(QFileInfo(d.arquivo).size())));
+    const bool primeira = d.diario.marcarBilhete(numero, liberada.addSecs(-1));
+    const bool segunda = d.diario.marcarBilhete(numero, liberada.addSecs(-1));
+    const bool noMeio = d.diario.abertas().at(numero).momentoBilhete.isValid();
+    ASSERT_NO_FATAL_FAILURE(d.limite.levantar());
     EXPECT_FALSE(primeira);
     EXPECT_FALSE(segunda) << "refused again: said again, not taken as done";
     EXPECT_FALSE(noMeio) << "not noted while the file refuses it";
-    EXPECT_TRUE(diario.marcarBilhete(numero, liberada.addSecs(-1)));
-    diario.sincronizar();
-    DiarioLiberacoes lido(arquivo);
+    EXPECT_TRUE(d.diario.marcarBilhete(numero, liberada.addSecs(-1)));
+    d.diario.sincronizar();
+    DiarioLiberacoes lido(d.arquivo);
     ASSERT_TRUE(lido.carregar());
     ASSERT_EQ(lido.abertas().count(numero), 1u);
     EXPECT_EQ(lido.abertas().at(numero).momentoBilhete, liberada.addSecs(-1));
@@ -2917,36 +2923,32 @@ TEST(JournalFiles, AMomentTheJournalRefusedIsNotTakenAsNoted)
 // a start after a kill to find.
 TEST(JournalFiles, AReleaseTheJournalRefusedIsKeptAndWrittenOnceTheFileTakesLinesAgain)
 {
-    using Liberacao = DiarioLiberacoes::Liberacao;
-    QTemporaryDir pasta;
-    ASSERT_TRUE(pasta.isValid());
-    const QString arquivo = pasta.filePath(QStringLiteral("liberacoes"));
+    DiarioSobLimite d;
+    ASSERT_TRUE(d.pasta.isValid());
+    ASSERT_TRUE(d.diario.carregar());
     const QDateTime liberada(QDate(2026, 12, 30), QTime(12, 0));
-    LimiteDeArquivo limite;
-    DiarioLiberacoes diario(arquivo);
-    ASSERT_TRUE(diario.carregar());
-    Liberacao l = liberacaoDaPorta1(liberada);
-    const qint64 primeira = diario.registrar(l);
-    ASSERT_FALSE(diario.linhaRecusada());
-    diario.sincronizar();
-    ASSERT_NO_FATAL_FAILURE(limite.limitar(rlim_t(QFileInfo(arquivo).size())));
+    DiarioLiberacoes::Liberacao l = liberacaoDaPorta1(liberada);
+    const qint64 primeira = d.diario.registrar(l);
+    ASSERT_FALSE(d.diario.linhaRecusada());
+    d.diario.sincronizar();
+    ASSERT_NO_FATAL_FAILURE(d.limite.limitar(rlim_t(QFileInfo(d.arquivo).size())));
     l.numZarvo = 2;
-    const qint64 recusada = diario.registrar(l);
-    const bool recusou = diario.linhaRecusada();
-    ASSERT_NO_FATAL_FAILURE(limite.levantar());
+    const qint64 recusada = d.diario.registrar(l);
+    const bool recusou = d.diario.linhaRecusada();
+    ASSERT_NO_FATAL_FAILURE(d.limite.levantar());
     EXPECT_TRUE(recusou);
     ASSERT_GT(recusada, primeira);
-    EXPECT_EQ(diario.abertas().count(recusada), 1u) << "kept by the run";
+    EXPECT_EQ(d.diario.abertas().count(recusada), 1u) << "kept by the run";
     {
-        DiarioLiberacoes lido(arquivo);
+        DiarioLiberacoes lido(d.arquivo);
         ASSERT_TRUE(lido.carregar());
         EXPECT_EQ(lido.abertas().count(recusada), 0u) << "not in the file yet";
     }
     l.numZarvo = 3;
-    const qint64 depois = diario.registrar(l);
-    EXPECT_FALSE(diario.linhaRecusada());
-    diario.sincronizar();
-    DiarioLiberacoes lido(arquivo);
+    const qint64 depois = d.diario.registrar(l);
+    EXPECT_FALSE(d.diario.linhaRecusada());
+    d.diario.sincronizar();
+    DiarioLiberacoes lido(d.arquivo);
     ASSERT_TRUE(lido.carregar());
     for (const qint64 numero : { primeira, recusada, depois })
         EXPECT_EQ(lido.abertas().count(numero), 1u) << numero;
