@@ -282,11 +282,14 @@ void frmMain::Form_Load()
         qCInfo(lcPrincipal) << "terminals in the tree:" << m_zarvos->Count();
     } else {
         qCInfo(lcPrincipal) << "no active terminal registered";
-        // Said without waiting for a click: the window is still being
-        // built, and the terminals registered from now on are served by
-        // the loop this box would hold up.
-        modGlobal::AvisarMensagem(modInternacional::CarregarTexto(kNenhumZarvo),
-            modGlobal::vbInformation, modInternacional::CarregarTexto(kTitulo));
+        // Said without waiting for a click: the terminals registered from
+        // now on are served by the loop this box would hold up. Said once
+        // the window is shown, above it: a box shown while the window is
+        // still being built opens behind it.
+        QTimer::singleShot(0, this, [] {
+            modGlobal::AvisarMensagem(modInternacional::CarregarTexto(kNenhumZarvo),
+                modGlobal::vbInformation, modInternacional::CarregarTexto(kTitulo));
+        });
     }
 }
 

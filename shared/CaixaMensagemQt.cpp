@@ -179,7 +179,18 @@ qint32 CaixaMensagemQt::Mostrar(const PedidoMensagem &pedido)
 
 void CaixaMensagemQt::Avisar(const PedidoMensagem &pedido)
 {
-    QMessageBox *caixa = Montar(pedido, m_pai).release();
+    // A notice with no window of its own stands above the program's main
+    // window: left a window of its own, the main window, shown and made the
+    // active one beside it, covers it, and nothing else would show it.
+    QWidget *pai = m_pai ? m_pai.data() : QApplication::activeWindow();
+    if (!pai) {
+        const QWidgetList janelas = QApplication::topLevelWidgets();
+        const auto principal = std::find_if(janelas.cbegin(), janelas.cend(),
+            [](const QWidget *j) { return j->isVisible() && j->inherits("QMainWindow"); });
+        if (principal != janelas.cend())
+            pai = *principal;
+    }
+    QMessageBox *caixa = Montar(pedido, pai).release();
     caixa->setAttribute(Qt::WA_DeleteOnClose);
     caixa->setWindowModality(Qt::NonModal);
     caixa->show();

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -172,21 +173,39 @@ std::uint32_t TelaComGerenciador::janelaAtiva() const
     return janelaDaRaiz("_NET_ACTIVE_WINDOW");
 }
 
-bool TelaComGerenciador::gerenciada(std::uint32_t janela) const
+std::vector<std::uint32_t> TelaComGerenciador::janelasDaRaiz(const char *propriedade) const
 {
     const xcb_window_t raiz = xcb_setup_roots_iterator(xcb_get_setup(m_x)).data->root;
-    xcb_get_property_reply_t *r = xcb_get_property_reply(m_x,
-        xcb_get_property(m_x, 0, raiz, atomo("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 4096),
-        nullptr);
-    bool achada = false;
+    xcb_get_property_reply_t *r = xcb_get_property_reply(
+        m_x, xcb_get_property(m_x, 0, raiz, atomo(propriedade), XCB_ATOM_WINDOW, 0, 4096), nullptr);
+    std::vector<std::uint32_t> janelas;
     if (r) {
-        const auto *janelas = static_cast<const std::uint32_t *>(xcb_get_property_value(r));
-        const int n = xcb_get_property_value_length(r) / 4;
-        for (int i = 0; i < n && !achada; ++i)
-            achada = janelas[i] == janela;
+        const auto *valor = static_cast<const std::uint32_t *>(xcb_get_property_value(r));
+        janelas.assign(valor, valor + xcb_get_property_value_length(r) / 4);
     }
     std::free(r);
-    return achada;
+    return janelas;
+}
+
+bool TelaComGerenciador::gerenciada(std::uint32_t janela) const
+{
+    const std::vector<std::uint32_t> janelas = janelasDaRaiz("_NET_CLIENT_LIST");
+    return std::find(janelas.cbegin(), janelas.cend(), janela) != janelas.cend();
+}
+
+QStringList TelaComGerenciador::titulosEmpilhados() const
+{
+    QStringList titulos;
+    const std::uint32_t utf8 = atomo("UTF8_STRING");
+    for (const std::uint32_t janela : janelasDaRaiz("_NET_CLIENT_LIST_STACKING")) {
+        xcb_get_property_reply_t *r = xcb_get_property_reply(
+            m_x, xcb_get_property(m_x, 0, janela, atomo("_NET_WM_NAME"), utf8, 0, 1024), nullptr);
+        titulos << (r ? QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(r)),
+                        xcb_get_property_value_length(r))
+                      : QString());
+        std::free(r);
+    }
+    return titulos;
 }
 
 void TelaComGerenciador::sincronizar() const

@@ -7,10 +7,12 @@
 // them are skipped with the reason.
 
 #include <QString>
+#include <QStringList>
 
 #include <sys/types.h>
 
 #include <cstdint>
+#include <vector>
 
 struct xcb_connection_t;
 
@@ -34,6 +36,9 @@ public:
     std::uint32_t janelaAtiva() const;
     // Whether the manager manages the window (lists it among its clients).
     bool gerenciada(std::uint32_t janela) const;
+    // The titles of the windows the manager manages, from the bottom-most
+    // to the top-most, as it stacks them.
+    QStringList titulosEmpilhados() const;
     // Asks the manager to close a window, as its close button does.
     void fecharPeloGerenciador(std::uint32_t janela) const;
     // Asks the manager to make a window the active one, as a click on it or
@@ -49,6 +54,8 @@ private:
     std::uint32_t atomo(const char *nome) const;
     // The root window's property of one window id (0 when it has none).
     std::uint32_t janelaDaRaiz(const char *propriedade) const;
+    // The root window's property that lists windows.
+    std::vector<std::uint32_t> janelasDaRaiz(const char *propriedade) const;
 
     pid_t m_xvfb = -1;
     pid_t m_openbox = -1;

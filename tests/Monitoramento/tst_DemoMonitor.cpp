@@ -6,6 +6,9 @@
 #include "../ProgramaSqlite3.h"
 #include "../VariavelDeAmbiente.h"
 #include "ProgramaMonitor.h"
+#ifdef PORTARIS_TELA_COM_GERENCIADOR
+#include "../Client/TelaComGerenciador.h"
+#endif
 
 #include <CCifrel.h>
 #include <modRegistry.h>
@@ -238,6 +241,30 @@ TEST(DemoMonitor, ASerialPortThatDoesNotOpenIsSaidAndTriedAgain)
     EXPECT_EQ(monitor.exitCode(), 0) << saida.toStdString();
 }
 
+// The demo's site in the folder, its database holding no terminal yet (a
+// new site's).
+void prepararSemTerminais(const QTemporaryDir &pasta, const QProcessEnvironment &ambiente)
+{
+    QProcess preparar;
+    preparar.setProcessEnvironment(ambiente);
+    preparar.start(portaris::teste::CaminhoConstruido(PORTARIS_DEMO),
+        { QStringLiteral("--folder"), pasta.path() });
+    ASSERT_TRUE(preparar.waitForFinished(60000));
+    ASSERT_EQ(preparar.exitCode(), 0) << preparar.readAllStandardError().toStdString();
+    const AplicacaoDoDriver aplicacao;
+    {
+        QSqlDatabase db
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("vazio"));
+        db.setDatabaseName(pasta.filePath(QStringLiteral("Portaris.db")));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const char *sql : { "DELETE FROM IntertravamentosDados", "DELETE FROM ArquivosZarvos",
+                 "DELETE FROM Zarvos" })
+            ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << sql;
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("vazio"));
+}
+
 // A new site's database holds no terminal yet. On a display the monitor says
 // so in a box that asks nothing: its window opens and serves the terminals
 // registered later, whoever clicks the box or not. (The minimal platform is
@@ -249,26 +276,7 @@ TEST(DemoMonitor, WithoutTerminalsOnADisplayTheWindowOpensWithoutWaitingForAClic
     ASSERT_TRUE(pasta.isValid());
     QProcessEnvironment ambiente = ambienteDemo(pasta);
     ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("minimal"));
-    QProcess preparar;
-    preparar.setProcessEnvironment(ambiente);
-    preparar.start(portaris::teste::CaminhoConstruido(PORTARIS_DEMO),
-        { QStringLiteral("--folder"), pasta.path() });
-    ASSERT_TRUE(preparar.waitForFinished(60000));
-    ASSERT_EQ(preparar.exitCode(), 0) << preparar.readAllStandardError().toStdString();
-    {
-        const AplicacaoDoDriver aplicacao;
-        {
-            QSqlDatabase db
-                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("vazio"));
-            db.setDatabaseName(pasta.filePath(QStringLiteral("Portaris.db")));
-            ASSERT_TRUE(db.open());
-            QSqlQuery q(db);
-            for (const char *sql : { "DELETE FROM IntertravamentosDados",
-                     "DELETE FROM ArquivosZarvos", "DELETE FROM Zarvos" })
-                ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << sql;
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("vazio"));
-    }
+    ASSERT_NO_FATAL_FAILURE(prepararSemTerminais(pasta, ambiente));
 
     QProcess monitor;
     QByteArray saida;
@@ -279,6 +287,53 @@ TEST(DemoMonitor, WithoutTerminalsOnADisplayTheWindowOpensWithoutWaitingForAClic
     ASSERT_TRUE(monitor.waitForFinished(30000));
     EXPECT_EQ(monitor.exitStatus(), QProcess::NormalExit);
 }
+
+#ifdef PORTARIS_TELA_COM_GERENCIADOR
+// The same on a station's desktop, whose window manager stacks the windows
+// and makes the main window the active one as it opens: the notice stands
+// above the main window, where the operator sees it, not behind it.
+TEST(DemoMonitor, WithoutTerminalsUnderAWindowManagerTheNoticeStandsAboveTheMainWindow)
+{
+    teste::TelaComGerenciador tela;
+    QString semTela;
+    if (!tela.iniciar(&semTela))
+        GTEST_SKIP() << "no display with a window manager: " << semTela.toStdString();
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    QProcessEnvironment ambiente = ambienteDemo(pasta);
+    ASSERT_NO_FATAL_FAILURE(prepararSemTerminais(pasta, ambiente));
+    ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    ambiente.insert(QStringLiteral("DISPLAY"), tela.display());
+
+    QProcess monitor;
+    QByteArray saida;
+    ASSERT_TRUE(abrirMonitor(monitor, ambiente, saida)) << saida.toStdString();
+    // The notice's title is the program's; the main window's goes on with
+    // its version.
+    const QString aviso = QStringLiteral("Portaris - Monitoramento");
+    QStringList empilhadas;
+    qsizetype noAviso = -1, naPrincipal = -1;
+    const QDeadlineTimer prazo(20000);
+    while (!prazo.hasExpired() && (noAviso < 0 || naPrincipal < 0 || noAviso < naPrincipal)) {
+        monitor.waitForReadyRead(100);
+        saida += monitor.readAll();
+        empilhadas = tela.titulosEmpilhados();
+        noAviso = empilhadas.lastIndexOf(aviso);
+        naPrincipal = -1;
+        for (qsizetype i = 0; i < empilhadas.size(); ++i)
+            if (empilhadas[i].startsWith(aviso) && empilhadas[i] != aviso)
+                naPrincipal = i;
+    }
+    const std::string pilha = empilhadas.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_GE(noAviso, 0) << "the notice is not shown: " << pilha;
+    EXPECT_GE(naPrincipal, 0) << "the main window is not shown: " << pilha;
+    EXPECT_GT(noAviso, naPrincipal) << "bottom to top: " << pilha;
+    ASSERT_EQ(monitor.state(), QProcess::Running) << saida.toStdString();
+    ::kill(static_cast<pid_t>(monitor.processId()), SIGTERM);
+    ASSERT_TRUE(monitor.waitForFinished(30000));
+    EXPECT_EQ(monitor.exitStatus(), QProcess::NormalExit);
+}
+#endif
 
 // The demo command's site in the folder, made once and kept (the second run
 // says so), with the scenario of its six terminals for the simulator program
