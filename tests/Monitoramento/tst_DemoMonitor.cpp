@@ -187,6 +187,37 @@ TEST(DemoMonitor, StartsThatCannotOpenTheDatabaseDoNotPushOutTheTraceOfTheRunBef
     EXPECT_EQ(QFileInfo(rastros.last()).fileName(), QStringLiteral("Debug.txt"));
 }
 
+// The demo's site made in the folder, then changed by the statements.
+void prepararDemo(const QTemporaryDir &pasta, const QProcessEnvironment &ambiente,
+    std::initializer_list<const char *> alteracoes)
+{
+    QProcess preparar;
+    preparar.setProcessEnvironment(ambiente);
+    preparar.start(portaris::teste::CaminhoConstruido(PORTARIS_DEMO),
+        { QStringLiteral("--folder"), pasta.path() });
+    ASSERT_TRUE(preparar.waitForFinished(60000));
+    ASSERT_EQ(preparar.exitCode(), 0) << preparar.readAllStandardError().toStdString();
+    const AplicacaoDoDriver aplicacao;
+    {
+        QSqlDatabase db
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("alterado"));
+        db.setDatabaseName(pasta.filePath(QStringLiteral("Portaris.db")));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const char *sql : alteracoes)
+            ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << sql;
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("alterado"));
+}
+
+// A new site's database holds no terminal yet.
+void prepararSemTerminais(const QTemporaryDir &pasta, const QProcessEnvironment &ambiente)
+{
+    prepararDemo(pasta, ambiente,
+        { "DELETE FROM IntertravamentosDados", "DELETE FROM ArquivosZarvos",
+            "DELETE FROM Zarvos" });
+}
+
 // A serial port that does not open is said in the monitor's log, and the
 // monitor goes on trying it again rather than ending with its terminals
 // unserved; a stop request ends it cleanly.
@@ -197,25 +228,8 @@ TEST(DemoMonitor, ASerialPortThatDoesNotOpenIsSaidAndTriedAgain)
     QProcessEnvironment ambiente = ambienteDemo(pasta);
     // Port 3 of the site is a device that is not there.
     ambiente.insert(QStringLiteral("PORTARIS_ZARVO_COM3"), pasta.filePath(QStringLiteral("ttyX")));
-    QProcess preparar;
-    preparar.setProcessEnvironment(ambiente);
-    preparar.start(portaris::teste::CaminhoConstruido(PORTARIS_DEMO),
-        { QStringLiteral("--folder"), pasta.path() });
-    ASSERT_TRUE(preparar.waitForFinished(60000));
-    ASSERT_EQ(preparar.exitCode(), 0) << preparar.readAllStandardError().toStdString();
-    {
-        const AplicacaoDoDriver aplicacao;
-        {
-            QSqlDatabase db
-                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("serial"));
-            db.setDatabaseName(pasta.filePath(QStringLiteral("Portaris.db")));
-            ASSERT_TRUE(db.open());
-            QSqlQuery q(db);
-            ASSERT_TRUE(
-                q.exec(QStringLiteral("UPDATE Configuracoes SET Comunicacao = 0, Porta = 3")));
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("serial"));
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        prepararDemo(pasta, ambiente, { "UPDATE Configuracoes SET Comunicacao = 0, Porta = 3" }));
 
     QProcess monitor;
     monitor.setProcessEnvironment(ambiente);
@@ -239,30 +253,6 @@ TEST(DemoMonitor, ASerialPortThatDoesNotOpenIsSaidAndTriedAgain)
     saida += monitor.readAll();
     EXPECT_EQ(monitor.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(monitor.exitCode(), 0) << saida.toStdString();
-}
-
-// The demo's site in the folder, its database holding no terminal yet (a
-// new site's).
-void prepararSemTerminais(const QTemporaryDir &pasta, const QProcessEnvironment &ambiente)
-{
-    QProcess preparar;
-    preparar.setProcessEnvironment(ambiente);
-    preparar.start(portaris::teste::CaminhoConstruido(PORTARIS_DEMO),
-        { QStringLiteral("--folder"), pasta.path() });
-    ASSERT_TRUE(preparar.waitForFinished(60000));
-    ASSERT_EQ(preparar.exitCode(), 0) << preparar.readAllStandardError().toStdString();
-    const AplicacaoDoDriver aplicacao;
-    {
-        QSqlDatabase db
-            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("vazio"));
-        db.setDatabaseName(pasta.filePath(QStringLiteral("Portaris.db")));
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        for (const char *sql : { "DELETE FROM IntertravamentosDados", "DELETE FROM ArquivosZarvos",
-                 "DELETE FROM Zarvos" })
-            ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << sql;
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("vazio"));
 }
 
 // A new site's database holds no terminal yet. On a display the monitor says
