@@ -956,6 +956,15 @@ TEST(BalancoSoak, ReadsKeptThroughALinkDropTheTraceCouldNotTellAreTheRulesOnly)
     ASSERT_TRUE(classes.count(5));
     EXPECT_EQ(classes.at(5).antigas, 2);
     EXPECT_EQ(classes.at(5).outras, 0);
+    EXPECT_TRUE(classes.at(5).semClasse.isEmpty());
+    // Without that word no rule accounts for them: the run names them.
+    const auto semPalavra
+        = BalancoSoak::ClassificarSemDecisao(apresentados, { decidido(5, "3") }, {}, {}, {}, 0);
+    ASSERT_TRUE(semPalavra.count(5));
+    EXPECT_EQ(semPalavra.at(5).outras, 2);
+    ASSERT_EQ(semPalavra.at(5).semClasse.size(), 2);
+    EXPECT_EQ(semPalavra.at(5).semClasse[0].cartao, QStringLiteral("1"));
+    EXPECT_EQ(semPalavra.at(5).semClasse[1].cartao, QStringLiteral("2"));
 }
 
 TEST(BalancoSoak, TheReadsAStartDroppedAsTooOldAreReadFromItsTrace)

@@ -917,8 +917,10 @@ std::map<int, ClassesSemDecisao> ClassificarSemDecisao(const QList<CartaoApresen
         else if (naFila.count(k) != 0) {
             ++c.fila;
             c.naFila << a;
-        } else
+        } else {
             ++c.outras;
+            c.semClasse << a;
+        }
     }
     return r;
 }

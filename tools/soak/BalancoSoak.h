@@ -527,6 +527,7 @@ struct ClassesSemDecisao
     qint64 fila = 0; // read queued when its station ended
     qint64 outras = 0; // any other
     QList<CartaoApresentado> naFila = {}; // the cards read queued when their station ended
+    QList<CartaoApresentado> semClasse = {}; // the cards of no class above (any other)
 };
 
 // Each card presented that no decision answers (CartoesSemDecisao), in one

@@ -357,6 +357,8 @@ private:
     QList<Vigiado> m_vigiados;
     // The cards read queued when their station ended (the final ledger's).
     QList<BalancoSoak::CartaoApresentado> m_naFilaNoFim;
+    // The cards no decision answers that no rule accounts for.
+    QList<BalancoSoak::CartaoApresentado> m_semClasse;
     // When each terminal's line fault ended: the reads it kept meanwhile
     // come then, judged by their age, as a start's do.
     std::map<int, QList<QDateTime>> m_retornosLigacao;
@@ -1404,15 +1406,25 @@ BalancoSoak::Contagens Soak::contagens(bool final)
             inicios[n] = l.inicios + m_retornosLigacao[n];
     leituras = BalancoSoak::LeiturasAntigasDeInicios(leituras, inicios, kPalavraDoInicioMs);
     const auto decididos = cartoesDecididos(c);
-    if (decididos)
-        leituras << BalancoSoak::LeiturasNaQuedaSemRastro(m_quedasLigacao, janelasSemRastroA(),
-            BalancoSoak::CartoesSemDecisao(m_apresentados, *decididos));
+    if (decididos) {
+        const auto semPalavra = BalancoSoak::LeiturasNaQuedaSemRastro(m_quedasLigacao,
+            janelasSemRastroA(), BalancoSoak::CartoesSemDecisao(m_apresentados, *decididos));
+        for (const BalancoSoak::LeiturasAntigas &l : semPalavra)
+            dizer(QStringLiteral("  T%1's link back at %2 while station A's trace could not grow: "
+                                 "%3 card(s) presented during the drop count as kept through it")
+                      .arg(l.terminal)
+                      .arg(l.quando.toString(QStringLiteral("HH:mm:ss.zzz")))
+                      .arg(l.quantas));
+        leituras << semPalavra;
+    }
     m_naFilaNoFim.clear();
+    m_semClasse.clear();
     for (const auto &[n, classes] : BalancoSoak::ClassificarSemDecisao(m_apresentados,
              decididos.value_or(QList<BalancoSoak::CartaoDecidido>()), finais, lidas, leituras,
              kFilaNaMorteMs, noFim)) {
         r.cartoes[n].filaNaMorte = classes.fila;
         m_naFilaNoFim << classes.naFila;
+        m_semClasse << classes.semClasse;
         r.cartoes[n].antigasNoInicio = classes.antigas;
         r.cartoes[n].outras = classes.outras;
     }
@@ -1753,6 +1765,10 @@ void Soak::nomearCartoesSemDecisao(Conexao &c, const BalancoSoak::Contagens &r)
         // until the monitor decides it: the end of that monitor soon after
         // is the first thing to hold it against.
         QStringList nota;
+        if (std::any_of(m_semClasse.begin(), m_semClasse.end(), [&](const auto &s) {
+                return s.terminal == a.terminal && s.cartao == a.cartao && s.quando == a.quando;
+            }))
+            nota << QStringLiteral("no rule accounts for it");
         if (!a.nota.isEmpty())
             nota << a.nota;
         const Lado *l = ladoDe(a.terminal);
