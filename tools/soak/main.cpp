@@ -2025,6 +2025,9 @@ int Soak::executar()
             // would have no read of its last seconds to be counted by.
             const int queda
                 = m_comCartao.value(int(m_sorte.bounded(qsizetype(m_comCartao.size()))));
+            // The drop begins no sooner than the command goes: on a loaded
+            // machine its answer may come a second or more later.
+            const QDateTime pedida = QDateTime::currentDateTime();
             if (falhas % 3 == 1 && !m_c.serial && m_queda.cartaoEm < 0
                 && m_lados[0].terminais.contains(queda) && queda != ReentradaSobTrava::kTerminal
                 && !falhasAte.contains(queda)
@@ -2036,8 +2039,8 @@ int Soak::executar()
                           .arg(kQuedaLigacaoMs / 1000));
                 m_queda = { queda, agora + kQuedaLigacaoMs + kCartaoNoRetornoMs };
                 m_retornosLigacao[queda] << QDateTime::currentDateTime().addMSecs(kQuedaLigacaoMs);
-                m_quedasLigacao.append({ queda, QDateTime::currentDateTime(),
-                    QDateTime::currentDateTime().addMSecs(kQuedaLigacaoMs) });
+                m_quedasLigacao.append(
+                    { queda, pedida, QDateTime::currentDateTime().addMSecs(kQuedaLigacaoMs) });
             } else {
                 falhasAte[falhaAleatoria()] = agora + 15000;
             }
