@@ -957,6 +957,18 @@ TEST(BalancoSoak, ReadsKeptThroughALinkDropTheTraceCouldNotTellAreTheRulesOnly)
     EXPECT_EQ(classes.at(5).antigas, 2);
     EXPECT_EQ(classes.at(5).outras, 0);
     EXPECT_TRUE(classes.at(5).semClasse.isEmpty());
+    // The word is about the cards of the drop only: a card queued at the
+    // station's end before it (presented over 5 s before the return) stays
+    // the end's, and both cards of the drop are the word's.
+    const QList<BalancoSoak::CartaoApresentado> comFila { apresentado(5, "0", 80),
+        apresentado(5, "1", 101), apresentado(5, "2", 103), apresentado(5, "3", 110) };
+    const auto comFim
+        = BalancoSoak::ClassificarSemDecisao(comFila, { decidido(5, "3") }, { { 5, { m(81) } } },
+            {}, BalancoSoak::LeiturasNaQuedaSemRastro(quedas, { m(90), m(130) }, comFila), 2000);
+    ASSERT_TRUE(comFim.count(5));
+    EXPECT_EQ(comFim.at(5).antigas, 2);
+    EXPECT_EQ(comFim.at(5).fila, 1);
+    EXPECT_EQ(comFim.at(5).outras, 0);
     // Without that word no rule accounts for them: the run names them.
     const auto semPalavra
         = BalancoSoak::ClassificarSemDecisao(apresentados, { decidido(5, "3") }, {}, {}, {}, 0);

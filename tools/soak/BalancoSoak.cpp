@@ -862,7 +862,8 @@ std::pair<std::set<ChaveCartao>, std::set<ChaveCartao>> ditasPelaEstacao(
         const auto tomar = [&](const QDateTime &limite) {
             for (auto it = apresentados.crbegin(); it != apresentados.crend() && resta > 0; ++it) {
                 const ChaveCartao k = chave(*it);
-                if (it->terminal != l.terminal || it->quando > limite || semDecisao.count(k) == 0
+                if (it->terminal != l.terminal || it->quando > limite
+                    || (l.desde.isValid() && it->quando < l.desde) || semDecisao.count(k) == 0
                     || tomadas.count(k) != 0)
                     continue;
                 tomadas.insert(k);
@@ -1027,7 +1028,7 @@ QList<LeiturasAntigas> LeiturasNaQuedaSemRastro(const QList<QuedaLigacao> &queda
             return c.terminal == q.terminal && c.quando >= desde && c.quando <= q.volta;
         };
         if (const qint64 n = std::count_if(semDecisao.begin(), semDecisao.end(), naQueda); n > 0)
-            r.append({ q.volta, q.terminal, n });
+            r.append({ q.volta, q.terminal, n, desde });
     }
     return r;
 }

@@ -484,6 +484,8 @@ struct LeiturasAntigas
     QDateTime quando;
     int terminal = 0;
     qint64 quantas = 0;
+    // The earliest card the word may be about (none: any before it).
+    QDateTime desde = {};
 };
 [[nodiscard]] QList<LeiturasAntigas> LeiturasAntigasDoRastro(const QByteArray &rastro);
 // A running monitor's word, in the same shape, on the card reads a terminal
