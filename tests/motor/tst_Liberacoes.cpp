@@ -2170,6 +2170,20 @@ protected:
         identificacao();
         novaExecucao();
     }
+    // Terminal 1 a turnstile whose every release is followed by a turn,
+    // 300 ms later.
+    void iniciarCatraca()
+    {
+        sim = std::make_unique<SimProcesso>();
+        ASSERT_TRUE(prepararSimuladorModo2(*ambiente->contexto, conexao(), *sim,
+            terminalTcp(QStringLiteral("turnstile 1 auto 66 300"))
+                + QStringLiteral("equipment=1\n")));
+        inserirZarvo(1,
+            porta({ { QStringLiteral("Catraca"), true },
+                { QStringLiteral("EnderecoIP"), QStringLiteral("127.0.0.1") } }));
+        identificacao();
+        novaExecucao();
+    }
     void novaExecucao()
     {
         colecao = std::make_unique<COLZarvo>(*ambiente->contexto, gravadora);
@@ -2207,6 +2221,21 @@ protected:
         });
     }
     void soltarPorta() { m_portaRetida = false; }
+    // The terminal carries the first release the monitor sends out, and
+    // its acknowledgement is lost; m_liberou once that release went.
+    void perderAPrimeiraResposta()
+    {
+        const COLZarvo::Passo liberar = colecao->PassoDe(estLiberaAcesso);
+        colecao->DefinirPasso(estLiberaAcesso, [this, liberar](CZarvo &t) {
+            if (!m_liberou) {
+                EXPECT_EQ(sim->controle(QStringLiteral("ackloss 1 1")), QStringLiteral("OK"));
+            }
+            m_liberou = true;
+            liberar(t);
+        });
+    }
+
+    bool m_liberou = false;
 
 private:
     bool m_portaRetida = false;
@@ -2692,17 +2721,9 @@ TEST_P(LiberacoesEventos, ADoorOpenedForAReleaseWhoseAcknowledgementWasLostIsIts
 {
     ASSERT_NO_FATAL_FAILURE(iniciar(true));
     CZarvo &z = zarvo(1);
-    bool liberou = false;
-    const COLZarvo::Passo liberar = colecao->PassoDe(estLiberaAcesso);
-    colecao->DefinirPasso(estLiberaAcesso, [&, liberar](CZarvo &t) {
-        if (!liberou) {
-            EXPECT_EQ(sim->controle(QStringLiteral("ackloss 1 1")), QStringLiteral("OK"));
-        }
-        liberou = true;
-        liberar(t);
-    });
+    perderAPrimeiraResposta();
     ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
-    ASSERT_TRUE(esperar([&] { return liberou; }, 30000)) << rastro().toStdString();
+    ASSERT_TRUE(esperar([&] { return m_liberou; }, 30000)) << rastro().toStdString();
     // Eva's card comes first, read while the answer is awaited: it is
     // released before the door's reports are read.
     exec(QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, NumZarvo, DataHora) "
@@ -2727,6 +2748,28 @@ TEST_P(LiberacoesEventos, ADoorOpenedForAReleaseWhoseAcknowledgementWasLostIsIts
                   .toInt(),
         1)
         << "Eva's door never opened" << rastro().toStdString();
+}
+
+// The same at a turnstile: it turns for Ana's release and its
+// acknowledgement is lost. The turn is read while the answer is awaited;
+// when none comes the terminal goes back to its configuration: her passage
+// is stored once, by the turn.
+TEST_P(LiberacoesEventos, ATurnstileTurnedForAReleaseWhoseAcknowledgementWasLostIsItsPassage)
+{
+    ASSERT_NO_FATAL_FAILURE(iniciarCatraca());
+    CZarvo &z = zarvo(1);
+    perderAPrimeiraResposta();
+    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(esperar([&] { return m_liberou; }, 30000)) << rastro().toStdString();
+    ASSERT_TRUE(esperar(
+        [&] {
+            return z.AcertosRelogio() > 1 && z.EstadoAtual() == estEsperaCartao && z.Fila().empty();
+        },
+        30000))
+        << z.EstadoAtual() << rastro().toStdString();
+    EXPECT_EQ(sim->controle(QStringLiteral("passages 1")), QStringLiteral("OK 1"));
+    EXPECT_TRUE(esperar([&] { return bilhetesDeAna() == 1; }, 10000)) << rastro().toStdString();
+    EXPECT_EQ(bilhetesDeAna(), 1) << rastro().toStdString();
 }
 
 PORTARIS_AMBOS_MOTORES(LiberacoesEventos);
