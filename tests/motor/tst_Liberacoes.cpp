@@ -2772,6 +2772,33 @@ TEST_P(LiberacoesEventos, ATurnstileTurnedForAReleaseWhoseAcknowledgementWasLost
     EXPECT_EQ(bilhetesDeAna(), 1) << rastro().toStdString();
 }
 
+// As above, the monitor busy: the turn is heard while the answer is
+// awaited, and read only after the terminal went back to its
+// configuration.
+TEST_P(LiberacoesEventos, ATurnHeardForAReleaseWhoseAcknowledgementWasLostIsItsPassage)
+{
+    ASSERT_NO_FATAL_FAILURE(iniciarCatraca());
+    CZarvo &z = zarvo(1);
+    bool retido = true;
+    const COLZarvo::Passo girar = colecao->PassoDe(estEsperaGiroCatraca);
+    colecao->DefinirPasso(estEsperaGiroCatraca, [&, girar](CZarvo &t) {
+        if (!retido)
+            girar(t);
+    });
+    perderAPrimeiraResposta();
+    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(esperar([&] { return m_liberou; }, 30000)) << rastro().toStdString();
+    ASSERT_TRUE(esperar([&] { return z.AcertosRelogio() > 1; }, 30000))
+        << z.EstadoAtual() << rastro().toStdString();
+    retido = false;
+    ASSERT_TRUE(
+        esperar([&] { return z.EstadoAtual() == estEsperaCartao && z.Fila().empty(); }, 30000))
+        << z.EstadoAtual() << rastro().toStdString();
+    EXPECT_EQ(sim->controle(QStringLiteral("passages 1")), QStringLiteral("OK 1"));
+    EXPECT_TRUE(esperar([&] { return bilhetesDeAna() == 1; }, 10000)) << rastro().toStdString();
+    EXPECT_EQ(bilhetesDeAna(), 1) << rastro().toStdString();
+}
+
 PORTARIS_AMBOS_MOTORES(LiberacoesEventos);
 
 // A journal of its own in a temporary folder, and a file-size limit to set
