@@ -181,14 +181,15 @@ void CaixaMensagemQt::Avisar(const PedidoMensagem &pedido)
 {
     // A notice with no window of its own stands above the program's main
     // window: left a window of its own, the main window, shown and made the
-    // active one beside it, covers it, and nothing else would show it.
-    QWidget *pai = m_pai ? m_pai.data() : QApplication::activeWindow();
+    // active one beside it, covers it, and nothing else would show it. The
+    // main window first: a notice goes with its parent, and a dialog active
+    // now may close before the notice is read.
+    QWidget *pai = m_pai.data();
     if (!pai) {
         const QWidgetList janelas = QApplication::topLevelWidgets();
         const auto principal = std::find_if(janelas.cbegin(), janelas.cend(),
             [](const QWidget *j) { return j->isVisible() && j->inherits("QMainWindow"); });
-        if (principal != janelas.cend())
-            pai = *principal;
+        pai = principal != janelas.cend() ? *principal : QApplication::activeWindow();
     }
     QMessageBox *caixa = Montar(pedido, pai).release();
     caixa->setAttribute(Qt::WA_DeleteOnClose);

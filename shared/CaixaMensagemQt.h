@@ -20,8 +20,8 @@ public:
 
     qint32 Mostrar(const PedidoMensagem &pedido) override;
     // A box that is not modal, shown and left: it goes when it is closed.
-    // Without a parent of its own it stands above the active window, or the
-    // program's visible main window.
+    // Without a parent of its own it stands above the program's visible
+    // main window, or else the active window.
     void Avisar(const PedidoMensagem &pedido) override;
     // A modal QInputDialog.
     std::optional<QString> PerguntarTexto(const PedidoTexto &pedido) override;
