@@ -100,6 +100,10 @@ inline QString GiroDaPassagem(const QString &cartao, const QDateTime &liberacao)
 {
     return QStringLiteral("the turn is ") + PassagemDaLiberacao(cartao, liberacao);
 }
+// Captures the card and the release's moment of a GiroDaPassagem line.
+inline constexpr auto PadraoGiroDaLiberacao
+    = R"(the turn is the passage of card (\d+) released at (\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(?:\.\d+)?))";
+inline constexpr auto MarcaGiroDaLiberacao = "the turn is ";
 // An opening told as AberturaDaPassagem or AberturaReaberta: captures the
 // card and the release's moment.
 inline constexpr auto PadraoAberturaDaLiberacao

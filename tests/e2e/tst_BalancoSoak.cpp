@@ -638,6 +638,77 @@ TEST(BalancoSoak, TheReleasesNotAcknowledgedAreReadFromTheStationsOutput)
     EXPECT_FALSE(semRastro[0].decisao.isValid());
 }
 
+// A turnstile's release is settled by no line: a turn heard stores its
+// passage, and none heard is none. A release not acknowledged there counts
+// as possibly carried out with its report lost only when the trace heard no
+// turn for it: none before the terminal's next allowed decision (a turn
+// heard in the same second as the release, before its line, is the previous
+// one's), and none later that names its release.
+TEST(BalancoSoak, ATurnstileReleaseNotAcknowledgedCountsOnlyWhenNoTurnWasHeardForIt)
+{
+    const auto em = [](int s) -> QByteArray {
+        return QStringLiteral("[18/12/2026 03:51:%1] -> ").arg(s, 2, 10, QLatin1Char('0')).toUtf8();
+    };
+    const auto decisao = [&](int s, const char *pessoa, const char *identidade) -> QByteArray {
+        return em(s) + "(ValidaAcesso) (Zarvo: 6) ACESSO_LIB: Pessoa: [" + pessoa
+            + "] Origem: [1] Destino: [2] release [" + identidade + "]\n";
+    };
+    const auto giro = [&](int s) -> QByteArray {
+        return em(s)
+            + "(EsperaGiroCatraca) (Zarvo: 6) Giro na catraca. Sentido: [0] Origem pessoa: [1] "
+              "Destino pessoa: [2]\n";
+    };
+    const QByteArray inicio = decisao(22, "Pessoa 7075", "6a8ee48b00ca453cbce03d1f34724af5")
+        + giro(24) + decisao(24, "Pessoa 19442", "d12d39c1ab414a0599b110bb0c5f8f73");
+    // The terminal configured again at the second s, its next card decided
+    // at once and its turn heard.
+    const auto seguinteEm = [&](int s) -> QByteArray {
+        return em(s) + "(EnviaConfiguracaoOnLine) (Zarvo: 6) Zarvo configurado\n"
+            + decisao(s, "Pessoa 7512", "faa338b427284a778d842505e4025968") + giro(s + 1);
+    };
+    const QByteArray seguinte = seguinteEm(27);
+    const auto saida = [&](const char *porque) -> QByteArray {
+        return em(27)
+            + LinhasRastro::LiberacaoNaoConfirmada(1488, 6, QLatin1String(porque)).toUtf8() + '\n';
+    };
+    const QByteArray nomeado = em(40) + "(IniciaPolling) (Zarvo: 6) "
+        + LinhasRastro::GiroDaPassagem(
+            QStringLiteral("119442"), QDateTime(QDate(2026, 12, 18), QTime(3, 51, 24, 310)))
+              .toUtf8()
+        + '\n';
+    const struct
+    {
+        const char *caso;
+        QByteArray rastro;
+        const char *porque;
+        std::set<int> catracas;
+        bool conta;
+    } casos[] = {
+        { "no turn heard: its report lost with the acknowledgement", inicio + seguinte,
+            LinhasRastro::RespostaSemRespostaNoPrazo, { 6 }, true },
+        { "the link lost before any answer, back later", inicio + seguinteEm(33),
+            LinhasRastro::RespostaLigacaoPerdida, { 6 }, true },
+        { "a turn heard before the next decision", inicio + giro(26) + seguinte,
+            LinhasRastro::RespostaSemRespostaNoPrazo, { 6 }, false },
+        { "a turn heard later naming its release", inicio + seguinte + nomeado,
+            LinhasRastro::RespostaSemRespostaNoPrazo, { 6 }, false },
+        { "refused by the terminal: not carried out", inicio + seguinte,
+            LinhasRastro::RespostaRecusada, { 6 }, false },
+        { "not a turnstile: a door waits for its settling line", inicio + seguinte,
+            LinhasRastro::RespostaSemRespostaNoPrazo, {}, false },
+    };
+    for (const auto &c : casos) {
+        const QList<BalancoSoak::LiberacaoNaoConfirmada> l
+            = BalancoSoak::LiberacoesNaoConfirmadas(saida(c.porque), c.rastro, c.catracas);
+        ASSERT_EQ(l.size(), c.conta ? 1 : 0) << c.caso;
+        if (!c.conta)
+            continue;
+        EXPECT_EQ(l[0].numero, 1488) << c.caso;
+        EXPECT_EQ(l[0].nome, QStringLiteral("Pessoa 19442")) << c.caso;
+        EXPECT_EQ(l[0].identidade, QStringLiteral("d12d39c1ab414a0599b110bb0c5f8f73")) << c.caso;
+    }
+}
+
 // A passage the terminal saw completed and no row stores is no loss when
 // its release was to a door without a sensor whose station gave the answer
 // up and settled it with no passage: the terminal carried it out and its

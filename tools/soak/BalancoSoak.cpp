@@ -421,15 +421,23 @@ QList<LeiturasAntigas> contagensDoRastro(
     return r;
 }
 
-// The allowed decisions of a station's trace, by terminal, in order: when,
-// the person named and the identity its release takes (empty: the line
-// names none).
-std::map<int, QList<LiberacaoIdentificada>> decisoesLiberadas(const QByteArray &rastro)
+// An allowed decision's trace line: captures its second, the terminal, the
+// person named and the identity its release takes (empty: none named).
+const QRegularExpression &linhaDeDecisaoLiberada()
 {
     static const QRegularExpression linha(
         QStringLiteral(R"(^\[(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)\] -> \(\w+\) \(Zarvo: (\d+)\) )"
                        R"(ACESSO_LIB: Pessoa: \[([^\]]*)\](?:.*)")
         + QLatin1String(LinhasRastro::PadraoIdentidadeDaLiberacao) + QStringLiteral(")?"));
+    return linha;
+}
+
+// The allowed decisions of a station's trace, by terminal, in order: when,
+// the person named and the identity its release takes (empty: the line
+// names none).
+std::map<int, QList<LiberacaoIdentificada>> decisoesLiberadas(const QByteArray &rastro)
+{
+    const QRegularExpression &linha = linhaDeDecisaoLiberada();
     std::map<int, QList<LiberacaoIdentificada>> r;
     paraCadaLinha(
         rastro, LinhasRastro::MarcaAcessoLiberado, linha, [&](const QRegularExpressionMatch &m) {
@@ -439,10 +447,67 @@ std::map<int, QList<LiberacaoIdentificada>> decisoesLiberadas(const QByteArray &
     return r;
 }
 
+// How the station traces a turn its terminal reported while the
+// turnstile's step waited: the site's language's words (the run's sites
+// speak Portuguese), as the card reads are read.
+constexpr auto kGiroOuvido = "Giro na catraca";
+// A journaled release's turn heard later names the release's moment, within
+// this of its decision's second.
+constexpr qint64 kGiroNomeadoAposDecisaoS = 2;
+
+// For each allowed decision at each of `catracas`, in the order of
+// decisoesLiberadas: whether the trace heard a turn for it. A turn is
+// reported ahead of any card read, so one heard before the terminal's next
+// allowed decision is the last decision's; one heard later names its
+// release's moment.
+std::map<int, std::vector<bool>> girosOuvidos(
+    const QByteArray &rastro, const std::set<int> &catracas)
+{
+    static const QRegularExpression linha(cabecaDoRastro() + QStringLiteral("(.*)$"));
+    static const QRegularExpression giroNomeado(QLatin1String(LinhasRastro::PadraoGiroDaLiberacao));
+    const QRegularExpression &decisao = linhaDeDecisaoLiberada();
+    std::map<int, std::vector<bool>> r;
+    std::map<int, std::vector<QDateTime>> quando;
+    for (const QByteArray &l : rastro.split('\n')) {
+        if (!l.contains("(Zarvo: "))
+            continue;
+        const QString texto = QString::fromUtf8(l);
+        if (l.contains(LinhasRastro::MarcaAcessoLiberado)) {
+            const QRegularExpressionMatch d = decisao.match(texto);
+            if (d.hasMatch() && catracas.count(d.captured(2).toInt()) != 0) {
+                r[d.captured(2).toInt()].push_back(false);
+                quando[d.captured(2).toInt()].push_back(momentoDaLinha(d.captured(1)));
+            }
+            continue;
+        }
+        const QRegularExpressionMatch m = linha.match(texto);
+        if (!m.hasMatch() || catracas.count(m.captured(2).toInt()) == 0)
+            continue;
+        std::vector<bool> &girou = r[m.captured(2).toInt()];
+        if (m.captured(3).startsWith(QLatin1String(kGiroOuvido))) {
+            if (!girou.empty())
+                girou.back() = true;
+            continue;
+        }
+        const QRegularExpressionMatch g = giroNomeado.match(m.captured(3));
+        if (!g.hasMatch())
+            continue;
+        const qint64 liberada
+            = QDateTime::fromString(g.captured(2), Qt::ISODateWithMs).toSecsSinceEpoch();
+        const std::vector<QDateTime> &decididas = quando[m.captured(2).toInt()];
+        for (size_t k = 0; k < decididas.size(); ++k) {
+            const qint64 d = decididas[k].toSecsSinceEpoch();
+            if (d <= liberada && liberada - d <= kGiroNomeadoAposDecisaoS)
+                girou[k] = true;
+        }
+    }
+    return r;
+}
+
 } // namespace
 
 QList<LiberacaoNaoConfirmada> LiberacoesNaoConfirmadas(
-    const QByteArray &saida, const QByteArray &rastro)
+    const QByteArray &saida, const QByteArray &rastro, const std::set<int> &catracas)
 {
     static const QRegularExpression linha(
         QStringLiteral(R"(^\[(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)\] -> )")
@@ -478,11 +543,13 @@ QList<LiberacaoNaoConfirmada> LiberacoesNaoConfirmadas(
             }
     }
     const auto decisoes = decisoesLiberadas(rastro);
+    const auto giros = girosOuvidos(rastro, catracas);
     QList<LiberacaoNaoConfirmada> r;
     for (qsizetype i = 0; i < lidas.size(); ++i) {
-        if (!assentadas[size_t(i)])
-            continue;
         LiberacaoNaoConfirmada l = lidas[i];
+        const bool naCatraca = catracas.count(l.terminal) != 0;
+        if (!assentadas[size_t(i)] && !naCatraca)
+            continue;
         // A station waits seconds for an answer, and configures a silent
         // terminal again at once: its next card may be decided within the
         // second it gave the answer up. A lost link is configured again
@@ -490,13 +557,21 @@ QList<LiberacaoNaoConfirmada> LiberacoesNaoConfirmadas(
         const QDateTime ultima = l.motivo == QLatin1String(kSemRespostaNoPrazo)
             ? l.desistencia.addSecs(-1)
             : l.desistencia;
+        qsizetype qual = -1;
         if (const auto d = decisoes.find(l.terminal); d != decisoes.end())
-            for (const LiberacaoIdentificada &decisao : d->second)
-                if (decisao.quando <= ultima) {
+            for (qsizetype k = 0; k < d->second.size(); ++k)
+                if (const LiberacaoIdentificada &decisao = d->second[k]; decisao.quando <= ultima) {
                     l.decisao = decisao.quando;
                     l.nome = decisao.nome;
                     l.identidade = decisao.identidade;
+                    qual = k;
                 }
+        if (naCatraca) {
+            const auto g = giros.find(l.terminal);
+            if (qual < 0 || g == giros.end() || size_t(qual) >= g->second.size()
+                || g->second[size_t(qual)])
+                continue;
+        }
         r << l;
     }
     return r;

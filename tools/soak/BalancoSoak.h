@@ -220,11 +220,11 @@ struct Repetida
 [[nodiscard]] qint64 RepetidasDeLiberacoes(
     const QList<DaPessoa> &liberacoes, const QList<Repetida> &repetidas, qint64 folgaMs);
 
-// A release to a door without a sensor whose answer its station gave up
-// (none came in its time, or the link was lost first) and that it settled
-// with no passage for that reason, from that station's output; with the
-// allowed decision at that terminal it went out for, from the station's
-// trace.
+// A release whose answer its station gave up (none came in its time, or the
+// link was lost first) and that had no passage for that reason: to a door
+// without a sensor, settled so in that station's output; to a turnstile,
+// whose turn the station's trace never heard. With the allowed decision at
+// that terminal it went out for, from the station's trace.
 struct LiberacaoNaoConfirmada
 {
     int terminal = 0;
@@ -255,8 +255,16 @@ struct LiberacaoNaoConfirmada
 // again at once, and its next card may be decided within that second); for
 // a lost link, the last one up to that second (the terminal is configured
 // again once it is back).
+//
+// A release at one of `catracas` (terminals whose passage is a turn) has no
+// settling line: a turn heard stores its passage, however late, and none
+// heard is no passage by rule. Such a release not acknowledged counts when
+// the trace heard no turn at its terminal from its decision to the next
+// allowed decision there (the turn's report goes ahead of any card read),
+// nor later one that names its release: the turnstile may have turned while
+// its report, like the acknowledgement, was lost on the line.
 [[nodiscard]] QList<LiberacaoNaoConfirmada> LiberacoesNaoConfirmadas(
-    const QByteArray &saida, const QByteArray &rastro);
+    const QByteArray &saida, const QByteArray &rastro, const std::set<int> &catracas = {});
 
 // A release as its station's trace tells it: the allowed access's line
 // ("ACESSO_LIB: Pessoa: [NAME] ... release [ID]", LinhasRastro) names the

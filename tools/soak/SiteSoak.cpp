@@ -135,6 +135,17 @@ QList<int> TerminaisComCartao(int terminais)
     return r;
 }
 
+std::set<int> Catracas(int terminais)
+{
+    const QList<int> comCartao = TerminaisComCartao(terminais);
+    std::set<int> r;
+    for (const SiteDemo::TerminalSimulado &t : SiteDemo::TerminaisSimulados())
+        for (const QString &c : t.comportamento)
+            if (comCartao.contains(t.numero) && c.startsWith(QLatin1String("turnstile ")))
+                r.insert(t.numero);
+    return r;
+}
+
 QString SecaoCenario(int numero, bool serial, bool relogioAtrasado)
 {
     QStringList linhas { QStringLiteral("[terminal.%1]").arg(numero),

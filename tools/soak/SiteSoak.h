@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <set>
+
 namespace platform::database {
 class Conexao;
 }
@@ -40,6 +42,8 @@ struct Opcoes
 // (the visitors' turnstile and the biometric door are left out: their
 // people pass with a visit or a finger).
 QList<int> TerminaisComCartao(int terminais);
+// Those of them whose passage is a turn: a turnstile or tourniquet.
+std::set<int> Catracas(int terminais);
 
 // The simulator's section of one terminal of the site, its doors opening
 // 0.3 s after their release and closing 1.5 s later; relogioAtrasado: its

@@ -1460,16 +1460,16 @@ QByteArray Soak::rastros(const Lado &l) const
     return r;
 }
 
-// The releases to doors without a sensor that each station gave up the
-// answer to and settled with no passage for that, each matched with its
-// decision in the same station's trace: a release is told of by the station
-// that sent it.
+// The releases that each station gave up the answer to and that had no
+// passage for that (to a door without a sensor, settled so; to a turnstile,
+// no turn heard), each matched with its decision in the same station's
+// trace: a release is told of by the station that sent it.
 QList<BalancoSoak::LiberacaoNaoConfirmada> Soak::liberacoesNaoConfirmadas() const
 {
     QList<BalancoSoak::LiberacaoNaoConfirmada> r;
     for (const Lado &l : m_lados)
-        for (BalancoSoak::LiberacaoNaoConfirmada &n :
-            BalancoSoak::LiberacoesNaoConfirmadas(l.estacao->saida(), rastros(l))) {
+        for (BalancoSoak::LiberacaoNaoConfirmada &n : BalancoSoak::LiberacoesNaoConfirmadas(
+                 l.estacao->saida(), rastros(l), SiteSoak::Catracas(m_c.terminais))) {
             // "Pessoa N" holds card kPrimeiroCartao + N: person kPrimeiraPessoa + N.
             if (n.nome.startsWith(QLatin1String("Pessoa ")))
                 n.pessoa = kPrimeiraPessoa + n.nome.section(QLatin1Char(' '), -1).toLongLong();
