@@ -187,16 +187,32 @@ TEST(DemoMonitor, StartsThatCannotOpenTheDatabaseDoNotPushOutTheTraceOfTheRunBef
     EXPECT_EQ(QFileInfo(rastros.last()).fileName(), QStringLiteral("Debug.txt"));
 }
 
+// The demo program run on the folder: what it printed, or nothing when it
+// did not end well (a failure of the test, said).
+std::optional<QByteArray> executarDemo(
+    const QTemporaryDir &pasta, const QProcessEnvironment &ambiente)
+{
+    QProcess p;
+    p.setProcessEnvironment(ambiente);
+    p.start(portaris::teste::CaminhoConstruido(PORTARIS_DEMO),
+        { QStringLiteral("--folder"), pasta.path() });
+    if (!p.waitForFinished(60000)) {
+        ADD_FAILURE() << "the demo program did not end in 60 s";
+        return std::nullopt;
+    }
+    if (p.exitCode() != 0) {
+        ADD_FAILURE() << "the demo program ended with " << p.exitCode() << ": "
+                      << p.readAllStandardError().toStdString();
+        return std::nullopt;
+    }
+    return p.readAllStandardOutput();
+}
+
 // The demo's site made in the folder, then changed by the statements.
 void prepararDemo(const QTemporaryDir &pasta, const QProcessEnvironment &ambiente,
     std::initializer_list<const char *> alteracoes)
 {
-    QProcess preparar;
-    preparar.setProcessEnvironment(ambiente);
-    preparar.start(portaris::teste::CaminhoConstruido(PORTARIS_DEMO),
-        { QStringLiteral("--folder"), pasta.path() });
-    ASSERT_TRUE(preparar.waitForFinished(60000));
-    ASSERT_EQ(preparar.exitCode(), 0) << preparar.readAllStandardError().toStdString();
+    ASSERT_TRUE(executarDemo(pasta, ambiente));
     const AplicacaoDoDriver aplicacao;
     {
         QSqlDatabase db
@@ -1185,13 +1201,7 @@ TEST(DemoMonitor, AnOlderDemoDatabaseIsPutAsideAndTheSiteMadeAgain)
     ASSERT_TRUE(pasta.isValid());
     const QProcessEnvironment ambiente = ambienteDemo(pasta);
     const auto preparar = [&] {
-        QProcess p;
-        p.setProcessEnvironment(ambiente);
-        p.start(portaris::teste::CaminhoConstruido(PORTARIS_DEMO),
-            { QStringLiteral("--folder"), pasta.path() });
-        EXPECT_TRUE(p.waitForFinished(60000));
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        return p.readAllStandardOutput();
+        return executarDemo(pasta, ambiente).value_or(QByteArray());
     };
     ASSERT_TRUE(preparar().contains("created"));
 

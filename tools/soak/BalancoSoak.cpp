@@ -469,10 +469,13 @@ std::map<int, std::vector<bool>> girosOuvidos(
     std::map<int, std::vector<bool>> r;
     std::map<int, std::vector<QDateTime>> quando;
     for (const QByteArray &l : rastro.split('\n')) {
-        if (!l.contains("(Zarvo: "))
+        // The cheap test first, since a trace runs to megabytes.
+        const bool decidida = l.contains(LinhasRastro::MarcaAcessoLiberado);
+        if (!decidida && !l.contains(kGiroOuvido)
+            && !l.contains(LinhasRastro::MarcaGiroDaLiberacao))
             continue;
         const QString texto = QString::fromUtf8(l);
-        if (l.contains(LinhasRastro::MarcaAcessoLiberado)) {
+        if (decidida) {
             const QRegularExpressionMatch d = decisao.match(texto);
             if (d.hasMatch() && catracas.count(d.captured(2).toInt()) != 0) {
                 r[d.captured(2).toInt()].push_back(false);
