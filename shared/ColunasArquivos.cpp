@@ -64,7 +64,8 @@ private:
     int largura(int coluna) const
     {
         const auto &vista = static_cast<const QAbstractItemView &>(m_arvore);
-        return std::max(vista.sizeHintForColumn(coluna), m_arvore.header()->sectionSizeHint(coluna));
+        return std::max(
+            vista.sizeHintForColumn(coluna), m_arvore.header()->sectionSizeHint(coluna));
     }
 
     // The kinds of the folder's entries whole, as the model has them (the
@@ -76,12 +77,13 @@ private:
         const QAbstractItemModel *modelo = m_arvore.model();
         const QModelIndex raiz = m_arvore.rootIndex();
         const QFontMetrics fm = m_arvore.fontMetrics();
-        const int margem
-            = 2 * (m_arvore.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &m_arvore) + 1);
+        const int margem = 2
+            * (m_arvore.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &m_arvore) + 1);
         const int linhas = std::min(modelo->rowCount(raiz), LinhasMedidas);
         bool todos = linhas > 0;
         for (int r = 0; r < linhas; ++r) {
-            const QString tipo = modelo->index(r, ColunasArquivos::ColunaTipo, raiz).data().toString();
+            const QString tipo
+                = modelo->index(r, ColunasArquivos::ColunaTipo, raiz).data().toString();
             todos = todos && !tipo.isEmpty();
             maior = std::max(maior, fm.horizontalAdvance(tipo) + margem);
         }
@@ -164,7 +166,9 @@ void ColunasArquivos::Aplicar(QFileDialog &dialogo)
         cabecalho->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     // The kinds come after the names, as the folder's entries are looked at.
     auto *colunas = new TipoContido(dialogo, *arvore);
-    const auto pedir = [colunas] { colunas->pedir(); };
+    const auto pedir = [colunas] {
+        colunas->pedir();
+    };
     QObject::connect(lista, &QFileSystemModel::directoryLoaded, colunas, pedir);
     QObject::connect(lista, &QAbstractItemModel::dataChanged, colunas, pedir);
     QObject::connect(lista, &QAbstractItemModel::rowsInserted, colunas, pedir);

@@ -85,7 +85,7 @@ enum class DesfechoRelatorio {
     Mostrado, // the preview is open
     Vazio, // the empty-result message was shown, nothing else
     Falhou, // the error was shown; the caller stays usable
-    Interrompido, // its preview was closed while the run went on, or Aguardar stopped it: the run stopped there
+    Interrompido, // stopped by the operator (its preview closed, or Aguardar said so)
 };
 
 // The run sequence every report shares: the hourglass from the start; the
