@@ -302,6 +302,15 @@ void LeitorPostgreSQL::cancelar()
     pg_conn *s = m_sessao.get();
     if (!m_pedido || !s)
         return;
+    // A block already here is only read off: a cancel then could meet the
+    // session's next statement.
+    if (!PQisBusy(s)) {
+        esvaziarSessao(s);
+        m_pedido = false;
+        return;
+    }
+    // A cancel that cannot be sent is the bounded wait's to settle: the
+    // session is closed when the statement goes on.
     if (PGcancel *pedido = PQgetCancel(s)) {
         char motivo[256] = {};
         (void)PQcancel(pedido, motivo, int(sizeof motivo));

@@ -45,6 +45,19 @@ using platform::database::Motor;
 teste::TelaComGerenciador *g_tela = nullptr;
 QString g_semTela;
 
+// The display goes after the last suite: the application stays connected
+// to it from one suite to the next.
+class FimDaTela : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        delete g_tela;
+        g_tela = nullptr;
+    }
+};
+[[maybe_unused]] const auto *const g_fimDaTela = ::testing::AddGlobalTestEnvironment(new FimDaTela);
+
 // What a window manager does that gives the focus back to the window under
 // a dialog when the dialog goes (openbox gives it to the window focused
 // last, most often the preview): the main window made the active one, once
@@ -97,12 +110,6 @@ protected:
         TesteDialogoRelatorio::SetUpTestSuite();
         JanelasAFrente::Instalar();
     }
-    static void TearDownTestSuite()
-    {
-        delete g_tela;
-        g_tela = nullptr;
-    }
-
     void SetUp() override
     {
         if (!g_tela || QGuiApplication::platformName() != QLatin1String("xcb"))
