@@ -18,7 +18,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
 #include <sys/resource.h>
 
@@ -586,5 +588,32 @@ TEST_P(Diario, AStartThatEmptiesThePendingTurnsLosesNoPassageThatTurned)
 }
 
 PORTARIS_AMBOS_MOTORES(Diario);
+
+// Each cause of a journal that takes no line is named as the operator can
+// act on it: the size limit, a failing disk; another error in its own
+// words. Each with the room left on the journal's disk.
+TEST(RazaoFalhaDiario, EachCauseIsNamed)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString arquivo = pasta.filePath(QStringLiteral("RegistrosPendentes.diario"));
+    const struct
+    {
+        int codigo;
+        const char *palavras;
+    } casos[] = {
+        { EFBIG, "size limit this program runs under" },
+        { EIO, "its disk failed the write (Input/output error: a failing disk" },
+        { EACCES, "Permission denied" },
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.codigo);
+        const QString razao = GravadorRegistros::RazaoFalhaDiario(
+            c.codigo, QString::fromLocal8Bit(std::strerror(c.codigo)), arquivo);
+        EXPECT_TRUE(razao.contains(QLatin1String(c.palavras))) << razao.toStdString();
+        EXPECT_TRUE(razao.contains(QStringLiteral("free on the disk of ") + pasta.path()))
+            << razao.toStdString();
+    }
+}
 
 } // namespace
