@@ -89,8 +89,7 @@ bool PortaOcupada(const CZarvo &parceiro, quint8 porta, bool mesmoTerminal, qint
     if (portas.LiberacaoPendente.porta == porta && agora >= portas.LiberacaoPendente.tick
         && agora - portas.LiberacaoPendente.tick <= LimiteAberturaMs(tempoRele))
         return true;
-    return !mesmoTerminal
-        && EstadoComAcesso(parceiro.EstadoAtual(), parceiro.ProximoEstadoTCPOK());
+    return !mesmoTerminal && EstadoComAcesso(parceiro.EstadoAtual(), parceiro.ProximoEstadoTCPOK());
 }
 
 } // namespace ParceiroIntertravado

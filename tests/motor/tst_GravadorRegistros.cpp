@@ -14,6 +14,8 @@
 #include "motor/DiarioRegistros.h"
 #include "motor/GravadorRegistros.h"
 
+#include <modInternacional.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -186,11 +188,15 @@ TEST_P(Diario, ADiskThatRefusesWritesIsNamedTheDoorIsServedAndThePassagesWaitFor
     EXPECT_EQ(deAna(), 0);
     GravadorRegistros &gravador = ambiente->contexto->Gravador();
     EXPECT_GE(gravador.Pendentes(), 2);
-    const QString aviso = postgres() ? QStringLiteral("The database is read-only")
-                                     : QStringLiteral("The database disk is full");
+    // In the run's language, as the window's own texts.
+    const QString aviso
+        = GravadorRegistros::AvisoGuardando(platform::database::ErroBanco::outro(QString(),
+            postgres() ? platform::database::TipoErro::SomenteLeitura
+                       : platform::database::TipoErro::DiscoCheio));
+    EXPECT_EQ(aviso, modInternacional::CarregarTexto(postgres() ? 3648 : 3647));
     int avisos = 0;
     for (const ConsoleGravada::LinhaEvento &l : gravadora.linhas)
-        avisos += l.tipo == IConsoleZarvos::AlertaDoMotor && l.texto.startsWith(aviso);
+        avisos += l.tipo == IConsoleZarvos::AlertaDoMotor && l.texto == aviso;
     EXPECT_EQ(avisos, 1);
     EXPECT_EQ(gravadora.encerramentos, 0);
     EXPECT_TRUE(gravadora.falhas.isEmpty())

@@ -577,7 +577,10 @@ void InicioSobBloqueio::relogioFora(const QString &antes, const QString &depois,
     }
     ASSERT_NO_FATAL_FAILURE(iniciarMotor());
     ASSERT_TRUE(esperar(
-        [&] { return rastro().contains(QStringLiteral("kept from before the start")); }, 30000))
+        [&] {
+            return rastro().contains(QLatin1String(LinhasRastro::MarcaLeiturasAntigasNoInicio));
+        },
+        30000))
         << rastro().toStdString();
     const int acertosNoInicio = acertosNoTerminal();
     if (!depois.isEmpty()) {
