@@ -9,6 +9,7 @@
 #include "motor/PrazoLeitura.h"
 
 #include <ErroBanco.h>
+#include <Registros.h>
 #include <ZarvoCom.h>
 
 #include <QDateTime>
@@ -132,6 +133,20 @@ public:
     bool Create() override;
     // The communication port is open (or never failed to open).
     bool PortaAberta() const { return !m_semPorta; }
+    // The communication mode (Configuracoes.Comunicacao) and the port it
+    // uses (Porta for the serial library, PortaTCP otherwise) of a row of
+    // those three columns; none without a row.
+    struct Comunicacao
+    {
+        qint32 modo = 0;
+        qint32 porta = 0;
+        bool operator==(const Comunicacao &) const = default;
+    };
+    [[nodiscard]] static std::optional<Comunicacao> ComunicacaoDoRegistro(
+        const platform::database::Registros &r);
+    // How many times the register was read again for terminals registered
+    // since the start.
+    qint32 Procuras() const { return m_procuras; }
 
     // A step's database error on a lost connection: where the run opens its
     // connection again, said and tried again while the terminals are served
@@ -437,6 +452,10 @@ private:
     // kProcurarZarvosMs; the first terminals found are loaded and polled.
     void procurarDepois();
     void procurarZarvos();
+    // With no terminal loaded: the communication mode and port read again;
+    // when they differ from those in force, the port in force is closed and
+    // the one they name opened (said, and tried again when it fails).
+    void lerComunicacao();
     // True when the error ended the program.
     bool tratarErroBanco(const platform::database::ErroBanco &erro);
     void conexaoPerdida();
@@ -505,6 +524,7 @@ private:
     // The next look for terminals registered after the start, while none
     // is loaded.
     QTimer m_timerProcura;
+    qint32 m_procuras = 0;
     // The communication port's next try, while it does not open.
     QTimer m_timerPorta;
     bool m_semPorta = false;

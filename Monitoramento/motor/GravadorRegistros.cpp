@@ -12,6 +12,8 @@
 #include "terminal/IPessoaOnline.h"
 #include "transport/RelogioZarvo.h"
 
+#include <modInternacional.h>
+
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -107,10 +109,14 @@ qint64 limiteTamanhoArquivo()
     return qint64(limite.rlim_cur);
 }
 
+} // namespace
+
 // Why a journal's file refuses lines, in the operator's words: a size limit
-// names the limit (no free space clears it), anything else its reason and
-// the room its folder has (it is no full disk).
-QString razaoDoDiario(int codigo, const QString &erro, const QString &arquivo)
+// names the limit (no free space clears it), an input/output error the
+// disk, anything else its reason and the room its folder has (it is no full
+// disk).
+
+QString GravadorRegistros::RazaoFalhaDiario(int codigo, const QString &erro, const QString &arquivo)
 {
     const qint64 livres = [&] {
         struct statvfs s
@@ -132,8 +138,14 @@ QString razaoDoDiario(int codigo, const QString &erro, const QString &arquivo)
                             : QStringLiteral("%1 bytes").arg(limite),
                 folga);
     }
+    if (codigo == EIO)
+        return QStringLiteral("its disk failed the write (%1: a failing disk, or its cable or "
+                              "controller; the kernel's log, dmesg, names it)%2")
+            .arg(erro, folga);
     return erro + folga;
 }
+
+namespace {
 
 Registro registroDoBilhete(const modBilhetes::LinhaBilhete &linha, bool limparPendentes)
 {
@@ -1154,10 +1166,10 @@ void GravadorRegistros::anunciarFalhaDiario()
             ? QStringLiteral(" (%1): %2. Passages and events go to the database as soon as it "
                              "takes them; until then they wait in memory, and a stop or a "
                              "failure before that loses them.")
-                  .arg(arquivo, razaoDoDiario(registros, diario().erro(), arquivo))
+                  .arg(arquivo, RazaoFalhaDiario(registros, diario().erro(), arquivo))
             : QStringLiteral(" (%1): %2. Releases go out without their line: a passage whose "
                              "row the monitor has not written when it ends is lost.")
-                  .arg(arquivo, razaoDoDiario(liberacoes, m_liberacoes->erro(), arquivo));
+                  .arg(arquivo, RazaoFalhaDiario(liberacoes, m_liberacoes->erro(), arquivo));
         qCCritical(lcGravador).noquote() << texto;
     } else {
         texto += QStringLiteral(": cleared; its file takes lines again.");
@@ -1198,21 +1210,36 @@ QStringList GravadorRegistros::TomarAvisos()
 
 QString GravadorRegistros::AvisoGuardando(const ErroBanco &erro)
 {
-    const QString guardados = QStringLiteral(
-        "passages and events are kept at this station and stored as soon as it takes them.");
+    // In the run's language: the alert list shows it beside the texts of
+    // the window. The English words stand where the table lacks them.
+    const auto aviso = [](qint32 id, const char *ingles) {
+        return modInternacional::CarregarTextoOu(id, ingles);
+    };
     switch (erro.tipo) {
     case TipoErro::DiscoCheio:
-        return QStringLiteral("The database disk is full: ") + guardados;
+        return aviso(3647,
+            "The database disk is full: passages and events are kept at this station and "
+            "stored as soon as it takes them.");
     case TipoErro::SomenteLeitura:
-        return QStringLiteral("The database is read-only: ") + guardados;
+        return aviso(3648,
+            "The database is read-only: passages and events are kept at this station and "
+            "stored as soon as it takes them.");
     case TipoErro::FalhaDisco:
-        return QStringLiteral("The database disk failed a write: ") + guardados;
+        return aviso(3649,
+            "The database disk failed a write: passages and events are kept at this station "
+            "and stored as soon as it takes them.");
     case TipoErro::TempoEsgotado:
-        return QStringLiteral("The database is held by another station: ") + guardados;
+        return aviso(3650,
+            "The database is held by another station: passages and events are kept at this "
+            "station and stored as soon as it takes them.");
     case TipoErro::ConexaoPerdida:
-        return QStringLiteral("The connection to the database is interrupted: ") + guardados;
+        return aviso(3651,
+            "The connection to the database is interrupted: passages and events are kept at "
+            "this station and stored as soon as it takes them.");
     default:
-        return QStringLiteral("The database does not take writes: ") + guardados;
+        return aviso(3652,
+            "The database does not take writes: passages and events are kept at this station "
+            "and stored as soon as it takes them.");
     }
 }
 
@@ -1644,7 +1671,7 @@ qint64 GravadorRegistros::GuardarAntesDoFim(qint64 esperaMs)
         << perdidos
         << "passages and events kept in memory only are lost: the database did not take them in"
         << esperaMs << "ms and the journal" << d.arquivo() << "cannot hold them ("
-        << razaoDoDiario(d.codigoNaMemoria(), d.erro(), d.arquivo()) << ")";
+        << RazaoFalhaDiario(d.codigoNaMemoria(), d.erro(), d.arquivo()) << ")";
     for (size_t i = d.pendentes().size() - size_t(perdidos); i < d.pendentes().size(); ++i) {
         const Registro &r = d.pendentes()[i];
         if (r.tipo == Registro::Tipo::Bilhete)

@@ -294,6 +294,10 @@ public:
 
     // The operator's message for rows kept because of this failure.
     static QString AvisoGuardando(const platform::database::ErroBanco &erro);
+    // Why a journal's file takes no line, from the system's error code and
+    // words: its cause named (the file-size limit, a failing disk), with the
+    // room left on its disk.
+    static QString RazaoFalhaDiario(int codigo, const QString &erro, const QString &arquivo);
 
 private:
     [[nodiscard]] modBilhetes::ResultadoBilhete gravarBilhete(

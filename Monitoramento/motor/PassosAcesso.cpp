@@ -10,6 +10,7 @@
 #include "motor/ContextoMotor.h"
 #include "motor/EstadoSeguinte.h"
 #include "motor/GravadorRegistros.h"
+#include "motor/ParceiroIntertravado.h"
 #include "terminal/CZarvo.h"
 #include "terminal/EstadoZarvo.h"
 #include "terminal/IPessoaOnline.h"
@@ -756,15 +757,14 @@ bool PassosAcesso::VerificarIntertravamento(CZarvo &z)
         = intertravamento.CarregarIntertravamentos(z.Configuracao().Numero, quint8(porta));
         !erro.ok())
         throw ErroBancoPasso(erro);
+    // A partner that configures itself or collects what it kept after its
+    // link came back holds no access: only a release or an open door
+    // refuses the card.
+    const qint64 agora = tick();
     for (const CIntertravamentoPorta &p : intertravamento.Portas()) {
         const CZarvo *outro = m_colecao.ZarvoPorNumero(p.NumeroZarvo);
-        if (outro == nullptr)
-            continue;
-        const bool ocioso = outro->EstadoAtual() == estEnviaConfiguracao
-            || outro->EstadoAtual() == estEsperaCartao;
-        if ((outro->Configuracao().Leitor1Porta == p.Porta
-                || outro->Configuracao().Leitor2Porta == p.Porta)
-            && !ocioso)
+        if (outro != nullptr
+            && ParceiroIntertravado::PortaOcupada(*outro, p.Porta, outro == &z, agora))
             return false;
     }
     return true;

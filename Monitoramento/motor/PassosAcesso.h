@@ -67,8 +67,8 @@ public:
     // The denial of the current access with the given code (the event type
     // AcessoNegado carried): the display, then the long beep and the wait.
     void NegaAcesso(CZarvo &z, qint32 codigo);
-    // True when every other door of the interlocks of the current reader's
-    // door belongs to an idle terminal.
+    // True when no other door of the interlocks of the current reader's
+    // door is held (ParceiroIntertravado).
     bool VerificarIntertravamento(CZarvo &z);
     // The debug line of a card event: the prefix, the text, the card and
     // its direction.

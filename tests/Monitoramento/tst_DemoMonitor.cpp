@@ -6,6 +6,7 @@
 #include "../ProgramaSqlite3.h"
 #include "../VariavelDeAmbiente.h"
 #include "ProgramaMonitor.h"
+#include "modProcesso.h"
 #ifdef PORTARIS_TELA_COM_GERENCIADOR
 #include "../Client/TelaComGerenciador.h"
 #endif
@@ -269,6 +270,39 @@ TEST(DemoMonitor, ASerialPortThatDoesNotOpenIsSaidAndTriedAgain)
     saida += monitor.readAll();
     EXPECT_EQ(monitor.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(monitor.exitCode(), 0) << saida.toStdString();
+}
+
+// The security policy asks for the operator's logon at the monitor's start
+// and an operator exists; offscreen (a service) nobody can type it: the
+// monitor ends at once, the line naming the setting, with the status its
+// service unit does not start again, instead of waiting unseen.
+TEST(DemoMonitor, ALogonNobodyCanTypeEndsTheStartSayingWhichSettingAsksForIt)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QProcessEnvironment ambiente = ambienteDemo(pasta);
+    ASSERT_NO_FATAL_FAILURE(prepararDemo(pasta, ambiente,
+        { "UPDATE PoliticaSeguranca SET PedirSenhaLoginMon = 1",
+            "UPDATE Funcionarios SET Login = 'porteiro', Senha = 'segredo' WHERE COD_PESSOA = "
+            "(SELECT MIN(COD_PESSOA) FROM Funcionarios)" }));
+
+    QProcess monitor;
+    monitor.setProcessEnvironment(ambiente);
+    monitor.setProcessChannelMode(QProcess::MergedChannels);
+    monitor.start(portaris::teste::CaminhoConstruido(PORTARIS_MON), {});
+    ASSERT_TRUE(monitor.waitForStarted());
+    const bool terminou = monitor.waitForFinished(60000);
+    const QByteArray saida = monitor.readAll();
+    if (!terminou) {
+        ::kill(static_cast<pid_t>(monitor.processId()), SIGKILL);
+        monitor.waitForFinished(30000);
+    }
+    ASSERT_TRUE(terminou) << "still waiting for a logon nobody sees:\n" << saida.toStdString();
+    EXPECT_TRUE(saida.contains("asking for the operator's logon")) << saida.toStdString();
+    EXPECT_TRUE(saida.contains("PoliticaSeguranca.PedirSenhaLoginMon = 1")) << saida.toStdString();
+    EXPECT_FALSE(saida.contains("main window open")) << saida.toStdString();
+    EXPECT_EQ(monitor.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(monitor.exitCode(), modProcesso::SaidaConfiguracao) << saida.toStdString();
 }
 
 // A new site's database holds no terminal yet. On a display the monitor says

@@ -14,11 +14,15 @@
 #include "motor/DiarioRegistros.h"
 #include "motor/GravadorRegistros.h"
 
+#include <modInternacional.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
 #include <sys/resource.h>
 
@@ -184,11 +188,15 @@ TEST_P(Diario, ADiskThatRefusesWritesIsNamedTheDoorIsServedAndThePassagesWaitFor
     EXPECT_EQ(deAna(), 0);
     GravadorRegistros &gravador = ambiente->contexto->Gravador();
     EXPECT_GE(gravador.Pendentes(), 2);
-    const QString aviso = postgres() ? QStringLiteral("The database is read-only")
-                                     : QStringLiteral("The database disk is full");
+    // In the run's language, as the window's own texts.
+    const QString aviso
+        = GravadorRegistros::AvisoGuardando(platform::database::ErroBanco::outro(QString(),
+            postgres() ? platform::database::TipoErro::SomenteLeitura
+                       : platform::database::TipoErro::DiscoCheio));
+    EXPECT_EQ(aviso, modInternacional::CarregarTexto(postgres() ? 3648 : 3647));
     int avisos = 0;
     for (const ConsoleGravada::LinhaEvento &l : gravadora.linhas)
-        avisos += l.tipo == IConsoleZarvos::AlertaDoMotor && l.texto.startsWith(aviso);
+        avisos += l.tipo == IConsoleZarvos::AlertaDoMotor && l.texto == aviso;
     EXPECT_EQ(avisos, 1);
     EXPECT_EQ(gravadora.encerramentos, 0);
     EXPECT_TRUE(gravadora.falhas.isEmpty())
@@ -586,5 +594,32 @@ TEST_P(Diario, AStartThatEmptiesThePendingTurnsLosesNoPassageThatTurned)
 }
 
 PORTARIS_AMBOS_MOTORES(Diario);
+
+// Each cause of a journal that takes no line is named as the operator can
+// act on it: the size limit, a failing disk; another error in its own
+// words. Each with the room left on the journal's disk.
+TEST(RazaoFalhaDiario, EachCauseIsNamed)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString arquivo = pasta.filePath(QStringLiteral("RegistrosPendentes.diario"));
+    const struct
+    {
+        int codigo;
+        const char *palavras;
+    } casos[] = {
+        { EFBIG, "size limit this program runs under" },
+        { EIO, "its disk failed the write (Input/output error: a failing disk" },
+        { EACCES, "Permission denied" },
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.codigo);
+        const QString razao = GravadorRegistros::RazaoFalhaDiario(
+            c.codigo, QString::fromLocal8Bit(std::strerror(c.codigo)), arquivo);
+        EXPECT_TRUE(razao.contains(QLatin1String(c.palavras))) << razao.toStdString();
+        EXPECT_TRUE(razao.contains(QStringLiteral("free on the disk of ") + pasta.path()))
+            << razao.toStdString();
+    }
+}
 
 } // namespace

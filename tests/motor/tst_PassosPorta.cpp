@@ -12,6 +12,7 @@
 #include "motor/GravadorRegistros.h"
 #include "motor/PassosAcesso.h"
 #include <SimControle.h>
+#include <modInternacional.h>
 
 #include <QFile>
 
@@ -1478,7 +1479,11 @@ TEST_P(PortaEventos, PassagesWhileAnotherStationHoldsTheDatabaseAreKeptAndStored
             n += l.tipo == IConsoleZarvos::AlertaDoMotor && l.texto.startsWith(inicio);
         return n;
     };
-    EXPECT_EQ(alertas(QStringLiteral("The database is held by another station")), 1);
+    // In the run's language, as the window's own texts.
+    const QString preso = GravadorRegistros::AvisoGuardando(platform::database::ErroBanco::outro(
+        QString(), platform::database::TipoErro::TempoEsgotado));
+    EXPECT_EQ(preso, modInternacional::CarregarTexto(3650));
+    EXPECT_EQ(alertas(preso), 1);
     EXPECT_TRUE(gravadora.falhas.isEmpty())
         << gravadora.falhas.join(QLatin1Char('\n')).toStdString();
 
