@@ -363,8 +363,10 @@ void CCadastroVisitantes::visitasGravadas()
     CVisitantes &v = Visitante();
     bool escritas = false;
     for (const VisitaPtr &visita : v.VisitasAlterar().Itens()) {
-        if (visita->TipoOperacao() == CVisitas::Remover)
+        if (visita->TipoOperacao() == CVisitas::Remover) {
             (void)v.Visitas().Remover(ColecaoVisitas::Chave(visita->CodigoVisita()));
+            m_visitasLidas.remove(visita->CodigoVisita());
+        }
         else
             escritas = escritas || visita->TipoOperacao() == CVisitas::Inserir
                 || visita->TipoOperacao() == CVisitas::Alterar;

@@ -951,6 +951,52 @@ TEST_P(AbaExcecoes, APhotoCapturedThroughTheCameraJoinsTheStrip)
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Fotos WHERE COD_PESSOA = 57")).toInt(), 1);
 }
 
+// A save that fails after the photos were written rolls them back with the
+// rest: the strip keeps them pending, and the next save stores them.
+TEST_P(AbaExcecoes, APhotoOfASaveThatFailedIsStoredByTheNextSave)
+{
+    ana();
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString retrato = pasta.filePath(QStringLiteral("retrato.png"));
+    QImage imagem(40, 30, QImage::Format_RGB32);
+    imagem.fill(Qt::blue);
+    ASSERT_TRUE(imagem.save(retrato));
+    auto j = abrir(QStringLiteral("frmCadFuncionarios"));
+    ASSERT_TRUE(j);
+    AbaFotosFuncionario &a = *j->abaFotos;
+    j->tabPrincipal->setCurrentIndex(CadastroFuncionarios::AbaFotos);
+    clicar(*j, Ferramenta::Editar);
+    QTimer::singleShot(0, qApp, [retrato] {
+        if (auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            d->selectFile(retrato);
+            static_cast<QDialog *>(d)->accept();
+        } else {
+            ADD_FAILURE() << "no file dialog";
+        }
+    });
+    a.cmdIncluirFotoArq->click();
+    ASSERT_EQ(j->Cadastro().Filhos.Fotos.Fotos().NumImagens(), 1);
+    auto gravadas = [this] {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM Fotos WHERE COD_PESSOA = 57")).toInt();
+    };
+    // A step after the photos refuses: the whole save rolls back.
+    j->Cadastro().Etapas.filas = [](ContextoGravacao &) {
+        return platform::database::ErroBanco::outro(QStringLiteral("queue refused"));
+    };
+    clicar(*j, Ferramenta::Salvar);
+    EXPECT_EQ(gravadas(), 0);
+    EXPECT_EQ(j->Cadastro().Filhos.Fotos.Fotos().NumImagens(), 1);
+    j->Cadastro().Etapas.filas = {};
+    clicar(*j, Ferramenta::Salvar);
+    EXPECT_EQ(gravadas(), 1);
+    const QByteArray bytes
+        = valor(QStringLiteral("SELECT Foto FROM Fotos WHERE COD_PESSOA = 57")).toByteArray();
+    const QImage guardada = QImage::fromData(bytes);
+    ASSERT_FALSE(guardada.isNull());
+    EXPECT_GT(guardada.pixelColor(20, 15).blue(), 200);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, AbaExcecoes,
     testing::Values(teste::Motor::SQLite, teste::Motor::PostgreSQL), teste::nomeDoMotor);
 
