@@ -174,8 +174,8 @@ CFotosPessoa::Gravacao CFotosPessoa::GravarImagens(Conexao &conexao) const
     // encode every picture that will be written before anything is done.
     {
         qint32 posicao = 0;
-        const bool temPadrao = std::any_of(itens.cbegin(), itens.cend(),
-            [](const ItemFoto &i) { return !i.Apagada && i.Padrao; });
+        const bool temPadrao = std::any_of(
+            itens.cbegin(), itens.cend(), [](const ItemFoto &i) { return !i.Apagada && i.Padrao; });
         for (ItemFoto &item : itens) {
             if (item.Apagada)
                 continue;
@@ -268,10 +268,10 @@ ErroFotos CFotosPessoa::escreverLinha(Conexao &conexao, const ItemFoto &item) co
         return erroBanco(atualizar.erro);
     if (atualizar.linhasAfetadas > 0)
         return {};
-    const auto incluir = conexao.executar(
-        QStringLiteral("INSERT INTO Fotos (COD_PESSOA, Sequencia, Padrao, Foto) "
-                       "VALUES (?, ?, ?, ?)"),
-        { m_codPessoa, item.Sequencia, item.Padrao, item.Foto.value_or(QByteArray()) });
+    const auto incluir
+        = conexao.executar(QStringLiteral("INSERT INTO Fotos (COD_PESSOA, Sequencia, Padrao, Foto) "
+                                          "VALUES (?, ?, ?, ?)"),
+            { m_codPessoa, item.Sequencia, item.Padrao, item.Foto.value_or(QByteArray()) });
     if (!incluir.ok())
         return erroBanco(incluir.erro);
     return {};

@@ -366,10 +366,10 @@ void CCadastroVisitantes::visitasGravadas()
         if (visita->TipoOperacao() == CVisitas::Remover) {
             (void)v.Visitas().Remover(ColecaoVisitas::Chave(visita->CodigoVisita()));
             m_visitasLidas.remove(visita->CodigoVisita());
-        }
-        else
+        } else {
             escritas = escritas || visita->TipoOperacao() == CVisitas::Inserir
                 || visita->TipoOperacao() == CVisitas::Alterar;
+        }
     }
     v.VisitasAlterar(nullptr);
     // The new visits have their stored numbers now, so a later change of one

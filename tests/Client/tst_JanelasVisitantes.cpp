@@ -1020,17 +1020,14 @@ TEST_P(JanelasVisitantes, ASaveOrDeleteOverAnotherStationsChangeIsRefused)
             false },
         { "the document's letter case",
             editarCampo(&frmCadVisitantes::txtDocumento, "rg gil tavares jr"), false },
-        { "the company's letter case", editarCampo(&frmCadVisitantes::txtEmpresa, "ACME"),
-            false },
+        { "the company's letter case", editarCampo(&frmCadVisitantes::txtEmpresa, "ACME"), false },
         { "a photo added", [&](frmCadVisitantes &j) { fotoDeArquivo(j, arquivo); }, false },
         { "the name's letter case, then a delete",
             editarCampo(&frmCadVisitantes::txtNome, "GIL TAVARES JR"), true },
-        { "a photo added, then a delete",
-            [&](frmCadVisitantes &j) { fotoDeArquivo(j, arquivo); }, true },
+        { "a photo added, then a delete", [&](frmCadVisitantes &j) { fotoDeArquivo(j, arquivo); },
+            true },
         { "a visit added, then a delete",
-            [&](frmCadVisitantes &j) {
-                incluirVisita(j, "20/03/2026 12:00", "20/03/2026 13:00");
-            },
+            [&](frmCadVisitantes &j) { incluirVisita(j, "20/03/2026 12:00", "20/03/2026 13:00"); },
             true },
     };
     for (const Caso &c : casos) {
@@ -1061,15 +1058,14 @@ TEST_P(JanelasVisitantes, ASaveOrDeleteOverAnotherStationsChangeIsRefused)
         clicar(a->cmdSalvarDados);
         ASSERT_EQ(mensagens(), QStringList { texto(2073) });
         roteiro->pedidos.clear();
-        const QStringList gravado
-            = { valor(QStringLiteral("SELECT Nome FROM Visitantes WHERE COD_PESSOA = ?"), { gil })
-                      .toString(),
-                  valor(QStringLiteral("SELECT Documento FROM Visitantes WHERE COD_PESSOA = ?"),
-                      { gil })
-                      .toString(),
-                  valor(QStringLiteral("SELECT Empresa FROM Visitantes WHERE COD_PESSOA = ?"),
-                      { gil })
-                      .toString() };
+        const QStringList gravado = {
+            valor(QStringLiteral("SELECT Nome FROM Visitantes WHERE COD_PESSOA = ?"), { gil })
+                .toString(),
+            valor(QStringLiteral("SELECT Documento FROM Visitantes WHERE COD_PESSOA = ?"), { gil })
+                .toString(),
+            valor(QStringLiteral("SELECT Empresa FROM Visitantes WHERE COD_PESSOA = ?"), { gil })
+                .toString()
+        };
         const qint64 fotos = fotosGravadas(gil);
         const qint64 visitas
             = valor(QStringLiteral("SELECT COUNT(*) FROM Visitas WHERE COD_VISITANTE = ?"), { gil })
@@ -1090,13 +1086,12 @@ TEST_P(JanelasVisitantes, ASaveOrDeleteOverAnotherStationsChangeIsRefused)
         }
         roteiro->pedidos.clear();
         // Nothing of the first station's change was lost.
-        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Visitantes WHERE COD_PESSOA = ?"),
-                      { gil })
-                      .toInt(),
-            1);
         EXPECT_EQ(
-            valor(QStringLiteral("SELECT Nome FROM Visitantes WHERE COD_PESSOA = ?"), { gil })
-                .toString(),
+            valor(QStringLiteral("SELECT COUNT(*) FROM Visitantes WHERE COD_PESSOA = ?"), { gil })
+                .toInt(),
+            1);
+        EXPECT_EQ(valor(QStringLiteral("SELECT Nome FROM Visitantes WHERE COD_PESSOA = ?"), { gil })
+                      .toString(),
             gravado.at(0));
         EXPECT_NE(
             valor(QStringLiteral("SELECT Observacao FROM Visitantes WHERE COD_PESSOA = ?"), { gil })
@@ -1119,9 +1114,8 @@ TEST_P(JanelasVisitantes, ASaveOrDeleteOverAnotherStationsChangeIsRefused)
         clicar(b->cmdSalvarDados);
         EXPECT_EQ(mensagens(), QStringList { texto(2073) });
         roteiro->pedidos.clear();
-        EXPECT_EQ(
-            valor(QStringLiteral("SELECT Nome FROM Visitantes WHERE COD_PESSOA = ?"), { gil })
-                .toString(),
+        EXPECT_EQ(valor(QStringLiteral("SELECT Nome FROM Visitantes WHERE COD_PESSOA = ?"), { gil })
+                      .toString(),
             gravado.at(0));
         EXPECT_EQ(fotosGravadas(gil), fotos);
     }

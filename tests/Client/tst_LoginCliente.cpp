@@ -474,11 +474,13 @@ TEST_P(LoginCliente, TwoLogonsAtOnceInOneSecondTakeSecondsOfTheirOwn)
     ASSERT_TRUE(segunda.erro.ok()) << segunda.erro.mensagem.toStdString();
     ASSERT_TRUE(segunda.estacao);
     const MaquinaConectada primeira = *contexto->EstacaoRegistrada();
-    EXPECT_EQ(primeira.ultimoLogin, agora);
-    EXPECT_EQ(segunda.estacao->ultimoLogin, agora.addSecs(1));
+    EXPECT_EQ(primeira.ultimoLogin, agora) << primeira.ultimoLogin.toString().toStdString();
+    EXPECT_EQ(segunda.estacao->ultimoLogin, agora.addSecs(1))
+        << "the second took " << segunda.estacao->ultimoLogin.toString().toStdString();
     // The second's close deleted its own row only.
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MaquinasConectadas WHERE UltimoLogin = ?"),
-                  { agora }),
+    EXPECT_EQ(
+        contar(QStringLiteral("SELECT COUNT(*) FROM MaquinasConectadas WHERE UltimoLogin = ?"),
+            { agora }),
         1);
     ASSERT_TRUE(modOperador::RemoverEstacao(*contexto).ok());
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MaquinasConectadas")), 0);

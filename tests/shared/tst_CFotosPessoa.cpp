@@ -362,17 +362,21 @@ TEST_P(FotosPessoa, TheStoredPhotosAreComparedWithThoseLastReadOrSaved)
     };
     const QByteArray outra = *mIntelJPEGLibrary::CodificarJPEG(imagemLisa(Qt::green), 90);
     const Caso casos[] = {
-        { "another photo added", QStringLiteral("INSERT INTO Fotos (COD_PESSOA, Sequencia, "
-                                                "Padrao, Foto) VALUES (?, 2, ?, ?)"),
+        { "another photo added",
+            QStringLiteral("INSERT INTO Fotos (COD_PESSOA, Sequencia, "
+                           "Padrao, Foto) VALUES (?, 2, ?, ?)"),
             { kPessoa, false, outra } },
-        { "the default moved", QStringLiteral("UPDATE Fotos SET Padrao = NOT Padrao WHERE "
-                                              "COD_PESSOA = ?"),
+        { "the default moved",
+            QStringLiteral("UPDATE Fotos SET Padrao = NOT Padrao WHERE "
+                           "COD_PESSOA = ?"),
             { kPessoa } },
-        { "a photo replaced", QStringLiteral("UPDATE Fotos SET Foto = ? WHERE COD_PESSOA = ? AND "
-                                             "Sequencia = 1"),
+        { "a photo replaced",
+            QStringLiteral("UPDATE Fotos SET Foto = ? WHERE COD_PESSOA = ? AND "
+                           "Sequencia = 1"),
             { outra, kPessoa } },
-        { "a photo removed", QStringLiteral("DELETE FROM Fotos WHERE COD_PESSOA = ? AND "
-                                            "Sequencia = 1"),
+        { "a photo removed",
+            QStringLiteral("DELETE FROM Fotos WHERE COD_PESSOA = ? AND "
+                           "Sequencia = 1"),
             { kPessoa } },
     };
     for (const Caso &c : casos) {
