@@ -1036,6 +1036,9 @@ TEST_P(AbaExcecoes, ANewEmployeesPhotoOfASaveThatFailedIsStoredUnderHisCode)
     EXPECT_TRUE(j->lBar().Editando());
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Funcionarios WHERE Nome = 'Bia'")), 0);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Fotos")), 0);
+    // Another station makes a person meanwhile (a SQLite file would give
+    // the rolled-back code again otherwise).
+    exec(QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (0)"));
     recusarFilas(*j, false);
     clicar(*j, Ferramenta::Salvar);
     ASSERT_FALSE(j->lBar().Editando()) << mensagens().join(QLatin1Char('|')).toStdString();
