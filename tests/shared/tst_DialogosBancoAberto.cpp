@@ -71,8 +71,11 @@ const Janela Janelas[] = {
         [](CFileDialog &d) {
             d.Filter(QStringLiteral("Arquivos excel (*.xlsx)|*.xlsx|Arquivos CSV (*.csv)|*.csv"));
             d.FilterIndex(1);
+            d.ArquivoGravado([](const QString &escolhido, qint32 filtro) {
+                return filtro == 1 ? escolhido : escolhido + QStringLiteral(".csv");
+            });
         },
-        false },
+        true },
     { "report preview: export to PDF",
         [](CFileDialog &d) {
             d.FileName(QStringLiteral("Cartões.pdf"));
