@@ -3,8 +3,11 @@
 #include "RastrosGuardados.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <sys/stat.h>
 
 namespace ArquivosMonitor {
 
@@ -112,11 +115,11 @@ QString Novo(const QString &diario)
     return diario + kNovo;
 }
 
-bool DoMonitor(const QString &arquivo, const QStringList &bancos, const QStringList &pastas)
+namespace {
+
+// By the name and the folder the file is reached under.
+bool peloNome(const Lugar &lugar, const QStringList &bancos, const QStringList &pastas)
 {
-    if (arquivo.isEmpty())
-        return false;
-    const Lugar lugar = resolvido(arquivo);
     const QString nome = semCompanheiro(lugar.nome);
     if (diarioAParte(nome))
         return true;
@@ -132,6 +135,44 @@ bool DoMonitor(const QString &arquivo, const QStringList &bancos, const QStringL
             return true;
     }
     return false;
+}
+
+// The same file as one of those in the folders they are kept in, under
+// another name (a hard link).
+bool mesmoQueUm(const QString &arquivo, const QStringList &bancos, const QStringList &pastas)
+{
+    struct stat alvo
+    {
+    };
+    if (::stat(QFile::encodeName(arquivo).constData(), &alvo) != 0 || alvo.st_nlink < 2)
+        return false;
+    QStringList onde = pastas;
+    for (const QString &banco : bancos)
+        onde << resolvido(banco).pasta;
+    for (const QString &pasta : onde) {
+        if (pasta.isEmpty())
+            continue;
+        const QDir dir(pastaResolvida(pasta));
+        for (const QString &nome : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            struct stat outro
+            {
+            };
+            if (peloNome({ dir.path(), nome }, bancos, pastas)
+                && ::stat(QFile::encodeName(dir.filePath(nome)).constData(), &outro) == 0
+                && outro.st_dev == alvo.st_dev && outro.st_ino == alvo.st_ino)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool DoMonitor(const QString &arquivo, const QStringList &bancos, const QStringList &pastas)
+{
+    if (arquivo.isEmpty())
+        return false;
+    return peloNome(resolvido(arquivo), bancos, pastas) || mesmoQueUm(arquivo, bancos, pastas);
 }
 
 } // namespace ArquivosMonitor

@@ -42,9 +42,10 @@ QString NomeDiarioLiberacoes(const QStringList &partes);
 QString Reserva(const QString &diario);
 QString Novo(const QString &diario);
 
-// Whether arquivo (followed through its links) is one of those files: a
-// journal by its name anywhere, a database's journals beside one of the
-// SQLite files bancos, the traces in one of pastas or beside one of bancos.
+// Whether arquivo (followed through its links, or another name of one of
+// them) is one of those files: a journal by its name anywhere, a database's
+// journals beside one of the SQLite files bancos, the traces in one of
+// pastas or beside one of bancos.
 bool DoMonitor(const QString &arquivo, const QStringList &bancos, const QStringList &pastas);
 
 } // namespace ArquivosMonitor

@@ -402,7 +402,8 @@ TEST_F(DialogosBancoAberto, AFileOfTheOpenDatabaseIsNotTakenAndTheDialogStaysOpe
 
 // The files the monitor keeps beside the database and in the program folder
 // (named as its own code names them): its journals, their companions, its
-// traces, also through a link, are refused like the database's own, the
+// traces, also through a link or under another name, are refused like the
+// database's own, the
 // dialog staying open; a file of another name there, or of those names
 // elsewhere, is taken.
 TEST_F(DialogosBancoAberto, TheMonitorsJournalsAndTracesAreNotTakenAndTheDialogStaysOpen)
@@ -436,19 +437,25 @@ TEST_F(DialogosBancoAberto, TheMonitorsJournalsAndTracesAreNotTakenAndTheDialogS
         { programa.filePath(QStringLiteral("Debug.inicio")), true },
         { programa.filePath(QStringLiteral("log.txt")), true },
         { pasta.filePath(QStringLiteral("atalho.csv")), true },
+        { outra.filePath(QStringLiteral("duro.csv")), true },
         { pasta.filePath(QStringLiteral("Portaris-liberacoes.csv")), false },
         { pasta.filePath(QStringLiteral("Debug-antigo.txt")), false },
         { outra.filePath(QStringLiteral("Debug.txt")), false },
         { programa.filePath(QStringLiteral("exportacao.csv")), false },
     };
     for (const auto &c : casos) {
-        if (c.arquivo.endsWith(QStringLiteral("atalho.csv")))
+        if (c.arquivo.endsWith(QStringLiteral("atalho.csv"))
+            || c.arquivo.endsWith(QStringLiteral("duro.csv")))
             continue;
         QFile f(c.arquivo);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << c.arquivo.toStdString();
         f.write("diario");
     }
     ASSERT_TRUE(QFile::link(liberacoes, pasta.filePath(QStringLiteral("atalho.csv"))));
+    // Another name of the journal, in another folder of the same disk.
+    ASSERT_EQ(::link(QFile::encodeName(liberacoes).constData(),
+                  QFile::encodeName(outra.filePath(QStringLiteral("duro.csv"))).constData()),
+        0);
     for (const bool salvar : { true, false }) {
         for (const auto &c : casos) {
             SCOPED_TRACE(c.arquivo.toStdString() + (salvar ? " (save)" : " (open)"));
