@@ -1,5 +1,7 @@
 #include "motor/ArquivoAnexo.h"
 
+#include "ArquivosMonitor.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -63,9 +65,7 @@ ArquivoAnexo::~ArquivoAnexo()
 
 QString ArquivoAnexo::arquivoReserva() const
 {
-    const QFileInfo info(m_arquivo);
-    return info.absolutePath() + QStringLiteral("/.") + info.fileName()
-        + QStringLiteral(".reserva");
+    return ArquivosMonitor::Reserva(m_arquivo);
 }
 
 bool ArquivoAnexo::abrir()
@@ -181,7 +181,7 @@ void ArquivoAnexo::remover()
 
 bool ArquivoAnexo::substituir(const QByteArray &conteudo)
 {
-    const QByteArray novo = QFile::encodeName(m_arquivo + QStringLiteral(".novo"));
+    const QByteArray novo = QFile::encodeName(ArquivosMonitor::Novo(m_arquivo));
     const int fd = ::open(novo.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
         m_codigoErro = errno;

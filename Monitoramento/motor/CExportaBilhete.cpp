@@ -1,8 +1,11 @@
 #include "motor/CExportaBilhete.h"
 
 #include "ArquivoExportacao.h"
+#include "ArquivosMonitor.h"
+#include "BancosAbertos.h"
 #include "LayoutCronvel.h"
 #include "LimiteArquivos.h"
+#include "ProgramFolder.h"
 #include "cCriptaDecripta.h"
 #include "modInternacional.h"
 #include "motor/EventosZarvo.h"
@@ -30,6 +33,7 @@ namespace {
 constexpr qint32 kCaminhoNaoAbsoluto = 2960;
 constexpr qint32 kPastaInexistente = 2961;
 constexpr qint32 kArquivoNaoGravado = 2962;
+constexpr qint32 kArquivoDoMonitor = 2965;
 
 constexpr qint32 kEntrada = 10;
 constexpr qint32 kSaida = 11;
@@ -192,6 +196,18 @@ CExportaBilhete::Resultado CExportaBilhete::ExportaPassagem(const Passagem &pass
     if (!info.absoluteDir().exists()) {
         naoExportado(modInternacional::CarregarTextoParametros(
                          kPastaInexistente, { QStringLiteral("|1"), *caminho }),
+            passagem);
+        return {};
+    }
+
+    // A layout pointed at one of this program's journals or traces (chosen
+    // before the file dialogs refused them) would have the export write
+    // into what the monitor reads back.
+    if (ArquivosMonitor::DoMonitor(*caminho, platform::database::arquivosDeBancosAbertos(),
+            { platform::ProgramFolder::path(),
+                qEnvironmentVariable(ArquivosMonitor::kVariavelPastaDiarios) })) {
+        naoExportado(modInternacional::CarregarTextoParametros(
+                         kArquivoDoMonitor, { QStringLiteral("|1"), *caminho }),
             passagem);
         return {};
     }

@@ -1,5 +1,6 @@
 #include "motor/GravadorRegistros.h"
 
+#include "ArquivosMonitor.h"
 #include "CSecurityPolicy.h"
 #include "ProgramFolder.h"
 #include "Transacao.h"
@@ -188,13 +189,13 @@ QString GravadorRegistros::ArquivoDiarioAnterior() const
     const platform::database::Conexao &conexao = m_contexto.Conexao();
     if (conexao.motor() != platform::database::Motor::SQLite)
         return {};
-    return platform::database::ParametrosConexao::arquivoSQLite(conexao.parametros().local)
-        + QStringLiteral("-pendentes");
+    return ArquivosMonitor::DiarioRegistrosAnterior(
+        platform::database::ParametrosConexao::arquivoSQLite(conexao.parametros().local));
 }
 
 QString GravadorRegistros::PastaDiario()
 {
-    const QString pasta = qEnvironmentVariable("PORTARIS_JOURNAL_FOLDER");
+    const QString pasta = qEnvironmentVariable(ArquivosMonitor::kVariavelPastaDiarios);
     if (pasta.isEmpty())
         return {};
     const QFileInfo info(pasta);
@@ -214,19 +215,19 @@ QString GravadorRegistros::ArquivoDiario() const
     // A folder of its own (another disk): one file per database and
     // station, for stations may share that folder too.
     if (const QString pasta = PastaDiario(); !pasta.isEmpty())
-        return pasta + QStringLiteral("/RegistrosPendentes-") + paraNomeDeArquivo(p.local)
-            + QLatin1Char('-') + paraNomeDeArquivo(p.banco) + QLatin1Char('-') + IdentidadeEstacao()
-            + QStringLiteral(".diario");
+        return pasta + u'/'
+            + ArquivosMonitor::NomeDiarioRegistros(
+                { paraNomeDeArquivo(p.local), paraNomeDeArquivo(p.banco), IdentidadeEstacao() });
     // Beside the file every station opens, each station keeps a journal of
     // its own: one shared would let a station store the rows another is
     // storing at the same moment.
     if (conexao.motor() == platform::database::Motor::SQLite)
-        return ArquivoDiarioAnterior() + QLatin1Char('-') + IdentidadeEstacao();
+        return ArquivosMonitor::DiarioRegistros(
+            platform::database::ParametrosConexao::arquivoSQLite(p.local), IdentidadeEstacao());
     // A server's database has no folder of this station beside it: the
     // station keeps its rows in its own folder, one file per database.
-    return platform::ProgramFolder::filePath(QStringLiteral("RegistrosPendentes-")
-        + paraNomeDeArquivo(p.local) + QLatin1Char('-') + paraNomeDeArquivo(p.banco)
-        + QStringLiteral(".diario"));
+    return platform::ProgramFolder::filePath(ArquivosMonitor::NomeDiarioRegistros(
+        { paraNomeDeArquivo(p.local), paraNomeDeArquivo(p.banco) }));
 }
 
 QString GravadorRegistros::ArquivoLiberacoes() const
@@ -235,12 +236,12 @@ QString GravadorRegistros::ArquivoLiberacoes() const
     const platform::database::ParametrosConexao &p = conexao.parametros();
     const QString pasta = PastaDiario();
     if (pasta.isEmpty() && conexao.motor() == platform::database::Motor::SQLite)
-        return platform::database::ParametrosConexao::arquivoSQLite(p.local)
-            + QStringLiteral("-liberacoes-") + IdentidadeEstacao();
-    const QString nome = QStringLiteral("LiberacoesPendentes-") + paraNomeDeArquivo(p.local)
-        + QLatin1Char('-') + paraNomeDeArquivo(p.banco)
-        + (pasta.isEmpty() ? QString() : QLatin1Char('-') + IdentidadeEstacao())
-        + QStringLiteral(".diario");
+        return ArquivosMonitor::DiarioLiberacoes(
+            platform::database::ParametrosConexao::arquivoSQLite(p.local), IdentidadeEstacao());
+    QStringList partes = { paraNomeDeArquivo(p.local), paraNomeDeArquivo(p.banco) };
+    if (!pasta.isEmpty())
+        partes << IdentidadeEstacao();
+    const QString nome = ArquivosMonitor::NomeDiarioLiberacoes(partes);
     return pasta.isEmpty() ? platform::ProgramFolder::filePath(nome)
                            : pasta + QLatin1Char('/') + nome;
 }

@@ -18,8 +18,9 @@ enum class Texto {
     PaginaNaoGravada, // a page could not be written out
     PaginaNaoLida, // the page could not be read back
     EspacoLivre, // |1 (|2 free)
+    PastaSemEscrita, // the temporary folder |1 (TMPDIR) may not be written by this user
 };
-constexpr int Quantidade = int(Texto::EspacoLivre) + 1;
+constexpr int Quantidade = int(Texto::PastaSemEscrita) + 1;
 
 // The English words.
 QString Ingles(Texto texto);

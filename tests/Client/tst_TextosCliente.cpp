@@ -25,8 +25,9 @@ constexpr qint32 kTraducoes[] = { kEspanhol, kIngles, kFrances };
 // admitted address, the card ranges and the question before the only
 // operator is deleted follow it, the terminals a template send could not
 // reach, the file dialogs' and the database log's words, and the words of
-// the report's page file and the temporary folder.
-constexpr qint32 kUltimoPortugues = 13846;
+// the report's page file and the temporary folder (one this user may not
+// write in too).
+constexpr qint32 kUltimoPortugues = 13847;
 
 // The Spanish table lacks 1324 to 1338, as the original one does; they show
 // in Portuguese. The audit layouts' labels are Portuguese only in every

@@ -9,13 +9,16 @@
 #include "AmbienteAcesso.h"
 #include "EnlaceCortado.h"
 
+#include "ArquivosMonitor.h"
 #include "comum/modGlobalTabelas.h"
 #include "motor/ArquivoAnexo.h"
 #include "motor/DiarioRegistros.h"
 #include "motor/GravadorRegistros.h"
+#include "motor/modBilhetes.h"
 
 #include <modInternacional.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -400,6 +403,53 @@ TEST_P(Diario, EachStationKeepsItsOwnJournalAndTheSharedOneOfAnOlderRunIsTakenOv
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes")).toInt(), postgres() ? 0 : 1);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 3")).toInt(),
         postgres() ? 0 : 1);
+}
+
+// Every file the recorder makes, beside the database or in the program
+// folder (its journals, their reserved room, its log), is one the file
+// dialogs refuse: they are named from the one list the dialogs check.
+TEST_P(Diario, EveryFileTheRecorderMakesIsOneTheFileDialogsRefuse)
+{
+    inserirZarvo(1, porta());
+    const QString banco = postgres()
+        ? QString()
+        : platform::database::ParametrosConexao::arquivoSQLite(conexao().parametros().local);
+    QStringList pastas = { ambiente->home.path() };
+    if (!postgres())
+        pastas << QFileInfo(banco).path();
+    const auto arquivos = [&] {
+        QStringList l;
+        for (const QString &pasta : pastas)
+            for (const QString &nome :
+                QDir(pasta).entryList(QDir::Files | QDir::Hidden | QDir::System))
+                l << QDir(pasta).filePath(nome);
+        return l;
+    };
+    const QStringList antes = arquivos();
+    {
+        GravadorRegistros g(*ambiente->contexto);
+        (void)g.LiberacoesAbertas();
+        modBilhetes::RegistrarFalha(
+            *ambiente->contexto, Ana, platform::database::ErroBanco::outro(QStringLiteral("x")));
+        QStringList novos;
+        for (const QString &a : arquivos())
+            if (!antes.contains(a))
+                novos << a;
+        EXPECT_TRUE(novos.contains(ArquivosMonitor::Reserva(g.ArquivoLiberacoes())))
+            << novos.join(u' ').toStdString();
+        EXPECT_TRUE(novos.contains(ambiente->home.filePath(QStringLiteral("log.txt"))));
+        // Those not made yet as well.
+        for (const QString &diario : { g.ArquivoDiario(), g.ArquivoLiberacoes() })
+            novos << diario << ArquivosMonitor::Reserva(diario) << ArquivosMonitor::Novo(diario);
+        const QStringList bancos = postgres() ? QStringList() : QStringList { banco };
+        for (const QString &a : novos)
+            EXPECT_TRUE(ArquivosMonitor::DoMonitor(a, bancos, { ambiente->home.path() }))
+                << a.toStdString();
+        // The database's own files are not the monitor's to name.
+        if (!postgres()) {
+            EXPECT_FALSE(ArquivosMonitor::DoMonitor(banco, bancos, { ambiente->home.path() }));
+        }
+    }
 }
 
 // The link to the server drops while a passage's record (or an event's row)
