@@ -1246,13 +1246,14 @@ TEST(DemoMonitor, ASilentTerminalSpeakingAgainHasItsReadersBackWithoutWaitingFor
 }
 
 // T3's link drops for 4 s; a card presented meanwhile waits in the
-// terminal, 4 s old when the link is back. Eva presents hers 0, 0.5, 1 and
-// 2 s after the return (the terminal has handed the kept read over). Hers
-// is answered first: the kept read's person is long gone by then, and a
-// kept read opens a door only when its release goes out within 5 s of its
-// card. With Eva as both cards, hers is the one release: the kept read of
-// the person just let through is not released again. Every release is one
-// row.
+// terminal, 4 s old when the link is back. Eva presents hers 0, 0.5,
+// 1 and 2 s after the return (the terminal has handed the kept read over).
+// Hers is answered first: the kept read's person has waited longest, but
+// the one at the door now would wait behind a whole access. A kept read
+// opens a door only when its release goes out within 5 s of its card,
+// whatever its decision took (Dan's greeting on the display takes
+// seconds); and the kept read of the person just let through is not
+// released again. Every release is one row.
 TEST(DemoMonitor, ACardAtALinksReturnIsAnsweredBeforeTheReadKeptMeanwhile)
 {
     SitioSimulado sitio;
@@ -1285,12 +1286,6 @@ TEST(DemoMonitor, ACardAtALinksReturnIsAnsweredBeforeTheReadKeptMeanwhile)
             }
             return condicao();
         };
-        struct Caso
-        {
-            const char *guardado; // the card kept during the outage
-            int aposVoltaMs; // Eva's card after the return
-        };
-        constexpr int kEva = 5;
         // Each card read at T3 ends in one line: released, or not.
         const auto veredictos = [&] {
             QFile rastro(pasta.filePath(QStringLiteral("Debug.txt")));
@@ -1303,9 +1298,15 @@ TEST(DemoMonitor, ACardAtALinksReturnIsAnsweredBeforeTheReadKeptMeanwhile)
                         ++n;
             return n;
         };
+        struct Caso
+        {
+            const char *guardado; // the card kept during the outage
+            int aposVoltaMs; // Eva's card after the return; -1: none
+        };
+        constexpr int kDan = 4, kEva = 5;
         int lidos = 0;
         for (const Caso &c : { Caso { "1004", 0 }, Caso { "1004", 500 }, Caso { "1004", 1000 },
-                 Caso { "1004", 2000 }, Caso { "1005", 500 } }) {
+                 Caso { "1004", 2000 }, Caso { "1005", 0 }, Caso { "1004", -1 } }) {
             SCOPED_TRACE(std::string(c.guardado) + " " + std::to_string(c.aposVoltaMs));
             // At rest: the door closed, the readers on, nothing kept.
             ASSERT_TRUE(esperar(
@@ -1326,16 +1327,18 @@ TEST(DemoMonitor, ACardAtALinksReturnIsAnsweredBeforeTheReadKeptMeanwhile)
                 QStringLiteral("OK"));
             // Back: the terminal has handed its kept read over.
             ASSERT_TRUE(esperar([&] { return estado().contains(u"events=0"); }, 30000));
-            QDeadlineTimer apos(c.aposVoltaMs);
-            while (!apos.hasExpired())
-                simulador.waitForReadyRead(int(std::max<qint64>(1, apos.remainingTime())));
-            const QDateTime cartaoEva = QDateTime::currentDateTime();
-            ASSERT_EQ(
-                controlarSimulador(pasta, QStringLiteral("card 3 1 1005")), QStringLiteral("OK"));
-            ASSERT_TRUE(esperar([&] { return pessoas().size() > antes.size(); }, 30000))
-                << saida.toStdString() << fimDoRastro(pasta).toStdString();
-            // The kept read has its verdict too.
-            lidos += 2;
+            QDateTime cartaoEva;
+            if (c.aposVoltaMs >= 0) {
+                QDeadlineTimer apos(c.aposVoltaMs);
+                while (!apos.hasExpired())
+                    simulador.waitForReadyRead(int(std::max<qint64>(1, apos.remainingTime())));
+                cartaoEva = QDateTime::currentDateTime();
+                ASSERT_EQ(controlarSimulador(pasta, QStringLiteral("card 3 1 1005")),
+                    QStringLiteral("OK"));
+                ++lidos;
+            }
+            // Every read has its verdict, the door and the readers settle.
+            ++lidos;
             ASSERT_TRUE(esperar([&] { return veredictos() >= lidos; }, 30000))
                 << fimDoRastro(pasta).toStdString();
             EXPECT_EQ(veredictos(), lidos) << fimDoRastro(pasta).toStdString();
@@ -1352,16 +1355,18 @@ TEST(DemoMonitor, ACardAtALinksReturnIsAnsweredBeforeTheReadKeptMeanwhile)
             for (const QuadroRecebido &q : quadrosDesde(pasta, 3, quadros))
                 if (q.tipo == QLatin1String("command") && q.codigo == 1)
                     liberacoes.append(q.momento);
-            ASSERT_FALSE(novas.isEmpty());
-            EXPECT_EQ(novas.first(), kEva) << "the card at the return is answered first";
             EXPECT_EQ(novas.size(), liberacoes.size());
-            if (!liberacoes.isEmpty())
-                std::cout << "Eva answered " << cartaoEva.msecsTo(liberacoes.first())
-                          << " ms after her card\n";
+            if (c.aposVoltaMs >= 0) {
+                ASSERT_FALSE(novas.isEmpty());
+                EXPECT_EQ(novas.first(), kEva) << "the card at the return is answered first";
+                if (!liberacoes.isEmpty())
+                    std::cout << "Eva answered " << cartaoEva.msecsTo(liberacoes.first())
+                              << " ms after her card\n";
+            }
             if (QLatin1String(c.guardado) == QLatin1String("1005")) {
                 EXPECT_EQ(novas, QList<int> { kEva }) << "one passage, one release";
-            } else if (novas.size() > 1) {
-                EXPECT_LE(cartaoGuardado.msecsTo(liberacoes.last()), 5000)
+            } else if (novas.contains(kDan)) {
+                EXPECT_LE(cartaoGuardado.msecsTo(liberacoes.at(novas.indexOf(kDan))), 5000)
                     << "the kept read's door opened long after its card";
             }
         }
