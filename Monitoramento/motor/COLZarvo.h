@@ -207,6 +207,22 @@ public:
     // A card read the verdict leaves undecided, said in the trace and the
     // monitor's output: no door opens for a person long gone.
     void DizerNaoDecidida(const CZarvo &zarvo, const PrazoLeitura::Julgamento &julgamento);
+    // A read the terminal kept while nobody served it (chegada) whose turn
+    // came while a read taken since the terminal was served waits behind
+    // it: the person of the later read stands at the door, the kept one's
+    // age only grows. The kept read is put back (its arrival noted again)
+    // and the later one taken first; true when it was.
+    [[nodiscard]] bool AdiarGuardada(CZarvo &zarvo, const PrazoLeitura::Chegada &chegada);
+    // The access under way decides a read the terminal kept (its arrival):
+    // it is judged again as its release would go out (GuardadaSemLiberacao).
+    void DecidindoGuardada(const CZarvo &zarvo, const PrazoLeitura::Chegada &chegada);
+    // The access under way, allowed for the person (codPessoa), decides a
+    // kept read that is now older than a person waits, or one of the person
+    // this terminal released since that read was made: no release goes out
+    // for it; said in the trace. True for such a read.
+    [[nodiscard]] bool GuardadaSemLiberacao(const CZarvo &zarvo, qint32 codPessoa);
+    // The terminal released the person's access now.
+    void NotarLiberada(const CZarvo &zarvo, qint32 codPessoa);
     // A read taken while the terminal was served found its clock far from
     // the computer's, and the pause after the last setting that did not
     // hold has passed: the terminal waiting for cards has its clock set
@@ -571,6 +587,16 @@ private:
         PrazoLeitura::Chegada prazo;
     };
     std::map<qint32, std::vector<ChegadaLeitura>> m_chegadas;
+    // Per terminal number: the kept read the access under way decides
+    // (DecidindoGuardada), and the person its last release was for, with
+    // the tick it went out at.
+    std::map<qint32, ChegadaLeitura> m_guardadaEmDecisao;
+    struct Liberada
+    {
+        qint32 codPessoa = 0;
+        qint64 tick = 0;
+    };
+    std::map<qint32, Liberada> m_liberadas;
     // The terminals served since their link came up and their configuration
     // ended (they reached state 27, and were not sent back to state 1
     // since): a read they hand over was made while the monitor served them.

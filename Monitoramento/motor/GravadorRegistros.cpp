@@ -468,7 +468,16 @@ void GravadorRegistros::RegistrarLiberacao(
             << "the release" << numero << "at terminal" << zarvo.Configuracao().Numero
             << "goes out without its journal line (this run keeps it):" << liberacoes().erro();
     m_liberacaoEmCurso[zarvo.Configuracao().Numero] = numero;
+    m_tickLiberacao[numero] = m_contexto.Relogio().tick();
     ponto(PontoPassagem::LiberacaoRegistrada);
+}
+
+qint64 GravadorRegistros::decorridoMs(
+    qint64 numero, const Liberacao &liberacao, const QDateTime &agora) const
+{
+    const auto it = m_tickLiberacao.find(numero);
+    return it != m_tickLiberacao.end() ? m_contexto.Relogio().tick() - it->second
+                                       : liberacao.momento.msecsTo(agora);
 }
 
 QString GravadorRegistros::AnunciarLiberacao(quint8 numZarvo)
@@ -996,6 +1005,9 @@ void GravadorRegistros::VencerLiberacoes(quint8 numZarvo, const QDateTime &agora
 {
     concluirExportada(numZarvo);
     DiarioLiberacoes &d = liberacoes();
+    std::erase_if(m_tickLiberacao, [&](const auto &t) {
+        return !d.abertas().contains(t.first) && !d.passadas().contains(t.first);
+    });
     if (d.abertas().empty() && d.passadas().empty())
         return;
     (void)gravarPassagemInterrompida(numZarvo);
@@ -1006,7 +1018,7 @@ void GravadorRegistros::VencerLiberacoes(quint8 numZarvo, const QDateTime &agora
             || (emCurso != m_liberacaoEmCurso.end() && emCurso->second == numero)
             || m_exportacaoAdiada.contains(numero))
             continue;
-        if (l.momento.msecsTo(agora) > l.janelaMs + MargemVencimentoMs)
+        if (decorridoMs(numero, l, agora) > l.janelaMs + MargemVencimentoMs)
             vencidas.push_back(numero);
     }
     for (const qint64 numero : vencidas) {
@@ -1020,7 +1032,8 @@ void GravadorRegistros::VencerLiberacoes(quint8 numZarvo, const QDateTime &agora
     // the openings of passages stored are not reported again.
     std::vector<qint64> passadas;
     for (const auto &[numero, l] : d.passadas())
-        if (l.numZarvo == numZarvo && l.momento.msecsTo(agora) > l.janelaMs + MargemVencimentoMs)
+        if (l.numZarvo == numZarvo
+            && decorridoMs(numero, l, agora) > l.janelaMs + MargemVencimentoMs)
             passadas.push_back(numero);
     for (const qint64 numero : passadas)
         if (!d.concluir(numero))

@@ -420,6 +420,13 @@ private:
     qint64 m_proximaLimpeza = 0;
     // Per terminal: the journal's number of the release under way.
     std::map<quint8, qint64> m_liberacaoEmCurso;
+    // Per release this run sent (the journal's number): the tick it went out
+    // at. Its time runs out on the tick: a step of the computer's clock
+    // neither settles it early nor keeps it open.
+    std::map<qint64, qint64> m_tickLiberacao;
+    // How long ago the open release went out: on the tick for one of this
+    // run, else on the computer's clock.
+    qint64 decorridoMs(qint64 numero, const Liberacao &liberacao, const QDateTime &agora) const;
     // Per terminal: the identity of the release of the access under way, from
     // its release until the next, or until it ends without a passage: a
     // second look at the same opening (a step tried again) is that

@@ -454,6 +454,31 @@ TEST_P(Liberacoes, ARunEndingBetweenAReleaseAndItsOpeningLosesAndInventsNoPassag
     EXPECT_EQ(bilhetesDeAna(1), esperadas);
 }
 
+// The computer's clock set again (by hand, by a time service) while a
+// release whose door did not open in its time waits for a late report of its
+// opening: the release neither runs out at once when the clock jumps ahead
+// nor stays open past its time when it goes back. Its time runs on the
+// tick.
+TEST_P(Liberacoes, AReleasesTimeRunsOnTheTickWhateverTheComputersClockDoes)
+{
+    carregarSincronizado({ { 1, portaComSensor() } });
+    for (const qint64 salto : { qint64(3600000), qint64(-3600000) }) {
+        SCOPED_TRACE(salto);
+        CZarvo &z = zarvo(1);
+        sincronizar(1);
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
+        ate(z, estEsperaAbrirPorta);
+        ate(z, estEsperaCartao);
+        ASSERT_EQ(gravador().LiberacoesAbertas().size(), 1u);
+        ambiente->relogio->dataHora = ambiente->relogio->dataHora.addMSecs(salto);
+        visitar(2000);
+        EXPECT_EQ(gravador().LiberacoesAbertas().size(), 1u) << "settled before its time";
+        visitar(GravadorRegistros::MargemVencimentoMs + 6000);
+        EXPECT_TRUE(gravador().LiberacoesAbertas().empty()) << "open past its time";
+        EXPECT_EQ(bilhetesDeAna(1), 0);
+    }
+}
+
 // A release whose door reported its opening and whose record the step has
 // not written yet is a passage all the same: the decisions see it
 // (GravadorRegistros::PassagensGuardadas) at the opening's moment on the
