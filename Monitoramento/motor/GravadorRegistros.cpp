@@ -4,6 +4,7 @@
 #include "ProgramFolder.h"
 #include "Transacao.h"
 #include "motor/ArquivoAnexo.h"
+#include "motor/CExportaBilhete.h"
 #include "motor/ComunsPassos.h"
 #include "motor/ContextoMotor.h"
 #include "motor/EventosZarvo.h"
@@ -483,7 +484,7 @@ void GravadorRegistros::LiberacaoEnviada(quint8 numZarvo, quint8 comando, bool r
     m_respostaAguardada.erase(numZarvo);
     if (!liberacoes().marcarResposta(emCurso->second, Liberacao::Resposta::Confirmada))
         qCWarning(lcGravador).noquote() << "the acknowledgement of the release" << emCurso->second
-                                        << "is not noted:" << liberacoes().erro();
+                                        << "is noted once the journal takes its line, refused now:" << liberacoes().erro();
     ponto(PontoPassagem::LiberacaoEnviada);
 }
 
@@ -500,7 +501,7 @@ void GravadorRegistros::RespostaDaLiberacao(
             numero, numZarvo, QLatin1String(textoDaResposta(resposta)));
     if (!liberacoes().marcarResposta(numero, resposta))
         qCWarning(lcGravador).noquote()
-            << "the answer to the release" << numero << "is not noted:" << liberacoes().erro();
+            << "the answer to the release" << numero << "is noted once the journal takes its line, refused now:" << liberacoes().erro();
     ponto(PontoPassagem::LiberacaoEnviada);
 }
 
@@ -517,7 +518,7 @@ void GravadorRegistros::semPassagemNaoRecebida(const Liberacao &l)
     if (!liberacoes().concluir(l.numero))
         qCWarning(lcGravador).noquote()
             << "the release" << l.numero
-            << "is settled, its mark not written:" << liberacoes().erro();
+            << "is settled once its mark, refused now, is written:" << liberacoes().erro();
 }
 
 void GravadorRegistros::concluirEmCurso(quint8 numZarvo, bool comPassagem)
@@ -530,7 +531,7 @@ void GravadorRegistros::concluirEmCurso(quint8 numZarvo, bool comPassagem)
     if (!(comPassagem ? liberacoes().concluirComPassagem(numero) : liberacoes().concluir(numero)))
         qCWarning(lcGravador).noquote()
             << "the release" << numero << "of terminal" << numZarvo
-            << "is settled, its mark not written:" << liberacoes().erro();
+            << "is settled once its mark, refused now, is written:" << liberacoes().erro();
 }
 
 bool GravadorRegistros::gravarPassagemInterrompida(quint8 numZarvo)
@@ -629,7 +630,7 @@ void GravadorRegistros::aguardarExportacao(quint8 numZarvo, const QDateTime &mom
         && !l->second.abertura.isValid() && momento.isValid()
         && !liberacoes().marcarAbertura(numero, momento, momento))
         qCWarning(lcGravador).noquote()
-            << "the passage of the release" << numero << "is not noted:" << liberacoes().erro();
+            << "the passage of the release" << numero << "is noted once the journal takes its line, refused now:" << liberacoes().erro();
 }
 
 std::optional<LinhasRastro::DestinoPassagem> GravadorRegistros::DestinoDaPassagem(
@@ -668,7 +669,7 @@ void GravadorRegistros::ExportacaoFeita(qint64 numero)
     if (!liberacoes().concluirComPassagem(numero))
         qCWarning(lcGravador).noquote()
             << "the release" << numero
-            << "is settled, its mark not written:" << liberacoes().erro();
+            << "is settled once its mark, refused now, is written:" << liberacoes().erro();
 }
 
 void GravadorRegistros::adiarExportacao(qint64 numero, const QDateTime &momento)
@@ -683,7 +684,7 @@ void GravadorRegistros::adiarExportacao(qint64 numero, const QDateTime &momento)
     if (!l->second.semAbertura() && momento.isValid()
         && !liberacoes().marcarAbertura(numero, momento, momento))
         qCWarning(lcGravador).noquote()
-            << "the passage of the release" << numero << "is not noted:" << liberacoes().erro();
+            << "the passage of the release" << numero << "is noted once the journal takes its line, refused now:" << liberacoes().erro();
     // Said for the first of a stretch only: on a busy site lines wait by
     // the hundred behind it.
     const bool primeira = m_exportacaoAdiada.empty();
@@ -706,7 +707,7 @@ void GravadorRegistros::concluirExportada(quint8 numZarvo)
     if (!liberacoes().concluirComPassagem(numero))
         qCWarning(lcGravador).noquote()
             << "the release" << numero << "of terminal" << numZarvo
-            << "is settled, its mark not written:" << liberacoes().erro();
+            << "is settled once its mark, refused now, is written:" << liberacoes().erro();
     ponto(PontoPassagem::Concluida);
 }
 
@@ -871,7 +872,7 @@ QDateTime GravadorRegistros::momentoDoBilhete(qint64 numero, const QDateTime &mo
     // identity: whichever road comes to the release finds it by that.
     if (!liberacoes().marcarBilhete(numero, momento))
         qCWarning(lcGravador).noquote() << "the moment of the passage of the release" << numero
-                                        << "is not noted:" << liberacoes().erro();
+                                        << "is noted once the journal takes its line, refused now:" << liberacoes().erro();
     return momento;
 }
 
@@ -945,7 +946,7 @@ void GravadorRegistros::gravarPassagem(const Liberacao &l, const QDateTime &mome
     if (!liberacoes().concluirComPassagem(l.numero))
         qCWarning(lcGravador).noquote()
             << "the release" << l.numero
-            << "is settled, its mark not written:" << liberacoes().erro();
+            << "is settled once its mark, refused now, is written:" << liberacoes().erro();
     ponto(PontoPassagem::Concluida);
 }
 
@@ -975,7 +976,7 @@ void GravadorRegistros::MarcarAbertura(quint8 numZarvo, Liberacao::Tipo tipo, qu
     }
     if (!liberacoes().marcarAbertura(l->first, momento, momentoTerminal))
         qCWarning(lcGravador).noquote()
-            << "the opening of the release" << l->first << "is not noted:" << liberacoes().erro();
+            << "the opening of the release" << l->first << "is noted once the journal takes its line, refused now:" << liberacoes().erro();
     ponto(PontoPassagem::AberturaNotada);
 }
 
@@ -987,32 +988,48 @@ void GravadorRegistros::VencerLiberacoes(quint8 numZarvo, const QDateTime &agora
         return;
     (void)gravarPassagemInterrompida(numZarvo);
     const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
-    std::vector<qint64> vencidas;
+    std::vector<Liberacao> vencidas;
     for (const auto &[numero, l] : d.abertas()) {
         if (l.numZarvo != numZarvo
             || (emCurso != m_liberacaoEmCurso.end() && emCurso->second == numero)
-            || m_exportacaoAdiada.contains(numero))
+            || m_exportacaoAdiada.contains(numero) || d.concluindo(numero))
             continue;
         if (l.momento.msecsTo(agora) > l.janelaMs + MargemVencimentoMs)
-            vencidas.push_back(numero);
+            vencidas.push_back(l);
     }
-    for (const qint64 numero : vencidas) {
-        qCInfo(lcGravador).noquote() << "the release" << numero << "of terminal" << numZarvo
+    for (const Liberacao &l : vencidas) {
+        // Its row tells, whatever the journal noted of it: a run whose marks
+        // the file refused (its opening, its turn) stored the passage all
+        // the same, under the release's identity.
+        const std::optional<QDateTime> gravada = momentoDaLinhaGravada(l);
+        if (!gravada)
+            continue; // asked again at the next look
+        if (gravada->isValid()) {
+            qCInfo(lcGravador).noquote()
+                << "the release" << l.numero << "of terminal" << numZarvo
+                << "has its row at" << gravada->toString(Qt::ISODateWithMs)
+                << "by its identity: its passage";
+            gravarPassagem(l, *gravada);
+            continue;
+        }
+        qCInfo(lcGravador).noquote() << "the release" << l.numero << "of terminal" << numZarvo
                                      << "had no passage: its door did not open in its time";
-        if (!d.concluir(numero))
+        if (!d.concluir(l.numero))
             qCWarning(lcGravador).noquote()
-                << "the release" << numero << "is settled, its mark not written:" << d.erro();
+                << "the release" << l.numero << "is settled once its mark, refused now, is written:"
+                << d.erro();
     }
     // The terminal has had the answer to every report it made meanwhile:
     // the openings of passages stored are not reported again.
     std::vector<qint64> passadas;
     for (const auto &[numero, l] : d.passadas())
-        if (l.numZarvo == numZarvo && l.momento.msecsTo(agora) > l.janelaMs + MargemVencimentoMs)
+        if (l.numZarvo == numZarvo && l.momento.msecsTo(agora) > l.janelaMs + MargemVencimentoMs
+            && !d.concluindo(numero))
             passadas.push_back(numero);
     for (const qint64 numero : passadas)
         if (!d.concluir(numero))
             qCWarning(lcGravador).noquote()
-                << "the release" << numero << "is settled, its mark not written:" << d.erro();
+                << "the release" << numero << "is settled once its mark, refused now, is written:" << d.erro();
 }
 
 bool GravadorRegistros::LiberacaoDeOutraVez(quint8 numZarvo)
@@ -1022,9 +1039,104 @@ bool GravadorRegistros::LiberacaoDeOutraVez(quint8 numZarvo)
     for (const auto &[numero, l] : liberacoes().abertas())
         if (l.numZarvo == numZarvo
             && (emCurso == m_liberacaoEmCurso.end() || emCurso->second != numero)
-            && !m_exportacaoAdiada.contains(numero))
+            && !m_exportacaoAdiada.contains(numero) && !liberacoes().concluindo(numero))
             return true;
     return false;
+}
+
+const GravadorRegistros::Liberacao *GravadorRegistros::liberacaoDeNumero(qint64 numero)
+{
+    if (numero == 0)
+        return nullptr;
+    const auto l = liberacoes().abertas().find(numero);
+    return l == liberacoes().abertas().end() ? nullptr : &l->second;
+}
+
+QString GravadorRegistros::chaveExportacao(const Liberacao &l)
+{
+    return l.identidade.isEmpty() ? QStringLiteral("#%1").arg(l.numero) : l.identidade;
+}
+
+qint64 GravadorRegistros::LiberacaoAExportar(quint8 numZarvo) const
+{
+    const auto it = m_aExportar.find(numZarvo);
+    return it == m_aExportar.end() ? 0 : it->second;
+}
+
+bool GravadorRegistros::LinhaExportada(qint64 numero)
+{
+    const Liberacao *l = liberacaoDeNumero(numero);
+    if (!l)
+        return false;
+    if (m_exportadas.contains(chaveExportacao(*l)))
+        return true;
+    if (!l->exportacaoNotada())
+        return false;
+    const std::optional<bool> noArquivo = CExportaBilhete::LinhaNoArquivo(
+        l->exportacaoArquivo, l->exportacaoPosicao, l->exportacaoLinha);
+    if (!noArquivo) {
+        // Taken away by whoever reads it, or shorter than it was: a line
+        // written twice can be told, one never written cannot.
+        qCWarning(lcGravador).noquote()
+            << "the export line of the release" << l->numero << "of terminal" << l->numZarvo
+            << "was noted at byte" << l->exportacaoPosicao << "of" << l->exportacaoArquivo
+            << ", which no longer reaches there: it is written (again)";
+        return false;
+    }
+    if (!*noArquivo)
+        return false;
+    qCInfo(lcGravador).noquote() << "the export line of the release" << l->numero
+                                 << "of terminal" << l->numZarvo
+                                 << "is in its file already: not written again";
+    m_exportadas.insert(chaveExportacao(*l));
+    return true;
+}
+
+bool GravadorRegistros::AnotarExportacao(
+    qint64 numero, const QString &arquivo, qint64 posicao, const QByteArray &linha)
+{
+    if (!liberacaoDeNumero(numero))
+        return true;
+    if (liberacoes().marcarExportacao(numero, arquivo, posicao, linha))
+        return true;
+    qCWarning(lcGravador).noquote()
+        << "the export line of the release" << numero
+        << "waits: the journal of releases does not take its note:" << liberacoes().erro();
+    return false;
+}
+
+void GravadorRegistros::ExportacaoEscrita(qint64 numero)
+{
+    if (const Liberacao *l = liberacaoDeNumero(numero))
+        m_exportadas.insert(chaveExportacao(*l));
+}
+
+bool GravadorRegistros::LiberacaoNoDiario(qint64 numero)
+{
+    if (liberacoes().temPendentes())
+        (void)liberacoes().escreverPendentes();
+    return liberacaoDeNumero(numero) && liberacoes().noArquivo(numero);
+}
+
+std::optional<QDateTime> GravadorRegistros::momentoDaLinhaGravada(const Liberacao &l)
+{
+    if (l.identidade.isEmpty())
+        return QDateTime();
+    for (const Registro &r : diario().pendentes())
+        if (r.tipo == Registro::Tipo::Bilhete && r.liberacao == l.identidade)
+            return r.dataHora;
+    auto r = m_contexto.Conexao().consultar(
+        QStringLiteral("SELECT DataHora FROM LiberacoesGravadas WHERE Liberacao = ?"),
+        { l.identidade });
+    if (!r.ok()) {
+        qCWarning(lcGravador).noquote()
+            << "whether the release" << l.numero << "has its row cannot be told now:"
+            << r.erro().mensagem;
+        return std::nullopt;
+    }
+    if (r.vazio())
+        return QDateTime();
+    return r.dataHora(QStringLiteral("DataHora"));
 }
 
 std::vector<GravadorRegistros::Liberacao> GravadorRegistros::LiberacoesAbertas()
@@ -1505,10 +1617,14 @@ std::optional<bool> GravadorRegistros::procurarGravado(const Registro &registro,
 GravadorRegistros::Escoamento GravadorRegistros::Escoar()
 {
     Escoamento e;
-    // The releases an earlier run left are read at the start of this one.
-    (void)liberacoes();
+    // The releases an earlier run left are read at the start of this one;
+    // the changes of releases whose lines the file refused go in once it
+    // takes lines again.
     DiarioRegistros &d = diario();
     const qint64 agora = m_contexto.Relogio().tick();
+    if (liberacoes().temPendentes() && agora >= m_proximaLiberacoesPendentes
+        && !liberacoes().escreverPendentes())
+        m_proximaLiberacoesPendentes = agora + IntervaloTentativasMs;
     if (!d.vazio() && agora >= m_proximaTentativa)
         e = escoarLote(d, agora);
     if (m_limpeza && m_limpeza->Pendente() && agora >= m_proximaLimpeza) {

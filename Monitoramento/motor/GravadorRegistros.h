@@ -142,6 +142,30 @@ public:
     // The line of the passage of that release, left waiting, is written (or
     // is no longer to be): the release is settled.
     void ExportacaoFeita(qint64 numero);
+    // The release whose passage the terminal's access stored and whose
+    // export is under way (0: none).
+    qint64 LiberacaoAExportar(quint8 numZarvo) const;
+    // The export line of the release's passage is written already: by this
+    // run, or by one that noted it (AnotarExportacao) and whose line the
+    // file holds where it was noted (a run killed after the line, a
+    // settlement the journal refused). False for 0 (no release).
+    bool LinhaExportada(qint64 numero);
+    // The line is about to be appended to the file at that size: noted on
+    // the release first. False when the journal refused the note: the line
+    // is not written then, and waits.
+    [[nodiscard]] bool AnotarExportacao(
+        qint64 numero, const QString &arquivo, qint64 posicao, const QByteArray &linha);
+    // The line of the release's passage is written, or is not to be: no
+    // road writes it again in this run.
+    void ExportacaoEscrita(qint64 numero);
+    // The open release's own line is in the journal's file (the lines it
+    // refused written first if it takes them now): a start after this run
+    // knows it.
+    bool LiberacaoNoDiario(qint64 numero);
+    // The export lines the engine found lost at the end of the run: the run
+    // ends as failed.
+    void ContarExportacoesPerdidas(qint64 n) { m_exportacoesPerdidas += n; }
+    qint64 ExportacoesPerdidas() const { return m_exportacoesPerdidas; }
     // Reads the releases an earlier run left, storing the passages they
     // give now.
     void CarregarLiberacoes();
@@ -348,6 +372,14 @@ private:
     // noted for its row (once: it may be stored already) and settles the
     // release.
     void gravarPassagem(const Liberacao &liberacao, const QDateTime &momento);
+    // The open release (nullptr: settled, or none of this station).
+    const Liberacao *liberacaoDeNumero(qint64 numero);
+    // The key of a release's line among m_exportadas.
+    static QString chaveExportacao(const Liberacao &l);
+    // The row of the release, found by its identity among the kept rows or
+    // in LiberacoesGravadas: its moment. Invalid: none; nullopt: the
+    // database could not be asked.
+    std::optional<QDateTime> momentoDaLinhaGravada(const Liberacao &l);
     void anunciarDisco();
     // The journals refuse lines for a reason other than a full disk: told
     // once as it starts and once as it ends.
@@ -431,6 +463,10 @@ private:
     // The releases whose passage is stored and whose line waits: open until
     // it is written, no longer this run's to settle otherwise.
     std::set<qint64> m_exportacaoAdiada;
+    // The releases (by identity) whose export line this run wrote or found
+    // written: none is written twice, whatever road comes to it again.
+    std::set<QString> m_exportadas;
+    qint64 m_exportacoesPerdidas = 0;
     // Per terminal: where the last passage of its own access went.
     std::map<quint8, LinhasRastro::DestinoPassagem> m_destinoPassagem;
     AoGravarPassagem m_aoGravarPassagem;
@@ -455,6 +491,8 @@ private:
     // written directly or from the journal.
     bool m_verificarPrimeiro = false;
     qint64 m_proximaTentativa = 0;
+    // When the journal of releases' refused lines are tried again by Escoar.
+    qint64 m_proximaLiberacoesPendentes = 0;
     platform::database::TipoErro m_causaAnunciada = platform::database::TipoErro::Nenhum;
     QStringList m_avisos;
 };
