@@ -299,7 +299,10 @@ std::vector<DiarioRegistros::Registro> GravadorRegistros::PassagensGuardadas(qin
         // A release to a door that stood open had its passage as it went
         // out, when the terminal had it.
         const bool passou = l.abertura.isValid() || (l.portaAberta && l.chegouAoTerminal());
-        if (l.codPessoa != codPessoa || !passou || escritas.count(numero) > 0)
+        // One the run settled (its mark waiting for the journal's file) has
+        // its row stored or kept above, or no passage.
+        if (l.codPessoa != codPessoa || !passou || escritas.count(numero) > 0
+            || m_liberacoes->concluindo(numero))
             continue;
         Registro passagem;
         // The row's moment when a run noted it; else on the terminal's clock,
