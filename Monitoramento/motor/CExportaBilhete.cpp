@@ -210,7 +210,9 @@ CExportaBilhete::Resultado CExportaBilhete::ExportaPassagem(
     // One write of the whole line, so that a reader never sees half of it.
     std::function<bool(qint64)> anotar;
     if (antesDaLinha.anotar)
-        anotar = [&](qint64 tamanho) { return antesDaLinha.anotar(*caminho, tamanho, linha); };
+        anotar = [&](qint64 tamanho) {
+            return antesDaLinha.anotar(*caminho, tamanho, linha);
+        };
     const Escrita escrita = anexar(*caminho, linha, anotar);
     if (escrita.retida)
         return { {}, antesDaLinha.motivo };

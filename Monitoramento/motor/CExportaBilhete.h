@@ -89,8 +89,7 @@ public:
     // waits as one the file refused, with motivo as its reason.
     struct AntesDaLinha
     {
-        std::function<bool(const QString &arquivo, qint64 posicao, const QByteArray &linha)>
-            anotar;
+        std::function<bool(const QString &arquivo, qint64 posicao, const QByteArray &linha)> anotar;
         QString motivo;
     };
     // Appends that passage, under the same rules. A path that cannot be

@@ -272,8 +272,8 @@ bool DiarioLiberacoes::carregar()
             if (const auto l = m_abertas.find(exportada); l != m_abertas.end() && posicao >= 0) {
                 l->second.exportacaoArquivo = o.value(QStringLiteral("f")).toString();
                 l->second.exportacaoPosicao = posicao;
-                l->second.exportacaoLinha = QByteArray::fromBase64(
-                    o.value(QStringLiteral("x")).toString().toLatin1());
+                l->second.exportacaoLinha
+                    = QByteArray::fromBase64(o.value(QStringLiteral("x")).toString().toLatin1());
             }
             continue;
         }
@@ -314,13 +314,43 @@ bool DiarioLiberacoes::concluindo(qint64 numero) const
     return pendente(numero, Mudanca::Conclusao);
 }
 
-bool DiarioLiberacoes::mudar(qint64 numero, Mudanca mudanca, QByteArray linha,
-    std::function<void(DiarioLiberacoes &)> aplicar)
+bool DiarioLiberacoes::mudar(Pendente mudanca)
 {
-    if (!pendente(numero, mudanca))
-        m_pendentes.push_back({ numero, mudanca, std::move(linha), std::move(aplicar) });
+    const qint64 numero = mudanca.numero;
+    const Mudanca tipo = mudanca.mudanca;
+    if (!pendente(numero, tipo))
+        m_pendentes.push_back(std::move(mudanca));
     (void)escreverPendentes();
-    return !pendente(numero, mudanca);
+    return !pendente(numero, tipo);
+}
+
+void DiarioLiberacoes::aplicar(const Pendente &feito)
+{
+    if (feito.mudanca == Mudanca::Conclusao) {
+        const auto a = m_abertas.find(feito.numero);
+        if (feito.comPassagem && a != m_abertas.end())
+            m_passadas[feito.numero] = a->second;
+        else
+            m_passadas.erase(feito.numero);
+        if (a != m_abertas.end())
+            m_abertas.erase(a);
+        ++m_concluidasNoArquivo;
+        return;
+    }
+    if (const auto a = m_abertas.find(feito.numero); a != m_abertas.end() && feito.marcar)
+        feito.marcar(a->second);
+}
+
+std::optional<Liberacao> DiarioLiberacoes::comoSera(qint64 numero) const
+{
+    const auto a = m_abertas.find(numero);
+    if (a == m_abertas.end())
+        return std::nullopt;
+    Liberacao l = a->second;
+    for (const Pendente &p : m_pendentes)
+        if (p.numero == numero && p.marcar)
+            p.marcar(l);
+    return l;
 }
 
 bool DiarioLiberacoes::removerNoFim(const Pendente &p)
@@ -356,8 +386,7 @@ bool DiarioLiberacoes::escreverPendentes()
         }
         const Pendente feito = std::move(m_pendentes.front());
         m_pendentes.pop_front();
-        if (feito.aplicar)
-            feito.aplicar(*this);
+        aplicar(feito);
     }
     m_erro.clear();
     // Written anew now and then; a file that refuses it keeps its lines,
@@ -376,7 +405,7 @@ qint64 DiarioLiberacoes::registrar(Liberacao liberacao)
     const QByteArray linha = linhaDaLiberacao(liberacao);
     // In memory at once: the release goes out whatever the file says.
     m_abertas[liberacao.numero] = std::move(liberacao);
-    m_linhaRecusada = !mudar(m_ultimoNumero, Mudanca::Registro, linha, {});
+    m_linhaRecusada = !mudar({ m_ultimoNumero, Mudanca::Registro, linha, {}, false });
     return m_ultimoNumero;
 }
 
@@ -384,29 +413,19 @@ bool DiarioLiberacoes::concluir(qint64 numero)
 {
     if ((m_abertas.count(numero) == 0 && m_passadas.count(numero) == 0) || concluindo(numero))
         return !concluindo(numero) || escreverPendentes();
-    return mudar(numero, Mudanca::Conclusao, linhaDeNumero(ChaveLiberacaoConcluida, numero),
-        [numero](DiarioLiberacoes &d) {
-            d.m_abertas.erase(numero);
-            d.m_passadas.erase(numero);
-            ++d.m_concluidasNoArquivo;
-        });
+    return mudar(
+        { numero, Mudanca::Conclusao, linhaDeNumero(ChaveLiberacaoConcluida, numero), {}, false });
 }
 
 bool DiarioLiberacoes::concluirComPassagem(qint64 numero)
 {
-    const auto l = m_abertas.find(numero);
-    if (l == m_abertas.end() || concluindo(numero))
+    if (m_abertas.count(numero) == 0 || concluindo(numero))
         return !concluindo(numero) || escreverPendentes();
-    if (!l->second.abertura.isValid())
+    // An opening that waits for the file goes in before this mark.
+    if (!comoSera(numero)->abertura.isValid())
         return concluir(numero);
-    return mudar(numero, Mudanca::Conclusao, linhaDeNumero(ChavePassagemGravada, numero),
-        [numero](DiarioLiberacoes &d) {
-            if (const auto a = d.m_abertas.find(numero); a != d.m_abertas.end()) {
-                d.m_passadas[numero] = a->second;
-                d.m_abertas.erase(a);
-            }
-            ++d.m_concluidasNoArquivo;
-        });
+    return mudar(
+        { numero, Mudanca::Conclusao, linhaDeNumero(ChavePassagemGravada, numero), {}, true });
 }
 
 bool DiarioLiberacoes::marcarAbertura(
@@ -418,15 +437,13 @@ bool DiarioLiberacoes::marcarAbertura(
     Liberacao marcada = l->second;
     marcada.abertura = abertura;
     marcada.aberturaTerminal = aberturaTerminal.isValid() ? aberturaTerminal : abertura;
-    return mudar(numero, Mudanca::Abertura, linhaDaAbertura(marcada),
-        [numero, abertura = marcada.abertura, noTerminal = marcada.aberturaTerminal](
-            DiarioLiberacoes &d) {
-            if (const auto a = d.m_abertas.find(numero);
-                a != d.m_abertas.end() && !a->second.abertura.isValid()) {
-                a->second.abertura = abertura;
-                a->second.aberturaTerminal = noTerminal;
-            }
-        });
+    return mudar({ numero, Mudanca::Abertura, linhaDaAbertura(marcada),
+        [abertura = marcada.abertura, noTerminal = marcada.aberturaTerminal](Liberacao &a) {
+            if (a.abertura.isValid())
+                return;
+            a.abertura = abertura;
+            a.aberturaTerminal = noTerminal;
+        } });
 }
 
 bool DiarioLiberacoes::marcarBilhete(qint64 numero, const QDateTime &momento)
@@ -436,11 +453,10 @@ bool DiarioLiberacoes::marcarBilhete(qint64 numero, const QDateTime &momento)
         return true;
     Liberacao marcada = l->second;
     marcada.momentoBilhete = momento;
-    return mudar(numero, Mudanca::Bilhete, linhaDoBilhete(marcada), [numero, momento](DiarioLiberacoes &d) {
-        if (const auto a = d.m_abertas.find(numero);
-            a != d.m_abertas.end() && !a->second.momentoBilhete.isValid())
-            a->second.momentoBilhete = momento;
-    });
+    return mudar({ numero, Mudanca::Bilhete, linhaDoBilhete(marcada), [momento](Liberacao &a) {
+                      if (!a.momentoBilhete.isValid())
+                          a.momentoBilhete = momento;
+                  } });
 }
 
 bool DiarioLiberacoes::marcarResposta(qint64 numero, Liberacao::Resposta resposta)
@@ -451,11 +467,10 @@ bool DiarioLiberacoes::marcarResposta(qint64 numero, Liberacao::Resposta respost
         return true;
     Liberacao marcada = l->second;
     marcada.resposta = resposta;
-    return mudar(numero, Mudanca::Resposta, linhaDaResposta(marcada), [numero, resposta](DiarioLiberacoes &d) {
-        if (const auto a = d.m_abertas.find(numero);
-            a != d.m_abertas.end() && a->second.resposta == Liberacao::Resposta::Nenhuma)
-            a->second.resposta = resposta;
-    });
+    return mudar({ numero, Mudanca::Resposta, linhaDaResposta(marcada), [resposta](Liberacao &a) {
+                      if (a.resposta == Liberacao::Resposta::Nenhuma)
+                          a.resposta = resposta;
+                  } });
 }
 
 bool DiarioLiberacoes::marcarExportacao(
@@ -468,14 +483,12 @@ bool DiarioLiberacoes::marcarExportacao(
     marcada.exportacaoArquivo = arquivo;
     marcada.exportacaoPosicao = posicao;
     marcada.exportacaoLinha = linha;
-    return mudar(numero, Mudanca::Exportacao, linhaDaExportacao(marcada),
-        [numero, arquivo, posicao, linha](DiarioLiberacoes &d) {
-            if (const auto a = d.m_abertas.find(numero); a != d.m_abertas.end()) {
-                a->second.exportacaoArquivo = arquivo;
-                a->second.exportacaoPosicao = posicao;
-                a->second.exportacaoLinha = linha;
-            }
-        });
+    return mudar({ numero, Mudanca::Exportacao, linhaDaExportacao(marcada),
+        [arquivo, posicao, linha](Liberacao &a) {
+            a.exportacaoArquivo = arquivo;
+            a.exportacaoPosicao = posicao;
+            a.exportacaoLinha = linha;
+        } });
 }
 
 bool DiarioLiberacoes::compactar()

@@ -188,6 +188,10 @@ public:
     bool escreverPendentes();
     // Lines wait for the file.
     bool temPendentes() const { return !m_pendentes.empty(); }
+    // The open release as it will be once its marks that wait for the file
+    // are in (what this run has heard of it: its opening, its row's
+    // moment); nullopt when it is not open.
+    std::optional<Liberacao> comoSera(qint64 numero) const;
 
     const std::map<qint64, Liberacao> &abertas() const { return m_abertas; }
     // The releases whose passage is stored from a reported opening, kept for
@@ -223,15 +227,17 @@ private:
         qint64 numero = 0;
         Mudanca mudanca = Mudanca::Registro;
         QByteArray linha;
-        // The change in memory, made once the line is in (a release that
-        // is gone by then takes none).
-        std::function<void(DiarioLiberacoes &)> aplicar;
+        // A mark: made on the open release once the line is in (a release
+        // that is gone by then takes none).
+        std::function<void(Liberacao &)> marcar;
+        bool comPassagem = false; // a settlement: with its passage (concluirComPassagem)
     };
     bool pendente(qint64 numero, Mudanca mudanca) const;
     // The change's line behind those that wait, then every waiting line the
     // file takes; true once this change's line is in and made in memory.
-    bool mudar(qint64 numero, Mudanca mudanca, QByteArray linha,
-        std::function<void(DiarioLiberacoes &)> aplicar);
+    bool mudar(Pendente mudanca);
+    // The change of a line the file took, made in memory.
+    void aplicar(const Pendente &feito);
     // The settlement of the last release is the file's removal instead of
     // a line: true when the file went.
     bool removerNoFim(const Pendente &p);

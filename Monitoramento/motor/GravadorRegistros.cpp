@@ -295,7 +295,9 @@ std::vector<DiarioRegistros::Registro> GravadorRegistros::PassagensGuardadas(qin
     std::set<qint64> escritas(m_exportacaoAdiada.begin(), m_exportacaoAdiada.end());
     for (const auto &[zarvo, numero] : m_aExportar)
         escritas.insert(numero);
-    for (const auto &[numero, l] : m_liberacoes->abertas()) {
+    for (const auto &[numero, noDiario] : m_liberacoes->abertas()) {
+        // As this run heard it, its marks that wait for the file included.
+        const Liberacao l = m_liberacoes->comoSera(numero).value_or(noDiario);
         // A release to a door that stood open had its passage as it went
         // out, when the terminal had it.
         const bool passou = l.abertura.isValid() || (l.portaAberta && l.chegouAoTerminal());
@@ -486,8 +488,9 @@ void GravadorRegistros::LiberacaoEnviada(quint8 numZarvo, quint8 comando, bool r
     }
     m_respostaAguardada.erase(numZarvo);
     if (!liberacoes().marcarResposta(emCurso->second, Liberacao::Resposta::Confirmada))
-        qCWarning(lcGravador).noquote() << "the acknowledgement of the release" << emCurso->second
-                                        << "is noted once the journal takes its line, refused now:" << liberacoes().erro();
+        qCWarning(lcGravador).noquote()
+            << "the acknowledgement of the release" << emCurso->second
+            << "is noted once the journal takes its line, refused now:" << liberacoes().erro();
     ponto(PontoPassagem::LiberacaoEnviada);
 }
 
@@ -504,7 +507,8 @@ void GravadorRegistros::RespostaDaLiberacao(
             numero, numZarvo, QLatin1String(textoDaResposta(resposta)));
     if (!liberacoes().marcarResposta(numero, resposta))
         qCWarning(lcGravador).noquote()
-            << "the answer to the release" << numero << "is noted once the journal takes its line, refused now:" << liberacoes().erro();
+            << "the answer to the release" << numero
+            << "is noted once the journal takes its line, refused now:" << liberacoes().erro();
     ponto(PontoPassagem::LiberacaoEnviada);
 }
 
@@ -546,10 +550,12 @@ bool GravadorRegistros::gravarPassagemInterrompida(quint8 numZarvo)
     const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
     if (emCurso == m_liberacaoEmCurso.end())
         return false;
-    const auto aberta = liberacoes().abertas().find(emCurso->second);
-    if (aberta == liberacoes().abertas().end() || aberta->second.tipo != Liberacao::Tipo::Porta)
+    // As this run heard it: an opening whose mark waits for the journal's
+    // file is its all the same.
+    const std::optional<Liberacao> aberta = liberacoes().comoSera(emCurso->second);
+    if (!aberta || aberta->tipo != Liberacao::Tipo::Porta)
         return false;
-    const Liberacao l = aberta->second;
+    const Liberacao l = *aberta;
     if (!l.semAbertura()) {
         // Its door's opening was heard in its window and noted for it, and
         // its access ended before the step that reads the opening wrote
@@ -633,7 +639,8 @@ void GravadorRegistros::aguardarExportacao(quint8 numZarvo, const QDateTime &mom
         && !l->second.abertura.isValid() && momento.isValid()
         && !liberacoes().marcarAbertura(numero, momento, momento))
         qCWarning(lcGravador).noquote()
-            << "the passage of the release" << numero << "is noted once the journal takes its line, refused now:" << liberacoes().erro();
+            << "the passage of the release" << numero
+            << "is noted once the journal takes its line, refused now:" << liberacoes().erro();
 }
 
 std::optional<LinhasRastro::DestinoPassagem> GravadorRegistros::DestinoDaPassagem(
@@ -687,7 +694,8 @@ void GravadorRegistros::adiarExportacao(qint64 numero, const QDateTime &momento)
     if (!l->second.semAbertura() && momento.isValid()
         && !liberacoes().marcarAbertura(numero, momento, momento))
         qCWarning(lcGravador).noquote()
-            << "the passage of the release" << numero << "is noted once the journal takes its line, refused now:" << liberacoes().erro();
+            << "the passage of the release" << numero
+            << "is noted once the journal takes its line, refused now:" << liberacoes().erro();
     // Said for the first of a stretch only: on a busy site lines wait by
     // the hundred behind it.
     const bool primeira = m_exportacaoAdiada.empty();
@@ -759,10 +767,10 @@ std::optional<GravadorRegistros::Liberacao> GravadorRegistros::repeticaoAdiada(q
         return a.isValid() && a == b;
     };
     for (auto it = m_exportacaoAdiada.rbegin(); it != m_exportacaoAdiada.rend(); ++it) {
-        const auto aberta = liberacoes().abertas().find(*it);
-        if (aberta == liberacoes().abertas().end())
+        const std::optional<Liberacao> aberta = liberacoes().comoSera(*it);
+        if (!aberta)
             continue;
-        const Liberacao &l = aberta->second;
+        const Liberacao &l = *aberta;
         if (l.numZarvo != numZarvo
             || (tipo == Liberacao::Tipo::Porta) != (l.tipo == Liberacao::Tipo::Porta)
             || (porta != 0 && l.porta != porta))
@@ -866,16 +874,18 @@ bool GravadorRegistros::AberturaExplicada(quint8 numZarvo, quint8 porta, const Q
 
 QDateTime GravadorRegistros::momentoDoBilhete(qint64 numero, const QDateTime &momento)
 {
-    const auto l = liberacoes().abertas().find(numero);
-    if (l == liberacoes().abertas().end())
+    // A moment noted before, or waiting for the journal's file, stands.
+    const std::optional<Liberacao> l = liberacoes().comoSera(numero);
+    if (!l)
         return momento;
-    if (l->second.momentoBilhete.isValid())
-        return l->second.momentoBilhete;
+    if (l->momentoBilhete.isValid())
+        return l->momentoBilhete;
     // Not noted, it is said, and the row still carries its release's
     // identity: whichever road comes to the release finds it by that.
     if (!liberacoes().marcarBilhete(numero, momento))
-        qCWarning(lcGravador).noquote() << "the moment of the passage of the release" << numero
-                                        << "is noted once the journal takes its line, refused now:" << liberacoes().erro();
+        qCWarning(lcGravador).noquote()
+            << "the moment of the passage of the release" << numero
+            << "is noted once the journal takes its line, refused now:" << liberacoes().erro();
     return momento;
 }
 
@@ -979,7 +989,8 @@ void GravadorRegistros::MarcarAbertura(quint8 numZarvo, Liberacao::Tipo tipo, qu
     }
     if (!liberacoes().marcarAbertura(l->first, momento, momentoTerminal))
         qCWarning(lcGravador).noquote()
-            << "the opening of the release" << l->first << "is noted once the journal takes its line, refused now:" << liberacoes().erro();
+            << "the opening of the release" << l->first
+            << "is noted once the journal takes its line, refused now:" << liberacoes().erro();
     ponto(PontoPassagem::AberturaNotada);
 }
 
@@ -1009,9 +1020,8 @@ void GravadorRegistros::VencerLiberacoes(quint8 numZarvo, const QDateTime &agora
             continue; // asked again at the next look
         if (gravada->isValid()) {
             qCInfo(lcGravador).noquote()
-                << "the release" << l.numero << "of terminal" << numZarvo
-                << "has its row at" << gravada->toString(Qt::ISODateWithMs)
-                << "by its identity: its passage";
+                << "the release" << l.numero << "of terminal" << numZarvo << "has its row at"
+                << gravada->toString(Qt::ISODateWithMs) << "by its identity: its passage";
             gravarPassagem(l, *gravada);
             continue;
         }
@@ -1019,8 +1029,8 @@ void GravadorRegistros::VencerLiberacoes(quint8 numZarvo, const QDateTime &agora
                                      << "had no passage: its door did not open in its time";
         if (!d.concluir(l.numero))
             qCWarning(lcGravador).noquote()
-                << "the release" << l.numero << "is settled once its mark, refused now, is written:"
-                << d.erro();
+                << "the release" << l.numero
+                << "is settled once its mark, refused now, is written:" << d.erro();
     }
     // The terminal has had the answer to every report it made meanwhile:
     // the openings of passages stored are not reported again.
@@ -1032,7 +1042,8 @@ void GravadorRegistros::VencerLiberacoes(quint8 numZarvo, const QDateTime &agora
     for (const qint64 numero : passadas)
         if (!d.concluir(numero))
             qCWarning(lcGravador).noquote()
-                << "the release" << numero << "is settled once its mark, refused now, is written:" << d.erro();
+                << "the release" << numero
+                << "is settled once its mark, refused now, is written:" << d.erro();
 }
 
 bool GravadorRegistros::LiberacaoDeOutraVez(quint8 numZarvo)
@@ -1088,9 +1099,8 @@ bool GravadorRegistros::LinhaExportada(qint64 numero)
     }
     if (!*noArquivo)
         return false;
-    qCInfo(lcGravador).noquote() << "the export line of the release" << l->numero
-                                 << "of terminal" << l->numZarvo
-                                 << "is in its file already: not written again";
+    qCInfo(lcGravador).noquote() << "the export line of the release" << l->numero << "of terminal"
+                                 << l->numZarvo << "is in its file already: not written again";
     m_exportadas.insert(chaveExportacao(*l));
     return true;
 }
@@ -1132,9 +1142,8 @@ std::optional<QDateTime> GravadorRegistros::momentoDaLinhaGravada(const Liberaca
         QStringLiteral("SELECT DataHora FROM LiberacoesGravadas WHERE Liberacao = ?"),
         { l.identidade });
     if (!r.ok()) {
-        qCWarning(lcGravador).noquote()
-            << "whether the release" << l.numero << "has its row cannot be told now:"
-            << r.erro().mensagem;
+        qCWarning(lcGravador).noquote() << "whether the release" << l.numero
+                                        << "has its row cannot be told now:" << r.erro().mensagem;
         return std::nullopt;
     }
     if (r.vazio())

@@ -629,9 +629,9 @@ TEST_P(Diario, AStepTriedAgainAfterItsRowFindsTheRowByItsReleaseCommittedOrKept)
             EXPECT_EQ(gravador.Pendentes(), 0);
         }
         EXPECT_EQ(deAna(), 1);
-        EXPECT_EQ(valor(QStringLiteral("SELECT MAX(Ordem) FROM Bilhetes WHERE COD_PESSOA = ?"),
-                      { Ana })
-                      .toInt(),
+        EXPECT_EQ(
+            valor(QStringLiteral("SELECT MAX(Ordem) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
+                .toInt(),
             1);
     }
 }
@@ -650,8 +650,8 @@ TEST_P(Diario, AStoredRowWhoseJournalTakesNeitherItsMarkNorARewriteIsStoredOnce)
     const QDateTime t0(QDate(2026, 12, 14), QTime(8, 0, 1));
     // The first row is marked (the limit leaves room for one mark); the
     // second is the one the file takes neither mark nor rewrite for.
-    const Registro linhas[]
-        = { evento(5, t0), evento(3, t0.addSecs(1)), evento(4, t0.addSecs(2)), bilhete(Ana, 10, t0) };
+    const Registro linhas[] = { evento(5, t0), evento(3, t0.addSecs(1)), evento(4, t0.addSecs(2)),
+        bilhete(Ana, 10, t0) };
     const QString arquivo = ambiente->contexto->Gravador().ArquivoDiario();
     // An SQLite database is a file of this process too: the limit leaves it
     // room to grow, and the journal starts with a line it ignores.
@@ -660,9 +660,8 @@ TEST_P(Diario, AStoredRowWhoseJournalTakesNeitherItsMarkNorARewriteIsStoredOnce)
             = platform::database::ParametrosConexao::arquivoSQLite(conexao().parametros().local);
         QFile f(arquivo);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(
-            f.write("{\"x\":\"" + QByteArray(QFileInfo(banco).size() + 16 * 1024 * 1024, 'x')
-                + "\"}\n")
+        ASSERT_TRUE(f.write("{\"x\":\""
+                        + QByteArray(QFileInfo(banco).size() + 16 * 1024 * 1024, 'x') + "\"}\n")
             > 0);
     }
     {
@@ -672,7 +671,9 @@ TEST_P(Diario, AStoredRowWhoseJournalTakesNeitherItsMarkNorARewriteIsStoredOnce)
             ASSERT_TRUE(anterior.acrescentar(r)) << anterior.erro().toStdString();
         anterior.sincronizar();
     }
-    const auto contar = [&](const char *sql) { return valor(QLatin1String(sql)).toInt(); };
+    const auto contar = [&](const char *sql) {
+        return valor(QLatin1String(sql)).toInt();
+    };
     const QByteArray nome = QFile::encodeName(arquivo);
     std::optional<LimiteTamanhoArquivos> limite;
     limite.emplace(QFileInfo(arquivo).size() + qint64(sizeof("{\"ok\":1}\n") - 1));

@@ -1387,6 +1387,62 @@ TEST_P(Liberacoes, AnExportLineTheFileRefusedIsWrittenOnceByTheRunOrTheNextStart
     }
 }
 
+// An orderly stop with an export line waiting (the export file refuses
+// it): a line whose release is in the journal's file is the next start's to
+// write, once; one whose release the journal's file never took (every
+// write of this process refused from before the release) lives in memory
+// only and is named lost, and the run counts it so, to end as failed.
+TEST_P(Liberacoes, AnExportLineWaitingAtTheStopIsLostUnlessItsReleaseIsInTheJournal)
+{
+    constexpr qint64 kLimite = 64 * 1024 * 1024;
+    quint8 n = 0;
+    for (const bool noDiario : { true, false }) {
+        SCOPED_TRACE(noDiario ? "the release in the journal's file" : "the journal refused it");
+        ++n;
+        colecao.reset();
+        carregarSincronizado({ { n, portaComSensor() } });
+        CZarvo &z = zarvo(n);
+        qint64 perdidas = 0;
+        {
+            // The export file a few bytes short of a limit far above the
+            // database's and the journals' (sparse: no room taken); or every
+            // write refused.
+            QFile::remove(arquivoExportacao);
+            {
+                QFile f(arquivoExportacao);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                ASSERT_TRUE(f.resize(kLimite - 20));
+            }
+            teste::ArquivosLimitados limite(noDiario ? kLimite : 1);
+            ASSERT_TRUE(limite.posto());
+            ASSERT_TRUE(ambiente->motor.apresentarCartao(n, 1, QStringLiteral("1001"), 1));
+            ate(z, estEsperaAbrirPorta);
+            ASSERT_TRUE(ambiente->motor.porta(n, 1, true));
+            ate(z, estEsperaFecharPorta);
+            ASSERT_TRUE(ambiente->motor.porta(n, 1, false));
+            ate(z, estEsperaCartao);
+            EXPECT_EQ(colecao->ExportacoesPendentesAgora(), 1);
+            colecao->EncerraPolling();
+            for (int i = 0; i < 100 && colecao->PollingRodando(); ++i) {
+                colecao->Visitar();
+                avancar(100);
+            }
+            EXPECT_FALSE(colecao->PollingRodando());
+            perdidas = gravador().ExportacoesPerdidas();
+        }
+        EXPECT_EQ(perdidas, noDiario ? 0 : 1)
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        encerrarExecucao();
+        QFile::remove(arquivoExportacao);
+        ASSERT_NO_FATAL_FAILURE(novaExecucao(n));
+        visitar(GravadorRegistros::MargemVencimentoMs + 6000);
+        EXPECT_EQ(exportadas(n), noDiario ? 1 : 0)
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(gravador().ExportacoesPerdidas(), 0);
+        gravadora.eventos.clear();
+    }
+}
+
 // A run killed right after a passage's row leaves its release open, and the
 // next start comes under an office's lock that holds even the reads of
 // Bilhetes (PostgreSQL ACCESS EXCLUSIVE): it cannot ask whether the passage
@@ -3056,9 +3112,7 @@ TEST(JournalFiles, AChangeTheJournalRefusedIsMadeOnlyOnceWrittenWithTheNextLineI
     };
     const Caso casos[] = {
         { "its opening noted",
-            [&](DiarioLiberacoes &d, qint64 n) {
-                return d.marcarAbertura(n, liberada.addSecs(1));
-            },
+            [&](DiarioLiberacoes &d, qint64 n) { return d.marcarAbertura(n, liberada.addSecs(1)); },
             [&](const DiarioLiberacoes &d, qint64 n) {
                 return aberta(d, n) && aberta(d, n)->abertura == liberada.addSecs(1);
             } },
