@@ -24,6 +24,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <utility>
 
 #include <cerrno>
 
@@ -293,8 +294,9 @@ std::vector<DiarioRegistros::Registro> GravadorRegistros::PassagensGuardadas(qin
     // A release's passage waits for its export (stored, or kept above) or
     // for the step that writes it; only the latter is in neither place.
     std::set<qint64> escritas(m_exportacaoAdiada.begin(), m_exportacaoAdiada.end());
-    for (const auto &[zarvo, numero] : m_aExportar)
-        escritas.insert(numero);
+    for (const auto &[zarvo, v] : m_voos)
+        if (v.aExportar != 0)
+            escritas.insert(v.aExportar);
     for (const auto &[numero, noDiario] : m_liberacoes->abertas()) {
         // As this run heard it, its marks that wait for the file included.
         const Liberacao l = m_liberacoes->comoSera(numero).value_or(noDiario);
@@ -406,15 +408,12 @@ void GravadorRegistros::RegistrarLiberacao(
     concluirExportada(zarvo.Configuracao().Numero);
     if (!gravarPassagemInterrompida(zarvo.Configuracao().Numero))
         concluirEmCurso(zarvo.Configuracao().Numero);
-    m_respostaAguardada.erase(zarvo.Configuracao().Numero);
-    m_identidadeDoAcesso.erase(zarvo.Configuracao().Numero);
-    // An identity given to the allowed access is this release's only.
-    QString anunciada;
-    if (const auto it = m_identidadeAnunciada.find(zarvo.Configuracao().Numero);
-        it != m_identidadeAnunciada.end()) {
-        anunciada = it->second;
-        m_identidadeAnunciada.erase(it);
-    }
+    // The terminal's access begins again: an identity given to the
+    // allowed access is this release's only.
+    VooZarvo &v = voo(zarvo.Configuracao().Numero);
+    v.respostaDe = 0;
+    v.identidade.clear();
+    const QString anunciada = std::exchange(v.anunciada, QString());
     const std::shared_ptr<IPessoaOnline> pessoa = modBilhetes::PessoaDoLeitor(zarvo);
     if (!pessoa)
         return;
@@ -449,7 +448,7 @@ void GravadorRegistros::RegistrarLiberacao(
     // line: a step tried again on the same opening finds its row by it. The
     // one its allowed access named in the trace, if any.
     l.identidade = anunciada.isEmpty() ? QUuid::createUuid().toString(QUuid::Id128) : anunciada;
-    m_identidadeDoAcesso[zarvo.Configuracao().Numero] = l.identidade;
+    v.identidade = l.identidade;
     const qint64 numero = liberacoes().registrar(std::move(l));
     // Its line took the journal's room, or found none; or, the disk told
     // full, went in with the room taken back.
@@ -460,36 +459,35 @@ void GravadorRegistros::RegistrarLiberacao(
         qCWarning(lcGravador).noquote()
             << "the release" << numero << "at terminal" << zarvo.Configuracao().Numero
             << "goes out without its journal line (this run keeps it):" << liberacoes().erro();
-    m_liberacaoEmCurso[zarvo.Configuracao().Numero] = numero;
+    v.emCurso = numero;
     ponto(PontoPassagem::LiberacaoRegistrada);
 }
 
 QString GravadorRegistros::AnunciarLiberacao(quint8 numZarvo)
 {
-    QString &identidade = m_identidadeAnunciada[numZarvo];
+    QString &identidade = voo(numZarvo).anunciada;
     identidade = QUuid::createUuid().toString(QUuid::Id128);
     return identidade;
 }
 
 QString GravadorRegistros::IdentidadeDoAcesso(quint8 numZarvo) const
 {
-    const auto it = m_identidadeDoAcesso.find(numZarvo);
-    return it == m_identidadeDoAcesso.end() ? QString() : it->second;
+    const auto it = m_voos.find(numZarvo);
+    return it == m_voos.end() ? QString() : it->second.identidade;
 }
 
 void GravadorRegistros::LiberacaoEnviada(quint8 numZarvo, quint8 comando, bool respostaAdiante)
 {
-    const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
-    if (emCurso == m_liberacaoEmCurso.end())
+    VooZarvo &v = voo(numZarvo);
+    if (v.emCurso == 0)
         return;
-    if (respostaAdiante) {
-        m_respostaAguardada[numZarvo] = { emCurso->second, comando };
+    v.respostaDe = respostaAdiante ? v.emCurso : 0;
+    v.comando = comando;
+    if (respostaAdiante)
         return;
-    }
-    m_respostaAguardada.erase(numZarvo);
-    if (!liberacoes().marcarResposta(emCurso->second, Liberacao::Resposta::Confirmada))
+    if (!liberacoes().marcarResposta(v.emCurso, Liberacao::Resposta::Confirmada))
         qCWarning(lcGravador).noquote()
-            << "the acknowledgement of the release" << emCurso->second
+            << "the acknowledgement of the release" << v.emCurso
             << "is noted once the journal takes its line, refused now:" << liberacoes().erro();
     ponto(PontoPassagem::LiberacaoEnviada);
 }
@@ -497,11 +495,10 @@ void GravadorRegistros::LiberacaoEnviada(quint8 numZarvo, quint8 comando, bool r
 void GravadorRegistros::RespostaDaLiberacao(
     quint8 numZarvo, std::optional<quint8> comando, Liberacao::Resposta resposta)
 {
-    const auto aguardada = m_respostaAguardada.find(numZarvo);
-    if (aguardada == m_respostaAguardada.end() || (comando && *comando != aguardada->second.second))
+    VooZarvo &v = voo(numZarvo);
+    if (v.respostaDe == 0 || (comando && *comando != v.comando))
         return;
-    const qint64 numero = aguardada->second.first;
-    m_respostaAguardada.erase(aguardada);
+    const qint64 numero = std::exchange(v.respostaDe, 0);
     if (resposta != Liberacao::Resposta::Confirmada)
         qCInfo(lcGravador).noquote() << LinhasRastro::LiberacaoNaoConfirmada(
             numero, numZarvo, QLatin1String(textoDaResposta(resposta)));
@@ -516,12 +513,7 @@ void GravadorRegistros::semPassagemNaoRecebida(const Liberacao &l)
 {
     qCInfo(lcGravador).noquote() << LinhasRastro::SemSensorSemPassagem(
         l.numero, l.numZarvo, QLatin1String(textoDaResposta(l.resposta)));
-    for (auto it = m_liberacaoEmCurso.begin(); it != m_liberacaoEmCurso.end(); ++it) {
-        if (it->second == l.numero) {
-            m_liberacaoEmCurso.erase(it);
-            break;
-        }
-    }
+    deixarDeEstarEmCurso(l.numero);
     if (!liberacoes().concluir(l.numero))
         qCWarning(lcGravador).noquote()
             << "the release" << l.numero
@@ -530,11 +522,9 @@ void GravadorRegistros::semPassagemNaoRecebida(const Liberacao &l)
 
 void GravadorRegistros::concluirEmCurso(quint8 numZarvo, bool comPassagem)
 {
-    const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
-    if (emCurso == m_liberacaoEmCurso.end())
+    const qint64 numero = std::exchange(voo(numZarvo).emCurso, 0);
+    if (numero == 0)
         return;
-    const qint64 numero = emCurso->second;
-    m_liberacaoEmCurso.erase(emCurso);
     if (!(comPassagem ? liberacoes().concluirComPassagem(numero) : liberacoes().concluir(numero)))
         qCWarning(lcGravador).noquote()
             << "the release" << numero << "of terminal" << numZarvo
@@ -547,12 +537,12 @@ bool GravadorRegistros::gravarPassagemInterrompida(quint8 numZarvo)
     // and a run that reaches its state 40 records the passage: one still
     // under way when the terminal waits for a card, or when its next release
     // goes, went out and lost the rest of its access.
-    const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
-    if (emCurso == m_liberacaoEmCurso.end())
+    const qint64 emCurso = emCursoDe(numZarvo);
+    if (emCurso == 0)
         return false;
     // As this run heard it: an opening whose mark waits for the journal's
     // file is its all the same.
-    const std::optional<Liberacao> aberta = liberacoes().comoSera(emCurso->second);
+    const std::optional<Liberacao> aberta = liberacoes().comoSera(emCurso);
     if (!aberta || aberta->tipo != Liberacao::Tipo::Porta)
         return false;
     const Liberacao l = *aberta;
@@ -588,14 +578,15 @@ void GravadorRegistros::ConcluirLiberacao(quint8 numZarvo)
 {
     concluirExportada(numZarvo);
     concluirEmCurso(numZarvo);
-    m_identidadeDoAcesso.erase(numZarvo);
+    voo(numZarvo).identidade.clear();
 }
 
 void GravadorRegistros::DeixarLiberacao(quint8 numZarvo)
 {
     concluirExportada(numZarvo);
-    m_liberacaoEmCurso.erase(numZarvo);
-    m_identidadeDoAcesso.erase(numZarvo);
+    VooZarvo &v = voo(numZarvo);
+    v.emCurso = 0;
+    v.identidade.clear();
 }
 
 void GravadorRegistros::DefinirAoGravarPassagem(const void *dono, AoGravarPassagem funcao)
@@ -619,15 +610,14 @@ void GravadorRegistros::CarregarLiberacoes()
 
 void GravadorRegistros::aguardarExportacao(quint8 numZarvo, const QDateTime &momento)
 {
-    const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
-    if (!m_aoGravarPassagem || emCurso == m_liberacaoEmCurso.end()) {
+    if (!m_aoGravarPassagem || emCursoDe(numZarvo) == 0) {
         concluirEmCurso(numZarvo, true);
         return;
     }
     concluirExportada(numZarvo);
-    const qint64 numero = emCurso->second;
-    m_liberacaoEmCurso.erase(emCurso);
-    m_aExportar[numZarvo] = numero;
+    VooZarvo &v = voo(numZarvo);
+    const qint64 numero = std::exchange(v.emCurso, 0);
+    v.aExportar = numero;
     // A run killed before the export leaves the release open: the next
     // start finds the passage of a release whose door opened or turnstile
     // turned, or that has no sensor, stored (or kept in the journal) and
@@ -646,26 +636,24 @@ void GravadorRegistros::aguardarExportacao(quint8 numZarvo, const QDateTime &mom
 std::optional<LinhasRastro::DestinoPassagem> GravadorRegistros::DestinoDaPassagem(
     quint8 numZarvo) const
 {
-    const auto it = m_destinoPassagem.find(numZarvo);
-    if (it == m_destinoPassagem.end())
+    const auto it = m_voos.find(numZarvo);
+    if (it == m_voos.end())
         return std::nullopt;
-    return it->second;
+    return it->second.destino;
 }
 
 void GravadorRegistros::PassagemExportada(quint8 numZarvo)
 {
-    if (m_aExportar.contains(numZarvo))
+    if (LiberacaoAExportar(numZarvo) != 0)
         ponto(PontoPassagem::Exportada);
     concluirExportada(numZarvo);
 }
 
 qint64 GravadorRegistros::ExportacaoAdiada(quint8 numZarvo)
 {
-    const auto it = m_aExportar.find(numZarvo);
-    if (it == m_aExportar.end())
+    const qint64 numero = std::exchange(voo(numZarvo).aExportar, 0);
+    if (numero == 0)
         return 0;
-    const qint64 numero = it->second;
-    m_aExportar.erase(it);
     // The opening or turn was noted at the record's moment when the row was
     // stored (aguardarExportacao); a door without a sensor keeps its own.
     adiarExportacao(numero, {});
@@ -710,11 +698,9 @@ void GravadorRegistros::adiarExportacao(qint64 numero, const QDateTime &momento)
 
 void GravadorRegistros::concluirExportada(quint8 numZarvo)
 {
-    const auto it = m_aExportar.find(numZarvo);
-    if (it == m_aExportar.end())
+    const qint64 numero = std::exchange(voo(numZarvo).aExportar, 0);
+    if (numero == 0)
         return;
-    const qint64 numero = it->second;
-    m_aExportar.erase(it);
     if (!liberacoes().concluirComPassagem(numero))
         qCWarning(lcGravador).noquote()
             << "the release" << numero << "of terminal" << numZarvo
@@ -805,11 +791,10 @@ void GravadorRegistros::PassagemNaChegada(quint8 numZarvo, Liberacao::Tipo tipo,
     const bool repetida = repeticao(numZarvo, tipo, porta, momento, momentoTerminal).has_value();
     if (!repetida) {
         const auto achada = liberacaoDaAbertura(numZarvo, tipo, porta, momento, momentoTerminal);
-        const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
-        if (!achada && emCurso == m_liberacaoEmCurso.end())
+        const qint64 emCurso = emCursoDe(numZarvo);
+        if (!achada && emCurso == 0)
             anotarSemLiberacao(numZarvo, porta, momento, momentoTerminal);
-        if (!achada
-            || (emCurso != m_liberacaoEmCurso.end() && emCurso->second == achada->first.numero))
+        if (!achada || emCurso == achada->first.numero)
             return;
         const Liberacao &l = achada->first;
         qCInfo(lcGravador).noquote()
@@ -849,10 +834,7 @@ void GravadorRegistros::anotarSemLiberacao(
 
 void GravadorRegistros::GuardarReabertura(const CZarvo &zarvo)
 {
-    const auto emCurso = m_liberacaoEmCurso.find(zarvo.Configuracao().Numero);
-    if (emCurso == m_liberacaoEmCurso.end())
-        return;
-    const auto aberta = liberacoes().abertas().find(emCurso->second);
+    const auto aberta = liberacoes().abertas().find(emCursoDe(zarvo.Configuracao().Numero));
     if (aberta == liberacoes().abertas().end() || aberta->second.tipo != Liberacao::Tipo::Porta)
         return;
     // The card's stamp, on the setting of the clock it was heard under.
@@ -941,12 +923,7 @@ void GravadorRegistros::gravarPassagem(const Liberacao &l, const QDateTime &mome
     // the export and the mark below exports it a second time.
     ponto(PontoPassagem::BilheteGravado);
     const bool feita = !m_aoGravarPassagem || m_aoGravarPassagem({ l, momento, guardada });
-    for (auto it = m_liberacaoEmCurso.begin(); it != m_liberacaoEmCurso.end(); ++it) {
-        if (it->second == l.numero) {
-            m_liberacaoEmCurso.erase(it);
-            break;
-        }
-    }
+    deixarDeEstarEmCurso(l.numero);
     // The line waits: written later in this run, or by the next start from
     // this release.
     if (!feita) {
@@ -967,10 +944,10 @@ void GravadorRegistros::MarcarAbertura(quint8 numZarvo, Liberacao::Tipo tipo, qu
     const QDateTime &momento, const QDateTime &momentoTerminal)
 {
     concluirExportada(numZarvo);
-    const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
-    if (emCurso == m_liberacaoEmCurso.end())
+    const qint64 emCurso = emCursoDe(numZarvo);
+    if (emCurso == 0)
         return;
-    const auto l = liberacoes().abertas().find(emCurso->second);
+    const auto l = liberacoes().abertas().find(emCurso);
     const qint64 depois = l == liberacoes().abertas().end()
         ? 0
         : l->second.momento.msecsTo(m_contexto.Relogio().agora());
@@ -982,9 +959,8 @@ void GravadorRegistros::MarcarAbertura(quint8 numZarvo, Liberacao::Tipo tipo, qu
         || depois > l->second.janelaMs + MargemVencimentoMs) {
         qCInfo(lcGravador).noquote()
             << "the opening at terminal" << numZarvo << "door" << porta << "at"
-            << momento.toString(Qt::ISODateWithMs) << "is not the release under way"
-            << emCurso->second << (l == liberacoes().abertas().end() ? "(settled)" : "") << depois
-            << "ms after it";
+            << momento.toString(Qt::ISODateWithMs) << "is not the release under way" << emCurso
+            << (l == liberacoes().abertas().end() ? "(settled)" : "") << depois << "ms after it";
         return;
     }
     if (!liberacoes().marcarAbertura(l->first, momento, momentoTerminal))
@@ -1001,12 +977,11 @@ void GravadorRegistros::VencerLiberacoes(quint8 numZarvo, const QDateTime &agora
     if (d.abertas().empty() && d.passadas().empty())
         return;
     (void)gravarPassagemInterrompida(numZarvo);
-    const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
+    const qint64 emCurso = emCursoDe(numZarvo);
     std::vector<Liberacao> vencidas;
     for (const auto &[numero, l] : d.abertas()) {
-        if (l.numZarvo != numZarvo
-            || (emCurso != m_liberacaoEmCurso.end() && emCurso->second == numero)
-            || m_exportacaoAdiada.contains(numero) || d.concluindo(numero))
+        if (l.numZarvo != numZarvo || emCurso == numero || m_exportacaoAdiada.contains(numero)
+            || d.concluindo(numero))
             continue;
         if (l.momento.msecsTo(agora) > l.janelaMs + MargemVencimentoMs)
             vencidas.push_back(l);
@@ -1049,13 +1024,30 @@ void GravadorRegistros::VencerLiberacoes(quint8 numZarvo, const QDateTime &agora
 bool GravadorRegistros::LiberacaoDeOutraVez(quint8 numZarvo)
 {
     concluirExportada(numZarvo);
-    const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
+    const qint64 emCurso = emCursoDe(numZarvo);
     for (const auto &[numero, l] : liberacoes().abertas())
-        if (l.numZarvo == numZarvo
-            && (emCurso == m_liberacaoEmCurso.end() || emCurso->second != numero)
-            && !m_exportacaoAdiada.contains(numero) && !liberacoes().concluindo(numero))
+        if (l.numZarvo == numZarvo && emCurso != numero && !m_exportacaoAdiada.contains(numero)
+            && !liberacoes().concluindo(numero))
             return true;
     return false;
+}
+
+GravadorRegistros::VooZarvo &GravadorRegistros::voo(quint8 numZarvo)
+{
+    return m_voos[numZarvo];
+}
+
+qint64 GravadorRegistros::emCursoDe(quint8 numZarvo) const
+{
+    const auto it = m_voos.find(numZarvo);
+    return it == m_voos.end() ? 0 : it->second.emCurso;
+}
+
+void GravadorRegistros::deixarDeEstarEmCurso(qint64 numero)
+{
+    for (auto &[zarvo, v] : m_voos)
+        if (v.emCurso == numero)
+            v.emCurso = 0;
 }
 
 const GravadorRegistros::Liberacao *GravadorRegistros::liberacaoDeNumero(qint64 numero)
@@ -1073,8 +1065,8 @@ QString GravadorRegistros::chaveExportacao(const Liberacao &l)
 
 qint64 GravadorRegistros::LiberacaoAExportar(quint8 numZarvo) const
 {
-    const auto it = m_aExportar.find(numZarvo);
-    return it == m_aExportar.end() ? 0 : it->second;
+    const auto it = m_voos.find(numZarvo);
+    return it == m_voos.end() ? 0 : it->second.aExportar;
 }
 
 bool GravadorRegistros::LinhaExportada(qint64 numero)
@@ -1392,7 +1384,7 @@ modBilhetes::ResultadoBilhete GravadorRegistros::gravarBilhete(
     modBilhetes::ResultadoBilhete r;
     const quint8 numZarvo = zarvo.Configuracao().Numero;
     if (!tipoDado)
-        m_destinoPassagem.erase(numZarvo);
+        voo(numZarvo).destino.reset();
     const std::shared_ptr<IPessoaOnline> pessoa = modBilhetes::PessoaDoLeitor(zarvo);
     if (!pessoa) {
         r.semPessoa = true;
@@ -1410,15 +1402,14 @@ modBilhetes::ResultadoBilhete GravadorRegistros::gravarBilhete(
         linha.liberacao = IdentidadeDoAcesso(numZarvo);
         // The release under way notes its row's moment before the row is
         // written, and the row takes the moment noted.
-        if (const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
-            emCurso != m_liberacaoEmCurso.end()) {
-            linha.dataHora = momentoDoBilhete(emCurso->second, linha.dataHora);
+        if (const qint64 emCurso = emCursoDe(numZarvo); emCurso != 0) {
+            linha.dataHora = momentoDoBilhete(emCurso, linha.dataHora);
             ponto(PontoPassagem::MomentoNotado);
         }
     }
     const auto destino = [&](LinhasRastro::DestinoPassagem d) {
         if (passagem)
-            m_destinoPassagem[numZarvo] = d;
+            voo(numZarvo).destino = d;
     };
     if (passagem && !linha.liberacao.isEmpty()) {
         Registro procurado;

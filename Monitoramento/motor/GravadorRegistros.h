@@ -446,20 +446,38 @@ private:
     std::unique_ptr<DiarioLiberacoes> m_liberacoes;
     std::unique_ptr<LimpezaEstacao> m_limpeza;
     qint64 m_proximaLimpeza = 0;
-    // Per terminal: the journal's number of the release under way.
-    std::map<quint8, qint64> m_liberacaoEmCurso;
-    // Per terminal: the identity of the release of the access under way, from
-    // its release until the next, or until it ends without a passage: a
-    // second look at the same opening (a step tried again) is that
-    // release's, and finds its row by it.
-    std::map<quint8, QString> m_identidadeDoAcesso;
-    // Per terminal: the identity given to its allowed access, waiting for
-    // its release (AnunciarLiberacao).
-    std::map<quint8, QString> m_identidadeAnunciada;
+    // What the writer follows of a terminal's access while its release is
+    // in flight, one value per terminal: whatever ends or begins the access
+    // changes it whole. The release's own state (its answer, opening, row's
+    // moment, export line, settlement) is the journal's (DiarioLiberacoes),
+    // written there before it is made.
+    struct VooZarvo
+    {
+        qint64 emCurso = 0; // the journal's number of the release under way; 0: none
+        // The identity of the release of the access under way, from its
+        // release until the next, or until it ends without a passage: a
+        // second look at the same opening (a step tried again) is that
+        // release's, and finds its row by it.
+        QString identidade;
+        // The identity given to its allowed access, waiting for its release
+        // (AnunciarLiberacao).
+        QString anunciada;
+        // The release whose command's answer the event library has still to
+        // give (0: none), and that command.
+        qint64 respostaDe = 0;
+        quint8 comando = 0;
+        // The release whose passage is stored and waits for its export
+        // before it is settled (0: none).
+        qint64 aExportar = 0;
+        // Where the last passage of its own access went.
+        std::optional<LinhasRastro::DestinoPassagem> destino;
+    };
+    std::map<quint8, VooZarvo> m_voos;
+    VooZarvo &voo(quint8 numZarvo);
+    qint64 emCursoDe(quint8 numZarvo) const;
+    // The release is no longer under way at any terminal.
+    void deixarDeEstarEmCurso(qint64 numero);
     std::function<void(PontoPassagem)> m_aoPonto;
-    // Per terminal: the release whose passage is stored and waits for its
-    // export before it is settled.
-    std::map<quint8, qint64> m_aExportar;
     // The releases whose passage is stored and whose line waits: open until
     // it is written, no longer this run's to settle otherwise.
     std::set<qint64> m_exportacaoAdiada;
@@ -467,13 +485,8 @@ private:
     // written: none is written twice, whatever road comes to it again.
     std::set<QString> m_exportadas;
     qint64 m_exportacoesPerdidas = 0;
-    // Per terminal: where the last passage of its own access went.
-    std::map<quint8, LinhasRastro::DestinoPassagem> m_destinoPassagem;
     AoGravarPassagem m_aoGravarPassagem;
     const void *m_donoAoGravarPassagem = nullptr;
-    // Per terminal: the release under way whose command's answer the event
-    // library has still to give, and that command.
-    std::map<quint8, std::pair<qint64, quint8>> m_respostaAguardada;
     // The openings stored as passages when they arrived, for the step that
     // reads them later (terminal, door, moment); the last few only.
     std::vector<std::tuple<quint8, quint8, QDateTime>> m_aberturasExplicadas;
