@@ -499,8 +499,12 @@ private:
     // scrambles); none without one, or with the query's error.
     CExportaBilhete *exportador(bool &cripto, platform::database::ErroBanco &erro);
     // The passage's line, through the export object when a layout is
-    // automatic.
-    CExportaBilhete::Resultado exportar(const CExportaBilhete::Passagem &passagem);
+    // automatic: once per release (liberacao, its number; 0 for a passage
+    // without one journaled), whatever road comes to it. The line is noted
+    // on its release before it is appended, and a line found written (by
+    // this run, or in the file where a run noted it) is not written again.
+    CExportaBilhete::Resultado exportar(
+        qint64 liberacao, const CExportaBilhete::Passagem &passagem);
     // The line joins those that wait (r: why it waits, when it was just
     // refused); its release, when journaled, stays open meanwhile.
     void esperarExportacao(qint64 liberacao, const CExportaBilhete::Passagem &passagem,

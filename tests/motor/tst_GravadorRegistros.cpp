@@ -27,7 +27,9 @@
 #include <csignal>
 #include <cstring>
 
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -641,6 +643,121 @@ TEST_P(Diario, AStartThatEmptiesThePendingTurnsLosesNoPassageThatTurned)
         EXPECT_TRUE(gravadora.falhas.isEmpty())
             << gravadora.falhas.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// A step that stored its passage's row and then failed is tried again on
+// the same passage (its terminal's access still holds the release's
+// identity): the second look finds the row by that identity, committed in
+// the database (the insert of the identity affects no row and nothing is
+// written) or kept in the station's journal while an office holds the
+// tables (the journal holds it once, and the decision sees one passage).
+TEST_P(Diario, AStepTriedAgainAfterItsRowFindsTheRowByItsReleaseCommittedOrKept)
+{
+    carregar(0, { { 1, porta() } });
+    CZarvo &z = zarvo(1);
+    GravadorRegistros &gravador = ambiente->contexto->Gravador();
+    const auto deAna = [&] {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
+            .toInt();
+    };
+    for (const bool guardada : { false, true }) {
+        SCOPED_TRACE(guardada ? "kept in the journal" : "committed");
+        exec(QStringLiteral("DELETE FROM Bilhetes"));
+        ambiente->relogio->dataHora = ambiente->relogio->dataHora.addSecs(60);
+        platform::database::Conexao escritorio;
+        if (guardada) {
+            ASSERT_NO_FATAL_FAILURE(travar(escritorio, QStringLiteral("Bilhetes, Eventos")));
+        }
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
+        percorrer(z);
+        ASSERT_EQ(z.EstadoAtual(), estEsperaCartao)
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        ASSERT_FALSE(gravador.IdentidadeDoAcesso(1).isEmpty());
+        ASSERT_EQ(deAna() + gravador.Pendentes(), 1);
+
+        const modBilhetes::ResultadoBilhete r = gravador.GravarBilhete(z);
+        EXPECT_TRUE(r.repetido);
+        EXPECT_EQ(r.guardado, guardada);
+        EXPECT_EQ(gravador.PassagensGuardadas(Ana).size(), guardada ? 1u : 0u);
+        if (guardada) {
+            EXPECT_EQ(gravador.Pendentes(), 1);
+            ASSERT_TRUE(escritorio.executar(QStringLiteral("ROLLBACK")).ok());
+            ambiente->relogio->agoraTick += GravadorRegistros::IntervaloTentativasMs;
+            (void)gravador.Escoar();
+            EXPECT_EQ(gravador.Pendentes(), 0);
+        }
+        EXPECT_EQ(deAna(), 1);
+        EXPECT_EQ(
+            valor(QStringLiteral("SELECT MAX(Ordem) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
+                .toInt(),
+            1);
+    }
+}
+
+// A row stored from the journal whose file takes neither the mark that it
+// is (the file reaches this process's size limit) nor the journal written
+// anew without it (a mount on the file: it cannot be replaced). The row is
+// looked for before each later try, so it is stored once however long the
+// file refuses, and once the file takes lines again the rows behind it are
+// stored, once each.
+TEST_P(Diario, AStoredRowWhoseJournalTakesNeitherItsMarkNorARewriteIsStoredOnce)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a file that cannot be replaced is made with a mount, as the superuser";
+    inserirZarvo(1, porta());
+    const QDateTime t0(QDate(2026, 12, 14), QTime(8, 0, 1));
+    // The first row is marked (the limit leaves room for one mark); the
+    // second is the one the file takes neither mark nor rewrite for.
+    const Registro linhas[] = { evento(5, t0), evento(3, t0.addSecs(1)), evento(4, t0.addSecs(2)),
+        bilhete(Ana, 10, t0) };
+    const QString arquivo = ambiente->contexto->Gravador().ArquivoDiario();
+    // An SQLite database is a file of this process too: the limit leaves it
+    // room to grow, and the journal starts with a line it ignores.
+    if (!postgres()) {
+        const QString banco
+            = platform::database::ParametrosConexao::arquivoSQLite(conexao().parametros().local);
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.write("{\"x\":\""
+                        + QByteArray(QFileInfo(banco).size() + 16 * 1024 * 1024, 'x') + "\"}\n")
+            > 0);
+    }
+    {
+        DiarioRegistros anterior(arquivo);
+        ASSERT_TRUE(anterior.carregar());
+        for (const Registro &r : linhas)
+            ASSERT_TRUE(anterior.acrescentar(r)) << anterior.erro().toStdString();
+        anterior.sincronizar();
+    }
+    const auto contar = [&](const char *sql) {
+        return valor(QLatin1String(sql)).toInt();
+    };
+    const QByteArray nome = QFile::encodeName(arquivo);
+    std::optional<LimiteTamanhoArquivos> limite;
+    limite.emplace(QFileInfo(arquivo).size() + qint64(sizeof("{\"ok\":1}\n") - 1));
+    ASSERT_TRUE(limite->posto());
+    ASSERT_EQ(::mount(nome.constData(), nome.constData(), nullptr, MS_BIND, nullptr), 0);
+    GravadorRegistros seguinte(*ambiente->contexto);
+    std::vector<int> tipo3;
+    for (int i = 0; i < 3; ++i) {
+        (void)seguinte.Escoar();
+        ambiente->relogio->agoraTick += GravadorRegistros::IntervaloTentativasMs;
+        tipo3.push_back(contar("SELECT COUNT(*) FROM Eventos WHERE Tipo = 3"));
+    }
+    const qint64 pendentes = seguinte.Pendentes();
+    (void)::umount2(nome.constData(), MNT_DETACH);
+    limite.reset();
+    EXPECT_EQ(tipo3, (std::vector<int> { 1, 1, 1 }));
+    EXPECT_EQ(pendentes, 3) << "the file's rows wait for a file that takes lines";
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM Eventos WHERE Tipo = 5"), 1);
+    const GravadorRegistros::Escoamento e = seguinte.Escoar();
+    EXPECT_TRUE(e.erro.ok()) << e.erro.mensagem.toStdString();
+    EXPECT_EQ(seguinte.Pendentes(), 0);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM Eventos WHERE Tipo = 3"), 1);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM Eventos WHERE Tipo = 4"), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
+                  .toInt(),
+        1);
 }
 
 PORTARIS_AMBOS_MOTORES(Diario);
