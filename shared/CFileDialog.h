@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The programs' open and save file dialog: a window sets the title, the
 // filter, the initial folder and file, the default extension and a few
 // switches, calls ShowOpen or ShowSave, and reads the chosen file or files
@@ -91,6 +93,14 @@ public:
     // The chosen file's extension without its dot.
     const QString &Extension() const { return m_extension; }
 
+    // The file a save writes for the name chosen under the filter chosen
+    // (1-based), where the caller writes another name than the one chosen
+    // (an export that gives the name its extension): the refusals and the
+    // question before replacing a file are about that file. FileName stays
+    // the name chosen.
+    using NomeGravado = std::function<QString(const QString &escolhido, qint32 filtro)>;
+    void ArquivoGravado(NomeGravado nome) { m_nomeGravado = std::move(nome); }
+
     // True when the operator chose; false when he cancelled or the choice
     // did not fit, and then nothing changes.
     [[nodiscard]] bool ShowOpen();
@@ -115,10 +125,12 @@ public:
     static QString UltimaPasta();
 
     // Why a file the operator chose or typed is refused ("" when it is
-    // not): a name with a wildcard, or a file of the open database (through
-    // a link too). In the program's language.
+    // not): a name with a wildcard, a file of the open database, or one the
+    // monitor keeps beside it or in the program folder (ArquivosMonitor),
+    // through a link too. In the program's language.
     static QString Recusa(const QString &arquivo);
     static constexpr qint32 TextoArquivoDoBanco = 13800;
+    static constexpr qint32 TextoArquivoDoMonitor = 13807;
     static constexpr qint32 TextoCuringa = 13806;
     static constexpr qint32 TextoPastaInexistente = 13810;
     static constexpr qint32 TextoSomenteLeitura = 13811;
@@ -138,6 +150,7 @@ private:
     QString m_arquivoInicial;
     QString m_pastaInicial;
     QString m_extensaoPadrao;
+    NomeGravado m_nomeGravado;
 
     QString m_fileName;
     QString m_fileTitle;

@@ -38,6 +38,13 @@ Escolha DosProgramas(const QString &tmpdir)
         return { {},
             TextosOperador::Dizer(
                 TextosOperador::Texto::NaoEPasta, { QDir::toNativeSeparators(pasta) }) };
+    // Taken as it is, the folder's first file would fail, and a writer that
+    // falls back on the system's folder on its own (the workbook's library)
+    // would then name the wrong folder.
+    if (!pastaGravavel(QFile::encodeName(pasta)))
+        return { {},
+            TextosOperador::Dizer(
+                TextosOperador::Texto::PastaSemEscrita, { QDir::toNativeSeparators(pasta) }) };
     return { QDir::cleanPath(info.absoluteFilePath()), {} };
 }
 

@@ -20,7 +20,7 @@ struct Escolha
 
 // The programs' temporary folder as TMPDIR (tmpdir here) names it, /tmp
 // when it is empty. A TMPDIR that names no folder is refused: Qt would
-// take it for the file system's root.
+// take it for the file system's root; so is one this user may not write in.
 [[nodiscard]] Escolha DosProgramas(const QString &tmpdir);
 // The same with this process's TMPDIR.
 [[nodiscard]] Escolha DosProgramas();

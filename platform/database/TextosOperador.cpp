@@ -39,6 +39,8 @@ QString Ingles(Texto texto)
         return QStringLiteral("the page could not be read back");
     case Texto::EspacoLivre:
         return QStringLiteral("|1 (|2 free)");
+    case Texto::PastaSemEscrita:
+        return QStringLiteral("the temporary folder |1 (TMPDIR) may not be written by this user");
     case Texto::PastaTemporariaSQLite:
         return QStringLiteral("SQLite's temporary folder, where a large query sorts its rows: |1");
     case Texto::PastaDoBanco:

@@ -18,6 +18,7 @@ enum class Texto {
     PaginaNaoGravada, // a page could not be written out
     PaginaNaoLida, // the page could not be read back
     EspacoLivre, // |1 (|2 free)
+    PastaSemEscrita, // the temporary folder |1 (TMPDIR) may not be written by this user
     PastaTemporariaSQLite, // SQLite's temporary folder, where a large query sorts its rows: |1
     PastaDoBanco, // the database's folder: |1
     LimiteEm, // |1, in |2

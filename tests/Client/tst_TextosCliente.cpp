@@ -25,9 +25,9 @@ constexpr qint32 kTraducoes[] = { kEspanhol, kIngles, kFrances };
 // admitted address, the card ranges and the question before the only
 // operator is deleted follow it, the terminals a template send could not
 // reach, the file dialogs' and the database log's words, and the words of
-// the report's page file and the temporary folder, the places a disk
-// refused a write, a language that could not be kept and a save the disk
-// refused.
+// the report's page file and the temporary folder (one this user may not
+// write in too), the places a disk refused a write, a language that could
+// not be kept and a save the disk refused.
 constexpr qint32 kUltimoPortugues = 13864;
 
 // The Spanish table lacks 1324 to 1338, as the original one does; they show

@@ -15,7 +15,6 @@
 #include <sqlite3.h>
 
 #include <atomic>
-#include <iostream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -874,6 +873,7 @@ TEST(ConexaoSQLite, AFullDiskOrAFileSizeLimitIsNamedWhereTheWriteFailed)
         return erro;
     };
     const QString temporaria = QStringLiteral("SQLite's temporary folder");
+    bool semRoot = false;
     {
         SCOPED_TRACE("the database's disk is full");
         QTemporaryDir raiz;
@@ -890,7 +890,7 @@ TEST(ConexaoSQLite, AFullDiskOrAFileSizeLimitIsNamedWhereTheWriteFailed)
                 << erro.mensagem.toStdString();
             EXPECT_FALSE(erro.mensagem.contains(temporaria)) << erro.mensagem.toStdString();
         } else {
-            std::cerr << "a small folder takes root to mount: its case is left out\n";
+            semRoot = true;
         }
     }
     QTemporaryDir pasta;
@@ -943,6 +943,8 @@ TEST(ConexaoSQLite, AFullDiskOrAFileSizeLimitIsNamedWhereTheWriteFailed)
             << erro.mensagem.toStdString();
         EXPECT_FALSE(erro.mensagem.contains(temporaria)) << erro.mensagem.toStdString();
     }
+    if (semRoot)
+        GTEST_SKIP() << "a small folder takes root to mount: the full disk's case was left out";
 }
 
 // Compaction on a write-ahead-log file: the rewritten pages reach the file,

@@ -603,7 +603,7 @@ void frmCadVisitantes::excluir()
         != modGlobal::vbYes)
         return;
     switch (Servico().Excluir()) {
-    case 0:
+    case CCadastroVisitantes::Excluido:
         if (m_contexto.Politica().IsAuditing_Visitantes().value_or(false)) {
             m_contexto.Politica().AddAuditEntry(QStringLiteral("VISITANTES"),
                 QStringLiteral("DEL VISITANTE:") + QString::number(m_codigoVisitante));
@@ -617,11 +617,14 @@ void frmCadVisitantes::excluir()
         BloquearCampos(true);
         cmdCadastrarBio->setEnabled(false);
         break;
-    case 1:
+    case CCadastroVisitantes::FalhaAoExcluir:
         erroGeral();
         break;
-    case 2:
+    case CCadastroVisitantes::ExclusaoNaoPermitida:
         caixaErro(2072);
+        break;
+    case CCadastroVisitantes::ExclusaoAlteradaEmOutraEstacao:
+        alteradoEmOutraEstacao();
         break;
     default:
         break;
