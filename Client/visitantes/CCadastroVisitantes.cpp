@@ -135,12 +135,12 @@ void CCadastroVisitantes::registrar(const ErroBanco &erro)
     if (erro.ok())
         limparErro();
     else
-        registrar(NumeroErro(erro), erro.mensagem);
+        m_erro = { NumeroErro(erro), erro.mensagem, erro };
 }
 
 void CCadastroVisitantes::registrar(qint32 numero, const QString &descricao)
 {
-    m_erro = { numero, descricao };
+    m_erro = { numero, descricao, {} };
 }
 
 void CCadastroVisitantes::mostrar(const QString &texto, qint32 botoes)

@@ -147,6 +147,9 @@ public:
     // The current record becomes a new empty one.
     void InserirNovoRegistro();
     void RetornarUltimoErro(qint32 &numero, QString &descricao) const;
+    // The database's error behind the last one (ok when it had none): what
+    // kind of failure it was, and where a disk refused a write.
+    const platform::database::ErroBanco &UltimoErroBanco() const { return m_erro.banco; }
     // The search fields a window offers, in order: text (in the chosen
     // language) and field number.
     static QList<QPair<QString, qint32>> ItensComboProcura();
@@ -173,6 +176,8 @@ private:
     {
         qint32 numero = 0;
         QString descricao;
+        // The database's error behind it, when there is one.
+        platform::database::ErroBanco banco;
     };
     // A visitor's row (its columns in the order the save writes them) and
     // cards as read.

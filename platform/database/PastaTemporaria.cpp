@@ -67,15 +67,30 @@ QString DoSQLite()
     return {};
 }
 
-QString ComEspaco(const QString &pasta)
+namespace {
+
+QString comEspaco(const QString &pasta, bool noIdioma)
 {
     const QString nome = QDir::toNativeSeparators(pasta);
     const QStorageInfo disco(pasta);
     if (!disco.isValid() || !disco.isReady())
         return nome;
-    return TextosOperador::Dizer(TextosOperador::Texto::EspacoLivre,
-        { nome,
-            QLocale::c().formattedDataSize(disco.bytesAvailable(), 1, QLocale::DataSizeSIFormat) });
+    const QStringList partes { nome,
+        QLocale::c().formattedDataSize(disco.bytesAvailable(), 1, QLocale::DataSizeSIFormat) };
+    return noIdioma ? TextosOperador::Dizer(TextosOperador::Texto::EspacoLivre, partes)
+                    : TextosOperador::DizerEmIngles(TextosOperador::Texto::EspacoLivre, partes);
+}
+
+} // namespace
+
+QString ComEspaco(const QString &pasta)
+{
+    return comEspaco(pasta, false);
+}
+
+QString ComEspacoNoIdioma(const QString &pasta)
+{
+    return comEspaco(pasta, true);
 }
 
 } // namespace platform::database::PastaTemporaria

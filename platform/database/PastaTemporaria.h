@@ -30,8 +30,11 @@ struct Escolha
 // current folder, the first that is a folder this process may write in.
 QString DoSQLite();
 
-// "/tmp (12.4 MB free)"; the folder alone when its room cannot be read.
+// "/tmp (12.4 MB free)"; the folder alone when its room cannot be read. In
+// English, for the messages that are English as a whole.
 QString ComEspaco(const QString &pasta);
+// The same in the program's words (TextosOperador), for its messages.
+QString ComEspacoNoIdioma(const QString &pasta);
 
 } // namespace PastaTemporaria
 

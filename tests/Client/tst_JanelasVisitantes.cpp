@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -1168,6 +1169,68 @@ TEST_P(JanelasVisitantes, ANewVisitorIsSavedAndCancelLeavesAnEmptyWindow)
     roteiro->pedidos.clear();
     clicar(k->cmdExcluirDados);
     EXPECT_TRUE(mensagens().isEmpty());
+}
+
+// A save the database's disk refuses (SQLite's file at its size limit, a
+// PostgreSQL session that takes no writes): one box in the run's language,
+// what happened and, on SQLite, the folder with its room, without the
+// engine's English words or an error code; the window stays in editing,
+// and once the disk takes writes again the same save goes through.
+TEST_P(JanelasVisitantes, ASaveTheDiskRefusesIsSaidInTheRunsLanguageAlone)
+{
+    const struct
+    {
+        qint32 deslocamento;
+        const char *livre; // the word for the room of a folder
+        const char *outra; // the other languages' word, never shown
+    } idiomas[] = { { 0, "livres", "free" }, { 35000, "free", "livres" } };
+    for (const auto &idioma : idiomas) {
+        SCOPED_TRACE(idioma.deslocamento);
+        modInternacional::DefinirDeslocamento(idioma.deslocamento);
+        auto j = novo();
+        digitar(j->txtNome, QStringLiteral("Gil %1").arg(idioma.deslocamento));
+        j->cboZona->setCurrentIndex(j->cboZona->findData(zona));
+        j->cboPerfil->setCurrentIndex(j->cboPerfil->findData(perfil));
+        if (postgres()) {
+            exec(QStringLiteral("SET default_transaction_read_only = on"));
+        } else {
+            // The file may not grow, and its pages are filled first.
+            exec(QStringLiteral("PRAGMA max_page_count = 1"));
+            platform::database::ErroBanco cheio;
+            for (int i = 0; i < 100000 && cheio.ok(); ++i)
+                cheio
+                    = conexao()
+                          .executar(QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (?)"), { 1 })
+                          .erro;
+            ASSERT_EQ(cheio.tipo, platform::database::TipoErro::DiscoCheio);
+        }
+        roteiro->pedidos.clear();
+        clicar(j->cmdSalvarDados);
+        ASSERT_EQ(mensagens().size(), 1) << mensagens().join(u'|').toStdString();
+        const QString dito = mensagens().constFirst();
+        EXPECT_TRUE(dito.startsWith(texto(postgres() ? 13862 : 13861))) << dito.toStdString();
+        EXPECT_FALSE(dito.contains(QStringLiteral("0x"))) << dito.toStdString();
+        // No English in another language's box.
+        const bool ingles = idioma.deslocamento == 35000;
+        for (const char *palavra : { "database", "disk is full", "read-only", "folder" })
+            EXPECT_TRUE(ingles || !dito.contains(QLatin1String(palavra))) << dito.toStdString();
+        if (!postgres()) {
+            const QString pasta = QDir::toNativeSeparators(QFileInfo(
+                platform::database::ParametrosConexao::arquivoSQLite(conexao().parametros().local))
+                                                               .absolutePath());
+            EXPECT_TRUE(dito.contains(pasta)) << dito.toStdString();
+            EXPECT_TRUE(dito.contains(QLatin1String(idioma.livre))) << dito.toStdString();
+            EXPECT_FALSE(dito.contains(QLatin1String(idioma.outra))) << dito.toStdString();
+        }
+        EXPECT_TRUE(j->cmdSalvarDados->isEnabled());
+
+        exec(postgres() ? QStringLiteral("SET default_transaction_read_only = off")
+                        : QStringLiteral("PRAGMA max_page_count = 1073741823"));
+        roteiro->pedidos.clear();
+        clicar(j->cmdSalvarDados);
+        EXPECT_EQ(mensagens(), QStringList { texto(2073) });
+    }
+    modInternacional::DefinirDeslocamento(0);
 }
 
 TEST_P(JanelasVisitantes, TheCardButtonsGiveTheCardBackAndPrintTheBadge)

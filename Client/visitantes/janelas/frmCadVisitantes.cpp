@@ -12,6 +12,7 @@
 #include "MensagensVisitantes.h"
 #include "PosicaoCracha.h"
 #include "RegistroJanelas.h"
+#include "TextoFalhaDisco.h"
 #include "frmRelatorios.h"
 #include "frmSelVisitado.h"
 #include "modInternacional.h"
@@ -469,6 +470,12 @@ void frmCadVisitantes::erroAoSalvar()
     QString descricao;
     Servico().RetornarUltimoErro(numero, descricao);
     BloquearCampos(false);
+    // A disk that refused the save is said in the program's words alone.
+    if (const auto disco = TextoFalhaDisco(Servico().UltimoErroBanco())) {
+        modGlobal::ExibirMensagem(*disco, modGlobal::vbCritical, std::nullopt,
+            modInternacional::CarregarTexto(kCadastroVisitantes), -1);
+        return;
+    }
     if (numero == static_cast<qint32>(0x80040E21) || numero == static_cast<qint32>(0x80040E2F)) {
         modGlobal::ExibirMensagem(
             modInternacional::CarregarTexto(2066) + QStringLiteral("\r\n") + descricao,
