@@ -157,6 +157,72 @@ bool mesmoArquivo(const struct stat &a, const QString &caminho)
 
 } // namespace
 
+class Conexao::Vigiada
+{
+public:
+    explicit Vigiada(Conexao &conexao)
+        : m_conexao(conexao)
+    {
+        if (m_conexao.m_chamadasVigiadas++ > 0)
+            return;
+        m_prazo = m_conexao.prazoDaChamada();
+        if (!m_prazo)
+            return;
+        if (m_prazo->quando <= VigiaResposta::Relogio::now()) {
+            m_vencido = true;
+            return;
+        }
+        if (!m_conexao.m_vigiaResposta)
+            m_conexao.m_vigiaResposta = std::make_unique<VigiaResposta>();
+        m_conexao.m_vigiaResposta->armar(m_conexao.m_socketSessao, m_prazo->quando);
+        m_armada = true;
+    }
+    ~Vigiada()
+    {
+        --m_conexao.m_chamadasVigiadas;
+        if (m_armada)
+            (void)m_conexao.m_vigiaResposta->desarmar();
+    }
+    Vigiada(const Vigiada &) = delete;
+    Vigiada &operator=(const Vigiada &) = delete;
+
+    // The bounded reads' time was out before this call could start: it is
+    // not made (the session is sound, nothing waits on it).
+    std::optional<ErroBanco> vencido() const
+    {
+        if (!m_vencido)
+            return std::nullopt;
+        return ErroBanco::outro(QStringLiteral("the reads bounded to %1 ms ran out of their time "
+                                               "before this one could start")
+                                    .arg(m_prazo->ms),
+            TipoErro::TempoEsgotado);
+    }
+    // The call outlived its bound: the session is given up, and this says
+    // why.
+    std::optional<ErroBanco> desistencia()
+    {
+        if (!m_armada)
+            return std::nullopt;
+        m_armada = false;
+        if (!m_conexao.m_vigiaResposta->desarmar())
+            return std::nullopt;
+        return m_conexao.desistirDaSessao(m_prazo->ms);
+    }
+    // The call's result, or why the session was given up.
+    ErroBanco fim(ErroBanco erro)
+    {
+        if (auto desistiu = desistencia())
+            return *desistiu;
+        return erro;
+    }
+
+private:
+    Conexao &m_conexao;
+    std::optional<Prazo> m_prazo;
+    bool m_armada = false;
+    bool m_vencido = false;
+};
+
 // A link is followed to the file it names, and a file is found under any
 // name (a hard link).
 bool Conexao::arquivoDeBancoAberto(const QString &caminho)
@@ -273,6 +339,8 @@ void Conexao::fechar()
         m_banco = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_nome);
     }
+    m_socketSessao = -1;
+    m_prazoLeituras.reset();
     m_emTransacao = false;
     // Closed by its owner, or found gone: no statement opens it again on
     // its own until it was opened once more (reabrir marks a loss).
@@ -399,6 +467,44 @@ void Conexao::reabrirAntes()
         return;
     const ErroBanco reaberta = reabrir();
     m_reabertura(causa, reaberta);
+}
+
+std::optional<Conexao::Prazo> Conexao::prazoDaChamada() const
+{
+    if (m_socketSessao < 0)
+        return std::nullopt;
+    const int proprio = m_parametros.limiteComandoMs > 0
+        ? m_parametros.limiteComandoMs + ParametrosConexao::MargemRespostaMs
+        : 0;
+    const int ms = m_parametros.limiteRespostaMs > 0 && !m_respostaDoComando
+        ? m_parametros.limiteRespostaMs
+        : proprio;
+    std::optional<Prazo> prazo;
+    if (ms > 0)
+        prazo = Prazo { VigiaResposta::Relogio::now() + std::chrono::milliseconds(ms), ms };
+    if (m_prazoLeituras && (!prazo || m_prazoLeituras->quando < prazo->quando))
+        prazo = m_prazoLeituras;
+    return prazo;
+}
+
+ErroBanco Conexao::desistirDaSessao(int ms)
+{
+    const ErroBanco perda = ErroBanco::outro(
+        QStringLiteral("the database server did not answer within %1 ms: the session was given up")
+            .arg(ms),
+        TipoErro::ConexaoPerdida);
+    fechar();
+    // Lost, and not opened again here: a server that leaves a call
+    // unanswered would keep an opening waiting as long. The owner opens it
+    // once the server takes connections.
+    m_perdida = true;
+    m_reaberturaLenta = true;
+    m_desdeTentativa.start();
+    if (m_reabertura)
+        m_reabertura(perda,
+            ErroBanco::outro(QStringLiteral("the server does not answer"),
+                TipoErro::ConexaoPerdida));
+    return lembrar(perda);
 }
 
 bool Conexao::leitura(const QString &sql)
@@ -620,6 +726,8 @@ ErroBanco Conexao::abrirPostgreSQL()
         e.tipo = TipoErro::ConexaoPerdida;
         return e;
     }
+    if (PGconn *sessao = sessaoPostgreSQL(m_banco))
+        m_socketSessao = PQsocket(sessao);
     // Dates travel as ISO text; the session must read them that way.
     for (const QString &sql :
         { QStringLiteral("SET datestyle = 'ISO, YMD'"),
@@ -814,6 +922,14 @@ ErroBanco Conexao::completar(ErroBanco e) const
 
 ErroBanco Conexao::simples(const QString &sql)
 {
+    Vigiada vigia(*this);
+    if (auto vencido = vigia.vencido())
+        return *vencido;
+    return vigia.fim(simplesSemVigia(sql));
+}
+
+ErroBanco Conexao::simplesSemVigia(const QString &sql)
+{
     QSqlQuery q(m_banco);
     if (!q.exec(sql))
         return erroDe(q.lastError(), &q);
@@ -821,6 +937,22 @@ ErroBanco Conexao::simples(const QString &sql)
 }
 
 Execucao Conexao::executarUmaVez(const QString &sql, const QVariantList &valores)
+{
+    Vigiada vigia(*this);
+    Execucao r;
+    if (auto vencido = vigia.vencido()) {
+        r.erro = lembrar(*vencido);
+        return r;
+    }
+    r = executarSemVigia(sql, valores);
+    if (auto desistiu = vigia.desistencia()) {
+        r.erro = *desistiu;
+        r.linhasAfetadas = -1;
+    }
+    return r;
+}
+
+Execucao Conexao::executarSemVigia(const QString &sql, const QVariantList &valores)
 {
     Execucao r;
     if (!aberta()) {
@@ -911,6 +1043,17 @@ ErroBanco Conexao::percorrer(const QString &sql, const QVariantList &valores,
 
 Registros Conexao::consultarUmaVez(const QString &sql, const QVariantList &valores)
 {
+    Vigiada vigia(*this);
+    if (auto vencido = vigia.vencido())
+        return Registros(lembrar(*vencido));
+    Registros r = consultarSemVigia(sql, valores);
+    if (auto desistiu = vigia.desistencia())
+        return Registros(std::move(*desistiu));
+    return r;
+}
+
+Registros Conexao::consultarSemVigia(const QString &sql, const QVariantList &valores)
+{
     if (!aberta())
         return Registros(lembrar(ErroBanco::outro(
             QStringLiteral("the connection is not open"), TipoErro::ConexaoPerdida)));
@@ -937,7 +1080,12 @@ Registros Conexao::consultarUmaVez(const QString &sql, const QVariantList &valor
 
 ErroBanco Conexao::compactar()
 {
-    if (ErroBanco e = executar(m_dialeto.compactar()).erro; !e.ok())
+    // Asked for, and long by nature: it has the statement's own bound,
+    // not the short one of a program that serves doors.
+    const bool antes = std::exchange(m_respostaDoComando, true);
+    const ErroBanco compactado = executar(m_dialeto.compactar()).erro;
+    m_respostaDoComando = antes;
+    if (ErroBanco e = compactado; !e.ok())
         return e;
     if (motor() != Motor::SQLite)
         return {};
@@ -958,6 +1106,14 @@ qint64 Conexao::ultimoIdInserido(ErroBanco *erro)
 }
 
 ErroBanco Conexao::iniciarTransacaoUmaVez()
+{
+    Vigiada vigia(*this);
+    if (auto vencido = vigia.vencido())
+        return lembrar(*vencido);
+    return vigia.fim(iniciarTransacaoSemVigia());
+}
+
+ErroBanco Conexao::iniciarTransacaoSemVigia()
 {
     if (m_emTransacao)
         return lembrar(ErroBanco::outro(QStringLiteral("a transaction is already open")));
@@ -984,7 +1140,8 @@ ErroBanco Conexao::confirmar()
         return lembrar(perdido);
     }
     m_emTransacao = false;
-    const ErroBanco e = m_banco.commit() ? ErroBanco {} : erroDe(m_banco.lastError());
+    Vigiada vigia(*this);
+    const ErroBanco e = vigia.fim(m_banco.commit() ? ErroBanco {} : erroDe(m_banco.lastError()));
     m_descartados.clear();
     restaurarEspera();
     return lembrar(e);
@@ -998,7 +1155,9 @@ ErroBanco Conexao::desfazer()
     // freed once the rollback has ended it.
     esquecerPreparados();
     m_emTransacao = false;
-    const ErroBanco e = m_banco.rollback() ? ErroBanco {} : erroDe(m_banco.lastError());
+    Vigiada vigia(*this);
+    const ErroBanco e
+        = vigia.fim(m_banco.rollback() ? ErroBanco {} : erroDe(m_banco.lastError()));
     m_descartados.clear();
     restaurarEspera();
     return lembrar(e);
@@ -1056,8 +1215,10 @@ ErroBanco Conexao::definirLimitesSessao(const Limites &limites)
     const QVariantList valores { QString::number(limites.espera),
         QString::number(limites.comando) };
     ErroBanco e;
-    if (m_preparadosPostgreSQL && m_preparadosPostgreSQL->aceita(ajuste, valores.size()))
-        e = completar(m_preparadosPostgreSQL->consultar(ajuste, valores).erro());
+    if (m_preparadosPostgreSQL && m_preparadosPostgreSQL->aceita(ajuste, valores.size())) {
+        Vigiada vigia(*this);
+        e = vigia.fim(completar(m_preparadosPostgreSQL->consultar(ajuste, valores).erro()));
+    }
     else
         e = simples(QStringLiteral("SELECT set_config('lock_timeout', '%1', false), "
                                    "set_config('statement_timeout', '%2', false)")
@@ -1096,9 +1257,17 @@ ErroBanco Conexao::limitarLeituras(int esperaMs, int comandoMs)
     const Limites limites { estreito(esperaMs, proprios.espera),
         estreito(comandoMs, proprios.comando) };
     if (motor() == Motor::PostgreSQL) {
+        // The reads end within their time as a whole, also where the server
+        // stops answering, which enforces none of its own bounds. A server
+        // that answers ends a read at its own limit first, with its reason.
+        const int ms = limites.comando + ParametrosConexao::MargemRespostaMs;
+        m_prazoLeituras
+            = Prazo { VigiaResposta::Relogio::now() + std::chrono::milliseconds(ms), ms };
         if (m_limitesSessao != limites) {
-            if (ErroBanco e = definirLimitesSessao(limites); !e.ok())
+            if (ErroBanco e = definirLimitesSessao(limites); !e.ok()) {
+                m_prazoLeituras.reset();
                 return lembrar(e);
+            }
         }
     } else {
         // One read transaction for them all: the file's locks and the
@@ -1121,6 +1290,7 @@ void Conexao::encerrarLimite()
 {
     if (m_leiturasLimitadas == 0 || --m_leiturasLimitadas > 0)
         return;
+    m_prazoLeituras.reset();
     // PostgreSQL keeps the session's bounds until another statement; the
     // SQLite reads' transaction ends (nothing was written), and with it
     // their wait.
