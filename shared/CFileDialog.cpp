@@ -4,6 +4,7 @@
 #include "Conexao.h"
 #include "GuardaDialogosArquivo.h"
 #include "ProvedorIconesArquivo.h"
+#include "RecusaArquivo.h"
 #include "modGlobal.h"
 #include "modInternacional.h"
 
@@ -236,22 +237,7 @@ bool CFileDialog::Aplicar(const QStringList &arquivos, const QString &pasta)
 
 QString CFileDialog::Recusa(const QString &arquivo)
 {
-    const auto texto = [&](qint32 id, const char *ingles) {
-        return modInternacional::CarregarTextoOu(id, ingles)
-            .replace(QStringLiteral("|1"), QDir::toNativeSeparators(arquivo));
-    };
-    // A pattern typed as a name (the older dialog took it as a filter) is no
-    // file any program could write or read back.
-    const QString nome = QFileInfo(arquivo).fileName();
-    if (nome.contains(u'*') || nome.contains(u'?'))
-        return texto(TextoCuringa,
-            "The name |1 holds * or ?, which cannot be part of a file's name. Type another name.");
-    // Reading or writing a file of the open database by other means than
-    // SQLite would cost the program its locks on it.
-    if (platform::database::Conexao::arquivoDeBancoAberto(arquivo))
-        return texto(
-            TextoArquivoDoBanco, "The file |1 belongs to the open database. Choose another file.");
-    return {};
+    return RecusaArquivo::Motivo(arquivo);
 }
 
 bool CFileDialog::Mostrar(bool salvar)

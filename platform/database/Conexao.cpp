@@ -7,6 +7,7 @@
 #include "LeitorPostgreSQL.h"
 #include "LeitorSQLite.h"
 #include "LugarFalhaDisco.h"
+#include "ReaberturaConexao.h"
 #include "SincronizadorSQLite.h"
 #include "TextoArquivosPerdidos.h"
 
@@ -293,6 +294,15 @@ bool Conexao::sincronizarAgora()
 
 void Conexao::fechar()
 {
+    fecharSessao();
+    // Closed by its owner: no statement opens it on its own until it was
+    // opened once more.
+    if (m_reaberturaConexao)
+        m_reaberturaConexao->fechada();
+}
+
+void Conexao::fecharSessao()
+{
     // Its last sync and checkpoint while this connection still holds the
     // database open; and the checkpoint this connection may make as the
     // last one to close the file syncs the file before the log goes.
@@ -342,10 +352,6 @@ void Conexao::fechar()
     m_socketSessao = -1;
     m_prazoLeituras.reset();
     m_emTransacao = false;
-    // Closed by its owner, or found gone: no statement opens it again on
-    // its own until it was opened once more (reabrir marks a loss).
-    m_perdaTratada = true;
-    m_perdida = false;
     m_leiturasLimitadas = 0;
     m_transacaoDasLeituras = false;
 }
@@ -383,7 +389,7 @@ void Conexao::seguirModoDiario(const QString &sql)
 
 ErroBanco Conexao::abrir(const ParametrosConexao &parametros)
 {
-    fechar();
+    fecharSessao();
     m_parametros = parametros;
     const auto motor = motorDoProvedor(parametros.provedor);
     if (!motor)
@@ -395,10 +401,8 @@ ErroBanco Conexao::abrir(const ParametrosConexao &parametros)
     // A connection that could not be set up as every other one is not used.
     if (!e.ok())
         fechar();
-    else {
-        m_perdaTratada = false;
-        m_reaberturaLenta = false;
-    }
+    else if (m_reaberturaConexao)
+        m_reaberturaConexao->aberta();
     return lembrar(e);
 }
 
@@ -413,18 +417,8 @@ ErroBanco Conexao::reabrir()
     // A card may be waiting on this: the server answers at once or is taken
     // for away.
     const int espera = std::exchange(m_esperaConexaoS, EsperaReaberturaS);
-    QElapsedTimer duracao;
-    duracao.start();
     ErroBanco e = abrir(parametros);
     m_esperaConexaoS = espera;
-    if (!e.ok()) {
-        // Still lost: the statements may try again, unless the server kept
-        // this one waiting (it does not answer: a statement that tried
-        // would hold the program as long).
-        m_perdida = true;
-        m_reaberturaLenta = duracao.elapsed() >= ReaberturaLentaMs;
-        m_desdeTentativa.start();
-    }
     if (e.ok() && sincronizacao > 0)
         if (const ErroBanco s = sincronizarEmSegundoPlano(sincronizacao); !s.ok())
             qWarning("the reopened connection's commits are synced as they are made: %s",
@@ -434,39 +428,36 @@ ErroBanco Conexao::reabrir()
 
 void Conexao::definirReabertura(AvisoReabertura aviso)
 {
-    m_reabertura = std::move(aviso);
+    m_reaberturaConexao.reset();
+    if (aviso)
+        m_reaberturaConexao = std::make_unique<ReaberturaConexao>(*this, std::move(aviso));
+}
+
+bool Conexao::perdida() const
+{
+    return m_reaberturaConexao && m_reaberturaConexao->perdida();
+}
+
+void Conexao::tomarPerda(const ErroBanco &causa)
+{
+    if (m_reaberturaConexao && causa.tipo == TipoErro::ConexaoPerdida)
+        m_reaberturaConexao->verificar(causa);
+}
+
+bool Conexao::linkPerdido() const
+{
+    return !aberta() || (motor() == Motor::PostgreSQL && linkPostgreSQLPerdido(m_banco));
 }
 
 bool Conexao::reabrirPerdida(const ErroBanco &causa)
 {
-    if (!m_reabertura || m_emTransacao || m_perdaTratada || causa.tipo != TipoErro::ConexaoPerdida)
-        return false;
-    m_perdaTratada = true;
-    const ErroBanco reaberta = reabrir();
-    m_reabertura(causa, reaberta);
-    return reaberta.ok();
+    return m_reaberturaConexao && m_reaberturaConexao->depois(causa);
 }
 
 void Conexao::reabrirAntes()
 {
-    if (!m_reabertura || m_emTransacao || aberta())
-        return;
-    const ErroBanco causa
-        = ErroBanco::outro(QStringLiteral("the connection is not open"), TipoErro::ConexaoPerdida);
-    // The link was found gone inside a transaction, which its rollback
-    // ended: the statement after it is the first that may open it again.
-    if (!m_perdaTratada) {
-        (void)reabrirPerdida(causa);
-        return;
-    }
-    // Still lost: a server that refused at once (restarting) is asked
-    // again now and then, so that the person after its restart is answered
-    // by the database; one that kept the last try waiting is left to the
-    // owner (servidorAceita, then reabrir).
-    if (!m_perdida || m_reaberturaLenta || m_desdeTentativa.elapsed() < IntervaloReaberturaMs)
-        return;
-    const ErroBanco reaberta = reabrir();
-    m_reabertura(causa, reaberta);
+    if (m_reaberturaConexao)
+        m_reaberturaConexao->antes();
 }
 
 std::optional<Conexao::Prazo> Conexao::prazoDaChamada() const
@@ -493,17 +484,11 @@ ErroBanco Conexao::desistirDaSessao(int ms)
         QStringLiteral("the database server did not answer within %1 ms: the session was given up")
             .arg(ms),
         TipoErro::ConexaoPerdida);
-    fechar();
+    fecharSessao();
     // Lost, and not opened again here: a server that leaves a call
-    // unanswered would keep an opening waiting as long. The owner opens it
-    // once the server takes connections.
-    m_perdida = true;
-    m_reaberturaLenta = true;
-    m_desdeTentativa.start();
-    if (m_reabertura)
-        m_reabertura(perda,
-            ErroBanco::outro(QStringLiteral("the server does not answer"),
-                TipoErro::ConexaoPerdida));
+    // unanswered would keep an opening waiting as long.
+    if (m_reaberturaConexao)
+        m_reaberturaConexao->semResposta(perda);
     return lembrar(perda);
 }
 
@@ -1156,8 +1141,7 @@ ErroBanco Conexao::desfazer()
     esquecerPreparados();
     m_emTransacao = false;
     Vigiada vigia(*this);
-    const ErroBanco e
-        = vigia.fim(m_banco.rollback() ? ErroBanco {} : erroDe(m_banco.lastError()));
+    const ErroBanco e = vigia.fim(m_banco.rollback() ? ErroBanco {} : erroDe(m_banco.lastError()));
     m_descartados.clear();
     restaurarEspera();
     return lembrar(e);
@@ -1218,8 +1202,7 @@ ErroBanco Conexao::definirLimitesSessao(const Limites &limites)
     if (m_preparadosPostgreSQL && m_preparadosPostgreSQL->aceita(ajuste, valores.size())) {
         Vigiada vigia(*this);
         e = vigia.fim(completar(m_preparadosPostgreSQL->consultar(ajuste, valores).erro()));
-    }
-    else
+    } else
         e = simples(QStringLiteral("SELECT set_config('lock_timeout', '%1', false), "
                                    "set_config('statement_timeout', '%2', false)")
                         .arg(limites.espera)

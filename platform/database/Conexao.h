@@ -22,6 +22,7 @@
 namespace platform::database {
 
 class SessoesLeitura;
+class ReaberturaConexao;
 class ComandosPreparados;
 class ComandosPreparadosSQLite;
 class ComandosPreparadosPostgreSQL;
@@ -159,23 +160,28 @@ public:
     // What a connection does when its link is gone (the server restarted,
     // or ended the session). Without an AvisoReabertura (the default), the
     // statement that finds it gone fails with TipoErro::ConexaoPerdida and
-    // so does every later one. With one, outside a transaction, the
-    // statement that finds it gone opens the connection again at once
-    // (reabrir), once per loss, and runs again on the new link when nothing
-    // of it can have been carried out (the start of a transaction, a read);
-    // a write is not sent again (whether the server carried it out is
-    // unknown). While the reopening fails, a statement tries it again at
-    // most every quarter second as long as the server refuses at once (it
-    // is restarting), and fails at once otherwise; a server that keeps a
-    // try waiting (it does not answer) is left to the connection's owner,
-    // which opens it again (reabrir) once the server takes connections
-    // (servidorAceita).
+    // so does every later one. With one, the connection is opened again by
+    // its one owner of that, ReaberturaConexao: outside a transaction, the
+    // statement that finds it gone opens it again at once, once per loss,
+    // and runs again on the new link when nothing of it can have been
+    // carried out (the start of a transaction, a read); a write is not sent
+    // again (whether the server carried it out is unknown). While the
+    // reopening fails, the statements and a timer try it again, a server
+    // that does not answer first asked on a thread (see ReaberturaConexao).
     // The loss found inside a transaction is taken once its rollback ended
     // it. An explicit fechar() is never undone this way. The aviso hears
-    // each loss so taken and how its reopening went.
+    // every try and how it went (reabertura ok: open again).
     using AvisoReabertura
         = std::function<void(const ErroBanco &perda, const ErroBanco &reabertura)>;
     void definirReabertura(AvisoReabertura aviso);
+    // Lost and not open again yet (with an AvisoReabertura).
+    [[nodiscard]] bool perdida() const;
+    // A caller saw a statement fail on a lost link (inside a transaction,
+    // say): when the link is gone, it is tried again from now on, by the
+    // next statement or the timer, without waiting for one.
+    void tomarPerda(const ErroBanco &causa);
+    // The link is gone (closed, or its server's session ended).
+    [[nodiscard]] bool linkPerdido() const;
     // Whether the PostgreSQL server of these parameters takes connections
     // now (it answers, and is not starting or stopping), waiting at most
     // esperaS (2 at least); it blocks, and may run on a thread of its own.
@@ -306,14 +312,17 @@ private:
         Registros::Campos campos;
     };
 
+    // fechar, without telling the reopening (on the way to opening again,
+    // or a session given up).
+    void fecharSessao();
     ErroBanco abrirSQLite();
     ErroBanco abrirPostgreSQL();
     static std::pair<QString, int> hostEPorta(const QString &local);
     Execucao executarUmaVez(const QString &sql, const QVariantList &valores);
     Registros consultarUmaVez(const QString &sql, const QVariantList &valores);
     ErroBanco iniciarTransacaoUmaVez();
-    // The one reopening a loss gets (definirReabertura); true when the
-    // connection is open again.
+    // The reopening of a loss a statement found (definirReabertura); true
+    // when the connection is open again.
     bool reabrirPerdida(const ErroBanco &causa);
     void reabrirAntes();
     // A statement that only reads (a SELECT).
@@ -390,18 +399,7 @@ private:
     QByteArray m_arquivoBanco; // SQLite: the database file as the engine names it
     bool m_arquivosPerdidos = false;
     ObservadorComandos *m_observador = nullptr;
-    AvisoReabertura m_reabertura;
-    // The loss of the link was taken (or the owner closed the connection):
-    // no statement opens it again at once.
-    bool m_perdaTratada = true;
-    // Lost and not open again (not closed by its owner): a statement tries
-    // it again at most every IntervaloReaberturaMs, unless the last try
-    // waited ReaberturaLentaMs or more for the server.
-    bool m_perdida = false;
-    bool m_reaberturaLenta = false;
-    QElapsedTimer m_desdeTentativa;
-    static constexpr qint64 IntervaloReaberturaMs = 250;
-    static constexpr qint64 ReaberturaLentaMs = 500;
+    std::unique_ptr<ReaberturaConexao> m_reaberturaConexao;
     int m_esperaConexaoS = 15; // PostgreSQL: how long an opening waits for the server
     // PostgreSQL: the session's socket, watched during each call.
     int m_socketSessao = -1;

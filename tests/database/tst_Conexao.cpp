@@ -1233,8 +1233,8 @@ TEST_P(Transacoes, ACallTheServerLeavesUnansweredFailsWithinOurBoundAndGivesTheS
     const Caso casos[] = {
         { "a kept read", 300, 0,
             [](Conexao &c) {
-                return c.consultar(QStringLiteral("SELECT COUNT(*) FROM Pessoas WHERE Tipo = ?"),
-                            { 0 })
+                return c
+                    .consultar(QStringLiteral("SELECT COUNT(*) FROM Pessoas WHERE Tipo = ?"), { 0 })
                     .erro();
             } },
         { "a write", 300, 0,
@@ -1242,7 +1242,10 @@ TEST_P(Transacoes, ACallTheServerLeavesUnansweredFailsWithinOurBoundAndGivesTheS
                 return c.executar(QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (?)"), { 0 })
                     .erro;
             } },
-        { "a transaction's start", 300, 0, [](Conexao &c) { return c.iniciarTransacao(); } },
+        { "a transaction's start", 300, 0,
+            [](Conexao &c) {
+                return c.iniciarTransacao();
+            } },
         { "a commit", 300, 0,
             [](Conexao &c) {
                 // Begun before the stop (see below), ended during it.
@@ -1254,8 +1257,8 @@ TEST_P(Transacoes, ACallTheServerLeavesUnansweredFailsWithinOurBoundAndGivesTheS
             } },
         { "a read of a bounded decision", 0, 400,
             [](Conexao &c) {
-                return c.consultar(QStringLiteral("SELECT COUNT(*) FROM Pessoas WHERE Tipo = ?"),
-                            { 1 })
+                return c
+                    .consultar(QStringLiteral("SELECT COUNT(*) FROM Pessoas WHERE Tipo = ?"), { 1 })
                     .erro();
             } },
     };
