@@ -69,7 +69,7 @@ void ReaberturaConexao::perder(const ErroBanco &perda)
 
 bool ReaberturaConexao::depois(const ErroBanco &erro)
 {
-    if (m_estado != Estado::Aberta || erro.tipo != TipoErro::ConexaoPerdida
+    if (m_reabrindo || m_estado != Estado::Aberta || erro.tipo != TipoErro::ConexaoPerdida
         || m_conexao.emTransacao())
         return false;
     perder(erro);
@@ -80,7 +80,7 @@ void ReaberturaConexao::verificar(const ErroBanco &causa)
 {
     // Asked by the owner's side, this takes a connection closed before as
     // lost too.
-    if (perdida() || m_conexao.emTransacao() || !m_conexao.linkPerdido())
+    if (m_reabrindo || perdida() || m_conexao.emTransacao() || !m_conexao.linkPerdido())
         return;
     // Tried by the next statement, or by the timer when none comes.
     m_perda = causa;
@@ -93,15 +93,16 @@ void ReaberturaConexao::verificar(const ErroBanco &causa)
 
 void ReaberturaConexao::antes()
 {
-    if (m_conexao.emTransacao())
+    // The statements of an opening under way (its own settings) find the
+    // new link open: nothing to do for them.
+    if (m_reabrindo || m_conexao.emTransacao() || !m_conexao.linkPerdido())
         return;
     switch (m_estado) {
     case Estado::Aberta:
         // Found gone inside a transaction, which its rollback ended: the
         // statement after it is the first that may open it again.
-        if (m_conexao.linkPerdido())
-            perder(ErroBanco::outro(
-                QStringLiteral("the connection is not open"), TipoErro::ConexaoPerdida));
+        perder(ErroBanco::outro(
+            QStringLiteral("the connection is not open"), TipoErro::ConexaoPerdida));
         return;
     case Estado::Recusada:
         if (!m_desdeTentativa.isValid() || m_desdeTentativa.elapsed() >= IntervaloTentativaMs)
@@ -125,6 +126,8 @@ void ReaberturaConexao::semResposta(const ErroBanco &perda)
 
 void ReaberturaConexao::tentar()
 {
+    if (m_reabrindo)
+        return;
     if (!perdida()) {
         m_timer.stop();
         return;
