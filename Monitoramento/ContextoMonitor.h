@@ -45,7 +45,8 @@ class Conexao;
 // (ContextoConsole, ContextoManutencaoBio), which this context hands as
 // itself. This one class plays them all, together with what only the start
 // and the windows use. It holds no setting or run state in public fields:
-// the line's settings (Linha) are read once at start-up, and the run's state
+// the line's settings (Linha) are read at start-up (the engine reads the
+// communication mode again while it serves no terminal), and the run's state
 // of the links sits with the objects that change it (Estado, Conhecidos;
 // the polling engine keeps its own).
 class ContextoMonitor : public ContextoMotor, public modDataBase::ProgramaBanco
@@ -107,7 +108,7 @@ public:
     // The line's settings: the start reads them once from Configuracoes and
     // sets them before anything polls (a tool or a test sets its own).
     const ConfiguracaoLinha &Linha() const override { return m_linha; }
-    void DefinirLinha(ConfiguracaoLinha linha) { m_linha = std::move(linha); }
+    void DefinirLinha(ConfiguracaoLinha linha) override { m_linha = std::move(linha); }
     // The run's state of the engine's transport and what the engine learnt
     // of each terminal, made with the context.
     EstadoTransporte &Estado() override { return m_estado; }

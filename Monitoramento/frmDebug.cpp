@@ -2,10 +2,15 @@
 
 #include "CDebug.h"
 
+#include <modInternacionalJanelas.h>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -39,6 +44,8 @@ frmDebug::frmDebug(QWidget *parent)
     m_chkSalvarArquivo->setProperty("tag", 401);
     m_chkSalvarArquivo->setText(
         QStringLiteral("Salvar as informações do debug em um arquivo de log."));
+    modInternacional::TraduzirFormulario(*this);
+    m_chkSalvarArquivo->adjustSize();
     connect(m_chkSalvarArquivo, &QCheckBox::toggled, this, &frmDebug::ClickSalvarArquivo);
 }
 
@@ -73,4 +80,33 @@ void frmDebug::resizeEvent(QResizeEvent *evento)
     m_fraPrincipal->setGeometry(0, 0, pxDebug(w - 130), pxDebug(h - 840));
     m_txtDebug->setGeometry(pxDebug(60), pxDebug(180), pxDebug(w - 260), pxDebug(h - 1020));
     m_chkSalvarArquivo->move(0, pxDebug(h - 900));
+}
+
+void frmDebug::showEvent(QShowEvent *evento)
+{
+    if (!m_colocada) {
+        m_colocada = true;
+        colocarNaTela();
+    }
+    QWidget::showEvent(evento);
+}
+
+// The window system's own place for a new window may leave part of it past
+// the screen's edge (below a 1280x1024 screen, say), where its check box
+// cannot be reached: the window opens centred on its screen, no larger than
+// the screen leaves room for with its title bar.
+void frmDebug::colocarNaTela()
+{
+    const QScreen *tela = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!tela)
+        return;
+    const QRect livre = tela->availableGeometry();
+    // The manager's frame is not known before it has framed the window.
+    const int titulo = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const int borda = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    const QSize cabe(livre.width() - borda, livre.height() - titulo - borda);
+    if (width() > cabe.width() || height() > cabe.height())
+        resize(size().boundedTo(cabe));
+    move(livre.x() + (livre.width() - width() - borda) / 2,
+        livre.y() + (livre.height() - height() - titulo - borda) / 2);
 }

@@ -28,10 +28,15 @@ signals:
 protected:
     void closeEvent(QCloseEvent *evento) override;
     void resizeEvent(QResizeEvent *evento) override;
+    void showEvent(QShowEvent *evento) override;
 
 private:
+    // Whole on its screen, at its first showing.
+    void colocarNaTela();
+
     QGroupBox *m_fraPrincipal;
     QPlainTextEdit *m_txtDebug;
     QCheckBox *m_chkSalvarArquivo;
     bool m_dispondo = false;
+    bool m_colocada = false;
 };

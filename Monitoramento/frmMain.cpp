@@ -853,6 +853,10 @@ void frmMain::Encerrar(int codigo)
                         .arg(perdidos));
         codigo = modProcesso::SaidaFalha;
     }
+    // Export lines whose releases the journal never took end with this run
+    // (the engine named each): a failed run too.
+    if (contexto().Gravador().ExportacoesPerdidas() > 0)
+        codigo = modProcesso::SaidaFalha;
     modZarvo2K::FinalizarComunicacao(contexto());
     modLog::ControlarArquivoLog();
     // A stop request can arrive while a step of the engine waits inside a

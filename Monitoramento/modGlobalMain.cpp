@@ -7,6 +7,7 @@
 #include "frmMain.h"
 #include "mIntelJPEGLibrary.h"
 #include "modComponenteEmail.h"
+#include "modProcesso.h"
 
 #include <QLoggingCategory>
 
@@ -40,6 +41,21 @@ public:
 
     bool MostrarLogon() override
     {
+        if (!m_comTela) {
+            // Nobody can type a logon here, and a window nobody sees would
+            // hold the start for good: the program ends saying which setting
+            // asks for it, with a status its service manager takes for a
+            // failure it does not retry.
+            qCCritical(lcMain).noquote()
+                << "the security policy asks for the operator's logon at the monitor's start "
+                   "(PoliticaSeguranca.PedirSenhaLoginMon = 1, \"Pedir senha ao iniciar "
+                   "Monitoramento\" on the Segurança page of the administration program's "
+                   "settings) and this start has no display to ask it on: the monitor ends. "
+                   "Turn that setting off for a station without a display, or run the monitor "
+                   "on a display";
+            modProcesso::EncerrarProcesso(modProcesso::SaidaConfiguracao);
+            return false;
+        }
         frmLogon logon(m_contexto, [this] { return abrirPrincipal(); });
         logon.exec();
         return logon.AbriuPrincipal();

@@ -13,6 +13,12 @@ namespace modProcesso {
 // The status of a run that the monitor ends on a failure of its own (a
 // communication port that does not open, the database connection lost).
 inline constexpr int SaidaFalha = 1;
+// The status of a start that a setting keeps from serving and that a start
+// again would not mend (a logon asked for where nobody can answer it): the
+// service manager takes it for a failure and does not start it again (the
+// installer's unit says so). 78 is the usual status of a configuration
+// error.
+inline constexpr int SaidaConfiguracao = 78;
 
 // The processes below this one, children first found first.
 QList<qint64> Descendentes(qint64 pid);

@@ -19,15 +19,22 @@ qint64 LimiteTamanhoArquivo()
     return qint64(limite.rlim_cur);
 }
 
-QString TextoLimite()
+QString TamanhoLimite()
 {
     const qint64 limite = LimiteTamanhoArquivo();
     if (limite <= 0)
         return {};
     // As ulimit -f counts it, in blocks of 1024 bytes.
     const qint64 mb = 1024 * 1024;
-    const QString tamanho = limite % mb == 0 ? QStringLiteral("%1 MB").arg(limite / mb)
-                                             : QStringLiteral("%1 KB").arg(limite / 1024);
+    return limite % mb == 0 ? QStringLiteral("%1 MB").arg(limite / mb)
+                            : QStringLiteral("%1 KB").arg(limite / 1024);
+}
+
+QString TextoLimite()
+{
+    const QString tamanho = TamanhoLimite();
+    if (tamanho.isEmpty())
+        return {};
     return QStringLiteral("the file-size limit (ulimit -f) of %1").arg(tamanho);
 }
 

@@ -15,6 +15,8 @@ qint64 LimiteTamanhoArquivo();
 
 // "the file-size limit (ulimit -f) of 64 KB"; empty without a limit.
 QString TextoLimite();
+// "64 KB", as TextoLimite says it; empty without a limit.
+QString TamanhoLimite();
 
 // "the file-size limit (ulimit -f) of 64 KB" when a file of tamanho bytes
 // has reached this process's limit, so that the limit and not the folder is

@@ -1,5 +1,7 @@
 #include "CFileDialog.h"
 
+#include "ArquivosMonitor.h"
+#include "BancosAbertos.h"
 #include "ColunasArquivos.h"
 #include "Conexao.h"
 #include "GuardaDialogosArquivo.h"
@@ -16,6 +18,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QMessageBox>
 #include <QStandardPaths>
 
 namespace {
@@ -24,43 +27,87 @@ constexpr QChar Nulo = u'\0';
 
 // Qt's dialog takes a typed path in a folder that does not exist; with
 // OFN_PATHMUSTEXIST this one says so and stays open, as the older dialog did.
+// A save whose caller writes another name than the one chosen (an export
+// that gives it its extension) is checked, and asked about, on that name.
 class DialogoArquivo : public QFileDialog
 {
 public:
-    DialogoArquivo(QWidget *pai, const QString &titulo, const QString &pasta, bool pastaDeveExistir)
+    DialogoArquivo(QWidget *pai, const QString &titulo, const QString &pasta, bool pastaDeveExistir,
+        CFileDialog::NomeGravado nomeGravado, QStringList filtros)
         : QFileDialog(pai, titulo, pasta)
         , m_pastaDeveExistir(pastaDeveExistir)
+        , m_nomeGravado(std::move(nomeGravado))
+        , m_filtros(std::move(filtros))
     { }
 
 protected:
     void accept() override
     {
-        for (const QString &a : selectedFiles()) {
+        const QStringList arquivos = selectedFiles();
+        // A folder typed as the name: Qt's dialog goes into it.
+        if (arquivos.size() == 1 && QFileInfo(arquivos.constFirst()).isDir()) {
+            QFileDialog::accept();
+            return;
+        }
+        const QStringList gravados = nomesGravados(arquivos);
+        for (const QString &a : arquivos + gravados) {
             if (const QString recusa = CFileDialog::Recusa(a); !recusa.isEmpty()) {
-                modGlobal::CaixaMensagem().Mostrar(
-                    { recusa, modGlobal::vbExclamation, windowTitle(), {}, -1 });
+                avisar(recusa);
                 return;
             }
         }
         if (m_pastaDeveExistir) {
-            const QStringList arquivos = selectedFiles();
-            for (const QString &a : arquivos) {
+            for (const QString &a : gravados) {
                 const QString pasta = QFileInfo(a).absolutePath();
                 if (!QFileInfo(pasta).isDir()) {
-                    modGlobal::CaixaMensagem().Mostrar(
-                        { modInternacional::CarregarTextoOu(
-                              CFileDialog::TextoPastaInexistente, "The folder |1 does not exist.")
-                                .replace(QStringLiteral("|1"), QDir::toNativeSeparators(pasta)),
-                            modGlobal::vbExclamation, windowTitle(), {}, -1 });
+                    avisar(modInternacional::CarregarTextoOu(
+                        CFileDialog::TextoPastaInexistente, "The folder |1 does not exist.")
+                               .replace(QStringLiteral("|1"), QDir::toNativeSeparators(pasta)));
                     return;
                 }
             }
         }
+        if (gravados == arquivos) {
+            QFileDialog::accept();
+            return;
+        }
+        // The file written is not the one chosen: the question is about it,
+        // in Qt's words, and Qt's own about the chosen one is not asked.
+        if (!testOption(DontConfirmOverwrite) && gravados.size() == 1
+            && QFileInfo::exists(gravados.constFirst())
+            && QMessageBox::warning(this, windowTitle(),
+                   QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                       .arg(QFileInfo(gravados.constFirst()).fileName()),
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                != QMessageBox::Yes)
+            return;
+        const bool confirmar = !testOption(DontConfirmOverwrite);
+        setOption(DontConfirmOverwrite);
         QFileDialog::accept();
+        setOption(DontConfirmOverwrite, !confirmar);
     }
 
 private:
+    QStringList nomesGravados(const QStringList &arquivos) const
+    {
+        if (!m_nomeGravado || acceptMode() != AcceptSave)
+            return arquivos;
+        const qint32 filtro = qint32(m_filtros.indexOf(selectedNameFilter()) + 1);
+        QStringList gravados;
+        for (const QString &a : arquivos)
+            gravados << m_nomeGravado(a, filtro);
+        return gravados;
+    }
+
+    void avisar(const QString &texto)
+    {
+        modGlobal::CaixaMensagem().Mostrar(
+            { texto, modGlobal::vbExclamation, windowTitle(), {}, -1 });
+    }
+
     bool m_pastaDeveExistir;
+    CFileDialog::NomeGravado m_nomeGravado;
+    QStringList m_filtros;
 };
 
 // Kept for the program's run only: the next dialog opens where the operator
@@ -248,7 +295,9 @@ bool CFileDialog::Mostrar(bool salvar)
     ProvedorIconesArquivo provedor;
     ColunasArquivos colunas;
     const QString inicio = PastaDeInicio(m_pastaInicial, ultimaPastaEscolhida());
-    DialogoArquivo d(QApplication::activeWindow(), m_titulo, inicio, m_flags & OFN_PATHMUSTEXIST);
+    const QStringList filtros = FiltrosDialogo();
+    DialogoArquivo d(QApplication::activeWindow(), m_titulo, inicio, m_flags & OFN_PATHMUSTEXIST,
+        m_nomeGravado, filtros);
     GuardaDialogosArquivo::MarcarProprio(d);
     // The native dialog would read the files it lists; Qt's own makes its
     // list here, if the desktop's was chosen at first.
@@ -273,7 +322,6 @@ bool CFileDialog::Mostrar(bool salvar)
     else
         d.setFileMode(QFileDialog::AnyFile);
     d.setOption(QFileDialog::DontConfirmOverwrite, !(m_flags & OFN_OVERWRITEPROMPT));
-    const QStringList filtros = FiltrosDialogo();
     if (!filtros.isEmpty()) {
         d.setNameFilters(filtros);
         if (m_indiceFiltro >= 1 && m_indiceFiltro <= filtros.size())

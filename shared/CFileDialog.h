@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The programs' open and save file dialog: a window sets the title, the
 // filter, the initial folder and file, the default extension and a few
 // switches, calls ShowOpen or ShowSave, and reads the chosen file or files
@@ -93,6 +95,14 @@ public:
     // The chosen file's extension without its dot.
     const QString &Extension() const { return m_extension; }
 
+    // The file a save writes for the name chosen under the filter chosen
+    // (1-based), where the caller writes another name than the one chosen
+    // (an export that gives the name its extension): the refusals and the
+    // question before replacing a file are about that file. FileName stays
+    // the name chosen.
+    using NomeGravado = std::function<QString(const QString &escolhido, qint32 filtro)>;
+    void ArquivoGravado(NomeGravado nome) { m_nomeGravado = std::move(nome); }
+
     // True when the operator chose; false when he cancelled or the choice
     // did not fit, and then nothing changes.
     [[nodiscard]] bool ShowOpen();
@@ -120,6 +130,7 @@ public:
     // not): RecusaArquivo::Motivo.
     static QString Recusa(const QString &arquivo);
     static constexpr qint32 TextoArquivoDoBanco = RecusaArquivo::TextoArquivoDoBanco;
+    static constexpr qint32 TextoArquivoDoMonitor = RecusaArquivo::TextoArquivoDoMonitor;
     static constexpr qint32 TextoCuringa = RecusaArquivo::TextoCuringa;
     static constexpr qint32 TextoPastaInexistente = 13810;
     static constexpr qint32 TextoSomenteLeitura = 13811;
@@ -139,6 +150,7 @@ private:
     QString m_arquivoInicial;
     QString m_pastaInicial;
     QString m_extensaoPadrao;
+    NomeGravado m_nomeGravado;
 
     QString m_fileName;
     QString m_fileTitle;

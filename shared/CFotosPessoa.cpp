@@ -125,33 +125,58 @@ void CFotosPessoa::IncluirImagem(const QImage &imgImagem)
 ErroFotos CFotosPessoa::LerImagens(Conexao &conexao, qint32 lngCodPessoa)
 {
     m_itens.clear();
-    platform::database::Registros r = conexao.consultar(
-        QStringLiteral("SELECT Sequencia, Padrao, Foto FROM Fotos "
-                       "WHERE COD_PESSOA = ? AND Foto IS NOT NULL ORDER BY Sequencia"),
-        { lngCodPessoa });
-    if (!r.ok())
-        return erroBanco(r.erro());
-    for (r.primeiro(); !r.eof(); r.proximo()) {
+    m_gravadas.clear();
+    auto gravadas = lerGravadas(conexao, lngCodPessoa);
+    if (!gravadas.ok())
+        return erroBanco(gravadas.erro());
+    for (const FotoGravada &g : *gravadas) {
         ItemFoto item;
-        item.Foto = r.bytes(QStringLiteral("Foto"));
-        item.Imagem = modDBPic::LerFotoBD(*item.Foto);
-        item.Sequencia = qint32(r.inteiro(QStringLiteral("Sequencia")));
-        item.Padrao = r.booleano(QStringLiteral("Padrao"));
+        item.Foto = g.Foto;
+        item.Imagem = modDBPic::LerFotoBD(g.Foto);
+        item.Sequencia = g.Sequencia;
+        item.Padrao = g.Padrao;
         m_itens.append(item);
     }
+    m_gravadas = std::move(*gravadas);
     m_codPessoa = lngCodPessoa;
     return {};
 }
 
-ErroFotos CFotosPessoa::GravarImagens(Conexao &conexao)
+platform::database::ResultadoBanco<CFotosPessoa::ListaGravada> CFotosPessoa::lerGravadas(
+    Conexao &conexao, qint32 codPessoa)
 {
+    platform::database::Registros r = conexao.consultar(
+        QStringLiteral("SELECT Sequencia, Padrao, Foto FROM Fotos "
+                       "WHERE COD_PESSOA = ? AND Foto IS NOT NULL ORDER BY Sequencia"),
+        { codPessoa });
+    if (!r.ok())
+        return r.erro();
+    ListaGravada lidas;
+    for (r.primeiro(); !r.eof(); r.proximo())
+        lidas.append({ qint32(r.inteiro(QStringLiteral("Sequencia"))),
+            r.booleano(QStringLiteral("Padrao")), r.bytes(QStringLiteral("Foto")) });
+    return lidas;
+}
+
+platform::database::ResultadoBanco<bool> CFotosPessoa::ComoLidas(Conexao &conexao) const
+{
+    auto gravadas = lerGravadas(conexao, m_codPessoa);
+    if (!gravadas.ok())
+        return gravadas.erro();
+    return *gravadas == m_gravadas;
+}
+
+CFotosPessoa::Gravacao CFotosPessoa::GravarImagens(Conexao &conexao) const
+{
+    Gravacao g { {}, m_codPessoa, m_itens };
+    QList<ItemFoto> &itens = g.itens;
     // What the renumbering and the default choice will make of the list, to
     // encode every picture that will be written before anything is done.
     {
         qint32 posicao = 0;
-        const bool temPadrao = std::any_of(m_itens.cbegin(), m_itens.cend(),
-            [](const ItemFoto &i) { return !i.Apagada && i.Padrao; });
-        for (ItemFoto &item : m_itens) {
+        const bool temPadrao = std::any_of(
+            itens.cbegin(), itens.cend(), [](const ItemFoto &i) { return !i.Apagada && i.Padrao; });
+        for (ItemFoto &item : itens) {
             if (item.Apagada)
                 continue;
             const bool escrever
@@ -159,28 +184,32 @@ ErroFotos CFotosPessoa::GravarImagens(Conexao &conexao)
             if (escrever && !item.Foto) {
                 QString motivo;
                 std::optional<QByteArray> bytes = modDBPic::GravarFotoBD(item.Imagem, &motivo);
-                if (!bytes)
-                    return { mIntelJPEGLibrary::ErroJPEG,
+                if (!bytes) {
+                    g.erro = { mIntelJPEGLibrary::ErroJPEG,
                         QStringLiteral("CFotosPessoa::GravarImagens"),
                         QStringLiteral("Failed to save to JPG ") + motivo, {} };
+                    return g;
+                }
                 item.Foto = std::move(*bytes);
             }
             ++posicao;
         }
     }
 
-    for (const ItemFoto &item : std::as_const(m_itens)) {
+    for (const ItemFoto &item : std::as_const(itens)) {
         if (!item.Apagada)
             continue;
         const auto apagar = conexao.executar(
             QStringLiteral("DELETE FROM Fotos WHERE COD_PESSOA = ? AND Sequencia = ?"),
             { m_codPessoa, item.Sequencia });
-        if (!apagar.ok())
-            return erroBanco(apagar.erro);
+        if (!apagar.ok()) {
+            g.erro = erroBanco(apagar.erro);
+            return g;
+        }
     }
 
     qint32 mantidas = 0;
-    for (ItemFoto &item : m_itens) {
+    for (ItemFoto &item : itens) {
         if (item.Apagada)
             continue;
         if (item.Sequencia != mantidas) {
@@ -193,48 +222,73 @@ ErroFotos CFotosPessoa::GravarImagens(Conexao &conexao)
     const auto alem = conexao.executar(
         QStringLiteral("DELETE FROM Fotos WHERE COD_PESSOA = ? AND Sequencia >= ?"),
         { m_codPessoa, mantidas });
-    if (!alem.ok())
-        return erroBanco(alem.erro);
+    if (!alem.ok()) {
+        g.erro = erroBanco(alem.erro);
+        return g;
+    }
 
     const bool temPadrao = std::any_of(
-        m_itens.cbegin(), m_itens.cend(), [](const ItemFoto &i) { return !i.Apagada && i.Padrao; });
+        itens.cbegin(), itens.cend(), [](const ItemFoto &i) { return !i.Apagada && i.Padrao; });
     if (!temPadrao) {
         const auto primeira = std::find_if(
-            m_itens.begin(), m_itens.end(), [](const ItemFoto &i) { return !i.Apagada; });
-        if (primeira != m_itens.end()) {
+            itens.begin(), itens.end(), [](const ItemFoto &i) { return !i.Apagada; });
+        if (primeira != itens.end()) {
             primeira->Padrao = true;
             primeira->Alterada = true;
         }
     }
 
-    for (ItemFoto &item : m_itens) {
+    for (ItemFoto &item : itens) {
         if (item.Apagada || !item.Alterada)
             continue;
-        // Another station may have written the row in the meantime: the row
-        // of this place is overwritten when there is one, made otherwise.
-        const QVariantList valores { item.Padrao, item.Foto.value_or(QByteArray()), m_codPessoa,
-            item.Sequencia };
-        const auto atualizar = conexao.executar(QStringLiteral("UPDATE Fotos SET Padrao = ?, "
-                                                               "Foto = ? WHERE COD_PESSOA = ? "
-                                                               "AND Sequencia = ?"),
-            valores);
-        if (!atualizar.ok())
-            return erroBanco(atualizar.erro);
-        if (atualizar.linhasAfetadas == 0) {
-            const auto incluir = conexao.executar(
-                QStringLiteral("INSERT INTO Fotos (COD_PESSOA, Sequencia, Padrao, Foto) "
-                               "VALUES (?, ?, ?, ?)"),
-                { m_codPessoa, item.Sequencia, item.Padrao, item.Foto.value_or(QByteArray()) });
-            if (!incluir.ok())
-                return erroBanco(incluir.erro);
+        if (ErroFotos e = escreverLinha(conexao, item); !e.ok()) {
+            g.erro = std::move(e);
+            return g;
         }
         item.Alterada = false;
     }
 
-    m_itens.erase(
-        std::remove_if(m_itens.begin(), m_itens.end(), [](const ItemFoto &i) { return i.Apagada; }),
-        m_itens.end());
+    itens.erase(
+        std::remove_if(itens.begin(), itens.end(), [](const ItemFoto &i) { return i.Apagada; }),
+        itens.end());
+    return g;
+}
+
+ErroFotos CFotosPessoa::escreverLinha(Conexao &conexao, const ItemFoto &item) const
+{
+    // Another station may have written the row in the meantime: the row
+    // of this place is overwritten when there is one, made otherwise.
+    const QVariantList valores { item.Padrao, item.Foto.value_or(QByteArray()), m_codPessoa,
+        item.Sequencia };
+    const auto atualizar = conexao.executar(QStringLiteral("UPDATE Fotos SET Padrao = ?, "
+                                                           "Foto = ? WHERE COD_PESSOA = ? "
+                                                           "AND Sequencia = ?"),
+        valores);
+    if (!atualizar.ok())
+        return erroBanco(atualizar.erro);
+    if (atualizar.linhasAfetadas > 0)
+        return {};
+    const auto incluir
+        = conexao.executar(QStringLiteral("INSERT INTO Fotos (COD_PESSOA, Sequencia, Padrao, Foto) "
+                                          "VALUES (?, ?, ?, ?)"),
+            { m_codPessoa, item.Sequencia, item.Padrao, item.Foto.value_or(QByteArray()) });
+    if (!incluir.ok())
+        return erroBanco(incluir.erro);
     return {};
+}
+
+void CFotosPessoa::Gravadas(Gravacao gravacao)
+{
+    // A save of another person's list, or a failed one, stores nothing here.
+    if (!gravacao.ok() || gravacao.codPessoa != m_codPessoa)
+        return;
+    m_itens = std::move(gravacao.itens);
+    m_gravadas.clear();
+    // A value bound as Null leaves a row that no read returns.
+    for (const ItemFoto &item : std::as_const(m_itens)) {
+        if (item.Foto && !item.Foto->isNull())
+            m_gravadas.append({ item.Sequencia, item.Padrao, *item.Foto });
+    }
 }
 
 CFotosPessoa::LeituraArquivo CFotosPessoa::LerArquivo(const QString &arquivo)

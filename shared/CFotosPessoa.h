@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ErroBanco.h>
+#include <ResultadoBanco.h>
 
 #include <QByteArray>
 #include <QImage>
@@ -78,12 +79,30 @@ public:
     // Replaces the list by the person's stored photos, discarding every
     // pending change.
     ErroFotos LerImagens(platform::database::Conexao &conexao, qint32 lngCodPessoa);
+    // What a save wrote: the list as it stands once the transaction that
+    // holds the save has committed.
+    struct [[nodiscard]] Gravacao
+    {
+        ErroFotos erro;
+        qint32 codPessoa = -1;
+        QList<ItemFoto> itens;
+        bool ok() const { return erro.ok(); }
+    };
     // Writes every pending change: the deleted photos' rows go, the kept ones
     // are numbered 0 to n-1 in list order, one of them is the default, and only
     // new, moved or re-flagged photos are written. Every picture to write is
     // encoded before the first statement, so a picture that cannot be encoded
-    // fails the save with nothing done.
-    ErroFotos GravarImagens(platform::database::Conexao &conexao);
+    // fails the save with nothing done. The list itself is left as it was:
+    // the caller's transaction may still roll the rows back, and only its
+    // commit makes them stored (Gravadas), so a save undone is written whole
+    // again by the next one.
+    Gravacao GravarImagens(platform::database::Conexao &conexao) const;
+    // Once the transaction that held the save has committed: its photos are
+    // the stored ones, unchanged.
+    void Gravadas(Gravacao gravacao);
+    // Whether the person's stored photos are still those this list last read
+    // or saved: a save over another station's change of them would lose it.
+    platform::database::ResultadoBanco<bool> ComoLidas(platform::database::Conexao &conexao) const;
 
     const QList<ItemFoto> &Itens() const { return m_itens; }
 
@@ -91,7 +110,22 @@ private:
     ErroFotos verificarIndice(qint32 indice, const char *operacao) const;
     qsizetype indiceInterno(qint32 indiceVisivel) const;
     qint32 proximaSequencia() const;
+    // Writes one photo's row over the row of its place, or makes it.
+    ErroFotos escreverLinha(platform::database::Conexao &conexao, const ItemFoto &item) const;
+
+    // A row of Fotos as this list last read or saved it.
+    struct FotoGravada
+    {
+        qint32 Sequencia = 0;
+        bool Padrao = false;
+        QByteArray Foto;
+        bool operator==(const FotoGravada &) const = default;
+    };
+    using ListaGravada = QList<FotoGravada>;
+    static platform::database::ResultadoBanco<ListaGravada> lerGravadas(
+        platform::database::Conexao &conexao, qint32 codPessoa);
 
     qint32 m_codPessoa = -1;
     QList<ItemFoto> m_itens;
+    ListaGravada m_gravadas;
 };

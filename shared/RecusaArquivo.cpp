@@ -1,6 +1,9 @@
 #include "RecusaArquivo.h"
 
+#include "ArquivosMonitor.h"
+#include "BancosAbertos.h"
 #include "Conexao.h"
+#include "ProgramFolder.h"
 #include "modInternacional.h"
 
 #include <QDir>
@@ -25,6 +28,15 @@ QString Motivo(const QString &arquivo)
     if (platform::database::Conexao::arquivoDeBancoAberto(arquivo))
         return texto(
             TextoArquivoDoBanco, "The file |1 belongs to the open database. Choose another file.");
+    // The monitor's journals hold what it has not stored yet, and it appends
+    // to them (and to its traces) while it runs: an export written over one
+    // would lose records, and the monitor's own export would write into it.
+    if (ArquivosMonitor::DoMonitor(arquivo, platform::database::arquivosDeBancosAbertos(),
+            { platform::ProgramFolder::path(),
+                qEnvironmentVariable(ArquivosMonitor::kVariavelPastaDiarios) }))
+        return texto(TextoArquivoDoMonitor,
+            "The file |1 is kept by the monitor beside the database (a journal of what it has not "
+            "stored yet, or its trace). Choose another file.");
     return {};
 }
 

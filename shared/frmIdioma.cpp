@@ -3,7 +3,10 @@
 #include "modGlobal.h"
 #include "modInternacionalJanelas.h"
 
+#include <ProgramFolder.h>
+
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -93,9 +96,12 @@ void frmIdioma::cmdOK_Click()
     else if (optFrances->isChecked())
         idioma = Idioma::Frances;
     m_escolhido = idioma;
-    // A store that cannot be written only loses the choice for the next start.
-    modInternacional::GravarIdioma(idioma);
-    if (!m_inicio) {
+    // A store that cannot be written (a full program folder) loses the
+    // choice for the next start: the operator is told, or he would find
+    // the question again, or the former language, without a reason.
+    if (!modInternacional::GravarIdioma(idioma)) {
+        avisarNaoGuardado(idioma);
+    } else if (!m_inicio) {
         const modInternacional::PerfilIdiomas &p = modInternacional::Perfil();
         modGlobal::CaixaMensagem().Mostrar(
             { modInternacional::TentarCarregarTexto(p.textoReiniciar).value_or(QString()),
@@ -104,6 +110,27 @@ void frmIdioma::cmdOK_Click()
                 {}, -1 });
     }
     accept();
+}
+
+void frmIdioma::avisarNaoGuardado(Idioma idioma)
+{
+    // At start the run takes the chosen language at once: the message
+    // speaks it. Opened later, the run keeps its own.
+    const qint32 daExecucao = modInternacional::DeslocamentoIdioma();
+    if (m_inicio)
+        modInternacional::DefinirDeslocamento(modInternacional::DeslocamentoDe(idioma));
+    const modInternacional::PerfilIdiomas &p = modInternacional::Perfil();
+    const QString texto
+        = modInternacional::CarregarTextoOu(p.textoNaoGuardado,
+            "The chosen language could not be saved in the program's settings (|1). The next "
+            "time the program starts, this language will not be used.")
+              .replace(QStringLiteral("|1"),
+                  QDir::toNativeSeparators(platform::ProgramFolder::machineStoreFile()));
+    const QString titulo
+        = modInternacional::TentarCarregarTexto(p.textoTituloReiniciar).value_or(QString());
+    if (m_inicio)
+        modInternacional::DefinirDeslocamento(daExecucao);
+    modGlobal::CaixaMensagem().Mostrar({ texto, modGlobal::vbExclamation, titulo, {}, -1 });
 }
 
 void frmIdioma::cmdCancelar_Click()

@@ -43,6 +43,7 @@ private:
     void carregar();
     void cmdOK_Click();
     void cmdCancelar_Click();
+    void avisarNaoGuardado(modInternacional::Idioma idioma);
 
     bool m_inicio = false;
     std::optional<modInternacional::Idioma> m_escolhido;

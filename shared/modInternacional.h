@@ -36,13 +36,15 @@ struct PerfilIdiomas
     qint32 textoCancelar;
     qint32 textoReiniciar;
     qint32 textoTituloReiniciar;
+    // The language chosen could not be stored (|1: the settings' file).
+    qint32 textoNaoGuardado;
 };
 
 // The administration program (Portaris) and the monitor (PortarisMon).
 inline constexpr PerfilIdiomas PerfilCliente { 0, 20000, 35000, 50000, 11801, 11802, 11803, 11804,
-    11806, 11807, 8, 9, 11805, 1 };
+    11806, 11807, 8, 9, 11805, 1, 13860 };
 inline constexpr PerfilIdiomas PerfilMonitor { 0, 20000, 10000, 50000, 3401, 3402, 3403, 3404, 3407,
-    3406, 2, 3, 3405, 1 };
+    3406, 2, 3, 3405, 1, 3653 };
 
 // A number that the table has in no language: a fault of the caller.
 class TextoInexistente : public std::runtime_error

@@ -2,7 +2,8 @@
 
 // Files that cannot grow, as on a small or full disk: a limit on this
 // process's file size (ulimit -f), and a small folder of its own (a tmpfs
-// mounted over a folder, which takes root: montada() says whether it is).
+// mounted over a folder, which takes root: montada() says whether it is),
+// and a folder this user may not write in.
 
 #include <QByteArray>
 #include <QDir>
@@ -11,6 +12,8 @@
 
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -70,6 +73,43 @@ public:
 private:
     QString m_pasta;
     bool m_montada = false;
+};
+
+// A folder this user may not write in: a read-only file system of its own
+// for the superuser (whom permissions do not stop), else a folder without
+// write permission. pronta() says whether it could be made.
+class PastaSemEscrita
+{
+public:
+    explicit PastaSemEscrita(const QString &pasta)
+        : m_pasta(pasta)
+    {
+        QDir().mkpath(pasta);
+        const QByteArray p = QFile::encodeName(pasta);
+        if (::geteuid() == 0) {
+            m_montada = ::mount("tmpfs", p.constData(), "tmpfs", MS_RDONLY, "size=16k") == 0;
+            m_pronta = m_montada;
+        } else {
+            m_pronta = ::chmod(p.constData(), 0555) == 0;
+        }
+    }
+    ~PastaSemEscrita()
+    {
+        const QByteArray p = QFile::encodeName(m_pasta);
+        if (m_montada)
+            ::umount2(p.constData(), MNT_DETACH);
+        else
+            ::chmod(p.constData(), 0755);
+    }
+    PastaSemEscrita(const PastaSemEscrita &) = delete;
+    PastaSemEscrita &operator=(const PastaSemEscrita &) = delete;
+    bool pronta() const { return m_pronta; }
+    const QString &pasta() const { return m_pasta; }
+
+private:
+    QString m_pasta;
+    bool m_montada = false;
+    bool m_pronta = false;
 };
 
 } // namespace teste

@@ -62,9 +62,12 @@ case "$home" in
 esac
 [ -z "$service_user" ] && service_user="$(id -un)"
 
-# The monitor's unit. It ends by design when its database link drops (and
-# when an operator closes it): systemd starts it again, never giving up,
-# waiting a little longer after each quick failure where systemd can.
+# The monitor's unit. Whenever the monitor ends (an operator closes it, a
+# failure, a start while the database server is down) systemd starts it
+# again, never giving up, waiting a little longer after each quick failure
+# where systemd can. A start a setting keeps from serving (status 78: a
+# logon asked for where nobody can type it) is not started again: the unit
+# shows failed, the reason in its journal.
 service_unit() {
     local backoff="" version place="Environment=QT_QPA_PLATFORM=offscreen" target=multi-user.target
     version="$(systemctl --version 2>/dev/null | awk 'NR == 1 { print $2 }')" || true
@@ -98,6 +101,7 @@ $place
 ExecStart=$program
 Restart=always
 RestartSec=2
+RestartPreventExitStatus=78
 ${backoff}
 KillSignal=SIGTERM
 # The monitor ends its own shutdown within 265 s whatever holds it: the

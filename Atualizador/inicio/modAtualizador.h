@@ -18,7 +18,7 @@ namespace modAtualizador {
 // 20000. Its language window is its own, so the fields for the programs'
 // window are unused.
 inline constexpr modInternacional::PerfilIdiomas PerfilAtualizador { 0, 10000, 20000, 0, 1, 200,
-    202, 203, 0, 0, 205, 0, 0, 1 };
+    202, 203, 0, 0, 205, 0, 0, 1, 0 };
 
 // 1 Portuguese, 2 Spanish, 3 English; 0 until chosen.
 quint8 IdiomaAtual();

@@ -11,9 +11,18 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <EscritaInteira.h>
+#include <LimiteArquivos.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using platform::database::Conexao;
 using platform::database::ErroBanco;
@@ -58,11 +67,14 @@ class ExecucaoExportacao
 {
 public:
     ExecucaoExportacao(Conexao &conexao, const ArquivoExportacao &arquivo,
-        const TextosExportacao &textos, QIODevice &saida)
+        const TextosExportacao &textos, platform::EscritaInteira &saida,
+        const QFileDevice &arquivoSaida, QString nomeSaida)
         : m_conexao(conexao)
         , m_arquivo(arquivo)
         , m_textos(textos)
         , m_saida(saida)
+        , m_arquivoSaida(arquivoSaida)
+        , m_nomeSaida(std::move(nomeSaida))
     { }
 
     // Every ticket of the period, by person and time.
@@ -91,6 +103,9 @@ public:
     }
 
     qint32 linhas() const { return m_linhas; }
+
+    // The lines gathered last go to the run's file.
+    [[nodiscard]] ErroBanco concluir() { return m_saida.concluir() ? ErroBanco() : erroEscrita(); }
 
 private:
     // One read of the day in time order gives both: a person's first row is
@@ -148,10 +163,15 @@ private:
         return {};
     }
 
+    // The system's reason of the write the run's file refused.
     ErroBanco erroEscrita() const
     {
-        return ErroBanco::outro(
-            QStringLiteral("the export file could not be written: %1").arg(m_saida.errorString()));
+        QString motivo = m_saida.erro();
+        if (const QString limite = platform::LimiteAlcancado(m_arquivoSaida.size());
+            !limite.isEmpty())
+            motivo += QStringLiteral(" (%1)").arg(limite);
+        return ErroBanco::outro(QStringLiteral("the export's lines could not be kept in %1: %2")
+                                    .arg(m_nomeSaida, motivo));
     }
 
     bool gravar(const LinhaBilheteExportacao &b, TipoPessoaExportada tipo, PosicaoMarcacao posicao,
@@ -170,7 +190,9 @@ private:
     Conexao &m_conexao;
     const ArquivoExportacao &m_arquivo;
     const TextosExportacao &m_textos;
-    QIODevice &m_saida;
+    platform::EscritaInteira &m_saida;
+    const QFileDevice &m_arquivoSaida;
+    QString m_nomeSaida;
     cCriptaDecripta m_cripta;
     qint32 m_sequencia = 0;
     qint32 m_linhas = 0;
@@ -181,36 +203,116 @@ ExportarBilhetes::Resultado falha(ExportarBilhetes::Desfecho d, const QString &d
     return { d, 0, detalhe };
 }
 
-// The run's own file: beside the target, so that the final append stays on
-// one file system; in the system's temporary folder when the target's
-// folder takes no new file.
-std::unique_ptr<QTemporaryFile> arquivoDaExecucao(const QString &caminho)
+// The run's own file: beside the target, so that a disk too full for the
+// lines fails the run before the target is touched, without a name there (a
+// kill leaves nothing behind); in the system's temporary folder when the
+// target's folder takes no such file. Read and written without Qt's buffer,
+// so that a write the system refuses is seen with its reason.
+struct ArquivoDaExecucao
+{
+    std::unique_ptr<QTemporaryFile> comNome;
+    QFile arquivo;
+    QString onde;
+};
+
+bool abrirSemNome(ArquivoDaExecucao &e, const QString &pasta)
+{
+    const int fd = ::open(
+        QFile::encodeName(pasta).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return false;
+    e.onde = QStringLiteral("a file without a name in %1").arg(QDir::toNativeSeparators(pasta));
+    if (e.arquivo.open(
+            fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+        return true;
+    ::close(fd);
+    return false;
+}
+
+bool abrirComNome(ArquivoDaExecucao &e, std::unique_ptr<QTemporaryFile> temporario)
+{
+    if (!temporario->open())
+        return false;
+    e.onde = QDir::toNativeSeparators(temporario->fileName());
+    e.comNome = std::move(temporario);
+    return e.arquivo.open(e.comNome->handle(), QIODevice::ReadWrite | QIODevice::Unbuffered,
+        QFileDevice::DontCloseHandle);
+}
+
+std::unique_ptr<ArquivoDaExecucao> arquivoDaExecucao(const QString &caminho)
 {
     const QFileInfo alvo(caminho);
-    auto temporario = std::make_unique<QTemporaryFile>(
-        alvo.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(alvo.fileName())));
-    if (temporario->open())
-        return temporario;
-    temporario = std::make_unique<QTemporaryFile>();
-    if (temporario->open())
-        return temporario;
+    auto e = std::make_unique<ArquivoDaExecucao>();
+    if (abrirSemNome(*e, alvo.absolutePath())
+        || abrirComNome(*e,
+            std::make_unique<QTemporaryFile>(
+                alvo.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(alvo.fileName()))))
+        || abrirComNome(*e, std::make_unique<QTemporaryFile>()))
+        return e;
     return nullptr;
 }
 
-// Appends the run's lines to the target; on a failure the target is cut
-// back to what it held before.
-bool anexar(QFile &alvo, QTemporaryFile &linhas)
+// Whether the target can take lines, made or changed in nothing: an
+// existing file opened for appending, else its folder one this user may
+// write in. Why not, with the file; empty when it can.
+QString alvoAcessivel(const QString &caminho)
 {
-    const qint64 tamanhoAntes = alvo.size();
-    bool ok = linhas.flush() && linhas.seek(0);
-    while (ok && !linhas.atEnd()) {
-        const QByteArray bloco = linhas.read(kBlocoCopia);
-        ok = !bloco.isEmpty() && alvo.write(bloco) == bloco.size();
+    QFile alvo(caminho);
+    if (alvo.exists()) {
+        if (alvo.open(QIODevice::WriteOnly | QIODevice::Append))
+            return {};
+        return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(caminho), alvo.errorString());
     }
-    ok = ok && alvo.flush();
-    if (!ok)
-        (void)alvo.resize(tamanhoAntes);
-    return ok;
+    const QByteArray pasta = QFile::encodeName(QFileInfo(caminho).absolutePath());
+    struct stat info
+    {
+    };
+    if (::stat(pasta.constData(), &info) != 0)
+        return QStringLiteral("%1: %2").arg(
+            QDir::toNativeSeparators(caminho), QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISDIR(info.st_mode))
+        return QStringLiteral("%1: %2").arg(
+            QDir::toNativeSeparators(caminho), QString::fromLocal8Bit(std::strerror(ENOTDIR)));
+    if (::access(pasta.constData(), W_OK | X_OK) != 0)
+        return QStringLiteral("%1: %2").arg(
+            QDir::toNativeSeparators(caminho), QString::fromLocal8Bit(std::strerror(errno)));
+    return {};
+}
+
+// Appends the run's lines to the target; on a failure the target is cut
+// back to what it held before, and removed when this run made it. The
+// reason of the write that failed, with its file; empty when all went.
+QString anexar(QFile &alvo, bool feitoAgora, QFile &linhas, const QString &ondeLinhas)
+{
+    const QString nome = QDir::toNativeSeparators(alvo.fileName());
+    const qint64 tamanhoAntes = alvo.size();
+    QString falha;
+    if (!linhas.seek(0))
+        falha = QStringLiteral("%1: %2").arg(ondeLinhas, linhas.errorString());
+    while (falha.isEmpty() && !linhas.atEnd()) {
+        const QByteArray bloco = linhas.read(kBlocoCopia);
+        if (bloco.isEmpty()) {
+            falha = QStringLiteral("%1: %2").arg(ondeLinhas, linhas.errorString());
+            break;
+        }
+        if (QString motivo
+            = platform::EscritaInteira::escreverTudo(alvo, bloco.constData(), bloco.size());
+            !motivo.isEmpty()) {
+            const QString limite = platform::LimiteAlcancado(alvo.size());
+            falha = limite.isEmpty() ? QStringLiteral("%1: %2").arg(nome, motivo)
+                                     : QStringLiteral("%1: %2 (%3)").arg(nome, motivo, limite);
+        }
+    }
+    if (falha.isEmpty())
+        return {};
+    // Read before the cut, which would clear it.
+    if (!alvo.resize(tamanhoAntes))
+        falha += QStringLiteral("; and it could not be cut back to its %1 bytes: %2")
+                     .arg(tamanhoAntes)
+                     .arg(alvo.errorString());
+    else if (feitoAgora && tamanhoAntes == 0)
+        (void)alvo.remove();
+    return falha;
 }
 
 } // namespace
@@ -305,19 +407,23 @@ ExportarBilhetes::Resultado ExportarBilhetes::ExecutarPeriodo(Conexao &conexao, 
     // A relative path would land wherever the program happened to start.
     if (!QDir::isAbsolutePath(arquivo.Caminho))
         return falha(Desfecho::ArquivoNaoAberto, arquivo.Caminho);
-    QFile alvo(arquivo.Caminho);
-    if (!alvo.open(QIODevice::WriteOnly | QIODevice::Append))
-        return falha(Desfecho::ArquivoNaoAberto, alvo.errorString());
+    // Told before the run, but the file is made only once the lines are
+    // ready: a run that fails or is ended leaves no file where none was.
+    if (const QString recusa = alvoAcessivel(arquivo.Caminho); !recusa.isEmpty())
+        return falha(Desfecho::ArquivoNaoAberto, recusa);
 
     const auto itens = InterpretarFormula(arquivo.Formula);
     if (!itens)
         return falha(Desfecho::Erro, QStringLiteral("a literal of the template has no \"]\""));
     arquivo.Itens = *itens;
 
-    const std::unique_ptr<QTemporaryFile> linhas = arquivoDaExecucao(arquivo.Caminho);
+    const std::unique_ptr<ArquivoDaExecucao> linhas = arquivoDaExecucao(arquivo.Caminho);
     if (!linhas)
         return falha(Desfecho::Erro, QStringLiteral("no temporary file for the export"));
-    ExecucaoExportacao execucao(conexao, arquivo, textos, *linhas);
+    platform::EscritaInteira saida(linhas->arquivo);
+    if (!saida.open(QIODevice::WriteOnly))
+        return falha(Desfecho::Erro, QStringLiteral("no temporary file for the export"));
+    ExecucaoExportacao execucao(conexao, arquivo, textos, saida, linhas->arquivo, linhas->onde);
     const bool todas = arquivo.Marcacoes == kTodasMarcacoes;
     for (const auto tipo : { TipoPessoaExportada::Funcionario, TipoPessoaExportada::Visitante }) {
         const qint32 esta
@@ -329,8 +435,17 @@ ExportarBilhetes::Resultado ExportarBilhetes::ExecutarPeriodo(Conexao &conexao, 
         if (!e.ok())
             return falha(Desfecho::Erro, e.mensagem);
     }
-    if (!anexar(alvo, *linhas))
-        return falha(Desfecho::Erro, alvo.errorString());
+    if (const ErroBanco e = execucao.concluir(); !e.ok())
+        return falha(Desfecho::Erro, e.mensagem);
+
+    QFile alvo(arquivo.Caminho);
+    const bool existia = alvo.exists();
+    if (!alvo.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        return falha(Desfecho::ArquivoNaoAberto,
+            QStringLiteral("%1: %2").arg(
+                QDir::toNativeSeparators(arquivo.Caminho), alvo.errorString()));
+    if (const QString f = anexar(alvo, !existia, linhas->arquivo, linhas->onde); !f.isEmpty())
+        return falha(Desfecho::Erro, f);
     alvo.close();
     const qint32 n = execucao.linhas();
     return { n > 0 ? Desfecho::Exportado : Desfecho::NadaExportado, n, {} };

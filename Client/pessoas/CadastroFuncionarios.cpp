@@ -607,6 +607,7 @@ void CadastroFuncionarios::Update()
 
 void CadastroFuncionarios::AfterUpdate()
 {
+    Filhos.Gravados();
     // Once the save is confirmed: what the terminals will do with his card.
     m_gravacao->MostrarAviso();
     // The REP manager's database cannot join our transaction: it follows

@@ -59,6 +59,11 @@ void DadosComplementares::DesfazerGravacao()
     m_cartoesGravados = false;
 }
 
+void DadosComplementares::Gravados()
+{
+    Fotos.Gravadas();
+}
+
 ErroBanco DadosComplementares::Salvar(platform::database::Conexao &conexao, qint32 codPessoa)
 {
     // A save refused after the cards were written leaves them as they were.

@@ -42,6 +42,8 @@ public:
     // After the save's rollback: the cards as they were before it, so that
     // the next save writes them again.
     void DesfazerGravacao();
+    // After the save's commit: what it wrote is what is stored.
+    void Gravados();
 
 private:
     IContextoCadastro &m_contexto;

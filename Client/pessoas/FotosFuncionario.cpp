@@ -93,19 +93,30 @@ ErroFotos FotosFuncionario::Carregar(platform::database::Conexao &conexao, qint3
 {
     m_valor = 0;
     m_selecionada = -1;
+    m_gravacao.reset();
     return m_fotos.LerImagens(conexao, codPessoa);
 }
 
 void FotosFuncionario::Limpar()
 {
     m_fotos = CFotosPessoa {};
+    m_gravacao.reset();
     m_valor = 0;
     m_selecionada = -1;
 }
 
 ErroFotos FotosFuncionario::Gravar(platform::database::Conexao &conexao, qint32 codPessoa)
 {
-    if (m_fotos.CodPessoa() == -1)
-        m_fotos.CodPessoa(codPessoa);
-    return m_fotos.GravarImagens(conexao);
+    // Always the save's person: a new employee whose first save rolled back
+    // gets another code at the next one.
+    m_fotos.CodPessoa(codPessoa);
+    m_gravacao = m_fotos.GravarImagens(conexao);
+    return m_gravacao->erro;
+}
+
+void FotosFuncionario::Gravadas()
+{
+    if (m_gravacao)
+        m_fotos.Gravadas(std::move(*m_gravacao));
+    m_gravacao.reset();
 }

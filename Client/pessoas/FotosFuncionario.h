@@ -63,11 +63,17 @@ public:
     [[nodiscard]] ErroFotos Carregar(platform::database::Conexao &conexao, qint32 codPessoa);
     // An empty list that belongs to nobody yet.
     void Limpar();
-    // The list written for the person (a new employee's list becomes his).
+    // The list written for the person (a new employee's list becomes his)
+    // inside the save's transaction; the list takes it as stored only at
+    // Gravadas, after the commit.
     [[nodiscard]] ErroFotos Gravar(platform::database::Conexao &conexao, qint32 codPessoa);
+    // The save's transaction committed: what Gravar wrote is stored.
+    void Gravadas();
 
 private:
     CFotosPessoa m_fotos;
+    // What the last Gravar wrote, until its transaction's commit.
+    std::optional<CFotosPessoa::Gravacao> m_gravacao;
     int m_valor = 0;
     int m_selecionada = -1;
 };

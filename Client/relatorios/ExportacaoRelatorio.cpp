@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
 
 #include <xlsxwriter.h>
@@ -97,6 +98,39 @@ QString percorrerLinhas(Conexao &conexao, const Definicao &definicao, Resultado 
         return QStringLiteral("no rows");
     }
     return erro;
+}
+
+// A sheet has 1,048,576 rows; the first is the header's.
+constexpr qint64 kLinhasPlanilha = 1048575;
+
+qint64 &maximoLinhasPlanilha()
+{
+    static qint64 maximo = kLinhasPlanilha;
+    return maximo;
+}
+
+// The rows the report's query gives, counted by the database before a
+// workbook is begun: the library refuses the row past the sheet's last only
+// once every row before it has been written.
+platform::database::ResultadoBanco<qint64> contarLinhas(
+    Conexao &conexao, const ConsultaLinhas &consulta)
+{
+    auto contagem = conexao.consultar(
+        QStringLiteral("SELECT COUNT(*) AS n FROM (%1) linhas").arg(consulta.sql),
+        consulta.valores);
+    if (!contagem.ok())
+        return contagem.erro();
+    return contagem.vazio() ? 0 : contagem.inteiro(QStringLiteral("n"));
+}
+
+// The file named before the system's reason of a write it refused, and the
+// file-size limit when the file reached it.
+QString erroArquivo(const QString &arquivo, const QString &motivo, qint64 tamanho)
+{
+    const QString limite = platform::LimiteAlcancado(tamanho);
+    return limite.isEmpty()
+        ? QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(arquivo), motivo)
+        : QStringLiteral("%1: %2 (%3)").arg(QDir::toNativeSeparators(arquivo), motivo, limite);
 }
 
 QString erroXlsx(lxw_error e)
@@ -185,6 +219,24 @@ QString CampoCsv(const QString &texto)
     return texto;
 }
 
+qint64 MaximoLinhasPlanilha()
+{
+    return maximoLinhasPlanilha();
+}
+
+void LimitarLinhasPlanilha(qint64 linhas)
+{
+    maximoLinhasPlanilha() = linhas > 0 ? linhas : kLinhasPlanilha;
+}
+
+QString MensagemLinhasDemais(const Resultado &resultado)
+{
+    const QLocale local;
+    return modInternacional::CarregarTextoParametros(13808,
+        { QStringLiteral("|1"), local.toString(resultado.linhasDemais), QStringLiteral("|2"),
+            local.toString(MaximoLinhasPlanilha()) });
+}
+
 QString MensagemPerda(const Resultado &resultado)
 {
     QStringList numeros;
@@ -228,13 +280,13 @@ Resultado ExportarCSV(Conexao &conexao, const Definicao &definicao, const QStrin
         const QString falha
             = platform::EscritaInteira::escreverTudo(arquivo, bloco.constData(), bloco.size());
         bloco.clear();
-        return falha;
+        return falha.isEmpty() ? falha : erroArquivo(r.arquivo, falha, arquivo.size());
     };
     QString erro = percorrerLinhas(
         conexao, definicao, r,
         [&] {
             if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-                return arquivo.errorString();
+                return erroArquivo(r.arquivo, arquivo.errorString(), 0);
             QStringList cabecalho;
             for (const Coluna &c : definicao.colunas)
                 cabecalho << c.cabecalhoCsv;
@@ -256,7 +308,7 @@ Resultado ExportarCSV(Conexao &conexao, const Definicao &definicao, const QStrin
     if (erro.isEmpty())
         erro = escrever();
     if (erro.isEmpty() && !arquivo.commit())
-        erro = arquivo.errorString();
+        erro = erroArquivo(r.arquivo, arquivo.errorString(), 0);
     if (!erro.isEmpty()) {
         arquivo.cancelWriting();
         r.erro = erro;
@@ -276,6 +328,20 @@ Resultado ExportarXLS(Conexao &conexao, const Definicao &definicao, const QStrin
     const PastaTemporaria::Escolha temporaria = PastaTemporaria::DosProgramas();
     if (!temporaria.recusa.isEmpty()) {
         r.erro = temporaria.recusa;
+        return r;
+    }
+    // A list longer than a sheet is refused before any file is made.
+    const platform::database::ResultadoBanco<qint64> linhas
+        = contarLinhas(conexao, definicao.consulta);
+    if (!linhas.ok()) {
+        r.erro = linhas.erro().mensagem;
+        return r;
+    }
+    if (*linhas > MaximoLinhasPlanilha()) {
+        r.linhasDemais = *linhas;
+        r.erro = QStringLiteral("%1 rows, more than a sheet's %2")
+                     .arg(*linhas)
+                     .arg(MaximoLinhasPlanilha());
         return r;
     }
     const QByteArray pastaPartes = QFile::encodeName(temporaria.pasta);

@@ -59,6 +59,9 @@ struct Resultado
     static constexpr qsizetype MaximoListado = 20;
     // It failed because the query found no row.
     bool semLinhas = false;
+    // A workbook refused before anything was written: the list has this
+    // many rows, more than a sheet holds (0: it was not refused so).
+    qint64 linhasDemais = 0;
     // Why it failed, for diagnostics: the operator sees only the message of
     // a failed export.
     QString erro;
@@ -78,6 +81,15 @@ QString NomePlanilha(const QString &caminho);
 // "@", a tab or CR, which a spreadsheet program would take for a formula, is
 // quoted with an apostrophe before its text, so that it shows as text.
 QString CampoCsv(const QString &texto);
+
+// The rows a workbook's sheet holds under its header row: 1,048,575 (a
+// smaller number where a test has set one, so that the refusal of a longer
+// list is seen without a million rows).
+qint64 MaximoLinhasPlanilha();
+void LimitarLinhasPlanilha(qint64 linhas);
+// The operator's message of a list too long for a sheet: how many rows it
+// has, how many a sheet holds, and that a CSV file takes it.
+QString MensagemLinhasDemais(const Resultado &resultado);
 
 // The operator's message of a finished CSV export that lost characters:
 // which rows (their numbers, the first ones if many, and how many).

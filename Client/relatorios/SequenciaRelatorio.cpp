@@ -1,6 +1,7 @@
 #include "SequenciaRelatorio.h"
 
 #include <Relatorio.h>
+#include <VigiaLeitura.h>
 
 #include <modGlobal.h>
 #include <modInternacional.h>
@@ -118,7 +119,16 @@ DesfechoRelatorio ExecutarRelatorio(PedidoRelatorio pedido, const GeradorDocumen
         return !fechada;
     };
     platform::relatorio::DocumentoRelatorio documento;
+    // The run's reads wait on the server with the screen answering, and
+    // stop where the operator stops them.
+    platform::database::VigiaLeitura vigia([&] { return apresentacao.Aguardar(); });
     const platform::database::ErroBanco erro = gerar(pedido.layout, execucao, documento);
+    if (vigia.parou()) {
+        if (acompanhada && !fechada)
+            apresentacao.Abandonar();
+        apresentacao.Ampulheta(false);
+        return DesfechoRelatorio::Interrompido;
+    }
     if (!erro.ok()) {
         if (acompanhada && !fechada)
             apresentacao.Abandonar();

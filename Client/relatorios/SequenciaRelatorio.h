@@ -29,8 +29,14 @@ public:
         (void)documento;
         return true;
     }
-    // The run failed after Andamento showed its first page: that preview
-    // goes before the error is shown.
+    // Called while the run waits on the database for rows (the server
+    // sorting what the first page needs, most of all), every few tens of
+    // milliseconds: a screen keeps its windows answering meanwhile. False:
+    // the operator stopped the run there; it ends at once, as when he closes
+    // the preview, its statement cancelled on the server.
+    virtual bool Aguardar() { return true; }
+    // The run failed after Andamento showed its first page, or was stopped
+    // while it waited: that preview goes (before the error is shown).
     virtual void Abandonar() { }
 };
 
@@ -79,7 +85,7 @@ enum class DesfechoRelatorio {
     Mostrado, // the preview is open
     Vazio, // the empty-result message was shown, nothing else
     Falhou, // the error was shown; the caller stays usable
-    Interrompido, // its preview was closed while the run went on: the run stopped there
+    Interrompido, // stopped by the operator (its preview closed, or Aguardar said so)
 };
 
 // The run sequence every report shares: the hourglass from the start; the

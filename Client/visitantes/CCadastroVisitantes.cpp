@@ -135,12 +135,12 @@ void CCadastroVisitantes::registrar(const ErroBanco &erro)
     if (erro.ok())
         limparErro();
     else
-        registrar(NumeroErro(erro), erro.mensagem);
+        m_erro = { NumeroErro(erro), erro.mensagem, erro };
 }
 
 void CCadastroVisitantes::registrar(qint32 numero, const QString &descricao)
 {
-    m_erro = { numero, descricao };
+    m_erro = { numero, descricao, {} };
 }
 
 void CCadastroVisitantes::mostrar(const QString &texto, qint32 botoes)
@@ -316,11 +316,14 @@ ErroBanco CCadastroVisitantes::carregarVisitas(CVisitantes &v)
 qint32 CCadastroVisitantes::Excluir()
 {
     if (m_nivelOperador == 4 || m_nivelOperador == 5)
-        return 2;
+        return ExclusaoNaoPermitida;
     CVisitantes &v = Visitante();
     const qint32 codigo = v.CodigoDaPessoa();
+    m_conflito = false;
     Transacao t(conexao());
     ErroBanco erro = t.erro();
+    if (erro.ok())
+        erro = verificarExclusao(codigo);
     if (erro.ok()) {
         // Visitas has no reference to Pessoas that would take them along.
         erro = executarComandosVisitante(conexao(),
@@ -340,10 +343,55 @@ qint32 CCadastroVisitantes::Excluir()
         erro = t.confirmar();
     if (!erro.ok()) {
         registrar(erro);
-        return 1;
+        return m_conflito ? ExclusaoAlteradaEmOutraEstacao : FalhaAoExcluir;
     }
     InserirNovoRegistro();
-    return 0;
+    return Excluido;
+}
+
+ErroBanco CCadastroVisitantes::verificarExclusao(qint32 codigo)
+{
+    if (!m_lido)
+        return {};
+    // Written over with itself: the row is held against other writers
+    // until the delete ends, and found only while it is as read.
+    QString sql = QStringLiteral("UPDATE Visitantes SET Nome = Nome WHERE COD_PESSOA = ?");
+    QVariantList valores { codigo };
+    comoLido(sql, valores);
+    const auto r = conexao().executar(sql, valores);
+    if (!r.ok())
+        return r.erro;
+    if (r.linhasAfetadas == 0)
+        return alteradoEmOutraEstacao(
+            QStringLiteral("visitor %1 changed or removed by another station").arg(codigo));
+    if (ErroBanco e = verificarCartaoLido(); !e.ok())
+        return e;
+    if (ErroBanco e = verificarFotosLidas(); !e.ok())
+        return e;
+    return verificarVisitasLidas(codigo);
+}
+
+// The visits stored now are those this service read: a visit another
+// station added or changed would go with the visitor unseen. The
+// terminals' PassouCartao is no one's edit.
+ErroBanco CCadastroVisitantes::verificarVisitasLidas(qint32 codigo)
+{
+    Registros r = conexao().consultar(
+        QStringLiteral("SELECT COD_VISITA, VALIDADE_INICIO, VALIDADE_FIM, COD_VISITADO FROM "
+                       "Visitas WHERE COD_VISITANTE = ?"),
+        { codigo });
+    if (!r.ok())
+        return r.erro();
+    QHash<qint32, VisitaLida> gravadas;
+    for (r.primeiro(); !r.eof(); r.proximo())
+        gravadas.insert(static_cast<qint32>(r.inteiro(QStringLiteral("COD_VISITA"))),
+            { r.dataHora(QStringLiteral("VALIDADE_INICIO")),
+                r.dataHora(QStringLiteral("VALIDADE_FIM")),
+                static_cast<qint32>(r.inteiro(QStringLiteral("COD_VISITADO"))) });
+    if (gravadas != m_visitasLidas)
+        return alteradoEmOutraEstacao(
+            QStringLiteral("the visitor's visits changed at another station"));
+    return {};
 }
 
 qint32 CCadastroVisitantes::DarBaixaCartao()

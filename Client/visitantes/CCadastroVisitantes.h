@@ -131,8 +131,15 @@ public:
     // Checks and saves the current record (as a new visitor when novo):
     // ResultadoSalvarVisitante.
     [[nodiscard]] qint32 Salvar(bool novo);
-    // 0 deleted, 1 failed (error recorded), 2 refused for the operator's
-    // level.
+    enum ResultadoExcluir : qint32 {
+        Excluido = 0,
+        FalhaAoExcluir = 1, // error recorded
+        ExclusaoNaoPermitida = 2, // refused for the operator's level
+        // Another station changed the visitor (his row, card, photos or
+        // visits) since this service read him: nothing was deleted.
+        ExclusaoAlteradaEmOutraEstacao = 3,
+    };
+    // ResultadoExcluir.
     [[nodiscard]] qint32 Excluir();
     // 1 the card was taken back, 0 no card or a failure (error recorded), 2
     // refused for the operator's level.
@@ -140,6 +147,9 @@ public:
     // The current record becomes a new empty one.
     void InserirNovoRegistro();
     void RetornarUltimoErro(qint32 &numero, QString &descricao) const;
+    // The database's error behind the last one (ok when it had none): what
+    // kind of failure it was, and where a disk refused a write.
+    const platform::database::ErroBanco &UltimoErroBanco() const { return m_erro.banco; }
     // The search fields a window offers, in order: text (in the chosen
     // language) and field number.
     static QList<QPair<QString, qint32>> ItensComboProcura();
@@ -166,6 +176,8 @@ private:
     {
         qint32 numero = 0;
         QString descricao;
+        // The database's error behind it, when there is one.
+        platform::database::ErroBanco banco;
     };
     // A visitor's row (its columns in the order the save writes them) and
     // cards as read.
@@ -180,6 +192,7 @@ private:
         QDateTime inicio;
         QDateTime fim;
         qint32 visitado = -1;
+        bool operator==(const VisitaLida &) const = default;
     };
     // What a save leaves for the operator to read once it is confirmed.
     struct Aviso
@@ -223,6 +236,13 @@ private:
     [[nodiscard]] platform::database::ErroBanco gravarPessoaEVisitante(bool novo);
     [[nodiscard]] platform::database::ErroBanco atribuirCartao();
     [[nodiscard]] platform::database::ErroBanco verificarCartaoLido();
+    [[nodiscard]] platform::database::ErroBanco verificarFotosLidas();
+    [[nodiscard]] platform::database::ErroBanco verificarVisitasLidas(qint32 codigo);
+    // A delete goes only over the visitor as this service read him.
+    [[nodiscard]] platform::database::ErroBanco verificarExclusao(qint32 codigo);
+    // The conditions that hold while the visitor's row is still as read
+    // (none for a visitor not read whole), with their values.
+    void comoLido(QString &sql, QVariantList &valores) const;
     // The numbers of the cards bound to a person, in order.
     [[nodiscard]] platform::database::ResultadoBanco<QStringList> cartoesDoVisitante(qint32 codigo);
     // The visitor's row and cards as stored.
@@ -231,9 +251,15 @@ private:
     static const QStringList &colunasVisitante();
     // The refusal of a save that would write over another station's change.
     [[nodiscard]] platform::database::ErroBanco alteradoEmOutraEstacao(const QString &descricao);
-    // gravado: the visitor's row and cards as the save leaves them.
-    [[nodiscard]] platform::database::ErroBanco gravar(
-        bool novo, std::optional<Aviso> &aviso, std::optional<VisitanteLido> &gravado);
+    // What a save wrote, taken as stored once its transaction commits.
+    struct Gravacao
+    {
+        std::optional<Aviso> aviso;
+        // The visitor's row and cards as the save leaves them.
+        std::optional<VisitanteLido> lido;
+        std::optional<CFotosPessoa::Gravacao> fotos;
+    };
+    [[nodiscard]] platform::database::ErroBanco gravar(bool novo, Gravacao &gravacao);
     [[nodiscard]] platform::database::ResultadoBanco<bool> retirarCartaoAnterior(bool novo);
     [[nodiscard]] platform::database::ResultadoBanco<std::optional<Aviso>> avisoDigitais(
         bool novo, bool removidas);

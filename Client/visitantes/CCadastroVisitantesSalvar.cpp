@@ -8,6 +8,7 @@
 #include "modInternacional.h"
 
 #include <Conexao.h>
+#include <Dialeto.h>
 #include <FilaTemplates.h>
 #include <Registros.h>
 #include <RegrasCartao.h>
@@ -80,14 +81,13 @@ qint32 CCadastroVisitantes::Salvar(bool novo)
     CVisitantes &v = Visitante();
     const bool pessoaCriada = novo && v.CodigoDaPessoa() < 0;
     m_conflito = false;
-    std::optional<Aviso> aviso;
-    std::optional<VisitanteLido> gravado;
+    Gravacao gravacao;
     ErroBanco erro;
     {
         platform::database::Transacao t(conexao());
         erro = t.erro();
         if (erro.ok())
-            erro = gravar(novo, aviso, gravado);
+            erro = gravar(novo, gravacao);
         if (erro.ok())
             erro = t.confirmar();
     }
@@ -99,13 +99,16 @@ qint32 CCadastroVisitantes::Salvar(bool novo)
             v.CodigoDaPessoa(-1);
         return m_conflito ? AlteradoEmOutraEstacao : ErroAoSalvar;
     }
-    // What this save left is what the next one compares with.
-    m_lido = std::move(gravado);
+    // What this save left is what the next one compares with; the photos
+    // are stored only now, so that a save rolled back writes them again.
+    m_lido = std::move(gravacao.lido);
+    if (gravacao.fotos)
+        v.Fotos().Gravadas(std::move(*gravacao.fotos));
     visitasGravadas();
     // Shown once the rows are confirmed, so that no other station waits on
     // them while the operator reads.
-    if (aviso)
-        mostrar(aviso->texto, modGlobal::vbInformation);
+    if (gravacao.aviso)
+        mostrar(gravacao.aviso->texto, modGlobal::vbInformation);
     return Salvo;
 }
 
@@ -238,13 +241,14 @@ ResultadoBanco<qint32> CCadastroVisitantes::validarPermissoes()
     return qint32(Salvo);
 }
 
-ErroBanco CCadastroVisitantes::gravar(
-    bool novo, std::optional<Aviso> &aviso, std::optional<VisitanteLido> &gravado)
+ErroBanco CCadastroVisitantes::gravar(bool novo, Gravacao &gravacao)
 {
     if (ErroBanco e = gravarPessoaEVisitante(novo); !e.ok())
         return e;
     if (!novo) {
         if (ErroBanco e = verificarCartaoLido(); !e.ok())
+            return e;
+        if (ErroBanco e = verificarFotosLidas(); !e.ok())
             return e;
     }
     if (ErroBanco e = atribuirCartao(); !e.ok())
@@ -254,7 +258,8 @@ ErroBanco CCadastroVisitantes::gravar(
         return removidas.erro();
     CVisitantes &v = Visitante();
     v.Fotos().CodPessoa(v.CodigoDaPessoa());
-    if (const ErroFotos e = v.Fotos().GravarImagens(conexao()); !e.ok())
+    gravacao.fotos = v.Fotos().GravarImagens(conexao());
+    if (const ErroFotos &e = gravacao.fotos->erro; !e.ok())
         return e.banco.ok() ? ErroBanco::outro(e.descricao) : e.banco;
     if (ErroBanco e = gravarVisitas(); !e.ok())
         return e;
@@ -262,11 +267,11 @@ ErroBanco CCadastroVisitantes::gravar(
     auto lido = lerVisitante(v.CodigoDaPessoa());
     if (!lido.ok())
         return lido.erro();
-    gravado = std::move(*lido);
+    gravacao.lido = std::move(*lido);
     auto notificacao = avisoDigitais(novo, *removidas);
     if (!notificacao.ok())
         return notificacao.erro();
-    aviso = *notificacao;
+    gravacao.aviso = *notificacao;
     return {};
 }
 
@@ -301,23 +306,50 @@ ErroBanco CCadastroVisitantes::gravarPessoaEVisitante(bool novo)
     QString sql = QStringLiteral("UPDATE Visitantes SET %1 = ? WHERE COD_PESSOA = ?")
                       .arg(colunas.join(QStringLiteral(" = ?, ")));
     valores << v.CodigoDaPessoa();
-    if (m_lido) {
-        for (qsizetype i = 0; i < colunas.size(); ++i) {
-            const QVariant &lido = m_lido->colunas.value(i);
-            if (lido.isNull()) {
-                sql += QStringLiteral(" AND %1 IS NULL").arg(colunas.at(i));
-            } else {
-                sql += QStringLiteral(" AND %1 = ?").arg(colunas.at(i));
-                valores << lido;
-            }
-        }
-    }
+    comoLido(sql, valores);
     const auto r = conexao().executar(sql, valores);
     if (r.ok() && r.linhasAfetadas == 0)
         return alteradoEmOutraEstacao(
             QStringLiteral("visitor %1 changed or removed by another station")
                 .arg(v.CodigoDaPessoa()));
     return r.erro;
+}
+
+void CCadastroVisitantes::comoLido(QString &sql, QVariantList &valores) const
+{
+    if (!m_lido)
+        return;
+    const QStringList &colunas = colunasVisitante();
+    const platform::database::Dialeto &dialeto = m_conexao.dialeto();
+    for (qsizetype i = 0; i < colunas.size(); ++i) {
+        const QVariant &lido = m_lido->colunas.value(i);
+        if (lido.isNull()) {
+            sql += QStringLiteral(" AND %1 IS NULL").arg(colunas.at(i));
+            continue;
+        }
+        // The engines compare text without case: a change of letter case
+        // only is a change all the same.
+        sql += lido.typeId() == QMetaType::QString
+            ? QStringLiteral(" AND ") + dialeto.textoIgualExato(colunas.at(i))
+            : QStringLiteral(" AND %1 = ?").arg(colunas.at(i));
+        valores << lido;
+    }
+}
+
+// Another station may have added, removed, replaced or re-flagged a photo
+// since the window read them: a save (which renumbers and deletes what lies
+// beyond its own list) or a delete would lose that change unseen.
+ErroBanco CCadastroVisitantes::verificarFotosLidas()
+{
+    if (!m_lido)
+        return {};
+    const auto iguais = Visitante().Fotos().ComoLidas(conexao());
+    if (!iguais.ok())
+        return iguais.erro();
+    if (!*iguais)
+        return alteradoEmOutraEstacao(
+            QStringLiteral("the visitor's photos changed at another station"));
+    return {};
 }
 
 ResultadoBanco<QStringList> CCadastroVisitantes::cartoesDoVisitante(qint32 codigo)

@@ -363,11 +363,13 @@ void CCadastroVisitantes::visitasGravadas()
     CVisitantes &v = Visitante();
     bool escritas = false;
     for (const VisitaPtr &visita : v.VisitasAlterar().Itens()) {
-        if (visita->TipoOperacao() == CVisitas::Remover)
+        if (visita->TipoOperacao() == CVisitas::Remover) {
             (void)v.Visitas().Remover(ColecaoVisitas::Chave(visita->CodigoVisita()));
-        else
+            m_visitasLidas.remove(visita->CodigoVisita());
+        } else {
             escritas = escritas || visita->TipoOperacao() == CVisitas::Inserir
                 || visita->TipoOperacao() == CVisitas::Alterar;
+        }
     }
     v.VisitasAlterar(nullptr);
     // The new visits have their stored numbers now, so a later change of one

@@ -1,5 +1,7 @@
 #include "motor/ArquivoAnexo.h"
 
+#include "ArquivosMonitor.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -63,9 +65,7 @@ ArquivoAnexo::~ArquivoAnexo()
 
 QString ArquivoAnexo::arquivoReserva() const
 {
-    const QFileInfo info(m_arquivo);
-    return info.absolutePath() + QStringLiteral("/.") + info.fileName()
-        + QStringLiteral(".reserva");
+    return ArquivosMonitor::Reserva(m_arquivo);
 }
 
 bool ArquivoAnexo::abrir()
@@ -162,7 +162,7 @@ bool ArquivoAnexo::escrever(const QByteArray &linha)
     return true;
 }
 
-void ArquivoAnexo::remover()
+bool ArquivoAnexo::remover()
 {
     {
         std::lock_guard<std::mutex> trava(m_mutex);
@@ -171,17 +171,24 @@ void ArquivoAnexo::remover()
         m_fd = -1;
         m_sujo = false;
     }
-    (void)::unlink(QFile::encodeName(m_arquivo).constData());
+    if (::unlink(QFile::encodeName(m_arquivo).constData()) != 0 && errno != ENOENT) {
+        // Still there with every line it had: the next write appends to it
+        // (opened again by its name).
+        m_codigoErro = errno;
+        m_erro = QString::fromLocal8Bit(std::strerror(m_codigoErro));
+        return false;
+    }
     m_linhaAberta = false;
     m_discoCheio = false;
     // Everything went to the database: the disk has room again, most
     // likely, and the room is taken back while it has.
     (void)refazerReserva();
+    return true;
 }
 
 bool ArquivoAnexo::substituir(const QByteArray &conteudo)
 {
-    const QByteArray novo = QFile::encodeName(m_arquivo + QStringLiteral(".novo"));
+    const QByteArray novo = QFile::encodeName(ArquivosMonitor::Novo(m_arquivo));
     const int fd = ::open(novo.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
         m_codigoErro = errno;

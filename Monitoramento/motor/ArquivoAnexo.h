@@ -40,8 +40,10 @@ public:
     [[nodiscard]] bool escrever(const QByteArray &linha);
     // The file goes (nothing in it is needed any more); the room is taken
     // again, as far as the disk has space. Only then: taken while the file
-    // still grows, it would take back what it has just given.
-    void remover();
+    // still grows, it would take back what it has just given. False
+    // (erro(), codigoErro()) when the file is still there: its lines still
+    // count, and the caller writes what it would have made them say.
+    [[nodiscard]] bool remover();
     // The file written anew with this content (whole lines), put in place
     // by a rename; false (erro()) when it could not be, and the file stays.
     [[nodiscard]] bool substituir(const QByteArray &conteudo);

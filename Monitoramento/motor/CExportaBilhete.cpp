@@ -1,8 +1,11 @@
 #include "motor/CExportaBilhete.h"
 
 #include "ArquivoExportacao.h"
+#include "ArquivosMonitor.h"
+#include "BancosAbertos.h"
 #include "LayoutCronvel.h"
 #include "LimiteArquivos.h"
+#include "ProgramFolder.h"
 #include "cCriptaDecripta.h"
 #include "modInternacional.h"
 #include "motor/EventosZarvo.h"
@@ -30,6 +33,7 @@ namespace {
 constexpr qint32 kCaminhoNaoAbsoluto = 2960;
 constexpr qint32 kPastaInexistente = 2961;
 constexpr qint32 kArquivoNaoGravado = 2962;
+constexpr qint32 kArquivoDoMonitor = 2965;
 
 constexpr qint32 kEntrada = 10;
 constexpr qint32 kSaida = 11;
@@ -40,14 +44,18 @@ struct Escrita
     // Part of the line may be in the file: it could not be taken back (a
     // program wrote after it), or the file's close failed after the write.
     bool parteFicou = false;
+    // The line was held back before its write: nothing was written.
+    bool retida = false;
 };
 
 // Appends the line in one write, whole or not at all as far as this
 // program can tell: a file-size limit would take only its head, so a line
 // that would cross the limit is not begun; a head that a full disk let in
 // is cut off again, unless another program (another station on a shared
-// folder) has written after it.
-Escrita anexar(const QString &caminho, const QByteArray &linha)
+// folder) has written after it. anotar, given the file's size, runs just
+// before the write and may hold it back.
+Escrita anexar(const QString &caminho, const QByteArray &linha,
+    const std::function<bool(qint64 tamanho)> &anotar)
 {
     const QByteArray nome = QFile::encodeName(caminho);
     const int fd = ::open(nome.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
@@ -65,6 +73,10 @@ Escrita anexar(const QString &caminho, const QByteArray &linha)
     if (limite > 0 && qint64(antes.st_size) + linha.size() > limite) {
         ::close(fd);
         return { EFBIG };
+    }
+    if (anotar && !anotar(qint64(antes.st_size))) {
+        ::close(fd);
+        return { 0, false, true };
     }
     qint64 escritos = 0;
     int codigo = 0;
@@ -137,7 +149,8 @@ CExportaBilhete::Resultado CExportaBilhete::ExportaBilhete(bool isCripto)
     return ExportaPassagem(*passagem, isCripto);
 }
 
-CExportaBilhete::Resultado CExportaBilhete::ExportaPassagem(const Passagem &passagem, bool isCripto)
+CExportaBilhete::Resultado CExportaBilhete::ExportaPassagem(
+    const Passagem &passagem, bool isCripto, const AntesDaLinha &antesDaLinha)
 {
     // The employee's own identifier, else the registration number; a
     // visitor's identifier. A Null stands for all zeros, but an empty
@@ -196,10 +209,29 @@ CExportaBilhete::Resultado CExportaBilhete::ExportaPassagem(const Passagem &pass
         return {};
     }
 
+    // A layout pointed at one of this program's journals or traces (chosen
+    // before the file dialogs refused them) would have the export write
+    // into what the monitor reads back.
+    if (ArquivosMonitor::DoMonitor(*caminho, platform::database::arquivosDeBancosAbertos(),
+            { platform::ProgramFolder::path(),
+                qEnvironmentVariable(ArquivosMonitor::kVariavelPastaDiarios) })) {
+        naoExportado(modInternacional::CarregarTextoParametros(
+                         kArquivoDoMonitor, { QStringLiteral("|1"), *caminho }),
+            passagem);
+        return {};
+    }
+
     const QByteArray linha = BytesLinhaExportacao(linhaCronvel.texto, isCripto, cCriptaDecripta());
 
     // One write of the whole line, so that a reader never sees half of it.
-    const Escrita escrita = anexar(*caminho, linha);
+    std::function<bool(qint64)> anotar;
+    if (antesDaLinha.anotar)
+        anotar = [&](qint64 tamanho) {
+            return antesDaLinha.anotar(*caminho, tamanho, linha);
+        };
+    const Escrita escrita = anexar(*caminho, linha, anotar);
+    if (escrita.retida)
+        return { {}, antesDaLinha.motivo };
     if (escrita.codigo == 0)
         return {};
     const QString razao = escrita.codigo == EFBIG && platform::LimiteTamanhoArquivo() > 0
@@ -212,6 +244,22 @@ CExportaBilhete::Resultado CExportaBilhete::ExportaPassagem(const Passagem &pass
                      { QStringLiteral("|1"), *caminho, QStringLiteral("|2"), razao }),
         passagem);
     return {};
+}
+
+std::optional<bool> CExportaBilhete::LinhaNoArquivo(
+    const QString &arquivo, qint64 posicao, const QByteArray &linha)
+{
+    QFile f(arquivo);
+    if (posicao < 0 || linha.isEmpty() || !f.open(QIODevice::ReadOnly) || f.size() < posicao
+        || !f.seek(posicao))
+        return std::nullopt;
+    // Lines are appended whole: the line is one when it starts where the
+    // file stood or right after the end of another line.
+    const QByteArray depois = f.readAll();
+    for (qsizetype i = depois.indexOf(linha); i >= 0; i = depois.indexOf(linha, i + 1))
+        if (i == 0 || depois.at(i - 1) == '\n')
+            return true;
+    return false;
 }
 
 std::optional<QString> CExportaBilhete::arquivoExportacao(ErroBanco &erro)

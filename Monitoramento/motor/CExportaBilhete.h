@@ -2,9 +2,11 @@
 
 #include <ErroBanco.h>
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class CZarvo;
@@ -81,11 +83,27 @@ public:
     // write), so the same passage may be exported again once the database
     // is back.
     [[nodiscard]] Resultado ExportaBilhete(bool isCripto);
+    // Called with the file, its size and the line's bytes just before the
+    // line is appended (another program may append meanwhile, so the line
+    // lands at that size or after it): false holds the line back, and it
+    // waits as one the file refused, with motivo as its reason.
+    struct AntesDaLinha
+    {
+        std::function<bool(const QString &arquivo, qint64 posicao, const QByteArray &linha)> anotar;
+        QString motivo;
+    };
     // Appends that passage, under the same rules. A path that cannot be
     // written at all (not absolute, a missing folder, a folder in its
     // place, no right to write) is the installer's to mend: the line is
     // lost and told every time.
-    [[nodiscard]] Resultado ExportaPassagem(const Passagem &passagem, bool isCripto);
+    [[nodiscard]] Resultado ExportaPassagem(
+        const Passagem &passagem, bool isCripto, const AntesDaLinha &antes = {});
+
+    // Whether the file holds the line as a whole line at the size given or
+    // after it; nullopt when it cannot tell (the file is gone or shorter:
+    // taken away by whoever reads it).
+    static std::optional<bool> LinhaNoArquivo(
+        const QString &arquivo, qint64 posicao, const QByteArray &linha);
 
 private:
     // The automatic layout's file when it is to be written: nullopt when the

@@ -388,15 +388,18 @@ void COLZarvo::procurarZarvos()
 {
     if (m_encerrado || !m_zarvos.empty())
         return;
+    // The settings the operator gave with the terminals (a new database is
+    // made serial) come into force with them: the port they name is the one
+    // the terminals reach.
+    ++m_procuras;
+    lerComunicacao();
+    if (m_encerrado)
+        return;
     if (!carregarZarvos() || m_zarvos.empty()) {
         if (!m_encerrado)
             m_timerProcura.start(kProcurarZarvosMs);
         return;
     }
-    const QString linha
-        = QStringLiteral("%1 terminal(s) registered since the start: they are served").arg(Count());
-    qCWarning(lcMotor).noquote() << linha;
-    m_console->GravarDebug(linha);
     // The TCP libraries admit only the terminals they were given; a port
     // that is not open reads them as it opens.
     if (!m_semPorta) {
@@ -404,8 +407,82 @@ void COLZarvo::procurarZarvos()
         if (!modAdmissaoTCP::DefinirTerminaisAdmitidos(m_contexto, m_contexto.Conexao(), &motivo))
             abrirPorta();
     }
+    const QString linha = m_semPorta
+        ? QStringLiteral("%1 terminal(s) registered since the start: none is served until the "
+                         "communication port opens")
+              .arg(Count())
+        : QStringLiteral("%1 terminal(s) registered since the start: they are served").arg(Count());
+    qCWarning(lcMotor).noquote() << linha;
+    m_console->GravarDebug(linha);
     m_console->ZarvosCarregados();
     IniciaPolling();
+}
+
+std::optional<COLZarvo::Comunicacao> COLZarvo::ComunicacaoDoRegistro(
+    const platform::database::Registros &r)
+{
+    if (!r.ok() || r.eof())
+        return std::nullopt;
+    // A NULL mode is the serial library's, as at the start.
+    Comunicacao c;
+    c.modo = r.nulo(QStringLiteral("Comunicacao"))
+        ? ContextoTransporte::ComunicacaoSerial
+        : qint32(r.inteiro(QStringLiteral("Comunicacao")));
+    const QString coluna = c.modo == ContextoTransporte::ComunicacaoSerial
+        ? QStringLiteral("Porta")
+        : QStringLiteral("PortaTCP");
+    c.porta = r.nulo(coluna) ? 0 : qint32(r.inteiro(coluna));
+    return c;
+}
+
+void COLZarvo::lerComunicacao()
+{
+    const platform::database::Registros r = m_contexto.Conexao().consultar(
+        QStringLiteral("SELECT Comunicacao, Porta, PortaTCP FROM Configuracoes"));
+    if (!r.ok()) {
+        // The settings in force stay; the next look tries again.
+        m_console->GravarDebug(
+            QStringLiteral("ERRO: cannot read the communication settings again: ")
+            + r.erro().mensagem);
+        (void)tratarErroBanco(r.erro());
+        return;
+    }
+    const std::optional<Comunicacao> lida = ComunicacaoDoRegistro(r);
+    if (!lida)
+        return;
+    const EstadoTransporte::Porta &aberta = m_contexto.Estado().PortaAberta();
+    const qint32 emVigor = m_contexto.Comunicacao();
+    const Comunicacao atual { emVigor,
+        emVigor == ContextoTransporte::ComunicacaoSerial ? qint32(aberta.Serial) : aberta.TCPIP };
+    if (*lida == atual)
+        return;
+    const QString linha = QStringLiteral("the communication settings changed (mode %1, port %2; "
+                                         "were mode %3, port %4): the port is opened anew")
+                              .arg(lida->modo)
+                              .arg(lida->porta)
+                              .arg(atual.modo)
+                              .arg(atual.porta);
+    qCWarning(lcMotor).noquote() << linha;
+    m_console->GravarDebug(linha);
+    // The old library lets its port go before the new one takes its own.
+    m_timerPorta.stop();
+    if (!m_semPorta)
+        modZarvo2K::FinalizarComunicacao(m_contexto);
+    ConfiguracaoLinha nova = m_contexto.Linha();
+    nova.Comunicacao = lida->modo;
+    m_contexto.DefinirLinha(std::move(nova));
+    if (modo(ContextoTransporte::ComunicacaoTCPLib) && !m_contexto.Estado().ObjetoEventos()) {
+        try {
+            criarBibliotecaEventos();
+        } catch (const std::exception &e) {
+            qCWarning(lcMotor) << "no event library object:" << e.what();
+        }
+    }
+    // A port of its own: its failure is said at once, whatever the old
+    // port's was, and tried again from the shortest wait.
+    m_esperaPortaMs = kPrimeiraEsperaPortaMs;
+    m_avisoSemPorta = m_contexto.Relogio().tick() - kAvisoSemPortaMs;
+    abrirPorta();
 }
 
 void COLZarvo::abrirPorta()

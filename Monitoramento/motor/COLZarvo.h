@@ -9,6 +9,7 @@
 #include "motor/PrazoLeitura.h"
 
 #include <ErroBanco.h>
+#include <Registros.h>
 #include <ZarvoCom.h>
 
 #include <QDateTime>
@@ -132,6 +133,20 @@ public:
     bool Create() override;
     // The communication port is open (or never failed to open).
     bool PortaAberta() const { return !m_semPorta; }
+    // The communication mode (Configuracoes.Comunicacao) and the port it
+    // uses (Porta for the serial library, PortaTCP otherwise) of a row of
+    // those three columns; none without a row.
+    struct Comunicacao
+    {
+        qint32 modo = 0;
+        qint32 porta = 0;
+        bool operator==(const Comunicacao &) const = default;
+    };
+    [[nodiscard]] static std::optional<Comunicacao> ComunicacaoDoRegistro(
+        const platform::database::Registros &r);
+    // How many times the register was read again for terminals registered
+    // since the start.
+    qint32 Procuras() const { return m_procuras; }
 
     // A step's database error on a lost connection: where the run opens its
     // connection again, said and tried again while the terminals are served
@@ -192,6 +207,22 @@ public:
     // A card read the verdict leaves undecided, said in the trace and the
     // monitor's output: no door opens for a person long gone.
     void DizerNaoDecidida(const CZarvo &zarvo, const PrazoLeitura::Julgamento &julgamento);
+    // A read the terminal kept while nobody served it (chegada) whose turn
+    // came while a read taken since the terminal was served waits behind
+    // it: the person of the later read stands at the door, the kept one's
+    // age only grows. The kept read is put back (its arrival noted again)
+    // and the later one taken first; true when it was.
+    [[nodiscard]] bool AdiarGuardada(CZarvo &zarvo, const PrazoLeitura::Chegada &chegada);
+    // The access under way decides a read the terminal kept (its arrival):
+    // it is judged again as its release would go out (GuardadaSemLiberacao).
+    void DecidindoGuardada(const CZarvo &zarvo, const PrazoLeitura::Chegada &chegada);
+    // The access under way, allowed for the person (codPessoa), decides a
+    // kept read that is now older than a person waits, or one of the person
+    // this terminal released since that read was made: no release goes out
+    // for it; said in the trace. True for such a read.
+    [[nodiscard]] bool GuardadaSemLiberacao(const CZarvo &zarvo, qint32 codPessoa);
+    // The terminal released the person's access now.
+    void NotarLiberada(const CZarvo &zarvo, qint32 codPessoa);
     // A read taken while the terminal was served found its clock far from
     // the computer's, and the pause after the last setting that did not
     // hold has passed: the terminal waiting for cards has its clock set
@@ -437,6 +468,10 @@ private:
     // kProcurarZarvosMs; the first terminals found are loaded and polled.
     void procurarDepois();
     void procurarZarvos();
+    // With no terminal loaded: the communication mode and port read again;
+    // when they differ from those in force, the port in force is closed and
+    // the one they name opened (said, and tried again when it fails).
+    void lerComunicacao();
     // True when the error ended the program.
     bool tratarErroBanco(const platform::database::ErroBanco &erro);
     void conexaoPerdida();
@@ -464,8 +499,12 @@ private:
     // scrambles); none without one, or with the query's error.
     CExportaBilhete *exportador(bool &cripto, platform::database::ErroBanco &erro);
     // The passage's line, through the export object when a layout is
-    // automatic.
-    CExportaBilhete::Resultado exportar(const CExportaBilhete::Passagem &passagem);
+    // automatic: once per release (liberacao, its number; 0 for a passage
+    // without one journaled), whatever road comes to it. The line is noted
+    // on its release before it is appended, and a line found written (by
+    // this run, or in the file where a run noted it) is not written again.
+    CExportaBilhete::Resultado exportar(
+        qint64 liberacao, const CExportaBilhete::Passagem &passagem);
     // The line joins those that wait (r: why it waits, when it was just
     // refused); its release, when journaled, stays open meanwhile.
     void esperarExportacao(qint64 liberacao, const CExportaBilhete::Passagem &passagem,
@@ -505,6 +544,7 @@ private:
     // The next look for terminals registered after the start, while none
     // is loaded.
     QTimer m_timerProcura;
+    qint32 m_procuras = 0;
     // The communication port's next try, while it does not open.
     QTimer m_timerPorta;
     bool m_semPorta = false;
@@ -551,6 +591,16 @@ private:
         PrazoLeitura::Chegada prazo;
     };
     std::map<qint32, std::vector<ChegadaLeitura>> m_chegadas;
+    // Per terminal number: the kept read the access under way decides
+    // (DecidindoGuardada), and the person its last release was for, with
+    // the tick it went out at.
+    std::map<qint32, ChegadaLeitura> m_guardadaEmDecisao;
+    struct Liberada
+    {
+        qint32 codPessoa = 0;
+        qint64 tick = 0;
+    };
+    std::map<qint32, Liberada> m_liberadas;
     // The terminals served since their link came up and their configuration
     // ended (they reached state 27, and were not sent back to state 1
     // since): a read they hand over was made while the monitor served them.

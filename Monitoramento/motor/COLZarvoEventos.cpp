@@ -278,7 +278,7 @@ void COLZarvo::Ticket(std::int32_t terminal, const ZarvoBytes &dados, bool &resp
     // The terminal's own stamp stays in DataHoraTerminal: the clock check
     // may give the event the computer's time, and so does a stamp far off
     // on a read taken while the terminal is served: it happened now.
-    const QDateTime ouvido = m_contexto.Relogio().agora();
+    const qint64 ouvido = m_contexto.Relogio().tick();
     if (respostaAck) {
         LeituraCartao &l = z->Leitura();
         l.Ouvido = ouvido;
@@ -405,6 +405,80 @@ void COLZarvo::DizerNaoDecidida(const CZarvo &z, const PrazoLeitura::Julgamento 
         GravarDebug(QStringLiteral("EsperaCartao"), z, linha);
     }
     qWarning("Zarvo %d: %s", z.Configuracao().Numero, qPrintable(linha));
+}
+
+bool COLZarvo::AdiarGuardada(CZarvo &z, const PrazoLeitura::Chegada &chegada)
+{
+    const quint64 esta = z.Leitura().ChegadaEvento;
+    std::vector<ChegadaLeitura> &chegadas = m_chegadas[z.Configuracao().Numero];
+    // The first card read taken while served that waits behind it, in the
+    // queue.
+    const auto depois
+        = std::find_if(chegadas.begin(), chegadas.end(), [&](const ChegadaLeitura &c) {
+              return c.chegada > esta && !c.prazo.guardada
+                  && std::any_of(
+                      z.Fila().begin(), z.Fila().end(), [&](const std::shared_ptr<CEvento> &e) {
+                          return e->Chegada == c.chegada
+                              && LeituraCartao::CarregaCartao(e->TipoEvento);
+                      });
+          });
+    if (depois == chegadas.end())
+        return false;
+    const quint64 seguinte = depois->chegada;
+    if (!z.Leitura().VeioDaFila)
+        z.InserirNaFila(z.EventoAtual());
+    z.Biometria().IdentificacaoBio = false;
+    z.Leitura().tipoEntrada = CZarvo::EstadoNadaAProcessar;
+    (void)z.AdiantarChegada(seguinte);
+    const auto lugar = std::find_if(chegadas.begin(), chegadas.end(),
+        [&](const ChegadaLeitura &c) { return c.chegada > esta; });
+    chegadas.insert(lugar, { esta, chegada });
+    GravarDebug(QStringLiteral("EsperaCartao"), z,
+        QStringLiteral("the card read at %1 (terminal), kept while the terminal was not served, "
+                       "waits behind a card read since")
+            .arg(z.Leitura().DataHoraTerminal.toString(Qt::ISODate)));
+    return true;
+}
+
+void COLZarvo::DecidindoGuardada(const CZarvo &z, const PrazoLeitura::Chegada &chegada)
+{
+    m_guardadaEmDecisao[z.Configuracao().Numero] = { z.Leitura().ChegadaEvento, chegada };
+}
+
+bool COLZarvo::GuardadaSemLiberacao(const CZarvo &z, qint32 codPessoa)
+{
+    const auto it = m_guardadaEmDecisao.find(z.Configuracao().Numero);
+    if (it == m_guardadaEmDecisao.end())
+        return false;
+    const ChegadaLeitura guardada = it->second;
+    m_guardadaEmDecisao.erase(it);
+    if (guardada.chegada != z.Leitura().ChegadaEvento)
+        return false;
+    const qint64 agora = m_contexto.Relogio().tick();
+    const PrazoLeitura::Julgamento j = PrazoLeitura::Julgar(guardada.prazo, agora);
+    if (j.veredito != PrazoLeitura::Veredito::Decidir) {
+        DizerNaoDecidida(z, j);
+        return true;
+    }
+    // Made (by its stamp) before the person's release from this terminal
+    // went out: that release was the person's passage.
+    const auto liberada = m_liberadas.find(z.Configuracao().Numero);
+    if (liberada == m_liberadas.end() || liberada->second.codPessoa != codPessoa
+        || agora - j.idadeMs >= liberada->second.tick)
+        return false;
+    const QString linha
+        = QStringLiteral("the card read at %1 (terminal), kept while the terminal was not served, "
+                         "is of the person released %2 ms ago: not released again")
+              .arg(z.Leitura().DataHoraTerminal.toString(Qt::ISODate))
+              .arg(agora - liberada->second.tick);
+    GravarDebug(QStringLiteral("ValidaAcesso"), z, linha);
+    qWarning("Zarvo %d: %s", z.Configuracao().Numero, qPrintable(linha));
+    return true;
+}
+
+void COLZarvo::NotarLiberada(const CZarvo &z, qint32 codPessoa)
+{
+    m_liberadas[z.Configuracao().Numero] = { codPessoa, m_contexto.Relogio().tick() };
 }
 
 bool COLZarvo::AcertoDeRelogioDevido(const CZarvo &z) const

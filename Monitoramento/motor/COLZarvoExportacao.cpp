@@ -45,12 +45,25 @@ QString ondeEsta(bool guardada)
 
 } // namespace
 
-CExportaBilhete::Resultado COLZarvo::exportar(const CExportaBilhete::Passagem &passagem)
+CExportaBilhete::Resultado COLZarvo::exportar(
+    qint64 liberacao, const CExportaBilhete::Passagem &passagem)
 {
+    GravadorRegistros &gravador = m_contexto.Gravador();
+    if (gravador.LinhaExportada(liberacao))
+        return {};
     bool cripto = false;
     CExportaBilhete::Resultado r;
+    CExportaBilhete::AntesDaLinha antes;
+    if (liberacao != 0) {
+        antes.anotar = [&](const QString &arquivo, qint64 posicao, const QByteArray &linha) {
+            return gravador.AnotarExportacao(liberacao, arquivo, posicao, linha);
+        };
+        antes.motivo = QStringLiteral("the journal of releases does not take its note now");
+    }
     if (CExportaBilhete *exportacao = exportador(cripto, r.erro))
-        r = exportacao->ExportaPassagem(passagem, cripto);
+        r = exportacao->ExportaPassagem(passagem, cripto, antes);
+    if (!r.espera())
+        gravador.ExportacaoEscrita(liberacao);
     return r;
 }
 
@@ -94,7 +107,7 @@ void COLZarvo::ExportarPendentes()
         return;
     for (int i = 0; i < ExportacoesPendentes::Lote && !m_exportacoesPendentes.Vazia(); ++i) {
         const ExportacoesPendentes::Pendente pendente = m_exportacoesPendentes.Primeira();
-        const CExportaBilhete::Resultado r = exportar(pendente.passagem);
+        const CExportaBilhete::Resultado r = exportar(pendente.liberacao, pendente.passagem);
         if (r.espera()) {
             (void)m_exportacoesPendentes.Recusada(
                 agora, r.recusa.isEmpty() ? r.erro.mensagem : r.recusa);
@@ -119,9 +132,22 @@ void COLZarvo::ExportarPendentes()
 
 void COLZarvo::dizerExportacoesPerdidas()
 {
-    // Lines whose release the journal could not keep have nowhere to wait
-    // past this run.
-    const qsizetype perdidas = m_exportacoesPendentes.SemLiberacao();
+    // A line whose release is in the journal's file is the next start's to
+    // write (it finds the release's row by its identity); one whose release
+    // the file never took lives in memory only and ends with the run:
+    // named, and the run ends as failed.
+    GravadorRegistros &gravador = m_contexto.Gravador();
+    qsizetype perdidas = 0;
+    for (const ExportacoesPendentes::Pendente &p : m_exportacoesPendentes.Fila()) {
+        if (p.liberacao != 0 && gravador.LiberacaoNoDiario(p.liberacao))
+            continue;
+        ++perdidas;
+        qCCritical(lcExportacao).noquote()
+            << "lost: the export line of the passage of person" << p.passagem.codPessoa
+            << "at terminal" << p.passagem.numZarvo << "at"
+            << p.passagem.dataHora.toString(Qt::ISODateWithMs)
+            << "(its release is not in the journal of releases)";
+    }
     const qsizetype abertas = m_exportacoesPendentes.Tamanho() - perdidas;
     if (abertas > 0)
         qCWarning(lcExportacao).noquote()
@@ -131,6 +157,7 @@ void COLZarvo::dizerExportacoesPerdidas()
             << perdidas
             << "export lines are lost at the end of the run: their releases are not in the "
                "journal of releases";
+    gravador.ContarExportacoesPerdidas(qint64(perdidas));
 }
 
 ErroBanco COLZarvo::ExportarBilhete(CZarvo &zarvo)
@@ -153,7 +180,8 @@ ErroBanco COLZarvo::ExportarBilhete(CZarvo &zarvo)
         ExportarPendentes();
         return {};
     }
-    const CExportaBilhete::Resultado r = exportar(*passagem);
+    const CExportaBilhete::Resultado r
+        = exportar(m_contexto.Gravador().LiberacaoAExportar(numZarvo), *passagem);
     // The release is settled once the line is written (or is not to be),
     // not before, so that a run ending in between leaves it to the next
     // start; so is one whose line waits.
@@ -198,7 +226,7 @@ bool COLZarvo::passagemDaLiberacao(
     if (!m_exportacoesPendentes.Vazia()) {
         esperarExportacao(liberacao.numero, passagem, {});
     } else {
-        const CExportaBilhete::Resultado r = exportar(passagem);
+        const CExportaBilhete::Resultado r = exportar(liberacao.numero, passagem);
         feita = !r.espera();
         if (!feita)
             esperarExportacao(liberacao.numero, passagem, r);

@@ -28,6 +28,11 @@ public:
     // The one writer of the access records and the Eventos rows.
     virtual GravadorRegistros &Gravador() = 0;
 
+    // The line's settings from now on: the start reads them, and the engine
+    // again while it serves no terminal (the terminals registered later
+    // come with the mode and port the operator set for them).
+    virtual void DefinirLinha(ConfiguracaoLinha linha) = 0;
+
     // The engine opens the connection again when it is lost, and goes on
     // serving the terminals meanwhile; a run that cannot (its connection is
     // someone else's) ends the program instead.

@@ -19,6 +19,7 @@ constexpr auto ChaveAberturaLiberacao = "ab";
 constexpr auto ChavePassagemGravada = "gv";
 constexpr auto ChaveRespostaLiberacao = "rs";
 constexpr auto ChaveBilheteLiberacao = "bl";
+constexpr auto ChaveExportacaoLiberacao = "ex";
 
 // The answers as the file spells them; a letter it does not know reads as
 // nothing noted.
@@ -85,6 +86,16 @@ QByteArray linhaDoBilhete(const Liberacao &l)
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
+QByteArray linhaDaExportacao(const Liberacao &l)
+{
+    QJsonObject o;
+    o.insert(QLatin1String(ChaveExportacaoLiberacao), l.numero);
+    o.insert(QStringLiteral("f"), l.exportacaoArquivo);
+    o.insert(QStringLiteral("o"), l.exportacaoPosicao);
+    o.insert(QStringLiteral("x"), QString::fromLatin1(l.exportacaoLinha.toBase64()));
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
 QByteArray linhaDaResposta(const Liberacao &l)
 {
     QJsonObject o;
@@ -115,6 +126,8 @@ QByteArray linhasDaLiberacao(const Liberacao &l)
         r += linhaDaAbertura(l) + '\n';
     if (!l.semAbertura() && l.momentoBilhete.isValid())
         r += linhaDoBilhete(l) + '\n';
+    if (l.exportacaoNotada())
+        r += linhaDaExportacao(l) + '\n';
     return r;
 }
 
@@ -184,21 +197,6 @@ const QString &DiarioLiberacoes::falhaReserva() const
     return m_anexo->falhaReserva();
 }
 
-bool DiarioLiberacoes::escrever(const QByteArray &linha)
-{
-    if (m_anexo->escrever(linha))
-        return true;
-    m_erro = m_anexo->erro();
-    if (!compactar())
-        return false;
-    if (m_anexo->escrever(linha)) {
-        m_erro.clear();
-        return true;
-    }
-    m_erro = m_anexo->erro();
-    return false;
-}
-
 bool DiarioLiberacoes::discoCheio() const
 {
     return m_anexo->discoCheio();
@@ -223,6 +221,7 @@ bool DiarioLiberacoes::carregar()
 {
     m_abertas.clear();
     m_passadas.clear();
+    m_pendentes.clear();
     m_erro.clear();
     QFile f(m_arquivo);
     if (!f.exists())
@@ -267,6 +266,17 @@ bool DiarioLiberacoes::carregar()
                 l->second.momentoBilhete = momento;
             continue;
         }
+        if (const qint64 exportada = o.value(QLatin1String(ChaveExportacaoLiberacao)).toInteger(0);
+            exportada > 0) {
+            const qint64 posicao = o.value(QStringLiteral("o")).toInteger(-1);
+            if (const auto l = m_abertas.find(exportada); l != m_abertas.end() && posicao >= 0) {
+                l->second.exportacaoArquivo = o.value(QStringLiteral("f")).toString();
+                l->second.exportacaoPosicao = posicao;
+                l->second.exportacaoLinha
+                    = QByteArray::fromBase64(o.value(QStringLiteral("x")).toString().toLatin1());
+            }
+            continue;
+        }
         if (const qint64 aberta = o.value(QLatin1String(ChaveAberturaLiberacao)).toInteger(0);
             aberta > 0) {
             const auto l = m_abertas.find(aberta);
@@ -288,61 +298,134 @@ bool DiarioLiberacoes::carregar()
     return true;
 }
 
+bool DiarioLiberacoes::pendente(qint64 numero, Mudanca mudanca) const
+{
+    return std::any_of(m_pendentes.begin(), m_pendentes.end(),
+        [&](const Pendente &p) { return p.numero == numero && p.mudanca == mudanca; });
+}
+
+bool DiarioLiberacoes::noArquivo(qint64 numero) const
+{
+    return !pendente(numero, Mudanca::Registro);
+}
+
+bool DiarioLiberacoes::concluindo(qint64 numero) const
+{
+    return pendente(numero, Mudanca::Conclusao);
+}
+
+bool DiarioLiberacoes::mudar(Pendente mudanca)
+{
+    const qint64 numero = mudanca.numero;
+    const Mudanca tipo = mudanca.mudanca;
+    if (!pendente(numero, tipo))
+        m_pendentes.push_back(std::move(mudanca));
+    (void)escreverPendentes();
+    return !pendente(numero, tipo);
+}
+
+void DiarioLiberacoes::aplicar(const Pendente &feito)
+{
+    if (feito.mudanca == Mudanca::Conclusao) {
+        const auto a = m_abertas.find(feito.numero);
+        if (feito.comPassagem && a != m_abertas.end())
+            m_passadas[feito.numero] = a->second;
+        else
+            m_passadas.erase(feito.numero);
+        if (a != m_abertas.end())
+            m_abertas.erase(a);
+        ++m_concluidasNoArquivo;
+        return;
+    }
+    if (const auto a = m_abertas.find(feito.numero); a != m_abertas.end() && feito.marcar)
+        feito.marcar(a->second);
+}
+
+std::optional<Liberacao> DiarioLiberacoes::comoSera(qint64 numero) const
+{
+    const auto a = m_abertas.find(numero);
+    if (a == m_abertas.end())
+        return std::nullopt;
+    Liberacao l = a->second;
+    for (const Pendente &p : m_pendentes)
+        if (p.numero == numero && p.marcar)
+            p.marcar(l);
+    return l;
+}
+
+bool DiarioLiberacoes::removerNoFim(const Pendente &p)
+{
+    if (p.mudanca != Mudanca::Conclusao || m_pendentes.size() != 1)
+        return false;
+    const size_t restam = m_abertas.size() + m_passadas.size();
+    const bool dela = m_abertas.count(p.numero) + m_passadas.count(p.numero) > 0;
+    if (restam != (dela ? 1u : 0u))
+        return false;
+    // Nothing open after it: the file goes, so that it never grows. A file
+    // that stays (its folder refuses) takes the line instead.
+    if (!m_anexo->remover()) {
+        m_erro = m_anexo->erro();
+        return false;
+    }
+    m_concluidasNoArquivo = 0;
+    return true;
+}
+
+bool DiarioLiberacoes::escreverPendentes()
+{
+    bool compactado = false;
+    while (!m_pendentes.empty()) {
+        if (!removerNoFim(m_pendentes.front()) && !m_anexo->escrever(m_pendentes.front().linha)) {
+            m_erro = m_anexo->erro();
+            // Written anew once: what memory holds, with the releases whose
+            // own line waited; the changes that wait go in behind.
+            if (compactado || !compactar())
+                return false;
+            compactado = true;
+            continue;
+        }
+        const Pendente feito = std::move(m_pendentes.front());
+        m_pendentes.pop_front();
+        aplicar(feito);
+    }
+    m_erro.clear();
+    // Written anew now and then; a file that refuses it keeps its lines,
+    // which say the same.
+    if (m_concluidasNoArquivo >= ConcluidasPorCompactacao && !compactar())
+        m_erro.clear();
+    return true;
+}
+
 qint64 DiarioLiberacoes::registrar(Liberacao liberacao)
 {
     liberacao.numero = m_ultimoNumero + 1;
     if (liberacao.identidade.isEmpty())
         liberacao.identidade = QUuid::createUuid().toString(QUuid::Id128);
-    m_linhaRecusada = !escrever(linhaDaLiberacao(liberacao));
     m_ultimoNumero = liberacao.numero;
+    const QByteArray linha = linhaDaLiberacao(liberacao);
+    // In memory at once: the release goes out whatever the file says.
     m_abertas[liberacao.numero] = std::move(liberacao);
-    if (m_linhaRecusada)
-        m_faltaNoArquivo = true;
-    else if (m_faltaNoArquivo && compactar())
-        m_faltaNoArquivo = false;
+    m_linhaRecusada = !mudar({ m_ultimoNumero, Mudanca::Registro, linha, {}, false });
     return m_ultimoNumero;
 }
 
 bool DiarioLiberacoes::concluir(qint64 numero)
 {
-    if (m_abertas.erase(numero) == 0 && m_passadas.erase(numero) == 0)
-        return true;
-    return escreverConcluida(numero);
-}
-
-bool DiarioLiberacoes::escreverConcluida(qint64 numero)
-{
-    if (m_abertas.empty() && m_passadas.empty()) {
-        // Nothing open: the file goes, so that it never grows.
-        m_anexo->remover();
-        m_concluidasNoArquivo = 0;
-        return true;
-    }
-    if (!escrever(linhaDeNumero(ChaveLiberacaoConcluida, numero)))
-        return false;
-    // Written anew now and then; a file that refuses it keeps its lines,
-    // which say the same.
-    if (++m_concluidasNoArquivo >= ConcluidasPorCompactacao && !compactar())
-        m_erro.clear();
-    return true;
+    if ((m_abertas.count(numero) == 0 && m_passadas.count(numero) == 0) || concluindo(numero))
+        return !concluindo(numero) || escreverPendentes();
+    return mudar(
+        { numero, Mudanca::Conclusao, linhaDeNumero(ChaveLiberacaoConcluida, numero), {}, false });
 }
 
 bool DiarioLiberacoes::concluirComPassagem(qint64 numero)
 {
-    const auto l = m_abertas.find(numero);
-    if (l == m_abertas.end())
-        return true;
-    if (!l->second.abertura.isValid())
+    if (m_abertas.count(numero) == 0 || concluindo(numero))
+        return !concluindo(numero) || escreverPendentes();
+    // An opening that waits for the file goes in before this mark.
+    if (!comoSera(numero)->abertura.isValid())
         return concluir(numero);
-    m_passadas[numero] = l->second;
-    m_abertas.erase(l);
-    if (!escrever(linhaDeNumero(ChavePassagemGravada, numero)))
-        return false;
-    // Written anew now and then; a file that refuses it keeps its lines,
-    // which say the same.
-    if (++m_concluidasNoArquivo >= ConcluidasPorCompactacao && !compactar())
-        m_erro.clear();
-    return true;
+    return mudar(
+        { numero, Mudanca::Conclusao, linhaDeNumero(ChavePassagemGravada, numero), {}, true });
 }
 
 bool DiarioLiberacoes::marcarAbertura(
@@ -351,11 +434,16 @@ bool DiarioLiberacoes::marcarAbertura(
     const auto l = m_abertas.find(numero);
     if (l == m_abertas.end() || l->second.abertura.isValid())
         return true;
-    l->second.abertura = abertura;
-    l->second.aberturaTerminal = aberturaTerminal.isValid() ? aberturaTerminal : abertura;
-    if (!escrever(linhaDaAbertura(l->second)))
-        return false;
-    return true;
+    Liberacao marcada = l->second;
+    marcada.abertura = abertura;
+    marcada.aberturaTerminal = aberturaTerminal.isValid() ? aberturaTerminal : abertura;
+    return mudar({ numero, Mudanca::Abertura, linhaDaAbertura(marcada),
+        [abertura = marcada.abertura, noTerminal = marcada.aberturaTerminal](Liberacao &a) {
+            if (a.abertura.isValid())
+                return;
+            a.abertura = abertura;
+            a.aberturaTerminal = noTerminal;
+        } });
 }
 
 bool DiarioLiberacoes::marcarBilhete(qint64 numero, const QDateTime &momento)
@@ -363,14 +451,12 @@ bool DiarioLiberacoes::marcarBilhete(qint64 numero, const QDateTime &momento)
     const auto l = m_abertas.find(numero);
     if (l == m_abertas.end() || l->second.momentoBilhete.isValid() || !momento.isValid())
         return true;
-    // Set only once the line is in the file: a refused line leaves the
-    // release unmarked, and the next call tries again.
     Liberacao marcada = l->second;
     marcada.momentoBilhete = momento;
-    if (!escrever(linhaDoBilhete(marcada)))
-        return false;
-    l->second = std::move(marcada);
-    return true;
+    return mudar({ numero, Mudanca::Bilhete, linhaDoBilhete(marcada), [momento](Liberacao &a) {
+                      if (!a.momentoBilhete.isValid())
+                          a.momentoBilhete = momento;
+                  } });
 }
 
 bool DiarioLiberacoes::marcarResposta(qint64 numero, Liberacao::Resposta resposta)
@@ -379,10 +465,30 @@ bool DiarioLiberacoes::marcarResposta(qint64 numero, Liberacao::Resposta respost
     if (l == m_abertas.end() || l->second.resposta != Liberacao::Resposta::Nenhuma
         || resposta == Liberacao::Resposta::Nenhuma)
         return true;
-    l->second.resposta = resposta;
-    if (!escrever(linhaDaResposta(l->second)))
-        return false;
-    return true;
+    Liberacao marcada = l->second;
+    marcada.resposta = resposta;
+    return mudar({ numero, Mudanca::Resposta, linhaDaResposta(marcada), [resposta](Liberacao &a) {
+                      if (a.resposta == Liberacao::Resposta::Nenhuma)
+                          a.resposta = resposta;
+                  } });
+}
+
+bool DiarioLiberacoes::marcarExportacao(
+    qint64 numero, const QString &arquivo, qint64 posicao, const QByteArray &linha)
+{
+    const auto l = m_abertas.find(numero);
+    if (l == m_abertas.end())
+        return true;
+    Liberacao marcada = l->second;
+    marcada.exportacaoArquivo = arquivo;
+    marcada.exportacaoPosicao = posicao;
+    marcada.exportacaoLinha = linha;
+    return mudar({ numero, Mudanca::Exportacao, linhaDaExportacao(marcada),
+        [arquivo, posicao, linha](Liberacao &a) {
+            a.exportacaoArquivo = arquivo;
+            a.exportacaoPosicao = posicao;
+            a.exportacaoLinha = linha;
+        } });
 }
 
 bool DiarioLiberacoes::compactar()
@@ -398,6 +504,8 @@ bool DiarioLiberacoes::compactar()
         return false;
     }
     m_concluidasNoArquivo = 0;
+    // The releases whose own line waited are in the file now.
+    std::erase_if(m_pendentes, [](const Pendente &p) { return p.mudanca == Mudanca::Registro; });
     return true;
 }
 
@@ -409,7 +517,7 @@ std::optional<Liberacao> DiarioLiberacoes::daPassagem(
     for (auto it = m_abertas.rbegin(); it != m_abertas.rend(); ++it) {
         const Liberacao &l = it->second;
         if (l.numZarvo == numZarvo && l.tipo == tipo && (porta == 0 || l.porta == porta)
-            && l.cobre(momento))
+            && l.cobre(momento) && !concluindo(l.numero))
             return l;
     }
     return std::nullopt;

@@ -2,10 +2,13 @@
 
 #include "motor/PrazoLeitura.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
 
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -98,6 +101,14 @@ public:
         QDateTime abertura;
         QDateTime aberturaTerminal;
         Resposta resposta = Resposta::Nenhuma;
+        // The export line of its passage, noted before it is appended: the
+        // export file, its size before the line, and the line's bytes. A run
+        // that comes to the release again finds the line there, from that
+        // size on, or knows it was never written. Empty: none noted.
+        QString exportacaoArquivo;
+        qint64 exportacaoPosicao = -1;
+        QByteArray exportacaoLinha;
+        bool exportacaoNotada() const { return exportacaoPosicao >= 0; }
 
         // The terminal had the release: it acknowledged it, or the run that
         // sent it ended before any answer (the frame had gone out). A door
@@ -129,17 +140,24 @@ public:
     // file is there and cannot be read.
     [[nodiscard]] bool carregar();
 
+    // Every change below is written to the file first and made in memory
+    // only once the file took its line. A line the file refuses leaves
+    // memory as it was (the call answers false, erro() says why) and waits
+    // to go in, in order, with the next line the file takes (or
+    // escreverPendentes): its change is made then. A change of a kind that
+    // waits already for the release is not asked twice.
+
     // Keeps the release (its number given, and its identity when it has
     // none) and returns its number. Kept in memory whether or not the file
-    // takes its line: the run settles it by what it hears, and only a start
-    // after a kill needs the line. One the file refused (linhaRecusada(),
-    // erro()) is written, with every open release, at the first release
-    // whose line the file takes again.
+    // takes its line: it goes out all the same, and the run settles it by
+    // what it hears. One the file refused (linhaRecusada(), erro(),
+    // noArquivo() false) is written with the next line the file takes.
     [[nodiscard]] qint64 registrar(Liberacao liberacao);
     // The file refused the last release's line.
     bool linhaRecusada() const { return m_linhaRecusada; }
-    // The release had no passage, or its time is long past. False (erro())
-    // when the mark could not be written; the release is settled in memory.
+    // The release's own line is in the file: a start after a kill knows it.
+    bool noArquivo(qint64 numero) const;
+    // The release had no passage, or its time is long past.
     bool concluir(qint64 numero);
     // The release's passage is stored. One whose opening the terminal
     // reported (marcarAbertura) is kept as passed until its time is long
@@ -147,21 +165,34 @@ public:
     // leaves it to be reported again to the next run, which must know it for
     // the passage already stored, not a forced door.
     bool concluirComPassagem(qint64 numero);
+    // A settlement of the release waits for the file: the run has settled
+    // it, and no opening is its any more.
+    bool concluindo(qint64 numero) const;
     // The terminal reported the release's opening: noted, so that a run
-    // that ends before it stores the passage leaves it to the next. False
-    // (erro()) when it could not be written; this run knows it all the same.
+    // that ends before it stores the passage leaves it to the next. The
+    // first opening noted stands.
     bool marcarAbertura(
         qint64 numero, const QDateTime &abertura, const QDateTime &aberturaTerminal = {});
     // The release's passage is about to be written (or kept) as a row of
     // that moment: noted before the row, so that a run that ends after the
     // row leaves its moment to the next. The first moment written stands.
-    // False (erro()) when it could not be written: nothing is noted then,
-    // in memory either, and the next call tries again.
     bool marcarBilhete(qint64 numero, const QDateTime &momento);
     // What the terminal's library said of the open release's command; the
-    // first word stands. False (erro()) when it could not be written; this
-    // run knows it all the same.
+    // first word stands.
     bool marcarResposta(qint64 numero, Liberacao::Resposta resposta);
+    // The export line of the release's passage is about to be appended to
+    // the file at that size: noted before the line (the latest stands).
+    bool marcarExportacao(
+        qint64 numero, const QString &arquivo, qint64 posicao, const QByteArray &linha);
+    // The lines the file refused, written now if it takes them, oldest
+    // first; false while it refuses them.
+    bool escreverPendentes();
+    // Lines wait for the file.
+    bool temPendentes() const { return !m_pendentes.empty(); }
+    // The open release as it will be once its marks that wait for the file
+    // are in (what this run has heard of it: its opening, its row's
+    // moment); nullopt when it is not open.
+    std::optional<Liberacao> comoSera(qint64 numero) const;
 
     const std::map<qint64, Liberacao> &abertas() const { return m_abertas; }
     // The releases whose passage is stored from a reported opening, kept for
@@ -191,20 +222,38 @@ public:
     void sincronizar();
 
 private:
+    enum class Mudanca { Registro, Resposta, Abertura, Bilhete, Exportacao, Conclusao };
+    struct Pendente
+    {
+        qint64 numero = 0;
+        Mudanca mudanca = Mudanca::Registro;
+        QByteArray linha;
+        // A mark: made on the open release once the line is in (a release
+        // that is gone by then takes none).
+        std::function<void(Liberacao &)> marcar;
+        bool comPassagem = false; // a settlement: with its passage (concluirComPassagem)
+    };
+    bool pendente(qint64 numero, Mudanca mudanca) const;
+    // The change's line behind those that wait, then every waiting line the
+    // file takes; true once this change's line is in and made in memory.
+    bool mudar(Pendente mudanca);
+    // The change of a line the file took, made in memory.
+    void aplicar(const Pendente &feito);
+    // The settlement of the last release is the file's removal instead of
+    // a line: true when the file went.
+    bool removerNoFim(const Pendente &p);
+    // The file written anew with what memory holds, which takes less room
+    // than the lines it held: the releases whose own line waited are in it
+    // then.
     [[nodiscard]] bool compactar();
-    bool escreverConcluida(qint64 numero);
-    // Appends the line; a file that refuses it (its size limit reached, its
-    // disk full) is written anew with the open releases first, which takes
-    // less room than the lines it held, and the line tried again.
-    [[nodiscard]] bool escrever(const QByteArray &linha);
 
     QString m_arquivo;
     std::unique_ptr<ArquivoAnexo> m_anexo;
     std::map<qint64, Liberacao> m_abertas;
     std::map<qint64, Liberacao> m_passadas;
+    std::deque<Pendente> m_pendentes;
     qint64 m_ultimoNumero = 0;
     bool m_linhaRecusada = false;
-    bool m_faltaNoArquivo = false; // an open release's line is not in the file
     int m_concluidasNoArquivo = 0;
     QString m_erro;
 };

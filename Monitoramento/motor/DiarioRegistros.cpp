@@ -252,15 +252,16 @@ bool DiarioRegistros::concluirPrimeiro()
         }
         m_pendentes.pop_front();
         descarregarMemoria();
+        // Written anew without the row: a file left in place holds no row.
         if (m_pendentes.empty())
-            m_anexo->remover();
+            (void)m_anexo->remover();
         return true;
     }
     m_pendentes.pop_front();
     // Nothing pending: the file goes, so that it never grows past an
     // outage. Should removing it fail, its lines still say all is stored.
     if (m_pendentes.empty())
-        m_anexo->remover();
+        (void)m_anexo->remover();
     return true;
 }
 

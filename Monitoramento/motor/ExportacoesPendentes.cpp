@@ -35,9 +35,3 @@ std::optional<QString> ExportacoesPendentes::Alcancada()
     return QStringLiteral("Automatic export: the %1 export lines that waited are written.")
         .arg(m_escritas);
 }
-
-qsizetype ExportacoesPendentes::SemLiberacao() const
-{
-    return qsizetype(std::count_if(
-        m_fila.begin(), m_fila.end(), [](const Pendente &p) { return p.liberacao == 0; }));
-}

@@ -17,7 +17,8 @@
 //
 // Memory holds the lines only for this run: each one's release stays open
 // in the station's journal of releases until its line is written, and the
-// next start writes the line of every release left so (a kill, a stop).
+// next start writes the line of every release left so (a kill, a stop)
+// whose own line the journal's file took; the others are lost with the run.
 //
 // The operator hears once that lines wait, and once that they are written.
 class ExportacoesPendentes
@@ -52,9 +53,8 @@ public:
     // The operator's words when the lines that waited are all written,
     // once per stretch.
     std::optional<QString> Alcancada();
-    // The lines that will be lost when the run ends now: those without a
-    // release journaled for the next start.
-    qsizetype SemLiberacao() const;
+    // The lines that wait, oldest first.
+    const std::deque<Pendente> &Fila() const { return m_fila; }
 
 private:
     std::deque<Pendente> m_fila;

@@ -1,9 +1,11 @@
 #include "motor/GravadorRegistros.h"
 
+#include "ArquivosMonitor.h"
 #include "CSecurityPolicy.h"
 #include "ProgramFolder.h"
 #include "Transacao.h"
 #include "motor/ArquivoAnexo.h"
+#include "motor/CExportaBilhete.h"
 #include "motor/ComunsPassos.h"
 #include "motor/ContextoMotor.h"
 #include "motor/EventosZarvo.h"
@@ -11,6 +13,8 @@
 #include "terminal/CZarvo.h"
 #include "terminal/IPessoaOnline.h"
 #include "transport/RelogioZarvo.h"
+
+#include <modInternacional.h>
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -23,6 +27,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <utility>
 
 #include <cerrno>
 
@@ -107,10 +112,14 @@ qint64 limiteTamanhoArquivo()
     return qint64(limite.rlim_cur);
 }
 
+} // namespace
+
 // Why a journal's file refuses lines, in the operator's words: a size limit
-// names the limit (no free space clears it), anything else its reason and
-// the room its folder has (it is no full disk).
-QString razaoDoDiario(int codigo, const QString &erro, const QString &arquivo)
+// names the limit (no free space clears it), an input/output error the
+// disk, anything else its reason and the room its folder has (it is no full
+// disk).
+
+QString GravadorRegistros::RazaoFalhaDiario(int codigo, const QString &erro, const QString &arquivo)
 {
     const qint64 livres = [&] {
         struct statvfs s
@@ -132,8 +141,14 @@ QString razaoDoDiario(int codigo, const QString &erro, const QString &arquivo)
                             : QStringLiteral("%1 bytes").arg(limite),
                 folga);
     }
+    if (codigo == EIO)
+        return QStringLiteral("its disk failed the write (%1: a failing disk, or its cable or "
+                              "controller; the kernel's log, dmesg, names it)%2")
+            .arg(erro, folga);
     return erro + folga;
 }
+
+namespace {
 
 Registro registroDoBilhete(const modBilhetes::LinhaBilhete &linha, bool limparPendentes)
 {
@@ -176,13 +191,13 @@ QString GravadorRegistros::ArquivoDiarioAnterior() const
     const platform::database::Conexao &conexao = m_contexto.Conexao();
     if (conexao.motor() != platform::database::Motor::SQLite)
         return {};
-    return platform::database::ParametrosConexao::arquivoSQLite(conexao.parametros().local)
-        + QStringLiteral("-pendentes");
+    return ArquivosMonitor::DiarioRegistrosAnterior(
+        platform::database::ParametrosConexao::arquivoSQLite(conexao.parametros().local));
 }
 
 QString GravadorRegistros::PastaDiario()
 {
-    const QString pasta = qEnvironmentVariable("PORTARIS_JOURNAL_FOLDER");
+    const QString pasta = qEnvironmentVariable(ArquivosMonitor::kVariavelPastaDiarios);
     if (pasta.isEmpty())
         return {};
     const QFileInfo info(pasta);
@@ -202,19 +217,19 @@ QString GravadorRegistros::ArquivoDiario() const
     // A folder of its own (another disk): one file per database and
     // station, for stations may share that folder too.
     if (const QString pasta = PastaDiario(); !pasta.isEmpty())
-        return pasta + QStringLiteral("/RegistrosPendentes-") + paraNomeDeArquivo(p.local)
-            + QLatin1Char('-') + paraNomeDeArquivo(p.banco) + QLatin1Char('-') + IdentidadeEstacao()
-            + QStringLiteral(".diario");
+        return pasta + u'/'
+            + ArquivosMonitor::NomeDiarioRegistros(
+                { paraNomeDeArquivo(p.local), paraNomeDeArquivo(p.banco), IdentidadeEstacao() });
     // Beside the file every station opens, each station keeps a journal of
     // its own: one shared would let a station store the rows another is
     // storing at the same moment.
     if (conexao.motor() == platform::database::Motor::SQLite)
-        return ArquivoDiarioAnterior() + QLatin1Char('-') + IdentidadeEstacao();
+        return ArquivosMonitor::DiarioRegistros(
+            platform::database::ParametrosConexao::arquivoSQLite(p.local), IdentidadeEstacao());
     // A server's database has no folder of this station beside it: the
     // station keeps its rows in its own folder, one file per database.
-    return platform::ProgramFolder::filePath(QStringLiteral("RegistrosPendentes-")
-        + paraNomeDeArquivo(p.local) + QLatin1Char('-') + paraNomeDeArquivo(p.banco)
-        + QStringLiteral(".diario"));
+    return platform::ProgramFolder::filePath(ArquivosMonitor::NomeDiarioRegistros(
+        { paraNomeDeArquivo(p.local), paraNomeDeArquivo(p.banco) }));
 }
 
 QString GravadorRegistros::ArquivoLiberacoes() const
@@ -223,12 +238,12 @@ QString GravadorRegistros::ArquivoLiberacoes() const
     const platform::database::ParametrosConexao &p = conexao.parametros();
     const QString pasta = PastaDiario();
     if (pasta.isEmpty() && conexao.motor() == platform::database::Motor::SQLite)
-        return platform::database::ParametrosConexao::arquivoSQLite(p.local)
-            + QStringLiteral("-liberacoes-") + IdentidadeEstacao();
-    const QString nome = QStringLiteral("LiberacoesPendentes-") + paraNomeDeArquivo(p.local)
-        + QLatin1Char('-') + paraNomeDeArquivo(p.banco)
-        + (pasta.isEmpty() ? QString() : QLatin1Char('-') + IdentidadeEstacao())
-        + QStringLiteral(".diario");
+        return ArquivosMonitor::DiarioLiberacoes(
+            platform::database::ParametrosConexao::arquivoSQLite(p.local), IdentidadeEstacao());
+    QStringList partes = { paraNomeDeArquivo(p.local), paraNomeDeArquivo(p.banco) };
+    if (!pasta.isEmpty())
+        partes << IdentidadeEstacao();
+    const QString nome = ArquivosMonitor::NomeDiarioLiberacoes(partes);
     return pasta.isEmpty() ? platform::ProgramFolder::filePath(nome)
                            : pasta + QLatin1Char('/') + nome;
 }
@@ -292,13 +307,19 @@ std::vector<DiarioRegistros::Registro> GravadorRegistros::PassagensGuardadas(qin
     // A release's passage waits for its export (stored, or kept above) or
     // for the step that writes it; only the latter is in neither place.
     std::set<qint64> escritas(m_exportacaoAdiada.begin(), m_exportacaoAdiada.end());
-    for (const auto &[zarvo, numero] : m_aExportar)
-        escritas.insert(numero);
-    for (const auto &[numero, l] : m_liberacoes->abertas()) {
+    for (const auto &[zarvo, v] : m_voos)
+        if (v.aExportar != 0)
+            escritas.insert(v.aExportar);
+    for (const auto &[numero, noDiario] : m_liberacoes->abertas()) {
+        // As this run heard it, its marks that wait for the file included.
+        const Liberacao l = m_liberacoes->comoSera(numero).value_or(noDiario);
         // A release to a door that stood open had its passage as it went
         // out, when the terminal had it.
         const bool passou = l.abertura.isValid() || (l.portaAberta && l.chegouAoTerminal());
-        if (l.codPessoa != codPessoa || !passou || escritas.count(numero) > 0)
+        // One the run settled (its mark waiting for the journal's file) has
+        // its row stored or kept above, or no passage.
+        if (l.codPessoa != codPessoa || !passou || escritas.count(numero) > 0
+            || m_liberacoes->concluindo(numero))
             continue;
         Registro passagem;
         // The row's moment when a run noted it; else on the terminal's clock,
@@ -400,15 +421,12 @@ void GravadorRegistros::RegistrarLiberacao(
     concluirExportada(zarvo.Configuracao().Numero);
     if (!gravarPassagemInterrompida(zarvo.Configuracao().Numero))
         concluirEmCurso(zarvo.Configuracao().Numero);
-    m_respostaAguardada.erase(zarvo.Configuracao().Numero);
-    m_identidadeDoAcesso.erase(zarvo.Configuracao().Numero);
-    // An identity given to the allowed access is this release's only.
-    QString anunciada;
-    if (const auto it = m_identidadeAnunciada.find(zarvo.Configuracao().Numero);
-        it != m_identidadeAnunciada.end()) {
-        anunciada = it->second;
-        m_identidadeAnunciada.erase(it);
-    }
+    // The terminal's access begins again: an identity given to the
+    // allowed access is this release's only.
+    VooZarvo &v = voo(zarvo.Configuracao().Numero);
+    v.respostaDe = 0;
+    v.identidade.clear();
+    const QString anunciada = std::exchange(v.anunciada, QString());
     const std::shared_ptr<IPessoaOnline> pessoa = modBilhetes::PessoaDoLeitor(zarvo);
     if (!pessoa)
         return;
@@ -443,7 +461,7 @@ void GravadorRegistros::RegistrarLiberacao(
     // line: a step tried again on the same opening finds its row by it. The
     // one its allowed access named in the trace, if any.
     l.identidade = anunciada.isEmpty() ? QUuid::createUuid().toString(QUuid::Id128) : anunciada;
-    m_identidadeDoAcesso[zarvo.Configuracao().Numero] = l.identidade;
+    v.identidade = l.identidade;
     const qint64 numero = liberacoes().registrar(std::move(l));
     // Its line took the journal's room, or found none; or, the disk told
     // full, went in with the room taken back.
@@ -454,53 +472,62 @@ void GravadorRegistros::RegistrarLiberacao(
         qCWarning(lcGravador).noquote()
             << "the release" << numero << "at terminal" << zarvo.Configuracao().Numero
             << "goes out without its journal line (this run keeps it):" << liberacoes().erro();
-    m_liberacaoEmCurso[zarvo.Configuracao().Numero] = numero;
+    v.emCurso = numero;
+    m_tickLiberacao[numero] = m_contexto.Relogio().tick();
     ponto(PontoPassagem::LiberacaoRegistrada);
+}
+
+qint64 GravadorRegistros::decorridoMs(
+    qint64 numero, const Liberacao &liberacao, const QDateTime &agora) const
+{
+    const auto it = m_tickLiberacao.find(numero);
+    return it != m_tickLiberacao.end() ? m_contexto.Relogio().tick() - it->second
+                                       : liberacao.momento.msecsTo(agora);
 }
 
 QString GravadorRegistros::AnunciarLiberacao(quint8 numZarvo)
 {
-    QString &identidade = m_identidadeAnunciada[numZarvo];
+    QString &identidade = voo(numZarvo).anunciada;
     identidade = QUuid::createUuid().toString(QUuid::Id128);
     return identidade;
 }
 
 QString GravadorRegistros::IdentidadeDoAcesso(quint8 numZarvo) const
 {
-    const auto it = m_identidadeDoAcesso.find(numZarvo);
-    return it == m_identidadeDoAcesso.end() ? QString() : it->second;
+    const auto it = m_voos.find(numZarvo);
+    return it == m_voos.end() ? QString() : it->second.identidade;
 }
 
 void GravadorRegistros::LiberacaoEnviada(quint8 numZarvo, quint8 comando, bool respostaAdiante)
 {
-    const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
-    if (emCurso == m_liberacaoEmCurso.end())
+    VooZarvo &v = voo(numZarvo);
+    if (v.emCurso == 0)
         return;
-    if (respostaAdiante) {
-        m_respostaAguardada[numZarvo] = { emCurso->second, comando };
+    v.respostaDe = respostaAdiante ? v.emCurso : 0;
+    v.comando = comando;
+    if (respostaAdiante)
         return;
-    }
-    m_respostaAguardada.erase(numZarvo);
-    if (!liberacoes().marcarResposta(emCurso->second, Liberacao::Resposta::Confirmada))
-        qCWarning(lcGravador).noquote() << "the acknowledgement of the release" << emCurso->second
-                                        << "is not noted:" << liberacoes().erro();
+    if (!liberacoes().marcarResposta(v.emCurso, Liberacao::Resposta::Confirmada))
+        qCWarning(lcGravador).noquote()
+            << "the acknowledgement of the release" << v.emCurso
+            << "is noted once the journal takes its line, refused now:" << liberacoes().erro();
     ponto(PontoPassagem::LiberacaoEnviada);
 }
 
 void GravadorRegistros::RespostaDaLiberacao(
     quint8 numZarvo, std::optional<quint8> comando, Liberacao::Resposta resposta)
 {
-    const auto aguardada = m_respostaAguardada.find(numZarvo);
-    if (aguardada == m_respostaAguardada.end() || (comando && *comando != aguardada->second.second))
+    VooZarvo &v = voo(numZarvo);
+    if (v.respostaDe == 0 || (comando && *comando != v.comando))
         return;
-    const qint64 numero = aguardada->second.first;
-    m_respostaAguardada.erase(aguardada);
+    const qint64 numero = std::exchange(v.respostaDe, 0);
     if (resposta != Liberacao::Resposta::Confirmada)
         qCInfo(lcGravador).noquote() << LinhasRastro::LiberacaoNaoConfirmada(
             numero, numZarvo, QLatin1String(textoDaResposta(resposta)));
     if (!liberacoes().marcarResposta(numero, resposta))
         qCWarning(lcGravador).noquote()
-            << "the answer to the release" << numero << "is not noted:" << liberacoes().erro();
+            << "the answer to the release" << numero
+            << "is noted once the journal takes its line, refused now:" << liberacoes().erro();
     ponto(PontoPassagem::LiberacaoEnviada);
 }
 
@@ -508,29 +535,22 @@ void GravadorRegistros::semPassagemNaoRecebida(const Liberacao &l)
 {
     qCInfo(lcGravador).noquote() << LinhasRastro::SemSensorSemPassagem(
         l.numero, l.numZarvo, QLatin1String(textoDaResposta(l.resposta)));
-    for (auto it = m_liberacaoEmCurso.begin(); it != m_liberacaoEmCurso.end(); ++it) {
-        if (it->second == l.numero) {
-            m_liberacaoEmCurso.erase(it);
-            break;
-        }
-    }
+    deixarDeEstarEmCurso(l.numero);
     if (!liberacoes().concluir(l.numero))
         qCWarning(lcGravador).noquote()
             << "the release" << l.numero
-            << "is settled, its mark not written:" << liberacoes().erro();
+            << "is settled once its mark, refused now, is written:" << liberacoes().erro();
 }
 
 void GravadorRegistros::concluirEmCurso(quint8 numZarvo, bool comPassagem)
 {
-    const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
-    if (emCurso == m_liberacaoEmCurso.end())
+    const qint64 numero = std::exchange(voo(numZarvo).emCurso, 0);
+    if (numero == 0)
         return;
-    const qint64 numero = emCurso->second;
-    m_liberacaoEmCurso.erase(emCurso);
     if (!(comPassagem ? liberacoes().concluirComPassagem(numero) : liberacoes().concluir(numero)))
         qCWarning(lcGravador).noquote()
             << "the release" << numero << "of terminal" << numZarvo
-            << "is settled, its mark not written:" << liberacoes().erro();
+            << "is settled once its mark, refused now, is written:" << liberacoes().erro();
 }
 
 bool GravadorRegistros::gravarPassagemInterrompida(quint8 numZarvo)
@@ -539,13 +559,15 @@ bool GravadorRegistros::gravarPassagemInterrompida(quint8 numZarvo)
     // and a run that reaches its state 40 records the passage: one still
     // under way when the terminal waits for a card, or when its next release
     // goes, went out and lost the rest of its access.
-    const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
-    if (emCurso == m_liberacaoEmCurso.end())
+    const qint64 emCurso = emCursoDe(numZarvo);
+    if (emCurso == 0)
         return false;
-    const auto aberta = liberacoes().abertas().find(emCurso->second);
-    if (aberta == liberacoes().abertas().end() || aberta->second.tipo != Liberacao::Tipo::Porta)
+    // As this run heard it: an opening whose mark waits for the journal's
+    // file is its all the same.
+    const std::optional<Liberacao> aberta = liberacoes().comoSera(emCurso);
+    if (!aberta || aberta->tipo != Liberacao::Tipo::Porta)
         return false;
-    const Liberacao l = aberta->second;
+    const Liberacao l = *aberta;
     if (!l.semAbertura()) {
         // Its door's opening was heard in its window and noted for it, and
         // its access ended before the step that reads the opening wrote
@@ -578,14 +600,15 @@ void GravadorRegistros::ConcluirLiberacao(quint8 numZarvo)
 {
     concluirExportada(numZarvo);
     concluirEmCurso(numZarvo);
-    m_identidadeDoAcesso.erase(numZarvo);
+    voo(numZarvo).identidade.clear();
 }
 
 void GravadorRegistros::DeixarLiberacao(quint8 numZarvo)
 {
     concluirExportada(numZarvo);
-    m_liberacaoEmCurso.erase(numZarvo);
-    m_identidadeDoAcesso.erase(numZarvo);
+    VooZarvo &v = voo(numZarvo);
+    v.emCurso = 0;
+    v.identidade.clear();
 }
 
 void GravadorRegistros::DefinirAoGravarPassagem(const void *dono, AoGravarPassagem funcao)
@@ -609,15 +632,14 @@ void GravadorRegistros::CarregarLiberacoes()
 
 void GravadorRegistros::aguardarExportacao(quint8 numZarvo, const QDateTime &momento)
 {
-    const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
-    if (!m_aoGravarPassagem || emCurso == m_liberacaoEmCurso.end()) {
+    if (!m_aoGravarPassagem || emCursoDe(numZarvo) == 0) {
         concluirEmCurso(numZarvo, true);
         return;
     }
     concluirExportada(numZarvo);
-    const qint64 numero = emCurso->second;
-    m_liberacaoEmCurso.erase(emCurso);
-    m_aExportar[numZarvo] = numero;
+    VooZarvo &v = voo(numZarvo);
+    const qint64 numero = std::exchange(v.emCurso, 0);
+    v.aExportar = numero;
     // A run killed before the export leaves the release open: the next
     // start finds the passage of a release whose door opened or turnstile
     // turned, or that has no sensor, stored (or kept in the journal) and
@@ -629,32 +651,31 @@ void GravadorRegistros::aguardarExportacao(quint8 numZarvo, const QDateTime &mom
         && !l->second.abertura.isValid() && momento.isValid()
         && !liberacoes().marcarAbertura(numero, momento, momento))
         qCWarning(lcGravador).noquote()
-            << "the passage of the release" << numero << "is not noted:" << liberacoes().erro();
+            << "the passage of the release" << numero
+            << "is noted once the journal takes its line, refused now:" << liberacoes().erro();
 }
 
 std::optional<LinhasRastro::DestinoPassagem> GravadorRegistros::DestinoDaPassagem(
     quint8 numZarvo) const
 {
-    const auto it = m_destinoPassagem.find(numZarvo);
-    if (it == m_destinoPassagem.end())
+    const auto it = m_voos.find(numZarvo);
+    if (it == m_voos.end())
         return std::nullopt;
-    return it->second;
+    return it->second.destino;
 }
 
 void GravadorRegistros::PassagemExportada(quint8 numZarvo)
 {
-    if (m_aExportar.contains(numZarvo))
+    if (LiberacaoAExportar(numZarvo) != 0)
         ponto(PontoPassagem::Exportada);
     concluirExportada(numZarvo);
 }
 
 qint64 GravadorRegistros::ExportacaoAdiada(quint8 numZarvo)
 {
-    const auto it = m_aExportar.find(numZarvo);
-    if (it == m_aExportar.end())
+    const qint64 numero = std::exchange(voo(numZarvo).aExportar, 0);
+    if (numero == 0)
         return 0;
-    const qint64 numero = it->second;
-    m_aExportar.erase(it);
     // The opening or turn was noted at the record's moment when the row was
     // stored (aguardarExportacao); a door without a sensor keeps its own.
     adiarExportacao(numero, {});
@@ -668,7 +689,7 @@ void GravadorRegistros::ExportacaoFeita(qint64 numero)
     if (!liberacoes().concluirComPassagem(numero))
         qCWarning(lcGravador).noquote()
             << "the release" << numero
-            << "is settled, its mark not written:" << liberacoes().erro();
+            << "is settled once its mark, refused now, is written:" << liberacoes().erro();
 }
 
 void GravadorRegistros::adiarExportacao(qint64 numero, const QDateTime &momento)
@@ -683,7 +704,8 @@ void GravadorRegistros::adiarExportacao(qint64 numero, const QDateTime &momento)
     if (!l->second.semAbertura() && momento.isValid()
         && !liberacoes().marcarAbertura(numero, momento, momento))
         qCWarning(lcGravador).noquote()
-            << "the passage of the release" << numero << "is not noted:" << liberacoes().erro();
+            << "the passage of the release" << numero
+            << "is noted once the journal takes its line, refused now:" << liberacoes().erro();
     // Said for the first of a stretch only: on a busy site lines wait by
     // the hundred behind it.
     const bool primeira = m_exportacaoAdiada.empty();
@@ -698,15 +720,13 @@ void GravadorRegistros::adiarExportacao(qint64 numero, const QDateTime &momento)
 
 void GravadorRegistros::concluirExportada(quint8 numZarvo)
 {
-    const auto it = m_aExportar.find(numZarvo);
-    if (it == m_aExportar.end())
+    const qint64 numero = std::exchange(voo(numZarvo).aExportar, 0);
+    if (numero == 0)
         return;
-    const qint64 numero = it->second;
-    m_aExportar.erase(it);
     if (!liberacoes().concluirComPassagem(numero))
         qCWarning(lcGravador).noquote()
             << "the release" << numero << "of terminal" << numZarvo
-            << "is settled, its mark not written:" << liberacoes().erro();
+            << "is settled once its mark, refused now, is written:" << liberacoes().erro();
     ponto(PontoPassagem::Concluida);
 }
 
@@ -755,10 +775,10 @@ std::optional<GravadorRegistros::Liberacao> GravadorRegistros::repeticaoAdiada(q
         return a.isValid() && a == b;
     };
     for (auto it = m_exportacaoAdiada.rbegin(); it != m_exportacaoAdiada.rend(); ++it) {
-        const auto aberta = liberacoes().abertas().find(*it);
-        if (aberta == liberacoes().abertas().end())
+        const std::optional<Liberacao> aberta = liberacoes().comoSera(*it);
+        if (!aberta)
             continue;
-        const Liberacao &l = aberta->second;
+        const Liberacao &l = *aberta;
         if (l.numZarvo != numZarvo
             || (tipo == Liberacao::Tipo::Porta) != (l.tipo == Liberacao::Tipo::Porta)
             || (porta != 0 && l.porta != porta))
@@ -793,11 +813,10 @@ void GravadorRegistros::PassagemNaChegada(quint8 numZarvo, Liberacao::Tipo tipo,
     const bool repetida = repeticao(numZarvo, tipo, porta, momento, momentoTerminal).has_value();
     if (!repetida) {
         const auto achada = liberacaoDaAbertura(numZarvo, tipo, porta, momento, momentoTerminal);
-        const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
-        if (!achada && emCurso == m_liberacaoEmCurso.end())
+        const qint64 emCurso = emCursoDe(numZarvo);
+        if (!achada && emCurso == 0)
             anotarSemLiberacao(numZarvo, porta, momento, momentoTerminal);
-        if (!achada
-            || (emCurso != m_liberacaoEmCurso.end() && emCurso->second == achada->first.numero))
+        if (!achada || emCurso == achada->first.numero)
             return;
         const Liberacao &l = achada->first;
         qCInfo(lcGravador).noquote()
@@ -837,10 +856,7 @@ void GravadorRegistros::anotarSemLiberacao(
 
 void GravadorRegistros::GuardarReabertura(const CZarvo &zarvo)
 {
-    const auto emCurso = m_liberacaoEmCurso.find(zarvo.Configuracao().Numero);
-    if (emCurso == m_liberacaoEmCurso.end())
-        return;
-    const auto aberta = liberacoes().abertas().find(emCurso->second);
+    const auto aberta = liberacoes().abertas().find(emCursoDe(zarvo.Configuracao().Numero));
     if (aberta == liberacoes().abertas().end() || aberta->second.tipo != Liberacao::Tipo::Porta)
         return;
     // The card's stamp, on the setting of the clock it was heard under.
@@ -862,16 +878,18 @@ bool GravadorRegistros::AberturaExplicada(quint8 numZarvo, quint8 porta, const Q
 
 QDateTime GravadorRegistros::momentoDoBilhete(qint64 numero, const QDateTime &momento)
 {
-    const auto l = liberacoes().abertas().find(numero);
-    if (l == liberacoes().abertas().end())
+    // A moment noted before, or waiting for the journal's file, stands.
+    const std::optional<Liberacao> l = liberacoes().comoSera(numero);
+    if (!l)
         return momento;
-    if (l->second.momentoBilhete.isValid())
-        return l->second.momentoBilhete;
+    if (l->momentoBilhete.isValid())
+        return l->momentoBilhete;
     // Not noted, it is said, and the row still carries its release's
     // identity: whichever road comes to the release finds it by that.
     if (!liberacoes().marcarBilhete(numero, momento))
-        qCWarning(lcGravador).noquote() << "the moment of the passage of the release" << numero
-                                        << "is not noted:" << liberacoes().erro();
+        qCWarning(lcGravador).noquote()
+            << "the moment of the passage of the release" << numero
+            << "is noted once the journal takes its line, refused now:" << liberacoes().erro();
     return momento;
 }
 
@@ -927,12 +945,7 @@ void GravadorRegistros::gravarPassagem(const Liberacao &l, const QDateTime &mome
     // the export and the mark below exports it a second time.
     ponto(PontoPassagem::BilheteGravado);
     const bool feita = !m_aoGravarPassagem || m_aoGravarPassagem({ l, momento, guardada });
-    for (auto it = m_liberacaoEmCurso.begin(); it != m_liberacaoEmCurso.end(); ++it) {
-        if (it->second == l.numero) {
-            m_liberacaoEmCurso.erase(it);
-            break;
-        }
-    }
+    deixarDeEstarEmCurso(l.numero);
     // The line waits: written later in this run, or by the next start from
     // this release.
     if (!feita) {
@@ -945,7 +958,7 @@ void GravadorRegistros::gravarPassagem(const Liberacao &l, const QDateTime &mome
     if (!liberacoes().concluirComPassagem(l.numero))
         qCWarning(lcGravador).noquote()
             << "the release" << l.numero
-            << "is settled, its mark not written:" << liberacoes().erro();
+            << "is settled once its mark, refused now, is written:" << liberacoes().erro();
     ponto(PontoPassagem::Concluida);
 }
 
@@ -953,10 +966,10 @@ void GravadorRegistros::MarcarAbertura(quint8 numZarvo, Liberacao::Tipo tipo, qu
     const QDateTime &momento, const QDateTime &momentoTerminal)
 {
     concluirExportada(numZarvo);
-    const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
-    if (emCurso == m_liberacaoEmCurso.end())
+    const qint64 emCurso = emCursoDe(numZarvo);
+    if (emCurso == 0)
         return;
-    const auto l = liberacoes().abertas().find(emCurso->second);
+    const auto l = liberacoes().abertas().find(emCurso);
     const qint64 depois = l == liberacoes().abertas().end()
         ? 0
         : l->second.momento.msecsTo(m_contexto.Relogio().agora());
@@ -968,14 +981,14 @@ void GravadorRegistros::MarcarAbertura(quint8 numZarvo, Liberacao::Tipo tipo, qu
         || depois > l->second.janelaMs + MargemVencimentoMs) {
         qCInfo(lcGravador).noquote()
             << "the opening at terminal" << numZarvo << "door" << porta << "at"
-            << momento.toString(Qt::ISODateWithMs) << "is not the release under way"
-            << emCurso->second << (l == liberacoes().abertas().end() ? "(settled)" : "") << depois
-            << "ms after it";
+            << momento.toString(Qt::ISODateWithMs) << "is not the release under way" << emCurso
+            << (l == liberacoes().abertas().end() ? "(settled)" : "") << depois << "ms after it";
         return;
     }
     if (!liberacoes().marcarAbertura(l->first, momento, momentoTerminal))
         qCWarning(lcGravador).noquote()
-            << "the opening of the release" << l->first << "is not noted:" << liberacoes().erro();
+            << "the opening of the release" << l->first
+            << "is noted once the journal takes its line, refused now:" << liberacoes().erro();
     ponto(PontoPassagem::AberturaNotada);
 }
 
@@ -983,48 +996,177 @@ void GravadorRegistros::VencerLiberacoes(quint8 numZarvo, const QDateTime &agora
 {
     concluirExportada(numZarvo);
     DiarioLiberacoes &d = liberacoes();
+    std::erase_if(m_tickLiberacao, [&](const auto &t) {
+        return !d.abertas().contains(t.first) && !d.passadas().contains(t.first);
+    });
     if (d.abertas().empty() && d.passadas().empty())
         return;
     (void)gravarPassagemInterrompida(numZarvo);
-    const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
-    std::vector<qint64> vencidas;
+    const qint64 emCurso = emCursoDe(numZarvo);
+    std::vector<Liberacao> vencidas;
     for (const auto &[numero, l] : d.abertas()) {
-        if (l.numZarvo != numZarvo
-            || (emCurso != m_liberacaoEmCurso.end() && emCurso->second == numero)
-            || m_exportacaoAdiada.contains(numero))
+        if (l.numZarvo != numZarvo || emCurso == numero || m_exportacaoAdiada.contains(numero)
+            || d.concluindo(numero))
             continue;
-        if (l.momento.msecsTo(agora) > l.janelaMs + MargemVencimentoMs)
-            vencidas.push_back(numero);
+        if (decorridoMs(numero, l, agora) > l.janelaMs + MargemVencimentoMs)
+            vencidas.push_back(l);
     }
-    for (const qint64 numero : vencidas) {
-        qCInfo(lcGravador).noquote() << "the release" << numero << "of terminal" << numZarvo
+    for (const Liberacao &l : vencidas) {
+        // Its row tells, whatever the journal noted of it: a run whose marks
+        // the file refused (its opening, its turn) stored the passage all
+        // the same, under the release's identity.
+        const std::optional<QDateTime> gravada = momentoDaLinhaGravada(l);
+        if (!gravada)
+            continue; // asked again at the next look
+        if (gravada->isValid()) {
+            qCInfo(lcGravador).noquote()
+                << "the release" << l.numero << "of terminal" << numZarvo << "has its row at"
+                << gravada->toString(Qt::ISODateWithMs) << "by its identity: its passage";
+            gravarPassagem(l, *gravada);
+            continue;
+        }
+        qCInfo(lcGravador).noquote() << "the release" << l.numero << "of terminal" << numZarvo
                                      << "had no passage: its door did not open in its time";
-        if (!d.concluir(numero))
+        if (!d.concluir(l.numero))
             qCWarning(lcGravador).noquote()
-                << "the release" << numero << "is settled, its mark not written:" << d.erro();
+                << "the release" << l.numero
+                << "is settled once its mark, refused now, is written:" << d.erro();
     }
     // The terminal has had the answer to every report it made meanwhile:
     // the openings of passages stored are not reported again.
     std::vector<qint64> passadas;
     for (const auto &[numero, l] : d.passadas())
-        if (l.numZarvo == numZarvo && l.momento.msecsTo(agora) > l.janelaMs + MargemVencimentoMs)
+        if (l.numZarvo == numZarvo
+            && decorridoMs(numero, l, agora) > l.janelaMs + MargemVencimentoMs
+            && !d.concluindo(numero))
             passadas.push_back(numero);
     for (const qint64 numero : passadas)
         if (!d.concluir(numero))
             qCWarning(lcGravador).noquote()
-                << "the release" << numero << "is settled, its mark not written:" << d.erro();
+                << "the release" << numero
+                << "is settled once its mark, refused now, is written:" << d.erro();
 }
 
 bool GravadorRegistros::LiberacaoDeOutraVez(quint8 numZarvo)
 {
     concluirExportada(numZarvo);
-    const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
+    const qint64 emCurso = emCursoDe(numZarvo);
     for (const auto &[numero, l] : liberacoes().abertas())
-        if (l.numZarvo == numZarvo
-            && (emCurso == m_liberacaoEmCurso.end() || emCurso->second != numero)
-            && !m_exportacaoAdiada.contains(numero))
+        if (l.numZarvo == numZarvo && emCurso != numero && !m_exportacaoAdiada.contains(numero)
+            && !liberacoes().concluindo(numero))
             return true;
     return false;
+}
+
+GravadorRegistros::VooZarvo &GravadorRegistros::voo(quint8 numZarvo)
+{
+    return m_voos[numZarvo];
+}
+
+qint64 GravadorRegistros::emCursoDe(quint8 numZarvo) const
+{
+    const auto it = m_voos.find(numZarvo);
+    return it == m_voos.end() ? 0 : it->second.emCurso;
+}
+
+void GravadorRegistros::deixarDeEstarEmCurso(qint64 numero)
+{
+    for (auto &[zarvo, v] : m_voos)
+        if (v.emCurso == numero)
+            v.emCurso = 0;
+}
+
+const GravadorRegistros::Liberacao *GravadorRegistros::liberacaoDeNumero(qint64 numero)
+{
+    if (numero == 0)
+        return nullptr;
+    const auto l = liberacoes().abertas().find(numero);
+    return l == liberacoes().abertas().end() ? nullptr : &l->second;
+}
+
+QString GravadorRegistros::chaveExportacao(const Liberacao &l)
+{
+    return l.identidade.isEmpty() ? QStringLiteral("#%1").arg(l.numero) : l.identidade;
+}
+
+qint64 GravadorRegistros::LiberacaoAExportar(quint8 numZarvo) const
+{
+    const auto it = m_voos.find(numZarvo);
+    return it == m_voos.end() ? 0 : it->second.aExportar;
+}
+
+bool GravadorRegistros::LinhaExportada(qint64 numero)
+{
+    const Liberacao *l = liberacaoDeNumero(numero);
+    if (!l)
+        return false;
+    if (m_exportadas.contains(chaveExportacao(*l)))
+        return true;
+    if (!l->exportacaoNotada())
+        return false;
+    const std::optional<bool> noArquivo = CExportaBilhete::LinhaNoArquivo(
+        l->exportacaoArquivo, l->exportacaoPosicao, l->exportacaoLinha);
+    if (!noArquivo) {
+        // Taken away by whoever reads it, or shorter than it was: a line
+        // written twice can be told, one never written cannot.
+        qCWarning(lcGravador).noquote()
+            << "the export line of the release" << l->numero << "of terminal" << l->numZarvo
+            << "was noted at byte" << l->exportacaoPosicao << "of" << l->exportacaoArquivo
+            << ", which no longer reaches there: it is written (again)";
+        return false;
+    }
+    if (!*noArquivo)
+        return false;
+    qCInfo(lcGravador).noquote() << "the export line of the release" << l->numero << "of terminal"
+                                 << l->numZarvo << "is in its file already: not written again";
+    m_exportadas.insert(chaveExportacao(*l));
+    return true;
+}
+
+bool GravadorRegistros::AnotarExportacao(
+    qint64 numero, const QString &arquivo, qint64 posicao, const QByteArray &linha)
+{
+    if (!liberacaoDeNumero(numero))
+        return true;
+    if (liberacoes().marcarExportacao(numero, arquivo, posicao, linha))
+        return true;
+    qCWarning(lcGravador).noquote()
+        << "the export line of the release" << numero
+        << "waits: the journal of releases does not take its note:" << liberacoes().erro();
+    return false;
+}
+
+void GravadorRegistros::ExportacaoEscrita(qint64 numero)
+{
+    if (const Liberacao *l = liberacaoDeNumero(numero))
+        m_exportadas.insert(chaveExportacao(*l));
+}
+
+bool GravadorRegistros::LiberacaoNoDiario(qint64 numero)
+{
+    if (liberacoes().temPendentes())
+        (void)liberacoes().escreverPendentes();
+    return liberacaoDeNumero(numero) && liberacoes().noArquivo(numero);
+}
+
+std::optional<QDateTime> GravadorRegistros::momentoDaLinhaGravada(const Liberacao &l)
+{
+    if (l.identidade.isEmpty())
+        return QDateTime();
+    for (const Registro &r : diario().pendentes())
+        if (r.tipo == Registro::Tipo::Bilhete && r.liberacao == l.identidade)
+            return r.dataHora;
+    auto r = m_contexto.Conexao().consultar(
+        QStringLiteral("SELECT DataHora FROM LiberacoesGravadas WHERE Liberacao = ?"),
+        { l.identidade });
+    if (!r.ok()) {
+        qCWarning(lcGravador).noquote() << "whether the release" << l.numero
+                                        << "has its row cannot be told now:" << r.erro().mensagem;
+        return std::nullopt;
+    }
+    if (r.vazio())
+        return QDateTime();
+    return r.dataHora(QStringLiteral("DataHora"));
 }
 
 std::vector<GravadorRegistros::Liberacao> GravadorRegistros::LiberacoesAbertas()
@@ -1154,10 +1296,10 @@ void GravadorRegistros::anunciarFalhaDiario()
             ? QStringLiteral(" (%1): %2. Passages and events go to the database as soon as it "
                              "takes them; until then they wait in memory, and a stop or a "
                              "failure before that loses them.")
-                  .arg(arquivo, razaoDoDiario(registros, diario().erro(), arquivo))
+                  .arg(arquivo, RazaoFalhaDiario(registros, diario().erro(), arquivo))
             : QStringLiteral(" (%1): %2. Releases go out without their line: a passage whose "
                              "row the monitor has not written when it ends is lost.")
-                  .arg(arquivo, razaoDoDiario(liberacoes, m_liberacoes->erro(), arquivo));
+                  .arg(arquivo, RazaoFalhaDiario(liberacoes, m_liberacoes->erro(), arquivo));
         qCCritical(lcGravador).noquote() << texto;
     } else {
         texto += QStringLiteral(": cleared; its file takes lines again.");
@@ -1198,21 +1340,36 @@ QStringList GravadorRegistros::TomarAvisos()
 
 QString GravadorRegistros::AvisoGuardando(const ErroBanco &erro)
 {
-    const QString guardados = QStringLiteral(
-        "passages and events are kept at this station and stored as soon as it takes them.");
+    // In the run's language: the alert list shows it beside the texts of
+    // the window. The English words stand where the table lacks them.
+    const auto aviso = [](qint32 id, const char *ingles) {
+        return modInternacional::CarregarTextoOu(id, ingles);
+    };
     switch (erro.tipo) {
     case TipoErro::DiscoCheio:
-        return QStringLiteral("The database disk is full: ") + guardados;
+        return aviso(3647,
+            "The database disk is full: passages and events are kept at this station and "
+            "stored as soon as it takes them.");
     case TipoErro::SomenteLeitura:
-        return QStringLiteral("The database is read-only: ") + guardados;
+        return aviso(3648,
+            "The database is read-only: passages and events are kept at this station and "
+            "stored as soon as it takes them.");
     case TipoErro::FalhaDisco:
-        return QStringLiteral("The database disk failed a write: ") + guardados;
+        return aviso(3649,
+            "The database disk failed a write: passages and events are kept at this station "
+            "and stored as soon as it takes them.");
     case TipoErro::TempoEsgotado:
-        return QStringLiteral("The database is held by another station: ") + guardados;
+        return aviso(3650,
+            "The database is held by another station: passages and events are kept at this "
+            "station and stored as soon as it takes them.");
     case TipoErro::ConexaoPerdida:
-        return QStringLiteral("The connection to the database is interrupted: ") + guardados;
+        return aviso(3651,
+            "The connection to the database is interrupted: passages and events are kept at "
+            "this station and stored as soon as it takes them.");
     default:
-        return QStringLiteral("The database does not take writes: ") + guardados;
+        return aviso(3652,
+            "The database does not take writes: passages and events are kept at this station "
+            "and stored as soon as it takes them.");
     }
 }
 
@@ -1268,7 +1425,7 @@ modBilhetes::ResultadoBilhete GravadorRegistros::gravarBilhete(
     modBilhetes::ResultadoBilhete r;
     const quint8 numZarvo = zarvo.Configuracao().Numero;
     if (!tipoDado)
-        m_destinoPassagem.erase(numZarvo);
+        voo(numZarvo).destino.reset();
     const std::shared_ptr<IPessoaOnline> pessoa = modBilhetes::PessoaDoLeitor(zarvo);
     if (!pessoa) {
         r.semPessoa = true;
@@ -1286,15 +1443,14 @@ modBilhetes::ResultadoBilhete GravadorRegistros::gravarBilhete(
         linha.liberacao = IdentidadeDoAcesso(numZarvo);
         // The release under way notes its row's moment before the row is
         // written, and the row takes the moment noted.
-        if (const auto emCurso = m_liberacaoEmCurso.find(numZarvo);
-            emCurso != m_liberacaoEmCurso.end()) {
-            linha.dataHora = momentoDoBilhete(emCurso->second, linha.dataHora);
+        if (const qint64 emCurso = emCursoDe(numZarvo); emCurso != 0) {
+            linha.dataHora = momentoDoBilhete(emCurso, linha.dataHora);
             ponto(PontoPassagem::MomentoNotado);
         }
     }
     const auto destino = [&](LinhasRastro::DestinoPassagem d) {
         if (passagem)
-            m_destinoPassagem[numZarvo] = d;
+            voo(numZarvo).destino = d;
     };
     if (passagem && !linha.liberacao.isEmpty()) {
         Registro procurado;
@@ -1505,10 +1661,14 @@ std::optional<bool> GravadorRegistros::procurarGravado(const Registro &registro,
 GravadorRegistros::Escoamento GravadorRegistros::Escoar()
 {
     Escoamento e;
-    // The releases an earlier run left are read at the start of this one.
-    (void)liberacoes();
+    // The releases an earlier run left are read at the start of this one;
+    // the changes of releases whose lines the file refused go in once it
+    // takes lines again.
     DiarioRegistros &d = diario();
     const qint64 agora = m_contexto.Relogio().tick();
+    if (liberacoes().temPendentes() && agora >= m_proximaLiberacoesPendentes
+        && !liberacoes().escreverPendentes())
+        m_proximaLiberacoesPendentes = agora + IntervaloTentativasMs;
     if (!d.vazio() && agora >= m_proximaTentativa)
         e = escoarLote(d, agora);
     if (m_limpeza && m_limpeza->Pendente() && agora >= m_proximaLimpeza) {
@@ -1644,7 +1804,7 @@ qint64 GravadorRegistros::GuardarAntesDoFim(qint64 esperaMs)
         << perdidos
         << "passages and events kept in memory only are lost: the database did not take them in"
         << esperaMs << "ms and the journal" << d.arquivo() << "cannot hold them ("
-        << razaoDoDiario(d.codigoNaMemoria(), d.erro(), d.arquivo()) << ")";
+        << RazaoFalhaDiario(d.codigoNaMemoria(), d.erro(), d.arquivo()) << ")";
     for (size_t i = d.pendentes().size() - size_t(perdidos); i < d.pendentes().size(); ++i) {
         const Registro &r = d.pendentes()[i];
         if (r.tipo == Registro::Tipo::Bilhete)

@@ -142,6 +142,30 @@ public:
     // The line of the passage of that release, left waiting, is written (or
     // is no longer to be): the release is settled.
     void ExportacaoFeita(qint64 numero);
+    // The release whose passage the terminal's access stored and whose
+    // export is under way (0: none).
+    qint64 LiberacaoAExportar(quint8 numZarvo) const;
+    // The export line of the release's passage is written already: by this
+    // run, or by one that noted it (AnotarExportacao) and whose line the
+    // file holds where it was noted (a run killed after the line, a
+    // settlement the journal refused). False for 0 (no release).
+    bool LinhaExportada(qint64 numero);
+    // The line is about to be appended to the file at that size: noted on
+    // the release first. False when the journal refused the note: the line
+    // is not written then, and waits.
+    [[nodiscard]] bool AnotarExportacao(
+        qint64 numero, const QString &arquivo, qint64 posicao, const QByteArray &linha);
+    // The line of the release's passage is written, or is not to be: no
+    // road writes it again in this run.
+    void ExportacaoEscrita(qint64 numero);
+    // The open release's own line is in the journal's file (the lines it
+    // refused written first if it takes them now): a start after this run
+    // knows it.
+    bool LiberacaoNoDiario(qint64 numero);
+    // The export lines the engine found lost at the end of the run: the run
+    // ends as failed.
+    void ContarExportacoesPerdidas(qint64 n) { m_exportacoesPerdidas += n; }
+    qint64 ExportacoesPerdidas() const { return m_exportacoesPerdidas; }
     // Reads the releases an earlier run left, storing the passages they
     // give now.
     void CarregarLiberacoes();
@@ -294,6 +318,10 @@ public:
 
     // The operator's message for rows kept because of this failure.
     static QString AvisoGuardando(const platform::database::ErroBanco &erro);
+    // Why a journal's file takes no line, from the system's error code and
+    // words: its cause named (the file-size limit, a failing disk), with the
+    // room left on its disk.
+    static QString RazaoFalhaDiario(int codigo, const QString &erro, const QString &arquivo);
 
 private:
     [[nodiscard]] modBilhetes::ResultadoBilhete gravarBilhete(
@@ -348,6 +376,14 @@ private:
     // noted for its row (once: it may be stored already) and settles the
     // release.
     void gravarPassagem(const Liberacao &liberacao, const QDateTime &momento);
+    // The open release (nullptr: settled, or none of this station).
+    const Liberacao *liberacaoDeNumero(qint64 numero);
+    // The key of a release's line among m_exportadas.
+    static QString chaveExportacao(const Liberacao &l);
+    // The row of the release, found by its identity among the kept rows or
+    // in LiberacoesGravadas: its moment. Invalid: none; nullopt: the
+    // database could not be asked.
+    std::optional<QDateTime> momentoDaLinhaGravada(const Liberacao &l);
     void anunciarDisco();
     // The journals refuse lines for a reason other than a full disk: told
     // once as it starts and once as it ends.
@@ -414,30 +450,54 @@ private:
     std::unique_ptr<DiarioLiberacoes> m_liberacoes;
     std::unique_ptr<LimpezaEstacao> m_limpeza;
     qint64 m_proximaLimpeza = 0;
-    // Per terminal: the journal's number of the release under way.
-    std::map<quint8, qint64> m_liberacaoEmCurso;
-    // Per terminal: the identity of the release of the access under way, from
-    // its release until the next, or until it ends without a passage: a
-    // second look at the same opening (a step tried again) is that
-    // release's, and finds its row by it.
-    std::map<quint8, QString> m_identidadeDoAcesso;
-    // Per terminal: the identity given to its allowed access, waiting for
-    // its release (AnunciarLiberacao).
-    std::map<quint8, QString> m_identidadeAnunciada;
+    // Per release this run sent (the journal's number): the tick it went out
+    // at. Its time runs out on the tick: a step of the computer's clock
+    // neither settles it early nor keeps it open.
+    std::map<qint64, qint64> m_tickLiberacao;
+    // How long ago the open release went out: on the tick for one of this
+    // run, else on the computer's clock.
+    qint64 decorridoMs(qint64 numero, const Liberacao &liberacao, const QDateTime &agora) const;
+    // What the writer follows of a terminal's access while its release is
+    // in flight, one value per terminal: whatever ends or begins the access
+    // changes it whole. The release's own state (its answer, opening, row's
+    // moment, export line, settlement) is the journal's (DiarioLiberacoes),
+    // written there before it is made.
+    struct VooZarvo
+    {
+        qint64 emCurso = 0; // the journal's number of the release under way; 0: none
+        // The identity of the release of the access under way, from its
+        // release until the next, or until it ends without a passage: a
+        // second look at the same opening (a step tried again) is that
+        // release's, and finds its row by it.
+        QString identidade;
+        // The identity given to its allowed access, waiting for its release
+        // (AnunciarLiberacao).
+        QString anunciada;
+        // The release whose command's answer the event library has still to
+        // give (0: none), and that command.
+        qint64 respostaDe = 0;
+        quint8 comando = 0;
+        // The release whose passage is stored and waits for its export
+        // before it is settled (0: none).
+        qint64 aExportar = 0;
+        // Where the last passage of its own access went.
+        std::optional<LinhasRastro::DestinoPassagem> destino;
+    };
+    std::map<quint8, VooZarvo> m_voos;
+    VooZarvo &voo(quint8 numZarvo);
+    qint64 emCursoDe(quint8 numZarvo) const;
+    // The release is no longer under way at any terminal.
+    void deixarDeEstarEmCurso(qint64 numero);
     std::function<void(PontoPassagem)> m_aoPonto;
-    // Per terminal: the release whose passage is stored and waits for its
-    // export before it is settled.
-    std::map<quint8, qint64> m_aExportar;
     // The releases whose passage is stored and whose line waits: open until
     // it is written, no longer this run's to settle otherwise.
     std::set<qint64> m_exportacaoAdiada;
-    // Per terminal: where the last passage of its own access went.
-    std::map<quint8, LinhasRastro::DestinoPassagem> m_destinoPassagem;
+    // The releases (by identity) whose export line this run wrote or found
+    // written: none is written twice, whatever road comes to it again.
+    std::set<QString> m_exportadas;
+    qint64 m_exportacoesPerdidas = 0;
     AoGravarPassagem m_aoGravarPassagem;
     const void *m_donoAoGravarPassagem = nullptr;
-    // Per terminal: the release under way whose command's answer the event
-    // library has still to give, and that command.
-    std::map<quint8, std::pair<qint64, quint8>> m_respostaAguardada;
     // The openings stored as passages when they arrived, for the step that
     // reads them later (terminal, door, moment); the last few only.
     std::vector<std::tuple<quint8, quint8, QDateTime>> m_aberturasExplicadas;
@@ -455,6 +515,8 @@ private:
     // written directly or from the journal.
     bool m_verificarPrimeiro = false;
     qint64 m_proximaTentativa = 0;
+    // When the journal of releases' refused lines are tried again by Escoar.
+    qint64 m_proximaLiberacoesPendentes = 0;
     platform::database::TipoErro m_causaAnunciada = platform::database::TipoErro::Nenhum;
     QStringList m_avisos;
 };

@@ -112,18 +112,20 @@ inline constexpr auto MarcaAberturaDaLiberacao = "released at";
 
 // --- card reads not decided ------------------------------------------------
 
-// A start's word on the reads its terminal kept from before it, too old.
+// The word on the reads a terminal kept before this run served it (from
+// before the start, or until it first reached a monitor that had run for
+// a while), too old.
 inline QString LeiturasAntigasNoInicio(qint64 quantas, qint64 limiteS)
 {
-    return QStringLiteral(
-        "%1 card reads the terminal kept from before the start were older than %2 s: not decided")
+    return QStringLiteral("%1 card reads the terminal kept while it was not served were older "
+                          "than %2 s: not decided")
         .arg(quantas)
         .arg(limiteS);
 }
-// Captures how many.
+// Captures how many; the words of earlier versions' traces too.
 inline constexpr auto PadraoLeiturasAntigasNoInicio
-    = R"((\d+) card reads the terminal kept from before the start were older than)";
-inline constexpr auto MarcaLeiturasAntigasNoInicio = "kept from before the start";
+    = R"((\d+) card reads the terminal kept (?:while it was not served|from before the start) were older than)";
+inline constexpr auto MarcaLeiturasAntigasNoInicio = "kept while it was not served";
 
 // The word on the reads a terminal kept while its link was down (the
 // monitor running), too old once the link was back.

@@ -10,6 +10,7 @@
 #include "motor/ContextoMotor.h"
 #include "motor/EstadoSeguinte.h"
 #include "motor/GravadorRegistros.h"
+#include "motor/ParceiroIntertravado.h"
 #include "terminal/CZarvo.h"
 #include "terminal/EstadoZarvo.h"
 #include "terminal/IPessoaOnline.h"
@@ -248,6 +249,10 @@ void PassosAcesso::esperaCartao(CZarvo &z)
                     z.RemoverDaFila();
                 return;
             }
+            if (chegada->guardada && m_colecao.AdiarGuardada(z, *chegada))
+                return;
+            if (chegada->guardada)
+                m_colecao.DecidindoGuardada(z, *chegada);
         }
     switch (entrada) {
     case kListaLiberada:
@@ -376,6 +381,7 @@ bool PassosAcesso::VerificarArrombamento(CZarvo &z)
         z.RemoverDaFila();
     quint8 bloquear = 0;
     z.Portas().PortaAcionadaATM = p->porta;
+    NotarAberturaTomada(z, p->porta, tick());
     if (r != 0) {
         z.Leitura().Leitor = r;
         z.setAceitaLeitor(r, false);
@@ -404,6 +410,30 @@ QDateTime PassosAcesso::AberturaNoComputador(const CZarvo &z)
                                                                                   : QDateTime();
 }
 
+void PassosAcesso::NotarAberturaTomada(CZarvo &z, quint8 porta, qint64 agora, bool lido)
+{
+    if (porta != 1 && porta != 2)
+        return;
+    z.Portas().AberturaOuvida.at(porta) = lido || !z.Leitura().Ouvido ? agora : *z.Leitura().Ouvido;
+}
+
+bool PassosAcesso::FechamentoAnterior(CZarvo &z, quint8 porta, const QString &prefixo)
+{
+    if (porta != 1 && porta != 2)
+        return false;
+    const std::optional<qint64> &abertura = z.Portas().AberturaOuvida.at(porta);
+    const std::optional<qint64> &fechamento = z.Leitura().Ouvido;
+    if (!abertura || !fechamento || *fechamento >= *abertura)
+        return false;
+    m_colecao.Console().GravarDebug(prefixo
+        + QStringLiteral("the closing of door %1 stamped %2 was heard %3 ms before the opening "
+                         "the door is open by: not its closing")
+              .arg(porta)
+              .arg(z.Leitura().DataHoraTerminal.toString(Qt::ISODate))
+              .arg(*abertura - *fechamento));
+    return true;
+}
+
 bool PassosAcesso::AbriuPelaLiberacao(CZarvo &z, const QString &prefixo)
 {
     const auto p = portaDoSensor(z);
@@ -425,7 +455,7 @@ bool PassosAcesso::AbriuPelaLiberacao(CZarvo &z, const QString &prefixo)
     const bool anterior = pendente
         && ReaberturasPorta::AntesDaLiberacao(z.Leitura().DataHoraTerminal,
             z.Leitura().AcertosCarimbo, l.cartao, l.liberacao, l.acertos, AberturaNoComputador(z),
-            l.momento, z.Leitura().Ouvido);
+            l.momento, z.Leitura().Ouvido, l.tick);
     if (anterior && reabriuPelaLiberacao(z, p->porta, prefixo)) {
         abrirPelaLiberacao(z, *p, prefixo, false);
         return true;
@@ -488,6 +518,7 @@ void PassosAcesso::abrirPelaLiberacao(
     const quint8 leitor = p->leitor != 0 ? p->leitor : 1;
     z.Leitura().Leitor = leitor;
     z.Portas().PortaAcionadaATM = p->porta;
+    NotarAberturaTomada(z, p->porta, agora);
     m_colecao.Console().GravarDebug(prefixo + texto(p->porta == 1 ? kPorta1Aberta : kPorta2Aberta));
     m_colecao.Emitir(EventosZarvo::PortaAberta, z);
     const quint8 codigo = aceitarQualificados(z);
@@ -534,6 +565,8 @@ bool PassosAcesso::VerificarPortaFechada(CZarvo &z)
         return false;
     if (z.Leitura().VeioDaFila)
         z.RemoverDaFila();
+    if (FechamentoAnterior(z, p->porta, Prefixo("VerificarPortaFechada", z)))
+        return true;
     m_contexto.Gravador().Reaberturas().NotarFechamento(z.Configuracao().Numero, p->porta,
         z.Leitura().DataHoraTerminal, z.Leitura().AcertosCarimbo);
     // A door watched blocked or beeping (forced, left open) whose watch
@@ -756,15 +789,14 @@ bool PassosAcesso::VerificarIntertravamento(CZarvo &z)
         = intertravamento.CarregarIntertravamentos(z.Configuracao().Numero, quint8(porta));
         !erro.ok())
         throw ErroBancoPasso(erro);
+    // A partner that configures itself or collects what it kept after its
+    // link came back holds no access: only a release or an open door
+    // refuses the card.
+    const qint64 agora = tick();
     for (const CIntertravamentoPorta &p : intertravamento.Portas()) {
         const CZarvo *outro = m_colecao.ZarvoPorNumero(p.NumeroZarvo);
-        if (outro == nullptr)
-            continue;
-        const bool ocioso = outro->EstadoAtual() == estEnviaConfiguracao
-            || outro->EstadoAtual() == estEsperaCartao;
-        if ((outro->Configuracao().Leitor1Porta == p.Porta
-                || outro->Configuracao().Leitor2Porta == p.Porta)
-            && !ocioso)
+        if (outro != nullptr
+            && ParceiroIntertravado::PortaOcupada(*outro, p.Porta, outro == &z, agora))
             return false;
     }
     return true;

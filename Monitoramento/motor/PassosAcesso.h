@@ -58,6 +58,15 @@ public:
     // arrived, when its read found the terminal's clock off (its stamp is
     // kept apart); invalid when the stamp stands.
     static QDateTime AberturaNoComputador(const CZarvo &z);
+    // The door (1, 2) is taken for open by the event being read, or by its
+    // level read at `agora` (no event: lido): noted when the monitor heard
+    // that opening, for the closings read after it (FechamentoAnterior).
+    static void NotarAberturaTomada(CZarvo &z, quint8 porta, qint64 agora, bool lido = false);
+    // The closing being read was heard before the opening the door was last
+    // taken for open by: a closing the terminal kept while no monitor served
+    // it, handed over before that opening and read after it. It closes
+    // nothing; traced with the prefix.
+    [[nodiscard]] bool FechamentoAnterior(CZarvo &z, quint8 porta, const QString &prefixo);
     // The reader entry routines every card or keypad entry of a waiting
     // terminal passes: the three debug lines are the caller's (function
     // request, standard message not sent, card).
@@ -67,8 +76,8 @@ public:
     // The denial of the current access with the given code (the event type
     // AcessoNegado carried): the display, then the long beep and the wait.
     void NegaAcesso(CZarvo &z, qint32 codigo);
-    // True when every other door of the interlocks of the current reader's
-    // door belongs to an idle terminal.
+    // True when no other door of the interlocks of the current reader's
+    // door is held (ParceiroIntertravado).
     bool VerificarIntertravamento(CZarvo &z);
     // The debug line of a card event: the prefix, the text, the card and
     // its direction.

@@ -101,6 +101,13 @@ void PassosAcesso::validaAcesso(CZarvo &z)
         + QStringLiteral("] ") + texto(kDestino) + QStringLiteral(" [")
         + QString::number(p->Destino()) + QLatin1Char(']');
     if (decisao.ok() && *decisao && !listaBloqueada) {
+        // A read the terminal kept, now too old or of the person it has
+        // just let through: nobody waits for this release.
+        if (m_colecao.GuardadaSemLiberacao(z, p->CodPessoa())) {
+            aceitarHabilitados(z);
+            z.setEstadoAtual(estEnviaConfigEntrada);
+            return;
+        }
         const bool visitanteNaUrna = p->TipoPessoa() == IPessoaAcesso::Visitante
             && z.Leitura().tipoEntrada == kLeitor2
             && (z.Configuracao().CatracaUrna || z.Configuracao().ColetorUrna);
@@ -259,7 +266,7 @@ void PassosAcesso::liberaAcesso(CZarvo &z)
         && z.Leitura().AcertosCarimbo == z.AcertosRelogio();
     z.Portas().UltimaLiberacao = { z.Leitura().DataHoraTerminal,
         relogioComoAcertado ? z.RelogioTerminalNoMinimo(tick()) : QDateTime(),
-        z.Leitura().AcertosCarimbo, m_contexto.Relogio().agora() };
+        z.Leitura().AcertosCarimbo, m_contexto.Relogio().agora(), tick() };
     z.Linha().UltimoComandoEnviado = 0;
     if (z.Configuracao().VersaoSedmara && !z.Modelo().IsListaLiberadaZarvo
         && !z.Configuracao().Catraca) {
@@ -273,6 +280,9 @@ void PassosAcesso::liberaAcesso(CZarvo &z)
     bool falha = false;
     ResultadoZarvo erro;
     const bool liberado = z.LiberaAcesso(z.Leitura().Leitor, falha, &erro);
+    if (liberado)
+        if (const std::shared_ptr<IPessoaOnline> liberada = pessoa(z))
+            m_colecao.NotarLiberada(z, liberada->CodPessoa());
     if (!liberado)
         m_contexto.Gravador().ConcluirLiberacao(z.Configuracao().Numero);
     else if (z.Linha().UltimoComandoEnviado != 0)

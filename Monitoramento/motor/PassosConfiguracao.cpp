@@ -7,6 +7,7 @@
 #include "motor/ContextoMotor.h"
 #include "motor/EstadoSeguinte.h"
 #include "motor/GravadorRegistros.h"
+#include "motor/PassosAcesso.h"
 #include "motor/RegrasFirmware.h"
 #include "terminal/CZarvo.h"
 #include "terminal/EstadoZarvo.h"
@@ -685,6 +686,8 @@ void PassosConfiguracao::portaEsquecidaAberta(CZarvo &z, quint8 porta, bool avis
         m_colecao.Emitir(EventosZarvo::PortaEsquecidaAberta, z);
     z.Portas().PortaAcionadaATM = porta;
     z.Portas().EstadoPorta.at(porta) = 1;
+    // Read open now: a closing heard before this read closes nothing.
+    PassosAcesso::NotarAberturaTomada(z, porta, m_contexto.Relogio().tick(), true);
     z.Leitura().Pessoa.at(porta).reset();
     z.Portas().Bipando = false;
     if (z.Configuracao().Leitor1Porta == z.Configuracao().Leitor2Porta)

@@ -283,7 +283,7 @@ bool PassosPorta::reabriuAntes(CZarvo &z, const Porta &p, const QString &prefixo
     const auto &l = z.Portas().UltimaLiberacao;
     if (!ReaberturasPorta::AntesDaLiberacao(z.Leitura().DataHoraTerminal,
             z.Leitura().AcertosCarimbo, l.cartao, l.liberacao, l.acertos,
-            PassosAcesso::AberturaNoComputador(z), l.momento, z.Leitura().Ouvido))
+            PassosAcesso::AberturaNoComputador(z), l.momento, z.Leitura().Ouvido, l.tick))
         return false;
     const auto reaberta = m_contexto.Gravador().Reaberturas().Tomar(z.Configuracao().Numero,
         p.numero, z.Leitura().DataHoraTerminal, z.Leitura().AcertosCarimbo);
@@ -291,8 +291,7 @@ bool PassosPorta::reabriuAntes(CZarvo &z, const Porta &p, const QString &prefixo
         // Heard before this release went out, it is an earlier release's
         // passage when one explains it (its access ended before its door's
         // report was read): the door still waits for this one's own opening.
-        if (!z.Leitura().Ouvido.isValid() || !l.momento.isValid()
-            || z.Leitura().Ouvido >= l.momento)
+        if (!z.Leitura().Ouvido || !l.tick || *z.Leitura().Ouvido >= *l.tick)
             return false;
         const auto anterior = m_contexto.Gravador().PassagemDaLiberacao(z.Configuracao().Numero,
             GravadorRegistros::Liberacao::Tipo::Porta, p.numero, z.Leitura().DataHoraEvento,
@@ -313,6 +312,7 @@ bool PassosPorta::reabriuAntes(CZarvo &z, const Porta &p, const QString &prefixo
 
 void PassosPorta::portaAbriu(CZarvo &z, const Porta &p, const QString &prefixo)
 {
+    PassosAcesso::NotarAberturaTomada(z, p.numero, tick());
     debug(prefixo, p.numero == 1 ? kPorta1Aberta : kPorta2Aberta);
     // The record takes the time the door opened.
     if (const auto pessoa = pessoaDoLeitor(z, z.Leitura().Leitor))
@@ -408,7 +408,8 @@ bool PassosPorta::sensorFechou(CZarvo &z, const Porta &p, const QString &prefixo
 {
     if (z.Leitura().VeioDaFila)
         z.RemoverDaFila();
-    if (z.Leitura().SentidoCartao != z.Configuracao().NivelSensorFechado())
+    if (z.Leitura().SentidoCartao != z.Configuracao().NivelSensorFechado()
+        || m_colecao.Acesso().FechamentoAnterior(z, p.numero, prefixo))
         return false;
     m_contexto.Gravador().Reaberturas().NotarFechamento(z.Configuracao().Numero, p.numero,
         z.Leitura().DataHoraTerminal, z.Leitura().AcertosCarimbo);

@@ -83,9 +83,10 @@ bool ReaberturasPorta::Cobre(const Liberacao &liberacao, const QDateTime &cartao
 
 bool ReaberturasPorta::AntesDaLiberacao(const QDateTime &aberturaTerminal, quint64 acertosAbertura,
     const QDateTime &cartaoTerminal, const QDateTime &liberacaoTerminal, quint64 acertosLiberacao,
-    const QDateTime &aberturaMonitor, const QDateTime &liberacaoMonitor, const QDateTime &ouvida)
+    const QDateTime &aberturaMonitor, const QDateTime &liberacaoMonitor,
+    std::optional<qint64> ouvida, std::optional<qint64> liberacaoTick)
 {
-    if (ouvida.isValid() && liberacaoMonitor.isValid() && ouvida < liberacaoMonitor)
+    if (ouvida && liberacaoTick && *ouvida < *liberacaoTick)
         return true;
     if (aberturaMonitor.isValid() && liberacaoMonitor.isValid())
         return aberturaMonitor < liberacaoMonitor;

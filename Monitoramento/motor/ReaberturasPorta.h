@@ -70,14 +70,14 @@ public:
     // stamp is on a clock that did not keep its setting, and it is judged on
     // the computer's clock alone, before only when it arrived before the
     // release went out (liberacaoMonitor).
-    // An opening the monitor heard before the release went out (ouvida, on
-    // the computer's clock; known for what the terminal pushed) came before
-    // it, whatever its stamps say.
+    // An opening the monitor heard before the release went out (ouvida and
+    // liberacaoTick, on the monotonic tick of this run; known for what the
+    // terminal pushed) came before it, whatever its stamps say.
     [[nodiscard]] static bool AntesDaLiberacao(const QDateTime &aberturaTerminal,
         quint64 acertosAbertura, const QDateTime &cartaoTerminal,
         const QDateTime &liberacaoTerminal, quint64 acertosLiberacao,
         const QDateTime &aberturaMonitor = {}, const QDateTime &liberacaoMonitor = {},
-        const QDateTime &ouvida = {});
+        std::optional<qint64> ouvida = {}, std::optional<qint64> liberacaoTick = {});
 
     static constexpr size_t Maximo = 64; // the last few only
 

@@ -1,5 +1,6 @@
 #include "motor/modBilhetes.h"
 
+#include "ArquivosMonitor.h"
 #include "CSecurityPolicy.h"
 #include "ProgramFolder.h"
 #include "Transacao.h"
@@ -95,7 +96,7 @@ void RegistrarFalha(ContextoMotor &contexto, qint32 codPessoa, const ErroBanco &
         contexto.Sessao().Nome, codPessoa, contexto.Sessao().IPEstacao,
         modDataBase::ErroNumerado(contexto.Conexao().motor(), erro));
     qCWarning(lcBilhetes).noquote() << linha;
-    QFile arquivo(platform::ProgramFolder::filePath(QStringLiteral("log.txt")));
+    QFile arquivo(platform::ProgramFolder::filePath(QLatin1String(ArquivosMonitor::kLog)));
     // The log is a last resort: its own failure goes to the trace, where
     // the line above went already.
     const QByteArray bytes = linha.toUtf8() + "\r\n";

@@ -26,9 +26,10 @@ struct CEvento
     // its stamp is on the clock as that last one left it, however long the
     // event then waits in the queue.
     quint64 AcertosCarimbo = 0;
-    // When the monitor heard it, on the computer's clock, for an event the
-    // terminal pushed (the event library's); invalid for one read by polling.
-    QDateTime Ouvido;
+    // When the monitor heard it, on the monotonic tick, for an event the
+    // terminal pushed (the event library's); none for one read by polling,
+    // which is read in the order the terminal made it.
+    std::optional<qint64> Ouvido;
     // A card whose reading is stored already: it was put back, undecided,
     // when its terminal went back to its configuration.
     bool LeituraGravada = false;

@@ -145,6 +145,9 @@ public:
     // Moves the oldest queued event of one of these types to the head of the
     // queue, the others keeping their order; false when none is queued.
     bool AdiantarNaFila(std::initializer_list<qint32> tipos);
+    // Moves the queued event of that arrival number to the head of the
+    // queue; false when it is not queued.
+    bool AdiantarChegada(quint64 chegada);
     // The event being processed as a queue entry, with its arrival number: a
     // card or key keeps the reader it was read at, anything else takes the
     // current reader.

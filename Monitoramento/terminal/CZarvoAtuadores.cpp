@@ -187,6 +187,16 @@ bool CZarvo::AdiantarNaFila(std::initializer_list<qint32> tipos)
     return true;
 }
 
+bool CZarvo::AdiantarChegada(quint64 chegada)
+{
+    const auto it = std::find_if(m_Fila.begin(), m_Fila.end(),
+        [&](const std::shared_ptr<CEvento> &e) { return e->Chegada == chegada; });
+    if (it == m_Fila.end())
+        return false;
+    std::rotate(m_Fila.begin(), it, std::next(it));
+    return true;
+}
+
 std::shared_ptr<CEvento> CZarvo::EventoAtual() const
 {
     auto e = std::make_shared<CEvento>();

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 struct ConfiguracaoZarvo;
 class IPessoaAcesso;
@@ -59,7 +60,7 @@ public:
     // The settings of the terminal's clock made when the event was heard
     // (CEvento::AcertosCarimbo).
     quint64 AcertosCarimbo = 0;
-    QDateTime Ouvido; // CEvento::Ouvido
+    std::optional<qint64> Ouvido; // CEvento::Ouvido
     bool LeituraGravada = false; // the reading of this event's card is stored already
     // The digits typed on the keypad (or the card's, digit by digit): a
     // password, never written to a log.

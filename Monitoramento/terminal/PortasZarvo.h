@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include <array>
+#include <optional>
 
 // The run-time state of a terminal's doors and of what waits on them: the
 // sensors' last states, the readers blocked, the release under way and the
@@ -37,14 +38,24 @@ struct PortasZarvo
     // The earliest is left invalid, too, when the card's own read found the
     // clock off (the terminal did not keep the setting it is reckoned from);
     // and the release's moment on the computer's clock.
+    // The release's tick tells within the run what the monitor heard
+    // before it went out: a step of the computer's clock moves the moment,
+    // never the tick.
     struct LiberacaoNoTerminal
     {
         QDateTime cartao;
         QDateTime liberacao;
         quint64 acertos = 0;
         QDateTime momento;
+        std::optional<qint64> tick;
     };
     LiberacaoNoTerminal UltimaLiberacao;
+    // Per door (1, 2): when the monitor heard the opening it last took the
+    // door for open by (the tick; one read by polling, or a level the
+    // configuration read, when it was read). A terminal that kept a closing
+    // while no monitor served it hands it over late, and it may be read only
+    // after an opening heard after it: it is no closing of that opening.
+    std::array<std::optional<qint64>, 3> AberturaOuvida {};
     qint16 MotivoNegado = 0;
     qint64 TempoLiberarDireto = 0;
     qint64 TimeOutMsgAcesso = 0; // tick

@@ -3,8 +3,9 @@
 #include <QByteArray>
 #include <QtGlobal>
 
-// The settings of the links to the terminals, read once at start-up and
-// handed on as a value nobody changes afterwards.
+// The settings of the links to the terminals, read at start-up and handed on
+// as a value. The polling engine alone replaces it, while it serves no
+// terminal, when the register's communication mode changed.
 struct ConfiguracaoLinha
 {
     // Configuracoes.Comunicacao: 0 the serial library, 1 the TCP library, 2

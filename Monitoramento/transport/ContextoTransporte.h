@@ -42,7 +42,8 @@ public:
     virtual std::shared_ptr<zarvo::BibliotecaZarvo> Tcp() = 0;
     virtual std::unique_ptr<IBlockingInterface> CriarBlockingInterface() = 0;
 
-    // The line's settings, read once at start-up.
+    // The line's settings, read at start-up; the polling engine reads the
+    // communication mode again while it serves no terminal.
     virtual const ConfiguracaoLinha &Linha() const = 0;
     // The setting read most: the communication mode.
     qint32 Comunicacao() const { return Linha().Comunicacao; }

@@ -1,5 +1,6 @@
 #include "Conexao.h"
 
+#include "BancosAbertos.h"
 #include "ComandoDeDados.h"
 #include "ComandosPreparadosPostgreSQL.h"
 #include "ComandosPreparadosSQLite.h"
@@ -251,6 +252,13 @@ bool Conexao::arquivoDeBancoAberto(const QString &caminho)
         }
     }
     return false;
+}
+
+QStringList arquivosDeBancosAbertos()
+{
+    BancosAbertos &b = bancosAbertos();
+    QMutexLocker trava(&b.trava);
+    return b.arquivos.keys();
 }
 
 Conexao::Conexao()

@@ -294,6 +294,15 @@ QString Dialeto::horaDoDia(const QString &expressao) const
                                     : QStringLiteral("to_char(%1, 'HH24:MI:SS')").arg(expressao);
 }
 
+QString Dialeto::textoIgualExato(const QString &expressao) const
+{
+    // Text columns compare without case on both engines (NOCASE, citext):
+    // here the bytes decide.
+    return m_motor == Motor::SQLite
+        ? QStringLiteral("%1 = ? COLLATE BINARY").arg(expressao)
+        : QStringLiteral("CAST(%1 AS text) = CAST(? AS text) COLLATE \"C\"").arg(expressao);
+}
+
 QString Dialeto::ultimoIdInserido() const
 {
     return m_motor == Motor::SQLite ? QStringLiteral("SELECT last_insert_rowid()")

@@ -61,6 +61,9 @@ public:
     // each, 24-hour clock), the form meal windows are stored in, so that the
     // two compare as text on both engines.
     QString horaDoDia(const QString &expressao) const;
+    // "expressao = ?" for a text compared byte for byte, letter case
+    // included, where a text column otherwise compares without case.
+    QString textoIgualExato(const QString &expressao) const;
     // The key the engine gave the row inserted last on this connection.
     QString ultimoIdInserido() const;
     // The statement that gives the space of deleted rows back: run outside

@@ -114,8 +114,10 @@ ErroBanco ErroBanco::de(const QSqlError &erro, Motor motor, const PassoSQLite *p
         // SQLite says "disk is full" whether the database's disk or its own
         // temporary folder ran out, or a file-size limit stopped it: the
         // message names the place the step could not write.
-        if (passo && (e.tipo == TipoErro::DiscoCheio || e.tipo == TipoErro::FalhaDisco))
+        if (passo && (e.tipo == TipoErro::DiscoCheio || e.tipo == TipoErro::FalhaDisco)) {
             e.mensagem += QStringLiteral(" (") + LugarFalhaDisco(*passo) + u')';
+            e.lugar = LugarFalhaDisco(*passo, PalavrasLugar::DoPrograma);
+        }
     }
     // Qt's SQLite driver calls every failed step a connection error: only a
     // file out of reach is one (a trigger's refusal, say, is not).

@@ -31,6 +31,10 @@ struct [[nodiscard]] ErroBanco
     TipoErro tipo = TipoErro::Nenhum;
     QString mensagem; // the engine's own words
     QString codigo; // SQLSTATE on PostgreSQL, the result code on SQLite
+    // A disk that refused a SQLite step: the place that failed in the
+    // program's words, for a message of its own (mensagem names it in
+    // English, after the engine's words). Empty otherwise.
+    QString lugar;
 
     bool ok() const { return tipo == TipoErro::Nenhum; }
     // The refusals the older engines reported as an integrity violation.

@@ -3,6 +3,7 @@
 #include "Conexao.h"
 #include "Registros.h"
 #include "ValoresPostgreSQL.h"
+#include "VigiaLeitura.h"
 
 #include <QDateTime>
 #include <QMutexLocker>
@@ -11,7 +12,10 @@
 
 #include <libpq-fe.h>
 
+#include <poll.h>
+
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -27,6 +31,9 @@ constexpr int PrimeiroBloco = 512;
 constexpr int BlocoCheio = 8192;
 // Sessions kept for later readers: a report's levels, and a few over.
 constexpr std::size_t SessoesGuardadas = 8;
+// How long a cancelled statement may take to end on the server before its
+// session is closed instead: a stop is the operator's, who waits for it.
+constexpr std::chrono::milliseconds EsperaCancelamento { 500 };
 
 ErroBanco erroPg(const PGresult *resultado, pg_conn *sessao)
 {
@@ -55,6 +62,15 @@ void esvaziarSessao(pg_conn *sessao)
 {
     while (PGresult *r = PQgetResult(sessao))
         PQclear(r);
+}
+
+// Waits up to ms for the session's socket to have something to read.
+void esperarSocket(pg_conn *sessao, int ms)
+{
+    pollfd p {};
+    p.fd = PQsocket(sessao);
+    p.events = POLLIN;
+    (void)::poll(&p, 1, ms);
 }
 
 } // namespace
@@ -258,8 +274,65 @@ bool LeitorPostgreSQL::pedirBloco(ErroBanco &erro)
     return true;
 }
 
+bool LeitorPostgreSQL::esperarBloco(ErroBanco &erro)
+{
+    if (!VigiaLeitura::ativa())
+        return true;
+    pg_conn *s = m_sessao.get();
+    for (;;) {
+        if (!PQconsumeInput(s)) {
+            erro = erroPg(nullptr, s);
+            return false;
+        }
+        // Asked after a block that came at once too: a read of many blocks
+        // already on their way is stopped as soon as one that waits.
+        if (!VigiaLeitura::continuar()) {
+            cancelar();
+            erro = VigiaLeitura::erroParada();
+            return false;
+        }
+        if (!PQisBusy(s))
+            return true;
+        esperarSocket(s, VigiaLeitura::IntervaloMs);
+    }
+}
+
+void LeitorPostgreSQL::cancelar()
+{
+    pg_conn *s = m_sessao.get();
+    if (!m_pedido || !s)
+        return;
+    // A block already here is only read off: a cancel then could meet the
+    // session's next statement.
+    if (!PQisBusy(s)) {
+        esvaziarSessao(s);
+        m_pedido = false;
+        return;
+    }
+    // A cancel that cannot be sent is the bounded wait's to settle: the
+    // session is closed when the statement goes on.
+    if (PGcancel *pedido = PQgetCancel(s)) {
+        char motivo[256] = {};
+        (void)PQcancel(pedido, motivo, int(sizeof motivo));
+        PQfreeCancel(pedido);
+    }
+    const auto prazo = std::chrono::steady_clock::now() + EsperaCancelamento;
+    while (PQconsumeInput(s) && PQisBusy(s) && std::chrono::steady_clock::now() < prazo)
+        esperarSocket(s, VigiaLeitura::IntervaloMs);
+    if (PQisBusy(s)) {
+        // The server did not let go of the statement in time: the session
+        // goes with it, not back to the pool.
+        m_sessao.reset();
+    } else {
+        esvaziarSessao(s);
+    }
+    m_pedido = false;
+}
+
 bool LeitorPostgreSQL::receberBloco(ErroBanco &erro)
 {
+    if (!esperarBloco(erro))
+        return false;
     ResultadoPg bloco(PQgetResult(m_sessao.get()));
     esvaziarSessao(m_sessao.get());
     m_pedido = false;

@@ -71,8 +71,11 @@ private:
 // the server, fetched in blocks, the next block asked for while the caller
 // works on the current one. Its session knows no statement limit: the
 // read runs to its end (a million records sorted before the first row
-// included), or until its owner lets it go. Values come back typed as QtSql's driver types them, so
-// that a reader gives what Conexao::consultar gives.
+// included), or until its owner lets it go, or until the thread's
+// VigiaLeitura stops it while it waits (the statement is then cancelled on
+// the server, and the session serves the next reader). Values come back
+// typed as QtSql's driver types them, so that a reader gives what
+// Conexao::consultar gives.
 class LeitorPostgreSQL
 {
 public:
@@ -105,6 +108,12 @@ private:
     LeitorPostgreSQL(std::shared_ptr<SessoesLeitura> sessoes, SessaoPg sessao);
     [[nodiscard]] bool pedirBloco(ErroBanco &erro);
     [[nodiscard]] bool receberBloco(ErroBanco &erro);
+    // Waits for the block asked for, the thread's VigiaLeitura asked
+    // meanwhile; false when it stopped the read or the session failed.
+    [[nodiscard]] bool esperarBloco(ErroBanco &erro);
+    // Cancels the statement on its way, bounded: a session whose statement
+    // does not end in time is closed.
+    void cancelar();
     QVariant valor(int linha, int coluna) const;
     void encerrar();
 

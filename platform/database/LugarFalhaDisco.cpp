@@ -1,5 +1,7 @@
 #include "LugarFalhaDisco.h"
 
+#include "TextosOperador.h"
+
 #include "FuncoesSQLite.h"
 #include "PastaTemporaria.h"
 
@@ -73,23 +75,32 @@ PassoSQLite PassoDe(const QSqlQuery &consulta)
     return PassoDe(bancoDe(consulta), comandoDe(consulta));
 }
 
-QString LugarFalhaDisco(const PassoSQLite &passo)
+QString LugarFalhaDisco(const PassoSQLite &passo, PalavrasLugar palavras)
 {
+    const auto dizer = [palavras](TextosOperador::Texto texto, const QStringList &partes) {
+        return palavras == PalavrasLugar::DoPrograma ? TextosOperador::Dizer(texto, partes)
+                                                     : TextosOperador::DizerEmIngles(texto, partes);
+    };
+    const auto comEspaco = [palavras](const QString &pasta) {
+        return palavras == PalavrasLugar::DoPrograma ? PastaTemporaria::ComEspacoNoIdioma(pasta)
+                                                     : PastaTemporaria::ComEspaco(pasta);
+    };
     // A write past the limit fails with EFBIG, whichever the folder.
     const bool peloLimite = passo.erroSistema == EFBIG && platform::LimiteTamanhoArquivo() > 0;
+    const auto noLimite = [&](const QString &lugar) {
+        return dizer(TextosOperador::Texto::LimiteEm,
+            { dizer(TextosOperador::Texto::LimiteTamanho, { platform::TamanhoLimite() }), lugar });
+    };
     if (passo.somenteLeitura || passo.arquivoBanco.isEmpty()) {
-        const QString temporaria = PastaTemporaria::DoSQLite();
-        const QString pasta
-            = QStringLiteral("SQLite's temporary folder, where a large query sorts its rows: ");
-        const QString limite
-            = peloLimite ? platform::TextoLimite() + QStringLiteral(", in ") : QString();
-        return limite + pasta + PastaTemporaria::ComEspaco(temporaria);
+        const QString pasta = dizer(TextosOperador::Texto::PastaTemporariaSQLite,
+            { comEspaco(PastaTemporaria::DoSQLite()) });
+        return peloLimite ? noLimite(pasta) : pasta;
     }
     const QString doBanco = QFileInfo(passo.arquivoBanco).absolutePath();
+    const QString pasta = dizer(TextosOperador::Texto::PastaDoBanco, { comEspaco(doBanco) });
     if (peloLimite || !platform::LimiteAlcancado(maiorArquivoDoBanco(passo.arquivoBanco)).isEmpty())
-        return platform::TextoLimite() + QStringLiteral(", in the database's folder: ")
-            + PastaTemporaria::ComEspaco(doBanco);
-    return QStringLiteral("the database's folder: ") + PastaTemporaria::ComEspaco(doBanco);
+        return noLimite(pasta);
+    return pasta;
 }
 
 } // namespace platform::database

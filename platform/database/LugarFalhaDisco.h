@@ -32,7 +32,10 @@ PassoSQLite PassoDe(const QSqlQuery &consulta);
 
 // The place that failed, as the message names it: the file-size limit when
 // a file reached it, SQLite's temporary folder only for a step that writes
-// there alone, else the database's folder; each folder with its room.
-QString LugarFalhaDisco(const PassoSQLite &passo);
+// there alone, else the database's folder; each folder with its room. In
+// English, or in the program's words (TextosOperador) for a message of the
+// program's.
+enum class PalavrasLugar { Ingles, DoPrograma };
+QString LugarFalhaDisco(const PassoSQLite &passo, PalavrasLugar palavras = PalavrasLugar::Ingles);
 
 } // namespace platform::database

@@ -38,6 +38,13 @@ Escolha DosProgramas(const QString &tmpdir)
         return { {},
             TextosOperador::Dizer(
                 TextosOperador::Texto::NaoEPasta, { QDir::toNativeSeparators(pasta) }) };
+    // Taken as it is, the folder's first file would fail, and a writer that
+    // falls back on the system's folder on its own (the workbook's library)
+    // would then name the wrong folder.
+    if (!pastaGravavel(QFile::encodeName(pasta)))
+        return { {},
+            TextosOperador::Dizer(
+                TextosOperador::Texto::PastaSemEscrita, { QDir::toNativeSeparators(pasta) }) };
     return { QDir::cleanPath(info.absoluteFilePath()), {} };
 }
 
@@ -60,15 +67,30 @@ QString DoSQLite()
     return {};
 }
 
-QString ComEspaco(const QString &pasta)
+namespace {
+
+QString comEspaco(const QString &pasta, bool noIdioma)
 {
     const QString nome = QDir::toNativeSeparators(pasta);
     const QStorageInfo disco(pasta);
     if (!disco.isValid() || !disco.isReady())
         return nome;
-    return TextosOperador::Dizer(TextosOperador::Texto::EspacoLivre,
-        { nome,
-            QLocale::c().formattedDataSize(disco.bytesAvailable(), 1, QLocale::DataSizeSIFormat) });
+    const QStringList partes { nome,
+        QLocale::c().formattedDataSize(disco.bytesAvailable(), 1, QLocale::DataSizeSIFormat) };
+    return noIdioma ? TextosOperador::Dizer(TextosOperador::Texto::EspacoLivre, partes)
+                    : TextosOperador::DizerEmIngles(TextosOperador::Texto::EspacoLivre, partes);
+}
+
+} // namespace
+
+QString ComEspaco(const QString &pasta)
+{
+    return comEspaco(pasta, false);
+}
+
+QString ComEspacoNoIdioma(const QString &pasta)
+{
+    return comEspaco(pasta, true);
 }
 
 } // namespace platform::database::PastaTemporaria

@@ -20,7 +20,7 @@ struct Escolha
 
 // The programs' temporary folder as TMPDIR (tmpdir here) names it, /tmp
 // when it is empty. A TMPDIR that names no folder is refused: Qt would
-// take it for the file system's root.
+// take it for the file system's root; so is one this user may not write in.
 [[nodiscard]] Escolha DosProgramas(const QString &tmpdir);
 // The same with this process's TMPDIR.
 [[nodiscard]] Escolha DosProgramas();
@@ -30,8 +30,11 @@ struct Escolha
 // current folder, the first that is a folder this process may write in.
 QString DoSQLite();
 
-// "/tmp (12.4 MB free)"; the folder alone when its room cannot be read.
+// "/tmp (12.4 MB free)"; the folder alone when its room cannot be read. In
+// English, for the messages that are English as a whole.
 QString ComEspaco(const QString &pasta);
+// The same in the program's words (TextosOperador), for its messages.
+QString ComEspacoNoIdioma(const QString &pasta);
 
 } // namespace PastaTemporaria
 

@@ -39,6 +39,16 @@ QString Ingles(Texto texto)
         return QStringLiteral("the page could not be read back");
     case Texto::EspacoLivre:
         return QStringLiteral("|1 (|2 free)");
+    case Texto::PastaSemEscrita:
+        return QStringLiteral("the temporary folder |1 (TMPDIR) may not be written by this user");
+    case Texto::PastaTemporariaSQLite:
+        return QStringLiteral("SQLite's temporary folder, where a large query sorts its rows: |1");
+    case Texto::PastaDoBanco:
+        return QStringLiteral("the database's folder: |1");
+    case Texto::LimiteEm:
+        return QStringLiteral("|1, in |2");
+    case Texto::LimiteTamanho:
+        return QStringLiteral("the file-size limit (ulimit -f) of |1");
     }
     return {};
 }
@@ -50,16 +60,12 @@ void Definir(Texto texto, const QString &modelo)
     m.textos.at(std::size_t(texto)) = modelo;
 }
 
-QString Dizer(Texto texto, const QStringList &partes)
+namespace {
+
+// The model with |1, |2… replaced by the parts in one pass (a part holding
+// "|2" stays as it is).
+QString preencher(const QString &modelo, const QStringList &partes)
 {
-    QString modelo;
-    {
-        Modelos &m = modelos();
-        QMutexLocker trava(&m.trava);
-        modelo = m.textos.at(std::size_t(texto));
-    }
-    if (modelo.isEmpty())
-        modelo = Ingles(texto);
     QString dito;
     for (qsizetype i = 0; i < modelo.size(); ++i) {
         const QChar marca = i + 1 < modelo.size() ? modelo.at(i + 1) : QChar();
@@ -72,6 +78,26 @@ QString Dizer(Texto texto, const QStringList &partes)
         }
     }
     return dito;
+}
+
+} // namespace
+
+QString Dizer(Texto texto, const QStringList &partes)
+{
+    QString modelo;
+    {
+        Modelos &m = modelos();
+        QMutexLocker trava(&m.trava);
+        modelo = m.textos.at(std::size_t(texto));
+    }
+    if (modelo.isEmpty())
+        modelo = Ingles(texto);
+    return preencher(modelo, partes);
+}
+
+QString DizerEmIngles(Texto texto, const QStringList &partes)
+{
+    return preencher(Ingles(texto), partes);
 }
 
 } // namespace platform::database::TextosOperador

@@ -18,11 +18,19 @@ enum class Texto {
     PaginaNaoGravada, // a page could not be written out
     PaginaNaoLida, // the page could not be read back
     EspacoLivre, // |1 (|2 free)
+    PastaSemEscrita, // the temporary folder |1 (TMPDIR) may not be written by this user
+    PastaTemporariaSQLite, // SQLite's temporary folder, where a large query sorts its rows: |1
+    PastaDoBanco, // the database's folder: |1
+    LimiteEm, // |1, in |2
+    LimiteTamanho, // the file-size limit (ulimit -f) of |1
 };
-constexpr int Quantidade = int(Texto::EspacoLivre) + 1;
+constexpr int Quantidade = int(Texto::LimiteTamanho) + 1;
 
 // The English words.
 QString Ingles(Texto texto);
+// The text in English whatever the program's words, for a message that is
+// English as a whole.
+QString DizerEmIngles(Texto texto, const QStringList &partes = {});
 // The program's words for the text; empty: the English ones again.
 void Definir(Texto texto, const QString &modelo);
 // The text in the program's words, |1, |2… replaced by the parts in one

@@ -154,7 +154,7 @@ private:
     {
         using namespace platform::database;
         return TextosOperador::Dizer(TextosOperador::Texto::ArquivoDePaginas,
-            { PastaTemporaria::ComEspaco(m_pasta),
+            { PastaTemporaria::ComEspacoNoIdioma(m_pasta),
                 QString::fromLocal8Bit(std::strerror(erroSistema)) });
     }
 

@@ -309,4 +309,66 @@ TEST_F(DialogosNoIdioma, TheDetailListIsWholeAndInTheLanguageAtOpeningSize)
     }
 }
 
+// The database's folder, where the monitor's journals are named after the
+// database with a long ending that the list takes for their kind: at the
+// dialog's opening size every name is whole, the kinds taking what the
+// names leave them (the long ones cut), in each language.
+TEST_F(DialogosNoIdioma, TheNamesAreWholeBesideLongKindsAtOpeningSize)
+{
+    QTemporaryDir dados;
+    ASSERT_TRUE(dados.isValid());
+    // Names the test screen (800 pixels wide) has room for, their kinds
+    // beside them not.
+    const QStringList nomes = { QStringLiteral("Portaris.db"), QStringLiteral("Portaris.db-wal"),
+        QStringLiteral("Portaris.db-liberacoes-estacao-portaria1"),
+        QStringLiteral("Portaris.db-diario-estacao-portaria-1") };
+    for (const QString &n : nomes) {
+        QFile f(dados.filePath(n));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    for (qint32 d : { 0, kEspanhol, kIngles, kFrances }) {
+        SCOPED_TRACE(d);
+        DefinirDeslocamento(d);
+        int nome = -1;
+        int precisa = -1;
+        int tipo = -1;
+        int cabecalhoTipo = -1;
+        QTimer::singleShot(0, qApp, [&] {
+            auto *f = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(f, nullptr);
+            auto *arvore = f->findChild<QTreeView *>();
+            ASSERT_NE(arvore, nullptr);
+            auto *modelo = qobject_cast<QFileSystemModel *>(arvore->model());
+            ASSERT_NE(modelo, nullptr);
+            f->setViewMode(QFileDialog::Detail);
+            const QModelIndex raiz = modelo->index(dados.path());
+            const auto listados = [&] {
+                if (modelo->rowCount(raiz) != 4)
+                    return false;
+                for (int r = 0; r < 4; ++r)
+                    if (modelo->type(modelo->index(r, 0, raiz)).isEmpty())
+                        return false;
+                return true;
+            };
+            EXPECT_TRUE(QTest::qWaitFor(listados));
+            QCoreApplication::processEvents();
+            const auto &vista = static_cast<const QAbstractItemView &>(*arvore);
+            QHeaderView *cabecalho = arvore->header();
+            // Once the dialog has taken its width for the names.
+            (void)QTest::qWaitFor(
+                [&] { return cabecalho->sectionSize(0) >= vista.sizeHintForColumn(0); }, 3000);
+            nome = cabecalho->sectionSize(0);
+            precisa = vista.sizeHintForColumn(0);
+            tipo = cabecalho->sectionSize(ColunasArquivos::ColunaTipo);
+            cabecalhoTipo = cabecalho->sectionSizeHint(ColunasArquivos::ColunaTipo);
+            f->reject();
+        });
+        CFileDialog dialogo;
+        dialogo.Directory(dados.path());
+        EXPECT_FALSE(dialogo.ShowSave());
+        EXPECT_GE(nome, precisa) << "the kind " << tipo << " px wide";
+        EXPECT_GE(tipo, cabecalhoTipo);
+    }
+}
+
 } // namespace

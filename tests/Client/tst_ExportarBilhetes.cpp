@@ -4,6 +4,8 @@
 // operator sees it.
 #include "TesteJanela.h"
 
+#include "../LimitesDeDisco.h"
+
 #include "../terminal/ZarvoPadrao.h"
 
 #include "ExportarBilhetes.h"
@@ -20,6 +22,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <optional>
 
 namespace {
 
@@ -464,7 +471,11 @@ TEST_P(ExportacaoBilhetes, TheWindowRefusesThenExportsAndReportsTheLinesWritten)
 
     j->cboArquivos->setCurrentIndex(1);
     j->cmdExportar->click();
-    EXPECT_EQ(mensagens().value(1), QStringLiteral("Erro ao abrir o arquivo!"));
+    // Under the fixed text, the file and the system's reason.
+    EXPECT_EQ(mensagens().value(1),
+        QStringLiteral("Erro ao abrir o arquivo!\r\n\r\n%1: %2")
+            .arg(caminho(QStringLiteral("nao-existe/x.txt")),
+                QString::fromLocal8Bit(std::strerror(ENOENT))));
     EXPECT_TRUE(j->isVisible());
 
     j->cboArquivos->setCurrentIndex(0);
@@ -503,9 +514,102 @@ TEST_P(ExportacaoBilhetes, ABrokenLayoutShowsTheExportError)
     j->cmdExportar->click();
     EXPECT_EQ(mensagens().value(0),
         QStringLiteral("Ocorreu um erro durante a exportação. Verifique se o caminho do arquivo "
-                       "está correto e tente novamente."));
+                       "está correto e tente novamente.\r\n\r\na literal of the template has no "
+                       "\"]\""));
+    EXPECT_FALSE(QFile::exists(caminho(QStringLiteral("ponto.txt"))));
     EXPECT_EQ(roteiro->pedidos.value(0).titulo, QStringLiteral("Exportação"));
     EXPECT_TRUE(j->isVisible());
+}
+
+// A run whose lines cannot all be written says why under its message (the
+// file and the system's reason of the write that failed, the limit that
+// stopped it) and leaves the file as it was: none where there was none, an
+// earlier one whole. The run's own lines are kept without a name, so that
+// nothing else stays in the folder either.
+TEST_P(ExportacaoBilhetes, AFailedWriteSaysWhyAndLeavesTheFileAsItWas)
+{
+    const teste::PastaPequena pequena(caminho(QStringLiteral("pequena")), 64);
+    const QByteArray antigo = QByteArray(1000, 'a') + "\r\n";
+    // The system's words, as Qt gives them in the program's language.
+    const QString semLugar = QCoreApplication::translate("QIODevice", "No space left on device");
+    const QString grande = QString::fromLocal8Bit(std::strerror(EFBIG));
+    const struct
+    {
+        const char *nome;
+        QString arquivo; // in the test's folder
+        rlim_t limite; // 0: none
+        bool anterior; // an earlier file of antigo's bytes
+        bool encher; // fill the folder first
+        QStringList motivo; // in the box, under the fixed text
+    } casos[] = {
+        { "the run's first file, its lines past ulimit -f", QStringLiteral("primeiro.txt"), 200,
+            false, false,
+            { QStringLiteral("a file without a name in %1: %2").arg(m_pasta.path(), grande),
+                QStringLiteral("the file-size limit (ulimit -f)") } },
+        { "an earlier file that the lines take past ulimit -f", QStringLiteral("anterior.txt"),
+            1100, true, false,
+            { caminho(QStringLiteral("anterior.txt")) + QStringLiteral(": ") + grande,
+                QStringLiteral("the file-size limit (ulimit -f) of 1 KB") } },
+        { "an earlier file on a full disk", QStringLiteral("pequena/cheio.txt"), 0, true, true,
+            { QStringLiteral("a file without a name in %1: %2").arg(pequena.pasta(), semLugar) } },
+    };
+    int n = 0;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (c.encher && !pequena.montada()) {
+            std::cerr << "a small folder takes root to mount: " << c.nome << " left out\n";
+            continue;
+        }
+        const QString arquivo = caminho(c.arquivo);
+        const QString pasta = QFileInfo(arquivo).path();
+        if (c.anterior) {
+            QFile f(arquivo);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(antigo), antigo.size());
+        }
+        if (c.encher) {
+            QFile cheio(QDir(pasta).filePath(QStringLiteral("enchimento")));
+            ASSERT_TRUE(cheio.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray bloco(4096, 'x');
+            while (cheio.write(bloco) == bloco.size()) { }
+        }
+        const QStringList antes = QDir(pasta).entryList(QDir::Files | QDir::Hidden);
+        Layout l;
+        l.descricao = QStringLiteral("Falha %1").arg(++n);
+        l.arquivo = c.arquivo;
+        layout(l);
+        auto j = abrir<frmPeriodo>(QStringLiteral("frmPeriodo"));
+        ASSERT_TRUE(j);
+        j->cboArquivos->setCurrentIndex(j->cboArquivos->findText(l.descricao));
+        j->dtpInicio->setDate(QDate(2024, 3, 5));
+        j->dtpFim->setDate(QDate(2024, 3, 6));
+        {
+            std::optional<teste::ArquivosLimitados> limite;
+            if (c.limite > 0) {
+                limite.emplace(c.limite);
+                ASSERT_TRUE(limite->posto());
+            }
+            j->cmdExportar->click();
+        }
+        const QString m = mensagens().last();
+        EXPECT_TRUE(
+            m.startsWith(QStringLiteral("Ocorreu um erro durante a exportação. Verifique se "
+                                        "o caminho do arquivo está correto e tente "
+                                        "novamente.\r\n\r\n")))
+            << m.toStdString();
+        for (const QString &parte : c.motivo)
+            EXPECT_TRUE(m.contains(parte)) << m.toStdString();
+        EXPECT_FALSE(m.contains(QStringLiteral("Unknown error"))) << m.toStdString();
+        EXPECT_TRUE(j->isVisible());
+        EXPECT_EQ(QDir(pasta).entryList(QDir::Files | QDir::Hidden), antes);
+        if (c.anterior) {
+            QFile f(arquivo);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), antigo);
+        } else {
+            EXPECT_FALSE(QFile::exists(arquivo));
+        }
+    }
 }
 
 PORTARIS_AMBOS_MOTORES(ExportacaoBilhetes);

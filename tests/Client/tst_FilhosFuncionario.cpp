@@ -709,6 +709,45 @@ protected:
                 { QStringLiteral("Bloqueado"), false } });
     }
 
+    // A blue photo read from a file, as the operator adds it on the tab.
+    void fotoDeArquivo(frmCadFuncionarios &j, const QTemporaryDir &pasta)
+    {
+        const QString retrato = pasta.filePath(QStringLiteral("retrato.png"));
+        QImage imagem(40, 30, QImage::Format_RGB32);
+        imagem.fill(Qt::blue);
+        ASSERT_TRUE(imagem.save(retrato));
+        j.tabPrincipal->setCurrentIndex(CadastroFuncionarios::AbaFotos);
+        QTimer::singleShot(0, qApp, [retrato] {
+            if (auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                d->selectFile(retrato);
+                static_cast<QDialog *>(d)->accept();
+            } else {
+                ADD_FAILURE() << "no file dialog";
+            }
+        });
+        j.abaFotos->cmdIncluirFotoArq->click();
+        ASSERT_EQ(j.Cadastro().Filhos.Fotos.Fotos().NumImagens(), 1);
+    }
+    // The blue photos stored for the person.
+    int fotosAzuis(qint32 pessoa)
+    {
+        int n = 0;
+        auto r = conexao().consultar(
+            QStringLiteral("SELECT Foto FROM Fotos WHERE COD_PESSOA = ?"), { pessoa });
+        for (r.primeiro(); !r.eof(); r.proximo())
+            n += QImage::fromData(r.bytes(QStringLiteral("Foto"))).pixelColor(20, 15).blue() > 200;
+        return n;
+    }
+    static void recusarFilas(frmCadFuncionarios &j, bool recusa)
+    {
+        if (recusa)
+            j.Cadastro().Etapas.filas = [](ContextoGravacao &) {
+                return platform::database::ErroBanco::outro(QStringLiteral("queue refused"));
+            };
+        else
+            j.Cadastro().Etapas.filas = {};
+    }
+
     qint32 perfil = 0;
 };
 
@@ -949,6 +988,64 @@ TEST_P(AbaExcecoes, APhotoCapturedThroughTheCameraJoinsTheStrip)
     EXPECT_TRUE(a.cmdLimpaFoto->isEnabled());
     clicar(*j, Ferramenta::Salvar);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Fotos WHERE COD_PESSOA = 57")).toInt(), 1);
+}
+
+// A save that fails after the photos were written rolls them back with the
+// rest: the strip keeps them pending, and the next save stores them.
+TEST_P(AbaExcecoes, APhotoOfASaveThatFailedIsStoredByTheNextSave)
+{
+    ana();
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    auto j = abrir(QStringLiteral("frmCadFuncionarios"));
+    ASSERT_TRUE(j);
+    clicar(*j, Ferramenta::Editar);
+    fotoDeArquivo(*j, pasta);
+    // A step after the photos refuses: the whole save rolls back.
+    recusarFilas(*j, true);
+    clicar(*j, Ferramenta::Salvar);
+    EXPECT_TRUE(j->lBar().Editando());
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Fotos")), 0);
+    EXPECT_EQ(j->Cadastro().Filhos.Fotos.Fotos().NumImagens(), 1);
+    recusarFilas(*j, false);
+    clicar(*j, Ferramenta::Salvar);
+    EXPECT_FALSE(j->lBar().Editando());
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Fotos")), 1);
+    EXPECT_EQ(fotosAzuis(57), 1);
+}
+
+// A new employee's first save rolled back takes his person row along: the
+// next save gives him another code, and his photos go with that one.
+TEST_P(AbaExcecoes, ANewEmployeesPhotoOfASaveThatFailedIsStoredUnderHisCode)
+{
+    ana();
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    auto j = abrir(QStringLiteral("frmCadFuncionarios"));
+    ASSERT_TRUE(j);
+    clicar(*j, Ferramenta::Novo);
+    digitar(j->txtNome, QStringLiteral("Bia"));
+    j->cboEmpresa->setCurrentIndex(0);
+    emit j->cboEmpresa->activated(0);
+    j->cboDepartamento->setCurrentIndex(0);
+    j->cboZonaPerfil->setCurrentIndex(0);
+    j->cboPerfil->setCurrentIndex(0);
+    fotoDeArquivo(*j, pasta);
+    recusarFilas(*j, true);
+    clicar(*j, Ferramenta::Salvar);
+    EXPECT_TRUE(j->lBar().Editando());
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Funcionarios WHERE Nome = 'Bia'")), 0);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Fotos")), 0);
+    // Another station makes a person meanwhile (a SQLite file would give
+    // the rolled-back code again otherwise).
+    exec(QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (0)"));
+    recusarFilas(*j, false);
+    clicar(*j, Ferramenta::Salvar);
+    ASSERT_FALSE(j->lBar().Editando()) << mensagens().join(QLatin1Char('|')).toStdString();
+    const qint32 bia
+        = valor(QStringLiteral("SELECT COD_PESSOA FROM Funcionarios WHERE Nome = 'Bia'")).toInt();
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Fotos")), 1);
+    EXPECT_EQ(fotosAzuis(bia), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, AbaExcecoes,

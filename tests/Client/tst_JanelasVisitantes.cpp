@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -181,6 +182,55 @@ protected:
             }
             operador(*j);
         });
+    }
+
+    // The next inserts into the table fail, as a site's trigger (or a
+    // full disk) would make them; recusar(tabela, false) lets them through
+    // again.
+    void recusar(const QString &tabela, bool recusa = true)
+    {
+        const QString nome = QStringLiteral("recusa_") + tabela;
+        if (!recusa) {
+            exec(QStringLiteral("DROP TRIGGER %1%2")
+                     .arg(nome, postgres() ? QStringLiteral(" ON ") + tabela : QString()));
+            return;
+        }
+        if (postgres()) {
+            exec(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE "
+                                "plpgsql AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$")
+                     .arg(nome));
+            exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW EXECUTE "
+                                "FUNCTION %1()")
+                     .arg(nome, tabela));
+        } else {
+            exec(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 BEGIN SELECT "
+                                "RAISE(ABORT, 'refused'); END")
+                     .arg(nome, tabela));
+        }
+    }
+    // A photo taken from a file, as the operator adds it on the photo tab.
+    void fotoDeArquivo(frmCadVisitantes &j, const QString &arquivo)
+    {
+        j.fraPrincipal->setCurrentIndex(1);
+        quandoAbrir<QFileDialog>([arquivo](QFileDialog &d) {
+            d.selectFile(arquivo);
+            static_cast<QDialog &>(d).accept();
+        });
+        clicar(j.abaFotos->cmdIncluirFotoArq);
+        j.fraPrincipal->setCurrentIndex(0);
+    }
+    void incluirVisita(frmCadVisitantes &j, const char *inicio, const char *fim)
+    {
+        clicar(j.visitas->cmdIncluir);
+        j.visitas->cboVisitado->setCurrentIndex(j.visitas->cboVisitado->findData(bruno));
+        j.visitas->mskInicio->setText(QLatin1String(inicio));
+        j.visitas->mskFim->setText(QLatin1String(fim));
+        clicar(j.visitas->cmdOk);
+    }
+    qint64 fotosGravadas(qint32 quem)
+    {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM Fotos WHERE COD_PESSOA = ?"), { quem })
+            .toLongLong();
     }
 
     qint32 zona = 0, perfil = 0, bruno = 0, carla = 0;
@@ -892,6 +942,186 @@ TEST_P(JanelasVisitantes, TheSecondStationsSaveOverAnotherOnesChangeIsRefusedAnd
     }
 }
 
+// A save that fails after the photos were written rolls them back with
+// everything else: the next save writes them again, and the photo the
+// window shows is the one stored.
+TEST_P(JanelasVisitantes, APhotoOfASaveThatFailedIsStoredByTheNextSave)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString arquivo = pasta.filePath(QStringLiteral("gil.png"));
+    QImage imagem(80, 60, QImage::Format_RGB32);
+    imagem.fill(Qt::blue);
+    ASSERT_TRUE(imagem.save(arquivo));
+    const qint32 gil = visitante(QStringLiteral("Gil"));
+    auto j = existente(gil);
+    clicar(j->cmdEditarDados);
+    fotoDeArquivo(*j, arquivo);
+    ASSERT_EQ(j->Servico().TotalDeFotos(), 1);
+    // The visit is written after the photos, and refused.
+    incluirVisita(*j, "20/03/2026 10:00", "20/03/2026 11:00");
+    recusar(QStringLiteral("Visitas"));
+    roteiro->pedidos.clear();
+    clicar(j->cmdSalvarDados);
+    ASSERT_EQ(mensagens().size(), 1);
+    EXPECT_NE(mensagens().first(), texto(2073));
+    EXPECT_EQ(roteiro->pedidos.first().botoes & modGlobal::vbCritical, modGlobal::vbCritical);
+    EXPECT_TRUE(j->cmdSalvarDados->isEnabled()) << "the window stays in editing";
+    EXPECT_EQ(fotosGravadas(gil), 0);
+    EXPECT_EQ(j->Servico().TotalDeFotos(), 1);
+
+    recusar(QStringLiteral("Visitas"), false);
+    roteiro->pedidos.clear();
+    clicar(j->cmdSalvarDados);
+    EXPECT_EQ(mensagens(), QStringList { texto(2073) });
+    EXPECT_EQ(fotosGravadas(gil), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Visitas WHERE COD_VISITANTE = ?"), { gil })
+                  .toInt(),
+        1);
+    // Opened again, the visitor shows his photo.
+    auto outra = existente(gil);
+    ASSERT_EQ(outra->Servico().TotalDeFotos(), 1);
+    const std::optional<QImage> guardada = outra->Servico().ProcurarFoto(0);
+    ASSERT_TRUE(guardada && !guardada->isNull());
+    EXPECT_GT(guardada->pixelColor(40, 30).blue(), 200);
+    // And a save with nothing changed keeps it.
+    roteiro->pedidos.clear();
+    clicar(j->cmdEditarDados);
+    clicar(j->cmdSalvarDados);
+    EXPECT_EQ(mensagens(), QStringList { texto(2073) });
+    EXPECT_EQ(fotosGravadas(gil), 1);
+}
+
+// What one station changed since another opened the visitor is never lost
+// by the other's save or delete, letter case included: the second is
+// refused with the text of a change made elsewhere and shows what is stored.
+TEST_P(JanelasVisitantes, ASaveOrDeleteOverAnotherStationsChangeIsRefused)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString arquivo = pasta.filePath(QStringLiteral("foto.png"));
+    QImage imagem(40, 30, QImage::Format_RGB32);
+    imagem.fill(Qt::green);
+    ASSERT_TRUE(imagem.save(arquivo));
+    const QDate dia(2026, 3, 20);
+    struct Caso
+    {
+        const char *nome;
+        std::function<void(frmCadVisitantes &)> primeira;
+        // The second station deletes instead of saving.
+        bool excluir;
+    };
+    auto editarCampo = [this](QLineEdit *frmCadVisitantes::*campo, const char *texto) {
+        return [this, campo, texto](frmCadVisitantes &j) {
+            digitar(j.*campo, QString::fromUtf8(texto));
+        };
+    };
+    const Caso casos[] = {
+        { "the name's letter case", editarCampo(&frmCadVisitantes::txtNome, "GIL TAVARES JR"),
+            false },
+        { "the document's letter case",
+            editarCampo(&frmCadVisitantes::txtDocumento, "rg gil tavares jr"), false },
+        { "the company's letter case", editarCampo(&frmCadVisitantes::txtEmpresa, "ACME"), false },
+        { "a photo added", [&](frmCadVisitantes &j) { fotoDeArquivo(j, arquivo); }, false },
+        { "the name's letter case, then a delete",
+            editarCampo(&frmCadVisitantes::txtNome, "GIL TAVARES JR"), true },
+        { "a photo added, then a delete", [&](frmCadVisitantes &j) { fotoDeArquivo(j, arquivo); },
+            true },
+        { "a visit added, then a delete",
+            [&](frmCadVisitantes &j) { incluirVisita(j, "20/03/2026 12:00", "20/03/2026 13:00"); },
+            true },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec(QStringLiteral("DELETE FROM Visitas"));
+        exec(QStringLiteral("DELETE FROM Fotos"));
+        exec(QStringLiteral("DELETE FROM Visitantes"));
+        const qint32 gil = visitante(QStringLiteral("Gil Tavares Jr"));
+        visita(gil, QDateTime(dia, QTime(8, 0)), QDateTime(dia, QTime(9, 0)), bruno);
+        {
+            // Stored once as the window stores him, so that only the first
+            // station's change differs from what the second read.
+            auto j = existente(gil);
+            roteiro->pedidos.clear();
+            clicar(j->cmdEditarDados);
+            clicar(j->cmdSalvarDados);
+            ASSERT_EQ(mensagens(), QStringList { texto(2073) });
+        }
+        auto a = existente(gil);
+        auto b = existente(gil);
+        // Both editing (which reads the visitor again), or the second only
+        // showing him when it deletes.
+        clicar(a->cmdEditarDados);
+        if (!c.excluir)
+            clicar(b->cmdEditarDados);
+        c.primeira(*a);
+        roteiro->pedidos.clear();
+        clicar(a->cmdSalvarDados);
+        ASSERT_EQ(mensagens(), QStringList { texto(2073) });
+        roteiro->pedidos.clear();
+        const QStringList gravado = {
+            valor(QStringLiteral("SELECT Nome FROM Visitantes WHERE COD_PESSOA = ?"), { gil })
+                .toString(),
+            valor(QStringLiteral("SELECT Documento FROM Visitantes WHERE COD_PESSOA = ?"), { gil })
+                .toString(),
+            valor(QStringLiteral("SELECT Empresa FROM Visitantes WHERE COD_PESSOA = ?"), { gil })
+                .toString()
+        };
+        const qint64 fotos = fotosGravadas(gil);
+        const qint64 visitas
+            = valor(QStringLiteral("SELECT COUNT(*) FROM Visitas WHERE COD_VISITANTE = ?"), { gil })
+                  .toLongLong();
+        if (c.excluir) {
+            roteiro->respostas << modGlobal::vbYes;
+            clicar(b->cmdExcluirDados);
+            ASSERT_EQ(mensagens().size(), 2) << mensagens().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(mensagens().first(), texto(13589));
+            EXPECT_TRUE(mensagens().last().startsWith(texto(2090)))
+                << mensagens().last().toStdString();
+        } else {
+            digitar(b->txtObservacao, QStringLiteral("Outra Ltda."));
+            clicar(b->cmdSalvarDados);
+            ASSERT_EQ(mensagens().size(), 1);
+            EXPECT_TRUE(mensagens().first().startsWith(texto(2090)))
+                << mensagens().first().toStdString();
+        }
+        roteiro->pedidos.clear();
+        // Nothing of the first station's change was lost.
+        EXPECT_EQ(
+            valor(QStringLiteral("SELECT COUNT(*) FROM Visitantes WHERE COD_PESSOA = ?"), { gil })
+                .toInt(),
+            1);
+        EXPECT_EQ(valor(QStringLiteral("SELECT Nome FROM Visitantes WHERE COD_PESSOA = ?"), { gil })
+                      .toString(),
+            gravado.at(0));
+        EXPECT_NE(
+            valor(QStringLiteral("SELECT Observacao FROM Visitantes WHERE COD_PESSOA = ?"), { gil })
+                .toString(),
+            QStringLiteral("Outra Ltda."));
+        EXPECT_EQ(fotosGravadas(gil), fotos);
+        EXPECT_EQ(
+            valor(QStringLiteral("SELECT COUNT(*) FROM Visitas WHERE COD_VISITANTE = ?"), { gil })
+                .toLongLong(),
+            visitas);
+        // The second window shows what is stored, out of editing.
+        EXPECT_EQ(b->txtNome->text(), gravado.at(0));
+        EXPECT_EQ(b->txtDocumento->text(), gravado.at(1));
+        EXPECT_EQ(b->txtEmpresa->text(), gravado.at(2));
+        EXPECT_EQ(b->Servico().TotalDeFotos(), fotos);
+        EXPECT_FALSE(b->cmdSalvarDados->isEnabled());
+        // From there, its save goes through over what it shows.
+        clicar(b->cmdEditarDados);
+        digitar(b->txtObservacao, QStringLiteral("Outra Ltda."));
+        clicar(b->cmdSalvarDados);
+        EXPECT_EQ(mensagens(), QStringList { texto(2073) });
+        roteiro->pedidos.clear();
+        EXPECT_EQ(valor(QStringLiteral("SELECT Nome FROM Visitantes WHERE COD_PESSOA = ?"), { gil })
+                      .toString(),
+            gravado.at(0));
+        EXPECT_EQ(fotosGravadas(gil), fotos);
+    }
+}
+
 TEST_P(JanelasVisitantes, ANewVisitorIsSavedAndCancelLeavesAnEmptyWindow)
 {
     auto j = novo();
@@ -939,6 +1169,68 @@ TEST_P(JanelasVisitantes, ANewVisitorIsSavedAndCancelLeavesAnEmptyWindow)
     roteiro->pedidos.clear();
     clicar(k->cmdExcluirDados);
     EXPECT_TRUE(mensagens().isEmpty());
+}
+
+// A save the database's disk refuses (SQLite's file at its size limit, a
+// PostgreSQL session that takes no writes): one box in the run's language,
+// what happened and, on SQLite, the folder with its room, without the
+// engine's English words or an error code; the window stays in editing,
+// and once the disk takes writes again the same save goes through.
+TEST_P(JanelasVisitantes, ASaveTheDiskRefusesIsSaidInTheRunsLanguageAlone)
+{
+    const struct
+    {
+        qint32 deslocamento;
+        const char *livre; // the word for the room of a folder
+        const char *outra; // the other languages' word, never shown
+    } idiomas[] = { { 0, "livres", "free" }, { 35000, "free", "livres" } };
+    for (const auto &idioma : idiomas) {
+        SCOPED_TRACE(idioma.deslocamento);
+        modInternacional::DefinirDeslocamento(idioma.deslocamento);
+        auto j = novo();
+        digitar(j->txtNome, QStringLiteral("Gil %1").arg(idioma.deslocamento));
+        j->cboZona->setCurrentIndex(j->cboZona->findData(zona));
+        j->cboPerfil->setCurrentIndex(j->cboPerfil->findData(perfil));
+        if (postgres()) {
+            exec(QStringLiteral("SET default_transaction_read_only = on"));
+        } else {
+            // The file may not grow, and its pages are filled first.
+            exec(QStringLiteral("PRAGMA max_page_count = 1"));
+            platform::database::ErroBanco cheio;
+            for (int i = 0; i < 100000 && cheio.ok(); ++i)
+                cheio
+                    = conexao()
+                          .executar(QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (?)"), { 1 })
+                          .erro;
+            ASSERT_EQ(cheio.tipo, platform::database::TipoErro::DiscoCheio);
+        }
+        roteiro->pedidos.clear();
+        clicar(j->cmdSalvarDados);
+        ASSERT_EQ(mensagens().size(), 1) << mensagens().join(u'|').toStdString();
+        const QString dito = mensagens().constFirst();
+        EXPECT_TRUE(dito.startsWith(texto(postgres() ? 13862 : 13861))) << dito.toStdString();
+        EXPECT_FALSE(dito.contains(QStringLiteral("0x"))) << dito.toStdString();
+        // No English in another language's box.
+        const bool ingles = idioma.deslocamento == 35000;
+        for (const char *palavra : { "database", "disk is full", "read-only", "folder" })
+            EXPECT_TRUE(ingles || !dito.contains(QLatin1String(palavra))) << dito.toStdString();
+        if (!postgres()) {
+            const QString pasta = QDir::toNativeSeparators(QFileInfo(
+                platform::database::ParametrosConexao::arquivoSQLite(conexao().parametros().local))
+                                                               .absolutePath());
+            EXPECT_TRUE(dito.contains(pasta)) << dito.toStdString();
+            EXPECT_TRUE(dito.contains(QLatin1String(idioma.livre))) << dito.toStdString();
+            EXPECT_FALSE(dito.contains(QLatin1String(idioma.outra))) << dito.toStdString();
+        }
+        EXPECT_TRUE(j->cmdSalvarDados->isEnabled());
+
+        exec(postgres() ? QStringLiteral("SET default_transaction_read_only = off")
+                        : QStringLiteral("PRAGMA max_page_count = 1073741823"));
+        roteiro->pedidos.clear();
+        clicar(j->cmdSalvarDados);
+        EXPECT_EQ(mensagens(), QStringList { texto(2073) });
+    }
+    modInternacional::DefinirDeslocamento(0);
 }
 
 TEST_P(JanelasVisitantes, TheCardButtonsGiveTheCardBackAndPrintTheBadge)

@@ -17,7 +17,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -375,6 +380,108 @@ TEST_P(LoginCliente, TwoRunsLoggedOnInOneSecondKeepRowsOfTheirOwn)
     ASSERT_TRUE(modOperador::RemoverEstacao(*viva).ok());
     EXPECT_EQ(linhaDe(segunda), 0);
     EXPECT_EQ(linhaDe(terceira), 1);
+    ASSERT_TRUE(modOperador::RemoverEstacao(*contexto).ok());
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MaquinasConectadas")), 0);
+}
+
+// Sees each statement of a connection before it runs.
+class VeComandos : public platform::database::ObservadorComandos
+{
+public:
+    explicit VeComandos(std::function<void(const QString &)> ver)
+        : m_ver(std::move(ver))
+    { }
+    void comando(const QString &sql, const QVariantList &) override { m_ver(sql); }
+
+private:
+    std::function<void(const QString &)> m_ver;
+};
+
+// Two starts of one machine and login at once, in one second, each on a
+// connection of its own: each takes a second of its own. The first stops
+// between its read of the seconds taken and the insert of its row until the
+// second has ended or stands at its first write of the table, where the
+// table's lock holds it until the first commits; without that lock the
+// second reads the same second free.
+TEST_P(LoginCliente, TwoLogonsAtOnceInOneSecondTakeSecondsOfTheirOwn)
+{
+    QTemporaryDir programa;
+    ASSERT_TRUE(programa.isValid());
+    const teste::VariavelDeAmbiente home("PORTARIS_HOME", QFile::encodeName(programa.path()));
+    operador(10, QStringLiteral("Maria"), QStringLiteral("maria"), QStringLiteral("Segredo1"));
+    const QDateTime agora(QDate(2026, 3, 10), QTime(9, 15, 20));
+    auto preparar = [agora](ContextoCliente &c) {
+        c.DefinirRelogio([agora] { return agora; });
+        c.Sessao().Login = QStringLiteral("maria");
+    };
+    preparar(*contexto);
+
+    struct Segunda
+    {
+        std::mutex trava;
+        std::condition_variable mudou;
+        bool naTabela = false;
+        bool terminou = false;
+        platform::database::ErroBanco erro;
+        std::optional<MaquinaConectada> estacao;
+    } segunda;
+    const platform::database::ParametrosConexao parametros = m_banco->parametros();
+    auto logonDaSegunda = [&] {
+        platform::database::Conexao c;
+        platform::database::ErroBanco erro = c.abrir(parametros);
+        if (erro.ok()) {
+            VeComandos vigia([&segunda](const QString &sql) {
+                if (sql.startsWith(QLatin1String("SELECT"))
+                    || !sql.contains(QLatin1String("MaquinasConectadas")))
+                    return;
+                const std::lock_guard l(segunda.trava);
+                segunda.naTabela = true;
+                segunda.mudou.notify_all();
+            });
+            c.definirObservador(&vigia);
+            {
+                ContextoCliente outro(c);
+                preparar(outro);
+                erro = modOperador::RegistrarEstacao(outro);
+                segunda.estacao = outro.EstacaoRegistrada();
+                if (erro.ok())
+                    erro = modOperador::RemoverEstacao(outro);
+            }
+            c.definirObservador(nullptr);
+        }
+        const std::lock_guard l(segunda.trava);
+        segunda.erro = erro;
+        segunda.terminou = true;
+        segunda.mudou.notify_all();
+    };
+    std::thread fio;
+    bool esperou = false;
+    VeComandos pausa([&](const QString &sql) {
+        if (fio.joinable() || !sql.startsWith(QLatin1String("INSERT INTO MaquinasConectadas")))
+            return;
+        fio = std::thread(logonDaSegunda);
+        std::unique_lock l(segunda.trava);
+        esperou = segunda.mudou.wait_for(l, std::chrono::seconds(60),
+            [&segunda] { return segunda.terminou || segunda.naTabela; });
+    });
+    conexao().definirObservador(&pausa);
+    const platform::database::ErroBanco erro = modOperador::RegistrarEstacao(*contexto);
+    conexao().definirObservador(nullptr);
+    ASSERT_TRUE(fio.joinable()) << "the first logon wrote no row";
+    fio.join();
+    EXPECT_TRUE(esperou) << "the second logon neither ended nor reached the table";
+    ASSERT_TRUE(erro.ok()) << erro.mensagem.toStdString();
+    ASSERT_TRUE(segunda.erro.ok()) << segunda.erro.mensagem.toStdString();
+    ASSERT_TRUE(segunda.estacao);
+    const MaquinaConectada primeira = *contexto->EstacaoRegistrada();
+    EXPECT_EQ(primeira.ultimoLogin, agora) << primeira.ultimoLogin.toString().toStdString();
+    EXPECT_EQ(segunda.estacao->ultimoLogin, agora.addSecs(1))
+        << "the second took " << segunda.estacao->ultimoLogin.toString().toStdString();
+    // The second's close deleted its own row only.
+    EXPECT_EQ(
+        contar(QStringLiteral("SELECT COUNT(*) FROM MaquinasConectadas WHERE UltimoLogin = ?"),
+            { agora }),
+        1);
     ASSERT_TRUE(modOperador::RemoverEstacao(*contexto).ok());
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MaquinasConectadas")), 0);
 }

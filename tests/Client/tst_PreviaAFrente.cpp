@@ -7,6 +7,7 @@
 // PORTARIS_CAPTURAS set, each preview in front is saved there as a picture
 // of the whole screen.
 #include "AmbienteCracha.h"
+#include "LeituraLenta.h"
 #include "TelaComGerenciador.h"
 #include "TesteDialogoRelatorio.h"
 
@@ -43,6 +44,19 @@ using platform::database::Motor;
 
 teste::TelaComGerenciador *g_tela = nullptr;
 QString g_semTela;
+
+// The display goes after the last suite: the application stays connected
+// to it from one suite to the next.
+class FimDaTela : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        delete g_tela;
+        g_tela = nullptr;
+    }
+};
+[[maybe_unused]] const auto *const g_fimDaTela = ::testing::AddGlobalTestEnvironment(new FimDaTela);
 
 // What a window manager does that gives the focus back to the window under
 // a dialog when the dialog goes (openbox gives it to the window focused
@@ -96,12 +110,6 @@ protected:
         TesteDialogoRelatorio::SetUpTestSuite();
         JanelasAFrente::Instalar();
     }
-    static void TearDownTestSuite()
-    {
-        delete g_tela;
-        g_tela = nullptr;
-    }
-
     void SetUp() override
     {
         if (!g_tela || QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -380,7 +388,83 @@ TEST_P(PreviaAFrente, TheBadgePreviewIsInFrontAndActiveAfterTheQuestions)
     EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(u'|').toStdString();
 }
 
+// A report whose first rows the server is slow to prepare (a view that
+// sleeps on PostgreSQL), on the station's desktop: the operator's stop
+// while the run waits there, Escape or the manager's close button on the
+// dialog, ends the run at once; the dialog stays with its choices, and the
+// next OK shows the report.
+class EsperaNaTela : public PreviaAFrente
+{
+protected:
+    void SetUp() override
+    {
+        PreviaAFrente::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        for (const QString &sql : teste::comandosLeituraLenta(20))
+            exec(sql);
+    }
+
+    int leiturasDormindo()
+    {
+        const auto r = conexao().consultar(teste::consultaLeiturasDormindo());
+        EXPECT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
+        return r.vazio() ? -1 : int(r.linhas().constFirst().constFirst().toLongLong());
+    }
+};
+
+TEST_P(EsperaNaTela, AStopWhileTheServerPreparesTheFirstRowsLeavesTheDialogWithItsChoices)
+{
+    enum class Parada { Escape, FecharPeloGerenciador };
+    for (const Parada parada : { Parada::Escape, Parada::FecharPeloGerenciador }) {
+        SCOPED_TRACE(parada == Parada::Escape ? "Escape" : "the manager's close button");
+        exec(QStringLiteral("UPDATE DemoraLeitura SET Segundos = 20"));
+        bool parado = false;
+        bool aberto = false;
+        bool escolhas = false;
+        int previasAposParada = -1;
+        executarDialogo(QStringLiteral("frmSelRelAcessosPorLocal"), [&](QDialog &d) {
+            auto &j = static_cast<frmSelRelAcessosPorLocal &>(d);
+            QTest::mouseClick(j.chkTodosLocais, Qt::LeftButton);
+            digitar(j.painel->txtProcura, QStringLiteral("souza"));
+            QTest::keyClick(j.painel->txtProcura, Qt::Key_Return);
+            duploClique(j.painel->grdProcura, 0);
+            QTimer vigia;
+            QObject::connect(&vigia, &QTimer::timeout, &vigia, [&] {
+                if (parado || leiturasDormindo() < 1)
+                    return;
+                parado = true;
+                capturar(QStringLiteral("espera-no-servidor"));
+                if (parada == Parada::Escape)
+                    QTest::keyClick(d.windowHandle(), Qt::Key_Escape);
+                else
+                    g_tela->fecharPeloGerenciador(std::uint32_t(d.winId()));
+            });
+            vigia.start(20);
+            QTest::mouseClick(j.cmdOK, Qt::LeftButton);
+            vigia.stop();
+            aberto = d.isVisible();
+            escolhas = j.chkTodosLocais->isChecked() && j.painel->grdSelecao->rowCount() == 1;
+            previasAposParada = previasAbertas();
+            exec(QStringLiteral("UPDATE DemoraLeitura SET Segundos = 0"));
+            QTest::mouseClick(j.cmdOK, Qt::LeftButton);
+        });
+        ASSERT_TRUE(parado) << "the program was not served while the server slept";
+        EXPECT_TRUE(aberto);
+        EXPECT_TRUE(escolhas);
+        EXPECT_EQ(previasAposParada, 0);
+        EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(u'|').toStdString();
+        ASSERT_EQ(previasAbertas(), 1);
+        PreviaRelatorio *previa = previas().first();
+        EXPECT_TRUE(previa->Concluida());
+        delete previa;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ativa(principal.get()); }, 10000));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Motores, PreviaAFrente, ::testing::Values(Motor::SQLite), ::teste::nomeDoMotor);
+INSTANTIATE_TEST_SUITE_P(
+    Motores, EsperaNaTela, ::testing::Values(Motor::PostgreSQL), ::teste::nomeDoMotor);
 
 } // namespace

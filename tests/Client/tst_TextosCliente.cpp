@@ -25,8 +25,10 @@ constexpr qint32 kTraducoes[] = { kEspanhol, kIngles, kFrances };
 // admitted address, the card ranges and the question before the only
 // operator is deleted follow it, the terminals a template send could not
 // reach, the file dialogs' and the database log's words, and the words of
-// the report's page file and the temporary folder.
-constexpr qint32 kUltimoPortugues = 13846;
+// the report's page file and the temporary folder (one this user may not
+// write in too), the places a disk refused a write, a language that could
+// not be kept and a save the disk refused.
+constexpr qint32 kUltimoPortugues = 13864;
 
 // The Spanish table lacks 1324 to 1338, as the original one does; they show
 // in Portuguese. The audit layouts' labels are Portuguese only in every
@@ -102,9 +104,9 @@ TEST_F(TextosClienteTest, EveryPortugueseTextHasItsThreeTranslations)
     }
     // The id the language window's profile names are all there.
     const PerfilIdiomas &p = PerfilCliente;
-    for (qint32 id :
-        { p.textoTitulo, p.textoIdioma, p.textoPortugues, p.textoEspanhol, p.textoIngles,
-            p.textoFrances, p.textoOK, p.textoCancelar, p.textoReiniciar, p.textoTituloReiniciar })
+    for (qint32 id : { p.textoTitulo, p.textoIdioma, p.textoPortugues, p.textoEspanhol,
+             p.textoIngles, p.textoFrances, p.textoOK, p.textoCancelar, p.textoReiniciar,
+             p.textoTituloReiniciar, p.textoNaoGuardado })
         EXPECT_TRUE(tabela->Contem(id)) << id;
 }
 

@@ -6,8 +6,10 @@
 #include "TesteDialogoRelatorio.h"
 
 #include "../LimitesDeDisco.h"
+#include "../VariavelDeAmbiente.h"
 
 #include "CadastroRefeicoes.h"
+#include "ExportacaoRelatorio.h"
 #include "GravadorRegistro.h"
 #include "SeletorDataHora.h"
 #include "frmSelRelAcessoRefeicao.h"
@@ -18,11 +20,18 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+
+#include <TextosOperador.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
 
 namespace {
 
@@ -72,6 +81,48 @@ protected:
             d->selectFile(arquivo);
             static_cast<QDialog *>(d)->accept();
         });
+    }
+
+    // What the file dialog asked before it took a name, and whether it
+    // stayed open (the operator then cancels it).
+    struct Escolha
+    {
+        QString pergunta;
+        bool ficouAberto = false;
+    };
+
+    // The same, the question before a file is replaced answered with
+    // resposta when the dialog asks it.
+    static void escolherArquivo(
+        const QString &arquivo, int filtro, QMessageBox::StandardButton resposta, Escolha &escolha)
+    {
+        QTimer::singleShot(0, [arquivo, filtro, resposta, &escolha] {
+            auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!d) {
+                ADD_FAILURE() << "no file dialog";
+                return;
+            }
+            d->selectNameFilter(d->nameFilters().value(filtro));
+            d->selectFile(arquivo);
+            QPointer<QFileDialog> dialogo(d);
+            QTimer::singleShot(0, d, [dialogo, resposta, &escolha] {
+                auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                if (!m || m->parentWidget() != dialogo)
+                    return;
+                escolha.pergunta = m->text();
+                m->button(resposta)->click();
+            });
+            static_cast<QDialog *>(d)->accept();
+            escolha.ficouAberto = d->isVisible();
+            if (d->isVisible())
+                d->reject();
+        });
+    }
+
+    static QByteArray lido(const QString &arquivo)
+    {
+        QFile f(arquivo);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
 };
 
@@ -238,9 +289,55 @@ TEST_P(SelRefeicoesJanela, AnExportThatCannotBeWrittenWholeSaysSoAndLeavesNoFile
         escolherArquivo(arquivo, 0);
         QTest::mouseClick(j->btnExportarExcel, Qt::LeftButton);
     }
-    EXPECT_EQ(mensagens().last(), QStringLiteral("Erro ao criar o arquivo!"));
+    // The reason and the place under the fixed text: the limit stopped the
+    // workbook's parts in the temporary folder.
+    EXPECT_TRUE(mensagens().last().startsWith(QStringLiteral("Erro ao criar o arquivo!\r\n\r\n")))
+        << mensagens().last().toStdString();
+    EXPECT_TRUE(mensagens().last().contains(arquivo + QStringLiteral(" was not written whole: ")))
+        << mensagens().last().toStdString();
+    EXPECT_TRUE(
+        mensagens().last().contains(QStringLiteral("the file-size limit (ulimit -f) of 1 MB")))
+        << mensagens().last().toStdString();
     EXPECT_EQ(noDestino(), QStringList());
     EXPECT_FALSE(j->pgbExportarXLS->isVisible());
+
+    // A small temporary folder, and one this user may not write in: each
+    // named in the box.
+    QTemporaryDir temporarias;
+    {
+        const teste::PastaPequena pequena(temporarias.filePath(QStringLiteral("pequena")), 1024);
+        if (pequena.montada()) {
+            const teste::VariavelDeAmbiente tmpdir("TMPDIR", QFile::encodeName(pequena.pasta()));
+            escolherArquivo(arquivo, 0);
+            QTest::mouseClick(j->btnExportarExcel, Qt::LeftButton);
+            EXPECT_TRUE(
+                mensagens().last().startsWith(QStringLiteral("Erro ao criar o arquivo!\r\n\r\n")));
+            EXPECT_TRUE(mensagens().last().contains(
+                QStringLiteral("the temporary folder %1 (").arg(pequena.pasta())))
+                << mensagens().last().toStdString();
+            EXPECT_TRUE(
+                mensagens().last().contains(QStringLiteral("could not hold the workbook's parts")))
+                << mensagens().last().toStdString();
+            EXPECT_EQ(noDestino(), QStringList());
+        } else {
+            std::cerr << "a small folder takes root to mount: its case left out\n";
+        }
+    }
+    {
+        const teste::PastaSemEscrita fechada(temporarias.filePath(QStringLiteral("fechada")));
+        ASSERT_TRUE(fechada.pronta());
+        const teste::VariavelDeAmbiente tmpdir("TMPDIR", QFile::encodeName(fechada.pasta()));
+        escolherArquivo(arquivo, 0);
+        QTest::mouseClick(j->btnExportarExcel, Qt::LeftButton);
+        EXPECT_EQ(mensagens().last(),
+            QStringLiteral("Erro ao criar o arquivo!\r\n\r\n")
+                + platform::database::TextosOperador::Dizer(
+                    platform::database::TextosOperador::Texto::PastaSemEscrita,
+                    { fechada.pasta() }));
+        EXPECT_TRUE(mensagens().last().contains(fechada.pasta() + QStringLiteral(" (TMPDIR)")))
+            << mensagens().last().toStdString();
+        EXPECT_EQ(noDestino(), QStringList());
+    }
 
     escolherArquivo(arquivo, 0);
     QTest::mouseClick(j->btnExportarExcel, Qt::LeftButton);
@@ -251,6 +348,131 @@ TEST_P(SelRefeicoesJanela, AnExportThatCannotBeWrittenWholeSaysSoAndLeavesNoFile
         { QStringLiteral("-p"), arquivo, QStringLiteral("xl/worksheets/sheet1.xml") });
     ASSERT_TRUE(unzip.waitForFinished(60000));
     EXPECT_EQ(unzip.readAllStandardOutput().count("</row>"), 20007);
+}
+
+// "Exportar Excel" asks before it replaces a file, about the file it
+// writes (the name with the extension its filter gives it): No keeps the
+// operator's file and the dialog open, Yes replaces it.
+TEST_P(SelRefeicoesJanela, TheExportAsksBeforeReplacingTheFileItWrites)
+{
+    auto j = abrir<frmSelRelatorioListaDeFuncionario>(
+        QStringLiteral("frmSelRelatorioListaDeFuncionario"));
+    ASSERT_TRUE(j);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(j.get()));
+    j->chkBloqueado->setChecked(true);
+    const struct
+    {
+        const char *nome;
+        QString escolhido;
+        int filtro;
+        QString escrito;
+    } casos[] = {
+        { "the operator's workbook chosen", QStringLiteral("planilha-do-operador.xlsx"), 0,
+            QStringLiteral("planilha-do-operador.xlsx") },
+        { "an .xls name, whose workbook is .xlsx", QStringLiteral("planilha.xls"), 0,
+            QStringLiteral("planilha.xlsx") },
+        { "a CSV name without its extension", QStringLiteral("relatorio"), 1,
+            QStringLiteral("relatorio.csv") },
+        { "a CSV name with another extension", QStringLiteral("relatorio.txt"), 1,
+            QStringLiteral("relatorio.csv") },
+    };
+    const QByteArray doOperador("o trabalho do operador");
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString escrito = pasta.filePath(c.escrito);
+        QFile f(escrito);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(doOperador);
+        f.close();
+        const qsizetype antes = mensagens().size();
+
+        Escolha nao;
+        escolherArquivo(pasta.filePath(c.escolhido), c.filtro, QMessageBox::No, nao);
+        QTest::mouseClick(j->btnExportarExcel, Qt::LeftButton);
+        EXPECT_TRUE(nao.pergunta.contains(c.escrito)) << nao.pergunta.toStdString();
+        EXPECT_TRUE(nao.ficouAberto);
+        EXPECT_EQ(lido(escrito), doOperador);
+        EXPECT_EQ(mensagens().size(), antes);
+
+        Escolha sim;
+        escolherArquivo(pasta.filePath(c.escolhido), c.filtro, QMessageBox::Yes, sim);
+        QTest::mouseClick(j->btnExportarExcel, Qt::LeftButton);
+        EXPECT_TRUE(sim.pergunta.contains(c.escrito)) << sim.pergunta.toStdString();
+        EXPECT_FALSE(sim.ficouAberto);
+        EXPECT_EQ(mensagens().value(antes), QStringLiteral("Arquivo criado com sucesso!"));
+        EXPECT_NE(lido(escrito), doOperador);
+        // The name typed, where it is not the file written, is left alone.
+        if (c.escolhido != c.escrito) {
+            EXPECT_FALSE(QFile::exists(pasta.filePath(c.escolhido)));
+        }
+    }
+}
+
+// A list longer than a sheet is refused before any file is made, with its
+// number of rows, what a sheet holds and that CSV takes it; CSV then does.
+TEST_P(SelRefeicoesJanela, AListLongerThanASheetIsRefusedWithItsRowsAndTheWayOut)
+{
+    EXPECT_EQ(ExportacaoRelatorio::MaximoLinhasPlanilha(), 1048575);
+    exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (2, 0), (3, 0)"));
+    exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, COD_DEPARTAMENTO, "
+                        "Bloqueado) VALUES (2, 'Bia', 10, ?), (3, 'Caio', 10, ?)"),
+        { true, true });
+    auto j = abrir<frmSelRelatorioListaDeFuncionario>(
+        QStringLiteral("frmSelRelatorioListaDeFuncionario"));
+    ASSERT_TRUE(j);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(j.get()));
+    j->chkBloqueado->setChecked(true);
+    // A sheet of two rows: the list of three is over it as a million and
+    // one rows are over a real one.
+    ExportacaoRelatorio::LimitarLinhasPlanilha(2);
+    escolherArquivo(pasta.filePath(QStringLiteral("lista.xlsx")), 0);
+    QTest::mouseClick(j->btnExportarExcel, Qt::LeftButton);
+    ExportacaoRelatorio::LimitarLinhasPlanilha(0);
+    EXPECT_EQ(mensagens().last(),
+        QStringLiteral(
+            "Erro ao criar o arquivo!\r\n\r\nA lista tem 3 linhas; uma planilha comporta "
+            "2 linhas abaixo do cabeçalho. Exporte-a como arquivo CSV, que não tem esse "
+            "limite."));
+    EXPECT_EQ(roteiro->pedidos.last().botoes, modGlobal::vbCritical);
+    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(ExportacaoRelatorio::MaximoLinhasPlanilha(), 1048575);
+
+    escolherArquivo(pasta.filePath(QStringLiteral("lista")), 1);
+    QTest::mouseClick(j->btnExportarExcel, Qt::LeftButton);
+    EXPECT_EQ(mensagens().last(), QStringLiteral("Arquivo criado com sucesso!"));
+    EXPECT_EQ(lido(pasta.filePath(QStringLiteral("lista.csv"))).count("\r\n"), 4);
+}
+
+// The meal window's export that cannot write its file says why and where
+// under the fixed text: the file, the system's reason and the limit.
+TEST_P(SelRefeicoesJanela, TheMealExportsFailureNamesTheFileAndTheReason)
+{
+    // Enough meals for a file past 1 KB, each at its own minute.
+    for (int i = 2; i < 60; ++i)
+        exec(QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, NumZarvo, "
+                            "DataHora, Ordem) VALUES (1, 1, 1, 3, ?, ?)"),
+            { QDateTime(QDate(2024, 3, 15), QTime(11, i)), i });
+    auto j = abrir<frmSelRelAcessoRefeicao>(QStringLiteral("frmSelRelAcessoRefeicao"));
+    ASSERT_TRUE(j);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(j.get()));
+    marcar(j->lstLocais, 0);
+    j->dtpInicio->DefinirValor(QDateTime(QDate(2024, 3, 15), QTime(0, 0)));
+    j->dtpFim->DefinirValor(QDateTime(QDate(2024, 3, 15), QTime(23, 0)));
+    {
+        const teste::ArquivosLimitados limite(1024);
+        ASSERT_TRUE(limite.posto());
+        escolherArquivo(pasta.filePath(QStringLiteral("refeicoes")), 1);
+        QTest::mouseClick(j->btnExportarExcel, Qt::LeftButton);
+    }
+    const QString m = mensagens().last();
+    EXPECT_TRUE(m.startsWith(QStringLiteral("Erro ao criar o arquivo!\r\n\r\n")))
+        << m.toStdString();
+    EXPECT_TRUE(m.contains(pasta.filePath(QStringLiteral("refeicoes.csv")) + QStringLiteral(": ")))
+        << m.toStdString();
+    EXPECT_TRUE(m.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << m.toStdString();
+    EXPECT_TRUE(m.contains(QStringLiteral("the file-size limit (ulimit -f) of 1 KB")))
+        << m.toStdString();
+    EXPECT_FALSE(QFile::exists(pasta.filePath(QStringLiteral("refeicoes.csv"))));
 }
 
 PORTARIS_AMBOS_MOTORES(SelRefeicoesJanela);

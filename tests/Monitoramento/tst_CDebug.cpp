@@ -1,15 +1,19 @@
 #include "AplicacaoTeste.h"
 
 #include <CDebug.h>
+#include <TextosMonitor.h>
 #include <frmDebug.h>
+#include <modInternacional.h>
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -82,6 +86,56 @@ TEST_F(Debug, CheckBoxSwitchesFileOutputUnlessForced)
     EXPECT_FALSE(arquivo.contains(QStringLiteral("fora")));
     EXPECT_TRUE(arquivo.contains(QStringLiteral("forcada")));
     EXPECT_TRUE(arquivo.contains(QStringLiteral("de novo")));
+}
+
+// The check box in the run's language, in each of the monitor's four.
+TEST_F(Debug, TheCheckBoxIsInTheRunsLanguage)
+{
+    QString erro;
+    ASSERT_TRUE(TextosMonitor::Instalar(&erro)) << erro.toStdString();
+    const struct
+    {
+        qint32 deslocamento;
+        const char *texto;
+    } casos[] = {
+        { 0, "Salvar as informações do debug em um arquivo de log." },
+        { 20000, "Guardar la información de depuración en un archivo de registro." },
+        { 10000, "Save the debug information to a log file." },
+        { 50000, "Enregistrer les informations de débogage dans un fichier journal." },
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.deslocamento);
+        modInternacional::DefinirDeslocamento(c.deslocamento);
+        CDebug outro { pasta.path() };
+        ASSERT_TRUE(outro.InicializarDebug(false));
+        QCheckBox *caixa = outro.janela()->chkSalvarArquivo();
+        EXPECT_EQ(caixa->text().toStdString(), std::string(c.texto));
+        // Whole, not cut at a size the Portuguese text had.
+        EXPECT_GE(caixa->width(), caixa->sizeHint().width());
+        outro.FinalizaDebug(true);
+    }
+    modInternacional::DefinirDeslocamento(0);
+}
+
+// The window opens whole on its screen, at its usual size and at a size
+// larger than the screen alike.
+TEST_F(Debug, TheWindowOpensWholeOnItsScreen)
+{
+    for (const int alturaTwips : { 4155, 40000 }) {
+        SCOPED_TRACE(alturaTwips);
+        CDebug outro { pasta.path() };
+        outro.setWindowHeight(alturaTwips);
+        ASSERT_TRUE(outro.InicializarDebug(false));
+        QWidget *janela = outro.janela();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(janela));
+        const QRect livre = janela->screen()->availableGeometry();
+        EXPECT_TRUE(livre.contains(janela->frameGeometry()))
+            << "screen " << livre.width() << "x" << livre.height() << "+" << livre.x() << "+"
+            << livre.y() << ", window " << janela->frameGeometry().width() << "x"
+            << janela->frameGeometry().height() << "+" << janela->frameGeometry().x() << "+"
+            << janela->frameGeometry().y();
+        outro.FinalizaDebug(true);
+    }
 }
 
 TEST_F(Debug, FileOnlyNeverShowsTheWindow)

@@ -3,6 +3,7 @@
 #include "../LimitesDeDisco.h"
 #include "BancoDeTeste.h"
 #include "TextoUtf8.h"
+#include "TextosOperador.h"
 #include "Transacao.h"
 
 #include <QDir>
@@ -16,7 +17,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
-#include <iostream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -295,6 +295,40 @@ TEST_P(Transacoes, ADiskWithoutRoomOrThatTakesNoWritesIsNamedAsSuch)
         ASSERT_TRUE(conexao().executar(c.liberar).ok());
         EXPECT_TRUE(conexao().executar(inserir, { 0 }).ok());
     }
+}
+
+// A SQLite disk without room in a program whose words are not English: the
+// error's English message names the place in English ("free"), and the place
+// for the program's own message is in its words ("livres"), never a mix.
+TEST_P(Transacoes, ADiskWithoutRoomNamesItsPlaceInEnglishAndInTheProgramsWords)
+{
+    if (postgres())
+        GTEST_SKIP() << "the place of a refused write is SQLite's";
+    using platform::database::TextosOperador::Definir;
+    using platform::database::TextosOperador::Texto;
+    const std::pair<Texto, const char *> portugues[] = {
+        { Texto::EspacoLivre, "|1 (|2 livres)" },
+        { Texto::PastaDoBanco, "a pasta do banco de dados: |1" },
+    };
+    for (const auto &[texto, modelo] : portugues)
+        Definir(texto, QString::fromUtf8(modelo));
+    ASSERT_TRUE(conexao().executar(QStringLiteral("PRAGMA max_page_count = 1")).ok());
+    ErroBanco erro;
+    for (int i = 0; i < 10000 && erro.ok(); ++i)
+        erro = conexao()
+                   .executar(QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (?)"), { 0 })
+                   .erro;
+    for (const auto &[texto, modelo] : portugues)
+        Definir(texto, QString());
+    ASSERT_TRUE(conexao().executar(QStringLiteral("PRAGMA max_page_count = 1073741823")).ok());
+    ASSERT_EQ(erro.tipo, TipoErro::DiscoCheio) << erro.mensagem.toStdString();
+    EXPECT_TRUE(erro.mensagem.contains(QStringLiteral("the database's folder: ")))
+        << erro.mensagem.toStdString();
+    EXPECT_TRUE(erro.mensagem.contains(QStringLiteral(" free)"))) << erro.mensagem.toStdString();
+    EXPECT_FALSE(erro.mensagem.contains(QStringLiteral("livres"))) << erro.mensagem.toStdString();
+    EXPECT_TRUE(erro.lugar.startsWith(QStringLiteral("a pasta do banco de dados: ")))
+        << erro.lugar.toStdString();
+    EXPECT_TRUE(erro.lugar.contains(QStringLiteral(" livres)"))) << erro.lugar.toStdString();
 }
 
 // A statement text runs again and again on one prepared statement: a schema
@@ -842,6 +876,7 @@ TEST(ConexaoSQLite, AFullDiskOrAFileSizeLimitIsNamedWhereTheWriteFailed)
         return erro;
     };
     const QString temporaria = QStringLiteral("SQLite's temporary folder");
+    bool semRoot = false;
     {
         SCOPED_TRACE("the database's disk is full");
         QTemporaryDir raiz;
@@ -858,7 +893,7 @@ TEST(ConexaoSQLite, AFullDiskOrAFileSizeLimitIsNamedWhereTheWriteFailed)
                 << erro.mensagem.toStdString();
             EXPECT_FALSE(erro.mensagem.contains(temporaria)) << erro.mensagem.toStdString();
         } else {
-            std::cerr << "a small folder takes root to mount: its case is left out\n";
+            semRoot = true;
         }
     }
     QTemporaryDir pasta;
@@ -911,6 +946,8 @@ TEST(ConexaoSQLite, AFullDiskOrAFileSizeLimitIsNamedWhereTheWriteFailed)
             << erro.mensagem.toStdString();
         EXPECT_FALSE(erro.mensagem.contains(temporaria)) << erro.mensagem.toStdString();
     }
+    if (semRoot)
+        GTEST_SKIP() << "a small folder takes root to mount: the full disk's case was left out";
 }
 
 // Compaction on a write-ahead-log file: the rewritten pages reach the file,

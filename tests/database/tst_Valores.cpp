@@ -2,6 +2,7 @@
 // dates that sort, booleans, apostrophes and NUL bytes.
 
 #include "BancoDeTeste.h"
+#include "Dialeto.h"
 
 #include <QDateTime>
 
@@ -73,6 +74,28 @@ TEST_P(Valores, TextComparesWithoutCaseIncludingAccentedLetters)
     for (const auto &[condicao, v] : casos)
         EXPECT_EQ(contar(QString::fromLatin1(condicao), QString::fromUtf16(v)), 1) << condicao;
     EXPECT_EQ(contar(QStringLiteral("Descricao LIKE ?"), QStringLiteral("joao")), 0);
+}
+
+// Where a change of letter case alone must count (a save that writes only
+// over the row as it was read), the dialect's exact comparison tells the
+// bytes apart on both engines.
+TEST_P(Valores, TheExactComparisonTellsLetterCaseApart)
+{
+    locais({ QStringLiteral("JOÃO"), QStringLiteral("Portaria Norte") });
+    const platform::database::Dialeto &d = conexao().dialeto();
+    const std::pair<const char16_t *, int> casos[] = {
+        { u"JOÃO", 1 },
+        { u"joão", 0 },
+        { u"JOãO", 0 },
+        { u"Portaria Norte", 1 },
+        { u"PORTARIA NORTE", 0 },
+        { u"Portaria Norte ", 0 },
+    };
+    for (const auto &[v, n] : casos) {
+        const QString texto = QString::fromUtf16(v);
+        EXPECT_EQ(contar(d.textoIgualExato(QStringLiteral("Descricao")), texto), n)
+            << texto.toStdString();
+    }
 }
 
 TEST_P(Valores, OrderingIgnoresCase)

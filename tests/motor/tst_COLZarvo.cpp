@@ -790,6 +790,57 @@ TEST_P(Polling, TheEndSaysTheCardReadsTakenAndLeftUndecided)
     EXPECT_LT(dita - console.debug.begin(), fim - console.debug.begin());
 }
 
+// A read the terminal kept while nobody served it, decided and allowed, is
+// judged again as its release would go out: it opens a door only while its
+// person can still stand at it (5 s from the card, by the read's age then),
+// and never for the person the terminal let through since the read was
+// made (that release was the person's passage).
+TEST_P(Polling, AKeptReadIsJudgedAgainAsItsReleaseWouldGoOut)
+{
+    preparar(1, { 1 });
+    iniciar();
+    CZarvo &z = zarvo(1);
+    qint64 &tick = ambiente->relogio->agoraTick;
+    constexpr qint32 kPessoa = 7, kOutra = 8;
+    struct Caso
+    {
+        const char *nome;
+        qint64 idadeNaChegadaMs; // by its stamp, as it arrived
+        qint64 decisaoMs; // from its arrival to its release
+        qint32 liberada; // the person the terminal released last
+        qint64 liberadaHaMs; // that long before the release would go out
+        bool semLiberacao;
+    };
+    const Caso casos[] = {
+        { "young, nobody of its own released", 1000, 2000, kOutra, 500, false },
+        { "older than 5 s once its decision took its time", 3000, 2500, kOutra, 500, true },
+        { "its person released since it was made", 1000, 1000, kPessoa, 500, true },
+        { "its person released before it was made", 1000, 1000, kPessoa, 2500, false },
+    };
+    quint64 chegada = 1000;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        tick += 100000;
+        const qint64 chegou = tick;
+        z.Leitura().ChegadaEvento = ++chegada;
+        colecao->DecidindoGuardada(z, { chegou, true, c.idadeNaChegadaMs, true });
+        tick = chegou + c.decisaoMs - c.liberadaHaMs;
+        colecao->NotarLiberada(z, c.liberada);
+        tick = chegou + c.decisaoMs;
+        EXPECT_EQ(colecao->GuardadaSemLiberacao(z, kPessoa), c.semLiberacao);
+        // Judged once: the next access is another read.
+        EXPECT_FALSE(colecao->GuardadaSemLiberacao(z, kPessoa));
+    }
+    // The access decides another read than the one kept.
+    tick += 100000;
+    z.Leitura().ChegadaEvento = ++chegada;
+    colecao->DecidindoGuardada(z, { tick, true, 4900, true });
+    z.Leitura().ChegadaEvento = ++chegada;
+    tick += 5000;
+    EXPECT_FALSE(colecao->GuardadaSemLiberacao(z, kPessoa));
+    EXPECT_EQ(console.linhasDebug(QStringLiteral("not released again")), 1);
+}
+
 TEST_P(Polling, AnErrorInAStepStaysWithItsTerminal)
 {
     preparar(1, { 1, 2 });

@@ -7,6 +7,8 @@
 #include "../terminal/AjusteConfiguracao.h"
 #include "AmbienteMotor.h"
 
+#include <ArquivosMonitor.h>
+#include <ProgramFolder.h>
 #include <cCriptaDecripta.h>
 
 #include <QDir>
@@ -232,7 +234,22 @@ TEST_P(Exportacao, APathThatCannotBeWrittenIsReportedEveryTime)
         { "Windows path", QStringLiteral("C:\\Ponto\\bilhetes.txt"), "absoluto" },
         { "missing folder", pasta.filePath(QStringLiteral("falta/bilhetes.txt")), "pasta" },
         { "a folder in place of the file", pasta.path(), "gravar" },
+        // The monitor's own files: a journal (by its name, wherever it is)
+        // and its trace in the program folder.
+        { "the monitor's journal",
+            pasta.filePath(ArquivosMonitor::NomeDiarioRegistros(
+                { QStringLiteral("servidor"), QStringLiteral("portaris") })),
+            "diário" },
+        { "the monitor's trace", platform::ProgramFolder::filePath(QStringLiteral("Debug.txt")),
+            "diário" },
     };
+    // Whole afterwards.
+    const QByteArray conteudoDiario("linhas do diario\n");
+    for (const Caso &caso : std::vector<Caso>(casos.end() - 2, casos.end())) {
+        QFile f(caso.caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << caso.caminho.toStdString();
+        f.write(conteudoDiario);
+    }
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nome);
         exec(QStringLiteral("DELETE FROM Arquivos"));
@@ -256,6 +273,11 @@ TEST_P(Exportacao, APathThatCannotBeWrittenIsReportedEveryTime)
         EXPECT_EQ(console.status[0].first, console.debug[0]);
     }
     EXPECT_FALSE(QFile::exists(QDir::current().filePath(QStringLiteral("exporta/bilhetes.txt"))));
+    for (const Caso &caso : std::vector<Caso>(casos.end() - 2, casos.end())) {
+        QFile f(caso.caminho);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), conteudoDiario) << caso.nome;
+    }
 }
 
 // The export file stops taking lines: this program's file-size limit (as

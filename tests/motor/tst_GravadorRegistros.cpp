@@ -9,18 +9,27 @@
 #include "AmbienteAcesso.h"
 #include "EnlaceCortado.h"
 
+#include "ArquivosMonitor.h"
 #include "comum/modGlobalTabelas.h"
 #include "motor/ArquivoAnexo.h"
 #include "motor/DiarioRegistros.h"
 #include "motor/GravadorRegistros.h"
+#include "motor/modBilhetes.h"
 
+#include <modInternacional.h>
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -184,11 +193,15 @@ TEST_P(Diario, ADiskThatRefusesWritesIsNamedTheDoorIsServedAndThePassagesWaitFor
     EXPECT_EQ(deAna(), 0);
     GravadorRegistros &gravador = ambiente->contexto->Gravador();
     EXPECT_GE(gravador.Pendentes(), 2);
-    const QString aviso = postgres() ? QStringLiteral("The database is read-only")
-                                     : QStringLiteral("The database disk is full");
+    // In the run's language, as the window's own texts.
+    const QString aviso
+        = GravadorRegistros::AvisoGuardando(platform::database::ErroBanco::outro(QString(),
+            postgres() ? platform::database::TipoErro::SomenteLeitura
+                       : platform::database::TipoErro::DiscoCheio));
+    EXPECT_EQ(aviso, modInternacional::CarregarTexto(postgres() ? 3648 : 3647));
     int avisos = 0;
     for (const ConsoleGravada::LinhaEvento &l : gravadora.linhas)
-        avisos += l.tipo == IConsoleZarvos::AlertaDoMotor && l.texto.startsWith(aviso);
+        avisos += l.tipo == IConsoleZarvos::AlertaDoMotor && l.texto == aviso;
     EXPECT_EQ(avisos, 1);
     EXPECT_EQ(gravadora.encerramentos, 0);
     EXPECT_TRUE(gravadora.falhas.isEmpty())
@@ -394,6 +407,53 @@ TEST_P(Diario, EachStationKeepsItsOwnJournalAndTheSharedOneOfAnOlderRunIsTakenOv
         postgres() ? 0 : 1);
 }
 
+// Every file the recorder makes, beside the database or in the program
+// folder (its journals, their reserved room, its log), is one the file
+// dialogs refuse: they are named from the one list the dialogs check.
+TEST_P(Diario, EveryFileTheRecorderMakesIsOneTheFileDialogsRefuse)
+{
+    inserirZarvo(1, porta());
+    const QString banco = postgres()
+        ? QString()
+        : platform::database::ParametrosConexao::arquivoSQLite(conexao().parametros().local);
+    QStringList pastas = { ambiente->home.path() };
+    if (!postgres())
+        pastas << QFileInfo(banco).path();
+    const auto arquivos = [&] {
+        QStringList l;
+        for (const QString &pasta : pastas)
+            for (const QString &nome :
+                QDir(pasta).entryList(QDir::Files | QDir::Hidden | QDir::System))
+                l << QDir(pasta).filePath(nome);
+        return l;
+    };
+    const QStringList antes = arquivos();
+    {
+        GravadorRegistros g(*ambiente->contexto);
+        (void)g.LiberacoesAbertas();
+        modBilhetes::RegistrarFalha(
+            *ambiente->contexto, Ana, platform::database::ErroBanco::outro(QStringLiteral("x")));
+        QStringList novos;
+        for (const QString &a : arquivos())
+            if (!antes.contains(a))
+                novos << a;
+        EXPECT_TRUE(novos.contains(ArquivosMonitor::Reserva(g.ArquivoLiberacoes())))
+            << novos.join(u' ').toStdString();
+        EXPECT_TRUE(novos.contains(ambiente->home.filePath(QStringLiteral("log.txt"))));
+        // Those not made yet as well.
+        for (const QString &diario : { g.ArquivoDiario(), g.ArquivoLiberacoes() })
+            novos << diario << ArquivosMonitor::Reserva(diario) << ArquivosMonitor::Novo(diario);
+        const QStringList bancos = postgres() ? QStringList() : QStringList { banco };
+        for (const QString &a : novos)
+            EXPECT_TRUE(ArquivosMonitor::DoMonitor(a, bancos, { ambiente->home.path() }))
+                << a.toStdString();
+        // The database's own files are not the monitor's to name.
+        if (!postgres()) {
+            EXPECT_FALSE(ArquivosMonitor::DoMonitor(banco, bancos, { ambiente->home.path() }));
+        }
+    }
+}
+
 // The link to the server drops while a passage's record (or an event's row)
 // is committed, so that the station cannot tell whether the server took it:
 // cut before the server got the COMMIT, or after it committed with its answer
@@ -585,6 +645,148 @@ TEST_P(Diario, AStartThatEmptiesThePendingTurnsLosesNoPassageThatTurned)
     }
 }
 
+// A step that stored its passage's row and then failed is tried again on
+// the same passage (its terminal's access still holds the release's
+// identity): the second look finds the row by that identity, committed in
+// the database (the insert of the identity affects no row and nothing is
+// written) or kept in the station's journal while an office holds the
+// tables (the journal holds it once, and the decision sees one passage).
+TEST_P(Diario, AStepTriedAgainAfterItsRowFindsTheRowByItsReleaseCommittedOrKept)
+{
+    carregar(0, { { 1, porta() } });
+    CZarvo &z = zarvo(1);
+    GravadorRegistros &gravador = ambiente->contexto->Gravador();
+    const auto deAna = [&] {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
+            .toInt();
+    };
+    for (const bool guardada : { false, true }) {
+        SCOPED_TRACE(guardada ? "kept in the journal" : "committed");
+        exec(QStringLiteral("DELETE FROM Bilhetes"));
+        ambiente->relogio->dataHora = ambiente->relogio->dataHora.addSecs(60);
+        platform::database::Conexao escritorio;
+        if (guardada) {
+            ASSERT_NO_FATAL_FAILURE(travar(escritorio, QStringLiteral("Bilhetes, Eventos")));
+        }
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
+        percorrer(z);
+        ASSERT_EQ(z.EstadoAtual(), estEsperaCartao)
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        ASSERT_FALSE(gravador.IdentidadeDoAcesso(1).isEmpty());
+        ASSERT_EQ(deAna() + gravador.Pendentes(), 1);
+
+        const modBilhetes::ResultadoBilhete r = gravador.GravarBilhete(z);
+        EXPECT_TRUE(r.repetido);
+        EXPECT_EQ(r.guardado, guardada);
+        EXPECT_EQ(gravador.PassagensGuardadas(Ana).size(), guardada ? 1u : 0u);
+        if (guardada) {
+            EXPECT_EQ(gravador.Pendentes(), 1);
+            ASSERT_TRUE(escritorio.executar(QStringLiteral("ROLLBACK")).ok());
+            ambiente->relogio->agoraTick += GravadorRegistros::IntervaloTentativasMs;
+            (void)gravador.Escoar();
+            EXPECT_EQ(gravador.Pendentes(), 0);
+        }
+        EXPECT_EQ(deAna(), 1);
+        EXPECT_EQ(
+            valor(QStringLiteral("SELECT MAX(Ordem) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
+                .toInt(),
+            1);
+    }
+}
+
+// A row stored from the journal whose file takes neither the mark that it
+// is (the file reaches this process's size limit) nor the journal written
+// anew without it (a mount on the file: it cannot be replaced). The row is
+// looked for before each later try, so it is stored once however long the
+// file refuses, and once the file takes lines again the rows behind it are
+// stored, once each.
+TEST_P(Diario, AStoredRowWhoseJournalTakesNeitherItsMarkNorARewriteIsStoredOnce)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a file that cannot be replaced is made with a mount, as the superuser";
+    inserirZarvo(1, porta());
+    const QDateTime t0(QDate(2026, 12, 14), QTime(8, 0, 1));
+    // The first row is marked (the limit leaves room for one mark); the
+    // second is the one the file takes neither mark nor rewrite for.
+    const Registro linhas[] = { evento(5, t0), evento(3, t0.addSecs(1)), evento(4, t0.addSecs(2)),
+        bilhete(Ana, 10, t0) };
+    const QString arquivo = ambiente->contexto->Gravador().ArquivoDiario();
+    // An SQLite database is a file of this process too: the limit leaves it
+    // room to grow, and the journal starts with a line it ignores.
+    if (!postgres()) {
+        const QString banco
+            = platform::database::ParametrosConexao::arquivoSQLite(conexao().parametros().local);
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.write("{\"x\":\""
+                        + QByteArray(QFileInfo(banco).size() + 16 * 1024 * 1024, 'x') + "\"}\n")
+            > 0);
+    }
+    {
+        DiarioRegistros anterior(arquivo);
+        ASSERT_TRUE(anterior.carregar());
+        for (const Registro &r : linhas)
+            ASSERT_TRUE(anterior.acrescentar(r)) << anterior.erro().toStdString();
+        anterior.sincronizar();
+    }
+    const auto contar = [&](const char *sql) {
+        return valor(QLatin1String(sql)).toInt();
+    };
+    const QByteArray nome = QFile::encodeName(arquivo);
+    std::optional<LimiteTamanhoArquivos> limite;
+    limite.emplace(QFileInfo(arquivo).size() + qint64(sizeof("{\"ok\":1}\n") - 1));
+    ASSERT_TRUE(limite->posto());
+    ASSERT_EQ(::mount(nome.constData(), nome.constData(), nullptr, MS_BIND, nullptr), 0);
+    GravadorRegistros seguinte(*ambiente->contexto);
+    std::vector<int> tipo3;
+    for (int i = 0; i < 3; ++i) {
+        (void)seguinte.Escoar();
+        ambiente->relogio->agoraTick += GravadorRegistros::IntervaloTentativasMs;
+        tipo3.push_back(contar("SELECT COUNT(*) FROM Eventos WHERE Tipo = 3"));
+    }
+    const qint64 pendentes = seguinte.Pendentes();
+    (void)::umount2(nome.constData(), MNT_DETACH);
+    limite.reset();
+    EXPECT_EQ(tipo3, (std::vector<int> { 1, 1, 1 }));
+    EXPECT_EQ(pendentes, 3) << "the file's rows wait for a file that takes lines";
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM Eventos WHERE Tipo = 5"), 1);
+    const GravadorRegistros::Escoamento e = seguinte.Escoar();
+    EXPECT_TRUE(e.erro.ok()) << e.erro.mensagem.toStdString();
+    EXPECT_EQ(seguinte.Pendentes(), 0);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM Eventos WHERE Tipo = 3"), 1);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM Eventos WHERE Tipo = 4"), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
+                  .toInt(),
+        1);
+}
+
 PORTARIS_AMBOS_MOTORES(Diario);
+
+// Each cause of a journal that takes no line is named as the operator can
+// act on it: the size limit, a failing disk; another error in its own
+// words. Each with the room left on the journal's disk.
+TEST(RazaoFalhaDiario, EachCauseIsNamed)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString arquivo = pasta.filePath(QStringLiteral("RegistrosPendentes.diario"));
+    const struct
+    {
+        int codigo;
+        const char *palavras;
+    } casos[] = {
+        { EFBIG, "size limit this program runs under" },
+        { EIO, "its disk failed the write (Input/output error: a failing disk" },
+        { EACCES, "Permission denied" },
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.codigo);
+        const QString razao = GravadorRegistros::RazaoFalhaDiario(
+            c.codigo, QString::fromLocal8Bit(std::strerror(c.codigo)), arquivo);
+        EXPECT_TRUE(razao.contains(QLatin1String(c.palavras))) << razao.toStdString();
+        EXPECT_TRUE(razao.contains(QStringLiteral("free on the disk of ") + pasta.path()))
+            << razao.toStdString();
+    }
+}
 
 } // namespace

@@ -202,7 +202,7 @@ TEST_P(InicioSobBloqueio, ACardReadTheTerminalKeptFromLongBeforeTheStartOpensNoD
     ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
     ASSERT_NO_FATAL_FAILURE(iniciarMotor());
     const QString linha = QStringLiteral(
-        "(IniciaPolling) (Zarvo: 1) 1 card reads the terminal kept from before the start were "
+        "(IniciaPolling) (Zarvo: 1) 1 card reads the terminal kept while it was not served were "
         "older than 5 s: not decided");
     ASSERT_TRUE(esperar([&] { return rastro().contains(linha); }, 30000)) << rastro().toStdString();
     ASSERT_TRUE(chegou(zarvo(1), estEsperaCartao));
@@ -579,7 +579,10 @@ void InicioSobBloqueio::relogioFora(const QString &antes, const QString &depois,
     }
     ASSERT_NO_FATAL_FAILURE(iniciarMotor());
     ASSERT_TRUE(esperar(
-        [&] { return rastro().contains(QStringLiteral("kept from before the start")); }, 30000))
+        [&] {
+            return rastro().contains(QLatin1String(LinhasRastro::MarcaLeiturasAntigasNoInicio));
+        },
+        30000))
         << rastro().toStdString();
     const int acertosNoInicio = acertosNoTerminal();
     if (!depois.isEmpty()) {
@@ -613,7 +616,7 @@ void InicioSobBloqueio::relogioFora(const QString &antes, const QString &depois,
         << passagem.toString(Qt::ISODate).toStdString();
     const QString linhas = saida.linhas.join(QLatin1Char('\n'));
     EXPECT_TRUE(linhas.contains(QStringLiteral("Zarvo 1: its clock runs"))) << linhas.toStdString();
-    EXPECT_TRUE(linhas.contains(QStringLiteral("kept from before the start were older than 5 s")))
+    EXPECT_TRUE(linhas.contains(QStringLiteral("kept while it was not served were older than 5 s")))
         << linhas.toStdString();
     if (!mantem) {
         // Set once, and it holds: to the minute, the clock lags a minute at

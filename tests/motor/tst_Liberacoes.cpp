@@ -454,6 +454,31 @@ TEST_P(Liberacoes, ARunEndingBetweenAReleaseAndItsOpeningLosesAndInventsNoPassag
     EXPECT_EQ(bilhetesDeAna(1), esperadas);
 }
 
+// The computer's clock set again (by hand, by a time service) while a
+// release whose door did not open in its time waits for a late report of its
+// opening: the release neither runs out at once when the clock jumps ahead
+// nor stays open past its time when it goes back. Its time runs on the
+// tick.
+TEST_P(Liberacoes, AReleasesTimeRunsOnTheTickWhateverTheComputersClockDoes)
+{
+    carregarSincronizado({ { 1, portaComSensor() } });
+    for (const qint64 salto : { qint64(3600000), qint64(-3600000) }) {
+        SCOPED_TRACE(salto);
+        CZarvo &z = zarvo(1);
+        sincronizar(1);
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
+        ate(z, estEsperaAbrirPorta);
+        ate(z, estEsperaCartao);
+        ASSERT_EQ(gravador().LiberacoesAbertas().size(), 1u);
+        ambiente->relogio->dataHora = ambiente->relogio->dataHora.addMSecs(salto);
+        visitar(2000);
+        EXPECT_EQ(gravador().LiberacoesAbertas().size(), 1u) << "settled before its time";
+        visitar(GravadorRegistros::MargemVencimentoMs + 6000);
+        EXPECT_TRUE(gravador().LiberacoesAbertas().empty()) << "open past its time";
+        EXPECT_EQ(bilhetesDeAna(1), 0);
+    }
+}
+
 // A release whose door reported its opening and whose record the step has
 // not written yet is a passage all the same: the decisions see it
 // (GravadorRegistros::PassagensGuardadas) at the opening's moment on the
@@ -1387,6 +1412,62 @@ TEST_P(Liberacoes, AnExportLineTheFileRefusedIsWrittenOnceByTheRunOrTheNextStart
     }
 }
 
+// An orderly stop with an export line waiting (the export file refuses
+// it): a line whose release is in the journal's file is the next start's to
+// write, once; one whose release the journal's file never took (every
+// write of this process refused from before the release) lives in memory
+// only and is named lost, and the run counts it so, to end as failed.
+TEST_P(Liberacoes, AnExportLineWaitingAtTheStopIsLostUnlessItsReleaseIsInTheJournal)
+{
+    constexpr qint64 kLimite = 64 * 1024 * 1024;
+    quint8 n = 0;
+    for (const bool noDiario : { true, false }) {
+        SCOPED_TRACE(noDiario ? "the release in the journal's file" : "the journal refused it");
+        ++n;
+        colecao.reset();
+        carregarSincronizado({ { n, portaComSensor() } });
+        CZarvo &z = zarvo(n);
+        qint64 perdidas = 0;
+        {
+            // The export file a few bytes short of a limit far above the
+            // database's and the journals' (sparse: no room taken); or every
+            // write refused.
+            QFile::remove(arquivoExportacao);
+            {
+                QFile f(arquivoExportacao);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                ASSERT_TRUE(f.resize(kLimite - 20));
+            }
+            teste::ArquivosLimitados limite(noDiario ? kLimite : 1);
+            ASSERT_TRUE(limite.posto());
+            ASSERT_TRUE(ambiente->motor.apresentarCartao(n, 1, QStringLiteral("1001"), 1));
+            ate(z, estEsperaAbrirPorta);
+            ASSERT_TRUE(ambiente->motor.porta(n, 1, true));
+            ate(z, estEsperaFecharPorta);
+            ASSERT_TRUE(ambiente->motor.porta(n, 1, false));
+            ate(z, estEsperaCartao);
+            EXPECT_EQ(colecao->ExportacoesPendentesAgora(), 1);
+            colecao->EncerraPolling();
+            for (int i = 0; i < 100 && colecao->PollingRodando(); ++i) {
+                colecao->Visitar();
+                avancar(100);
+            }
+            EXPECT_FALSE(colecao->PollingRodando());
+            perdidas = gravador().ExportacoesPerdidas();
+        }
+        EXPECT_EQ(perdidas, noDiario ? 0 : 1)
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        encerrarExecucao();
+        QFile::remove(arquivoExportacao);
+        ASSERT_NO_FATAL_FAILURE(novaExecucao(n));
+        visitar(GravadorRegistros::MargemVencimentoMs + 6000);
+        EXPECT_EQ(exportadas(n), noDiario ? 1 : 0)
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(gravador().ExportacoesPerdidas(), 0);
+        gravadora.eventos.clear();
+    }
+}
+
 // A run killed right after a passage's row leaves its release open, and the
 // next start comes under an office's lock that holds even the reads of
 // Bilhetes (PostgreSQL ACCESS EXCLUSIVE): it cannot ask whether the passage
@@ -1946,6 +2027,10 @@ TEST_P(Liberacoes, EachReleaseHasOneRowWhereverItsRoadToTheRowEnds)
                 // and a turnstile lets her in once.
                 exec(QStringLiteral("DELETE FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana });
                 int esperadas = 0;
+                // The export lines of the round's releases: one each, the row
+                // put in by hand below has none.
+                const int linhasAntes = exportadas(n);
+                int semLinha = 0;
                 if (onde == Onde::Catraca) {
                     // Last recorded on the turnstile's own side: her card
                     // there goes forward.
@@ -1953,6 +2038,7 @@ TEST_P(Liberacoes, EachReleaseHasOneRowWhereverItsRoadToTheRowEnds)
                                         "NumZarvo, DataHora) VALUES (?, ?, ?, ?, ?)"),
                         { Ana, L1, 10, n, ambiente->relogio->dataHora.addSecs(-3600) });
                     ++esperadas;
+                    ++semLinha;
                 }
                 sincronizar(n);
                 CZarvo &z = zarvo(n);
@@ -2070,6 +2156,9 @@ TEST_P(Liberacoes, EachReleaseHasOneRowWhereverItsRoadToTheRowEnds)
                 EXPECT_EQ(gravador().Pendentes(), 0);
                 EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
                 ASSERT_EQ(bilhetesDeAna(n), esperadas)
+                    << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+                EXPECT_EQ(exportadas(n) - linhasAntes, esperadas - semLinha)
+                    << "one export line per release\n"
                     << gravadora.debug.join(QLatin1Char('\n')).toStdString();
                 EXPECT_EQ(portasArrombadas(), 0)
                     << gravadora.debug.join(QLatin1Char('\n')).toStdString();
@@ -3023,6 +3112,128 @@ TEST(JournalFiles, AReleaseTheJournalRefusedIsKeptAndWrittenOnceTheFileTakesLine
     for (const qint64 numero : { primeira, recusada, depois })
         EXPECT_EQ(lido.abertas().count(numero), 1u) << numero;
     EXPECT_EQ(lido.abertas().at(recusada).numZarvo, 2);
+}
+
+// Every change of a release is written to the journal before it is made in
+// memory: a line the file refuses (a file-size limit) leaves the release as
+// it was, in memory and in the file, is said again at the next try instead
+// of being taken as done, and goes in, its change made then, with the next
+// line the file takes: a start after the run reads what the run knew.
+TEST(JournalFiles, AChangeTheJournalRefusedIsMadeOnlyOnceWrittenWithTheNextLineItTakes)
+{
+    using Liberacao = DiarioLiberacoes::Liberacao;
+    const QDateTime liberada(QDate(2026, 12, 30), QTime(12, 0));
+    struct Caso
+    {
+        const char *nome;
+        std::function<bool(DiarioLiberacoes &, qint64)> mudar;
+        // The change is made in the journal given (memory, or the file read
+        // back).
+        std::function<bool(const DiarioLiberacoes &, qint64)> feita;
+    };
+    const auto aberta = [](const DiarioLiberacoes &d, qint64 n) -> const Liberacao * {
+        const auto l = d.abertas().find(n);
+        return l == d.abertas().end() ? nullptr : &l->second;
+    };
+    const Caso casos[] = {
+        { "its opening noted",
+            [&](DiarioLiberacoes &d, qint64 n) { return d.marcarAbertura(n, liberada.addSecs(1)); },
+            [&](const DiarioLiberacoes &d, qint64 n) {
+                return aberta(d, n) && aberta(d, n)->abertura == liberada.addSecs(1);
+            } },
+        { "settled without a passage", [](DiarioLiberacoes &d, qint64 n) { return d.concluir(n); },
+            [&](const DiarioLiberacoes &d, qint64 n) {
+                return !aberta(d, n) && d.passadas().count(n) == 0;
+            } },
+        { "settled with its passage",
+            [](DiarioLiberacoes &d, qint64 n) { return d.concluirComPassagem(n); },
+            [&](const DiarioLiberacoes &d, qint64 n) {
+                return !aberta(d, n) && d.passadas().count(n) == 1;
+            } },
+        { "the terminal's answer noted",
+            [](DiarioLiberacoes &d, qint64 n) {
+                return d.marcarResposta(n, Liberacao::Resposta::Recusada);
+            },
+            [&](const DiarioLiberacoes &d, qint64 n) {
+                return aberta(d, n) && aberta(d, n)->resposta == Liberacao::Resposta::Recusada;
+            } },
+        { "its export line noted",
+            [](DiarioLiberacoes &d, qint64 n) {
+                return d.marcarExportacao(n, QStringLiteral("/export/ponto.txt"), 41, "linha\r\n");
+            },
+            [&](const DiarioLiberacoes &d, qint64 n) {
+                return aberta(d, n) && aberta(d, n)->exportacaoPosicao == 41
+                    && aberta(d, n)->exportacaoLinha == "linha\r\n";
+            } },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        DiarioSobLimite d;
+        ASSERT_TRUE(d.pasta.isValid());
+        ASSERT_TRUE(d.diario.carregar());
+        const qint64 numero = d.diario.registrar(liberacaoDaPorta1(liberada));
+        // Another release open beside it: the file stays.
+        (void)d.diario.registrar(liberacaoDaPorta1(liberada));
+        if (std::string(c.nome) == "settled with its passage") {
+            ASSERT_TRUE(d.diario.marcarAbertura(numero, liberada.addSecs(1)));
+        }
+        d.diario.sincronizar();
+        ASSERT_NO_FATAL_FAILURE(d.limite.limitar(rlim_t(QFileInfo(d.arquivo).size())));
+        const bool primeira = c.mudar(d.diario, numero);
+        const bool feitaRecusada = c.feita(d.diario, numero);
+        const bool segunda = c.mudar(d.diario, numero);
+        const bool feitaNaSegunda = c.feita(d.diario, numero);
+        ASSERT_NO_FATAL_FAILURE(d.limite.levantar());
+        EXPECT_FALSE(primeira);
+        EXPECT_FALSE(feitaRecusada) << "made in memory before the file took it";
+        EXPECT_FALSE(segunda) << "refused again: said again, not taken as done";
+        EXPECT_FALSE(feitaNaSegunda);
+        {
+            DiarioLiberacoes lido(d.arquivo);
+            ASSERT_TRUE(lido.carregar());
+            EXPECT_FALSE(c.feita(lido, numero)) << "not in the file yet";
+        }
+        // The next line the file takes carries it first.
+        (void)d.diario.registrar(liberacaoDaPorta1(liberada));
+        EXPECT_FALSE(d.diario.linhaRecusada());
+        EXPECT_TRUE(c.feita(d.diario, numero)) << "made once written";
+        d.diario.sincronizar();
+        DiarioLiberacoes lido(d.arquivo);
+        ASSERT_TRUE(lido.carregar());
+        EXPECT_TRUE(c.feita(lido, numero)) << "the next start reads it";
+    }
+}
+
+// The last open release settled, the journal's file goes instead of taking
+// the mark; a file that cannot be removed (its folder refuses, here a mount
+// on it) takes the mark instead, so that the next start does not find the
+// release open.
+TEST(JournalFiles, AJournalThatCannotBeRemovedTakesTheLastSettlementsMark)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a file that cannot be removed is made with a mount, as the superuser";
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString arquivo = pasta.filePath(QStringLiteral("liberacoes"));
+    DiarioLiberacoes diario(arquivo);
+    ASSERT_TRUE(diario.carregar());
+    const qint64 numero
+        = diario.registrar(liberacaoDaPorta1(QDateTime(QDate(2026, 12, 30), QTime(12, 0))));
+    diario.sincronizar();
+    const QByteArray nome = QFile::encodeName(arquivo);
+    // A file with a mount on it cannot be unlinked (EBUSY), and still takes
+    // lines.
+    ASSERT_EQ(::mount(nome.constData(), nome.constData(), nullptr, MS_BIND, nullptr), 0);
+    const bool concluida = diario.concluir(numero);
+    diario.sincronizar();
+    DiarioLiberacoes lido(arquivo);
+    const bool carregado = lido.carregar();
+    (void)::umount2(nome.constData(), MNT_DETACH);
+    EXPECT_TRUE(concluida);
+    EXPECT_TRUE(diario.abertas().empty());
+    ASSERT_TRUE(carregado);
+    EXPECT_TRUE(QFileInfo::exists(arquivo));
+    EXPECT_TRUE(lido.abertas().empty()) << "the file kept the release open";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "../terminal/AjusteConfiguracao.h"
 #include "../terminal/SimuladorEventos.h"
 #include "AmbienteAcesso.h"
+#include "SiteModo2.h"
 
 #include "comum/modGlobalTabelas.h"
 #include "motor/CargaTabelas.h"
@@ -201,7 +202,10 @@ TEST_P(Acesso, AnUnknownCardIsRefusedWithCode7)
     EXPECT_FALSE(z.Leitura().Pessoa.at(1));
 }
 
-TEST_P(Acesso, TheInterlockRefusesWhileAPartnerDoorIsBusy)
+// A partner holds its door while an access runs there (a card decided, a
+// release out, its door open, forced or still released): not while it is
+// configured or collects what it kept after its link came back.
+TEST_P(Acesso, TheInterlockRefusesOnlyWhileAPartnerHoldsItsDoor)
 {
     carregar(0, { { 1, {} }, { 2, {} } });
     inserirZarvo(3, porta({ { QStringLiteral("ZarvoInativo"), true } }));
@@ -213,18 +217,48 @@ TEST_P(Acesso, TheInterlockRefusesWhileAPartnerDoorIsBusy)
                             "Porta) VALUES (?, ?, ?)"),
             { eclusa, numero, 1 });
     CZarvo &z = zarvo(1);
+    CZarvo &parceiro = zarvo(2);
+    enum class Marca { Nenhuma, Aberta, Arrombada, LiberadaAberta };
     struct Caso
     {
-        qint32 parceiro;
+        const char *nome;
+        qint32 estado;
+        qint32 proximo;
+        Marca marca;
         bool recusa;
     };
-    for (const Caso c :
-        { Caso { estEsperaFecharPorta, true }, Caso { estEsperandoEventoZarvoTCPLib, true },
-            Caso { estEnviaConfiguracao, false }, Caso { estEsperaCartao, false } }) {
-        SCOPED_TRACE("partner in state " + std::to_string(c.parceiro));
+    const Caso casos[] = {
+        { "door open after a release", estEsperaFecharPorta, 0, Marca::Nenhuma, true },
+        { "release waiting for its acknowledgement", estEsperandoEventoZarvoTCPLib,
+            estBipCurtoAcessoLiberadoValidaAcesso, Marca::Nenhuma, true },
+        { "a card being decided", estValidaAcesso, 0, Marca::Nenhuma, true },
+        { "waiting for the turnstile", estEsperaGiroCatraca, 0, Marca::Nenhuma, true },
+        { "configuration", estEnviaConfiguracao, 0, Marca::Nenhuma, false },
+        { "card wait", estEsperaCartao, 0, Marca::Nenhuma, false },
+        { "collecting its kept records", estRecebeBilhetesOFF, 0, Marca::Nenhuma, false },
+        { "collecting its kept records (event library)", estEsperandoEventoZarvoTCPLib,
+            estRecebeBilhetesOFFZarvoTCPLib, Marca::Nenhuma, false },
+        { "counting its kept records", estRecebeContagemBilhetesOFFZarvo3, 0, Marca::Nenhuma,
+            false },
+        { "sending its offline list", estEnviaListaOffLine, 0, Marca::Nenhuma, false },
+        { "denying a card", estEnviaBipLongoAcessoNegado, 0, Marca::Nenhuma, false },
+        { "card wait, door left open", estEsperaCartao, 0, Marca::Aberta, true },
+        { "configuration, door forced", estEnviaConfiguracao, 0, Marca::Arrombada, true },
+        { "card wait, released while open", estEsperaCartao, 0, Marca::LiberadaAberta, true },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string("partner: ") + c.nome);
         gravadora.eventos.clear();
         gravadora.debug.clear();
-        zarvo(2).setEstadoAtual(c.parceiro);
+        // The state the command waits for first: in the synchronous modes
+        // naming it enters it.
+        parceiro.setProximoEstadoTCPOK(c.proximo);
+        parceiro.setEstadoAtual(c.estado);
+        parceiro.Portas().EstadoPorta.at(1) = c.marca == Marca::Aberta ? 1 : 0;
+        parceiro.Portas().ZarvoBloqueado.at(1) = c.marca == Marca::Arrombada;
+        parceiro.Portas().LiberacaoPendente = {};
+        if (c.marca == Marca::LiberadaAberta)
+            parceiro.Portas().LiberacaoPendente = { 1, ambiente->contexto->Relogio().tick() };
         z.Leitura().Leitor = 1;
         z.Leitura().tipoEntrada = 2;
         z.Leitura().SentidoCartao = 1;
@@ -240,6 +274,7 @@ TEST_P(Acesso, TheInterlockRefusesWhileAPartnerDoorIsBusy)
         EXPECT_EQ(z.EstadoAtual(),
             c.recusa ? estEnviaBipLongoAcessoNegado : estDesligaBipInfinitoPassouCartao);
     }
+    parceiro.Portas().LiberacaoPendente = {};
 
     // A reader whose door is neither 1 nor 2 asks nothing of the interlocks.
     struct Contagem : platform::database::ObservadorComandos
@@ -513,5 +548,59 @@ TEST_P(AcessoEventos, ACardBeingDecidedWhenItsLinkDropsIsDecidedOnceTheLinkIsBac
 }
 
 PORTARIS_AMBOS_MOTORES(AcessoEventos);
+
+// Terminals 1 and 2 of the simulator program interlocked over the event
+// library.
+class IntertravamentoEventos : public SiteModo2
+{
+};
+
+// At the start terminal 2 hands over the records it kept (its collection
+// held there): a card at terminal 1 meanwhile passes, as a partner that
+// collects holds no door; and the collection then ends as it would.
+TEST_P(IntertravamentoEventos, ACardPassesWhileThePartnerCollectsItsKeptRecords)
+{
+    ASSERT_NO_FATAL_FAILURE(prepararSite(2));
+    exec(QStringLiteral("INSERT INTO Intertravamentos (Descricao) VALUES (?)"),
+        { QStringLiteral("Eclusa") });
+    const qint64 eclusa = conexao().ultimoIdInserido();
+    for (int numero : { 1, 2 })
+        exec(QStringLiteral("INSERT INTO IntertravamentosDados (COD_INTERTRAVAMENTO, NumZarvo, "
+                            "Porta) VALUES (?, ?, ?)"),
+            { eclusa, numero, 1 });
+    identificacao();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(sim->controle(QStringLiteral("offline 2 10 1001")), QStringLiteral("OK"));
+
+    colecao = std::make_unique<COLZarvo>(*ambiente->contexto, gravadora);
+    const COLZarvo::Passo coleta = colecao->PassoDe(estRecebeBilhetesOFFZarvoTCPLib);
+    const auto segura = std::make_shared<bool>(true);
+    colecao->DefinirPasso(estRecebeBilhetesOFFZarvoTCPLib, [coleta, segura](CZarvo &t) {
+        if (!*segura || t.Configuracao().Numero != 2)
+            coleta(t);
+    });
+    ASSERT_TRUE(colecao->Create());
+    colecao->IniciaPolling();
+    ASSERT_TRUE(chegou(zarvo(1), estEsperaCartao)) << rastro().toStdString();
+    ASSERT_TRUE(chegou(zarvo(2), estRecebeBilhetesOFFZarvoTCPLib)) << rastro().toStdString();
+
+    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(esperar(
+        [&] {
+            return gravadora.contar(EventosZarvo::AcessoLiberado, 1) > 0
+                || !gravadora.negados(1).empty();
+        },
+        30000))
+        << rastro().toStdString();
+    EXPECT_EQ(zarvo(2).EstadoAtual(), estRecebeBilhetesOFFZarvoTCPLib) << "still collecting";
+    EXPECT_EQ(gravadora.negados(1), std::vector<qint32> {}) << rastro().toStdString();
+    EXPECT_EQ(gravadora.contar(EventosZarvo::AcessoLiberado, 1), 1);
+
+    *segura = false;
+    ASSERT_TRUE(chegou(zarvo(2), estEsperaCartao)) << rastro().toStdString();
+    colecao->DefinirPasso(estRecebeBilhetesOFFZarvoTCPLib, coleta);
+}
+
+PORTARIS_AMBOS_MOTORES(IntertravamentoEventos);
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "motor/GravadorRegistros.h"
 #include "motor/PassosAcesso.h"
 #include <SimControle.h>
+#include <modInternacional.h>
 
 #include <QFile>
 
@@ -1478,7 +1479,11 @@ TEST_P(PortaEventos, PassagesWhileAnotherStationHoldsTheDatabaseAreKeptAndStored
             n += l.tipo == IConsoleZarvos::AlertaDoMotor && l.texto.startsWith(inicio);
         return n;
     };
-    EXPECT_EQ(alertas(QStringLiteral("The database is held by another station")), 1);
+    // In the run's language, as the window's own texts.
+    const QString preso = GravadorRegistros::AvisoGuardando(platform::database::ErroBanco::outro(
+        QString(), platform::database::TipoErro::TempoEsgotado));
+    EXPECT_EQ(preso, modInternacional::CarregarTexto(3650));
+    EXPECT_EQ(alertas(preso), 1);
     EXPECT_TRUE(gravadora.falhas.isEmpty())
         << gravadora.falhas.join(QLatin1Char('\n')).toStdString();
 
@@ -1633,6 +1638,52 @@ TEST_P(PortaEventos, ADoorOpeningQueuedBehindDeferredCardsIsSeenAndRecorded)
                                             .arg(QLatin1String(cartao))),
             1)
             << cartao;
+}
+
+// A closing the terminal hands over late (one it kept while no monitor
+// served it) is heard while a card is decided and waits behind that access;
+// the card's release opens the door, and that opening, heard after the
+// closing, is read first. The closing closes nothing: the door stays
+// watched until its own closing, and a card then is released to a door
+// open already instead of waiting for an opening that never comes.
+TEST_P(PortaEventos, AClosingHeardBeforeTheDoorsOpeningNeverClosesIt)
+{
+    exec(QStringLiteral("UPDATE Funcionarios SET COD_PERFIL = (SELECT COD_PERFIL FROM "
+                        "Funcionarios WHERE COD_PESSOA = ?), COD_ZT = (SELECT COD_ZT FROM "
+                        "Funcionarios WHERE COD_PESSOA = ?) WHERE COD_PESSOA = ?"),
+        { Ana, Ana, Beto });
+    iniciar(QStringLiteral("walk 1 1 open 300 stay"),
+        { { QStringLiteral("Sensor1"), 1 }, { QStringLiteral("TempoPorta1"), 3 },
+            { QStringLiteral("TempoPorta1Aberta"), 60 } });
+    if (HasFatalFailure())
+        return;
+    CZarvo &z = zarvo(1);
+    gravadora.aoEvento = [&](EventosZarvo e, CZarvo &) {
+        if (e != EventosZarvo::AcessoLiberado || gravadora.contar(EventosZarvo::AcessoLiberado) > 1)
+            return;
+        EXPECT_EQ(sim->controle(QStringLiteral("door 1 1 close")), QStringLiteral("OK"));
+        EXPECT_TRUE(esperar([&] { return z.ExisteElementoNaFila() == 1; }, 10000));
+    };
+    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(esperar(
+        [&] {
+            return gravadora.contar(EventosZarvo::PortaAberta) == 1 && z.ExisteElementoNaFila() == 0
+                && z.EstadoAtual() == estEsperaFecharPorta;
+        },
+        30000))
+        << z.EstadoAtual() << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    gravadora.aoEvento = nullptr;
+    EXPECT_EQ(gravadora.contar(EventosZarvo::PortaFechada), 0);
+    EXPECT_EQ(gravadora.linhasDebug(QStringLiteral("not its closing")), 1);
+    // Open for the monitor as it is: Beto's card is let through at once.
+    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1002 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(esperar([&] { return bilhetes(1, 10) == 2; }, 30000))
+        << z.EstadoAtual() << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 close")), QStringLiteral("OK"));
+    ASSERT_TRUE(ate(EventosZarvo::PortaFechada))
+        << z.EstadoAtual() << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(gravadora.contar(EventosZarvo::PortaNaoFoiAberta), 0);
+    EXPECT_EQ(gravadora.contar(EventosZarvo::Arrombamento), 0);
 }
 
 // The urn's and the turnstile's reports behind tickets their waits do not

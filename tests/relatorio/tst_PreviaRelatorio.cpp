@@ -461,9 +461,10 @@ TEST(PastaTemporaria, APageFileThatCannotGrowStaysWithoutANameAndNamesItsFolder)
     EXPECT_GT(paginas.paginasNoArquivo(), 0);
 }
 
-// A TMPDIR that names no folder (or a file) is refused by its name; the
-// page file and the rows past the memory's limit are not made elsewhere
-// (Qt took such a TMPDIR for the root folder).
+// A TMPDIR that names no folder (or a file), or one this user may not
+// write in, is refused by its name; the page file and the rows past the
+// memory's limit are not made elsewhere (Qt took such a TMPDIR for the root
+// folder; a writer that falls back on the system's folder would name that).
 TEST(PastaTemporaria, ATmpdirThatIsNoFolderIsRefusedByItsName)
 {
     QTemporaryDir temporaria;
@@ -471,6 +472,8 @@ TEST(PastaTemporaria, ATmpdirThatIsNoFolderIsRefusedByItsName)
     QFile f(arquivo);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
+    const teste::PastaSemEscrita fechada(temporaria.filePath(QStringLiteral("fechada")));
+    ASSERT_TRUE(fechada.pronta());
     const struct
     {
         QString tmpdir;
@@ -478,6 +481,7 @@ TEST(PastaTemporaria, ATmpdirThatIsNoFolderIsRefusedByItsName)
     } casos[] = {
         { temporaria.filePath(QStringLiteral("sumiu")), "does not exist" },
         { arquivo, "is not a folder" },
+        { fechada.pasta(), "may not be written by this user" },
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.tmpdir.toStdString());

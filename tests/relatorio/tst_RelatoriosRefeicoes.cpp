@@ -23,7 +23,6 @@
 #include <sys/stat.h>
 
 #include <csignal>
-#include <iostream>
 #include <optional>
 
 namespace Exportacao = ExportacaoRelatorio;
@@ -626,6 +625,7 @@ TEST_P(PlanilhaGrande, TheRunnersWorkbookIsWholeOrRefusedWithItsReason)
         { "the chosen folder on 128 KB", 0, 0, u"could not hold it"_qs, 128 },
         { "with room", 0, 0, {} },
     };
+    QStringList semRoot;
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nome);
         std::optional<PastaPequena> temporaria;
@@ -633,7 +633,7 @@ TEST_P(PlanilhaGrande, TheRunnersWorkbookIsWholeOrRefusedWithItsReason)
             temporaria.emplace(
                 raiz.filePath(QString::fromLatin1(c.nome).replace(u' ', u'-')), c.pastaKb);
             if (!temporaria->montada()) {
-                std::cerr << "a small folder takes root to mount: " << c.nome << " left out\n";
+                semRoot << QString::fromLatin1(c.nome);
                 continue;
             }
         }
@@ -642,7 +642,7 @@ TEST_P(PlanilhaGrande, TheRunnersWorkbookIsWholeOrRefusedWithItsReason)
         if (c.saidaKb > 0) {
             destino.emplace(saida.filePath(u"pequena"_qs), c.saidaKb);
             if (!destino->montada()) {
-                std::cerr << "a small folder takes root to mount: " << c.nome << " left out\n";
+                semRoot << QString::fromLatin1(c.nome);
                 continue;
             }
         }
@@ -675,6 +675,9 @@ TEST_P(PlanilhaGrande, TheRunnersWorkbookIsWholeOrRefusedWithItsReason)
                 QStringList());
         }
     }
+    if (!semRoot.isEmpty())
+        GTEST_SKIP() << "a small folder takes root to mount; left out: "
+                     << semRoot.join(u", "_qs).toStdString();
 }
 
 // A kill while the workbook is being written leaves nothing beside the

@@ -12,7 +12,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <iostream>
 #include <optional>
 
 using platform::IniFile;
@@ -49,6 +48,7 @@ TEST(EscritaInteira, ASettingsFileTheDiskRefusesKeepsItsContentAndSaysWhy)
         const char *nome;
         int erro;
     } casos[] = { { "a file-size limit", EFBIG }, { "a full folder", ENOSPC } };
+    QStringList semRoot;
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nome);
         const QString pasta = raiz.filePath(QString::fromLatin1(c.nome).replace(u' ', u'-'));
@@ -56,7 +56,7 @@ TEST(EscritaInteira, ASettingsFileTheDiskRefusesKeepsItsContentAndSaysWhy)
         if (c.erro == ENOSPC) {
             pequena.emplace(pasta, 64);
             if (!pequena->montada()) {
-                std::cerr << "a small folder takes root to mount: " << c.nome << " left out\n";
+                semRoot << QString::fromLatin1(c.nome);
                 continue;
             }
         } else {
@@ -91,6 +91,9 @@ TEST(EscritaInteira, ASettingsFileTheDiskRefusesKeepsItsContentAndSaysWhy)
                       .filter(QStringLiteral("PORTARIS")),
             QStringList { QStringLiteral("PORTARIS.INI") });
     }
+    if (!semRoot.isEmpty())
+        GTEST_SKIP() << "a small folder takes root to mount; left out: "
+                     << semRoot.join(QStringLiteral(", ")).toStdString();
 }
 
 struct CasoLeitura

@@ -87,6 +87,19 @@ TEST(ServicoMonitor, TheUnitWaitsForTheMonitorsLongestShutdown)
     EXPECT_EQ(modProcesso::PrazoParadaS(0), modProcesso::PrazoParadaMinimoS);
 }
 
+// A start a setting keeps from serving (a logon nobody can type) ends with
+// its own status: systemd does not start it again, and shows the unit
+// failed.
+TEST(ServicoMonitor, TheMonitorsConfigurationFailureIsNotRestarted)
+{
+    const QStringList linhas = unidade({ QStringLiteral("--user"), QStringLiteral("operador"),
+        QStringLiteral("/var/lib/portaris") });
+    EXPECT_TRUE(linhas.contains(
+        QStringLiteral("RestartPreventExitStatus=%1").arg(modProcesso::SaidaConfiguracao)))
+        << linhas.join(QLatin1Char('\n')).toStdString();
+    EXPECT_NE(modProcesso::SaidaConfiguracao, modProcesso::SaidaFalha);
+}
+
 TEST(ServicoMonitor, AnUnknownOptionIsRefused)
 {
     QProcess p;

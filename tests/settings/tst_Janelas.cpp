@@ -1,6 +1,7 @@
 #include "AmbienteTextos.h"
 
 #include "CaixaMensagemQt.h"
+#include "ProgramFolder.h"
 #include "Registry.h"
 #include "TextosMonitor.h"
 #include "frmIdioma.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDir>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QInputDialog>
@@ -193,6 +195,46 @@ TEST_F(JanelasTest, OpenedOnItsOwnOKStoresTheLanguageForTheNextStart)
     EXPECT_EQ(caixa->pedidos[0].botoes, modGlobal::vbInformation);
     EXPECT_EQ(caixa->pedidos[0].titulo, QStringLiteral("Portaris - Monitoreamento"));
     EXPECT_FALSE(janela.isVisible());
+}
+
+// A program folder that takes no write (a full disk, say): the language
+// chosen is not kept, and the window says so, naming the settings' file, in
+// the language chosen at start (which the run still takes) and in the run's
+// own language when opened later.
+TEST_F(JanelasTest, ALanguageThatCannotBeKeptIsSaidSo)
+{
+    const QString arquivo = platform::ProgramFolder::machineStoreFile();
+    // Where the settings' file goes, a folder: every write of it fails.
+    ASSERT_TRUE(QDir().mkpath(arquivo));
+    const QString nome = QDir::toNativeSeparators(arquivo);
+    {
+        frmIdioma janela;
+        QTimer::singleShot(0, &janela, [&janela] {
+            janela.optIngles->setChecked(true);
+            janela.cmdOK->click();
+        });
+        EXPECT_EQ(janela.RecebeIdioma(), 10000);
+        EXPECT_FALSE(IdiomaGravado().has_value());
+        ASSERT_EQ(caixa->pedidos.size(), 1);
+        EXPECT_EQ(caixa->pedidos[0].texto.toStdString(),
+            "The chosen language could not be saved in the program's settings ("
+                + nome.toStdString()
+                + "). The next time the program starts, this language will not be used.");
+        EXPECT_EQ(caixa->pedidos[0].botoes, modGlobal::vbExclamation);
+        EXPECT_EQ(DeslocamentoIdioma(), 0) << "the start sets the run's language itself";
+    }
+    caixa->pedidos.clear();
+    DefinirDeslocamento(20000);
+    frmIdioma janela;
+    janela.show();
+    janela.optFrances->setChecked(true);
+    janela.cmdOK->click();
+    ASSERT_EQ(caixa->pedidos.size(), 1) << "no restart message for a choice not kept";
+    EXPECT_EQ(caixa->pedidos[0].texto.toStdString(),
+        "No se pudo guardar el idioma elegido en la configuración del programa ("
+            + nome.toStdString()
+            + "). La próxima vez que se inicie el programa, este idioma no se usará.");
+    EXPECT_EQ(DeslocamentoIdioma(), 20000);
 }
 
 TEST_F(JanelasTest, TheAdministrationProgramsOffsetsComeFromItsProfile)

@@ -101,10 +101,13 @@ protected:
         }
         return m;
     }
+    // A save on its own, committed at once.
     void gravar(CFotosPessoa &fotos)
     {
-        const ErroFotos erro = fotos.GravarImagens(conexao());
-        ASSERT_TRUE(erro.ok()) << erro.descricao.toStdString() << erro.banco.mensagem.toStdString();
+        CFotosPessoa::Gravacao g = fotos.GravarImagens(conexao());
+        ASSERT_TRUE(g.ok()) << g.erro.descricao.toStdString()
+                            << g.erro.banco.mensagem.toStdString();
+        fotos.Gravadas(std::move(g));
     }
 };
 
@@ -286,13 +289,103 @@ TEST_P(FotosPessoa, APictureThatCannotBeEncodedFailsTheSaveAndTheTransactionKeep
     {
         platform::database::Transacao transacao(conexao());
         ASSERT_TRUE(transacao.ativa());
-        const ErroFotos erro = fotos.GravarImagens(conexao());
+        const ErroFotos erro = fotos.GravarImagens(conexao()).erro;
         EXPECT_FALSE(erro.ok());
         EXPECT_EQ(erro.numero, mIntelJPEGLibrary::ErroJPEG);
         EXPECT_EQ(erro.origem, QStringLiteral("CFotosPessoa::GravarImagens"));
         EXPECT_TRUE(erro.descricao.startsWith(QStringLiteral("Failed to save to JPG ")));
     }
     EXPECT_EQ(linhas(), (std::map<int, Linha> { { 0, { true, b0 } }, { 1, { false, b1 } } }));
+}
+
+// The save runs inside its caller's transaction: until that commits, the
+// list keeps every change pending, so a save rolled back is written whole
+// by the next one.
+TEST_P(FotosPessoa, ASaveRolledBackLeavesEveryChangeForTheNextSave)
+{
+    guardar(0, true, Qt::red);
+    const QByteArray b1 = guardar(1, false, Qt::green);
+    CFotosPessoa fotos;
+    ASSERT_TRUE(fotos.LerImagens(conexao(), kPessoa).ok());
+    ASSERT_TRUE(fotos.ApagarImagem(0).ok());
+    fotos.IncluirImagem(imagemLisa(Qt::blue));
+    const auto antes = linhas();
+    {
+        platform::database::Transacao transacao(conexao());
+        ASSERT_TRUE(transacao.ativa());
+        CFotosPessoa::Gravacao g = fotos.GravarImagens(conexao());
+        ASSERT_TRUE(g.ok());
+        EXPECT_EQ(linhas().size(), 2u);
+        ASSERT_TRUE(transacao.desfazer().ok());
+    }
+    EXPECT_EQ(linhas(), antes);
+    gravar(fotos);
+    const auto depois = linhas();
+    ASSERT_EQ(depois.size(), 2u);
+    EXPECT_EQ(depois.at(0), (Linha { true, b1 }));
+    EXPECT_FALSE(depois.at(1).padrao);
+    QImage azul;
+    ASSERT_TRUE(fotos.Imagem(1, azul).ok());
+    EXPECT_GT(azul.pixelColor(4, 4).blue(), 200);
+    // Committed and taken: the next save has nothing to write.
+    Comandos comandos;
+    conexao().definirObservador(&comandos);
+    gravar(fotos);
+    conexao().definirObservador(nullptr);
+    EXPECT_EQ(comandos.escritas(), 0);
+    EXPECT_EQ(linhas(), depois);
+}
+
+// Whether another station changed the person's photos since this list read
+// or saved them.
+TEST_P(FotosPessoa, TheStoredPhotosAreComparedWithThoseLastReadOrSaved)
+{
+    guardar(0, true, Qt::red);
+    CFotosPessoa fotos;
+    ASSERT_TRUE(fotos.LerImagens(conexao(), kPessoa).ok());
+    auto comoLidas = [&] {
+        const auto r = fotos.ComoLidas(conexao());
+        EXPECT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
+        return r.ok() && *r;
+    };
+    EXPECT_TRUE(comoLidas());
+    fotos.IncluirImagem(imagemLisa(Qt::blue));
+    EXPECT_TRUE(comoLidas()) << "a change in memory is no one else's";
+    gravar(fotos);
+    EXPECT_TRUE(comoLidas()) << "the save's own rows";
+
+    struct Caso
+    {
+        const char *nome;
+        QString sql;
+        QVariantList valores;
+    };
+    const QByteArray outra = *mIntelJPEGLibrary::CodificarJPEG(imagemLisa(Qt::green), 90);
+    const Caso casos[] = {
+        { "another photo added",
+            QStringLiteral("INSERT INTO Fotos (COD_PESSOA, Sequencia, "
+                           "Padrao, Foto) VALUES (?, 2, ?, ?)"),
+            { kPessoa, false, outra } },
+        { "the default moved",
+            QStringLiteral("UPDATE Fotos SET Padrao = NOT Padrao WHERE "
+                           "COD_PESSOA = ?"),
+            { kPessoa } },
+        { "a photo replaced",
+            QStringLiteral("UPDATE Fotos SET Foto = ? WHERE COD_PESSOA = ? AND "
+                           "Sequencia = 1"),
+            { outra, kPessoa } },
+        { "a photo removed",
+            QStringLiteral("DELETE FROM Fotos WHERE COD_PESSOA = ? AND "
+                           "Sequencia = 1"),
+            { kPessoa } },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_TRUE(fotos.LerImagens(conexao(), kPessoa).ok());
+        EXPECT_TRUE(comoLidas());
+        exec(c.sql, c.valores);
+        EXPECT_FALSE(comoLidas());
+    }
 }
 
 TEST_P(FotosPessoa, TheMonitorShowsTheDefaultPhotoTheRegisterStored)

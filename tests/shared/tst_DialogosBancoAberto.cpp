@@ -9,6 +9,7 @@
 #include "../ProgramaSqlite3.h"
 #include "../VariavelDeAmbiente.h"
 
+#include "ArquivosMonitor.h"
 #include "CFileDialog.h"
 #include "Conexao.h"
 #include "EscolhaImpressora.h"
@@ -70,8 +71,11 @@ const Janela Janelas[] = {
         [](CFileDialog &d) {
             d.Filter(QStringLiteral("Arquivos excel (*.xlsx)|*.xlsx|Arquivos CSV (*.csv)|*.csv"));
             d.FilterIndex(1);
+            d.ArquivoGravado([](const QString &escolhido, qint32 filtro) {
+                return filtro == 1 ? escolhido : escolhido + QStringLiteral(".csv");
+            });
         },
-        false },
+        true },
     { "report preview: export to PDF",
         [](CFileDialog &d) {
             d.FileName(QStringLiteral("Cartões.pdf"));
@@ -394,6 +398,109 @@ TEST_F(DialogosBancoAberto, AFileOfTheOpenDatabaseIsNotTakenAndTheDialogStaysOpe
     // Once the database is closed, its file is a file like any other.
     conexao.fechar();
     EXPECT_FALSE(Conexao::arquivoDeBancoAberto(banco));
+}
+
+// The files the monitor keeps beside the database and in the program folder
+// (named as its own code names them): its journals, their companions, its
+// traces, also through a link or under another name, are refused like the
+// database's own, the
+// dialog staying open; a file of another name there, or of those names
+// elsewhere, is taken.
+TEST_F(DialogosBancoAberto, TheMonitorsJournalsAndTracesAreNotTakenAndTheDialogStaysOpen)
+{
+    auto caixa = std::make_shared<CaixaAnotada>();
+    modGlobal::DefinirCaixaMensagem(caixa);
+    QTemporaryDir programa;
+    QTemporaryDir outra;
+    const teste::VariavelDeAmbiente casa("PORTARIS_HOME", QFile::encodeName(programa.path()));
+    const QString estacao = QStringLiteral("ESTACAO1-0a1b2c3d");
+    const QString liberacoes = ArquivosMonitor::DiarioLiberacoes(banco, estacao);
+    const QString diarioAParte = pasta.filePath(ArquivosMonitor::NomeDiarioRegistros(
+        { QStringLiteral("servidor"), QStringLiteral("portaris") }));
+    const struct
+    {
+        QString arquivo;
+        bool recusado;
+    } casos[] = {
+        { liberacoes, true },
+        { ArquivosMonitor::DiarioRegistros(banco, estacao), true },
+        { ArquivosMonitor::DiarioRegistrosAnterior(banco), true },
+        { ArquivosMonitor::Reserva(liberacoes), true },
+        { ArquivosMonitor::Novo(ArquivosMonitor::DiarioRegistros(banco, estacao)), true },
+        { diarioAParte, true },
+        { outra.filePath(ArquivosMonitor::NomeDiarioLiberacoes(
+              { QStringLiteral("servidor"), QStringLiteral("portaris"), estacao })),
+            true },
+        { pasta.filePath(QStringLiteral("Debug.txt")), true },
+        { pasta.filePath(QStringLiteral("Debug.007.txt")), true },
+        { programa.filePath(QStringLiteral("Debug.txt")), true },
+        { programa.filePath(QStringLiteral("Debug.inicio")), true },
+        { programa.filePath(QStringLiteral("log.txt")), true },
+        { pasta.filePath(QStringLiteral("atalho.csv")), true },
+        { outra.filePath(QStringLiteral("duro.csv")), true },
+        { pasta.filePath(QStringLiteral("Portaris-liberacoes.csv")), false },
+        { pasta.filePath(QStringLiteral("Debug-antigo.txt")), false },
+        { outra.filePath(QStringLiteral("Debug.txt")), false },
+        { programa.filePath(QStringLiteral("exportacao.csv")), false },
+    };
+    for (const auto &c : casos) {
+        if (c.arquivo.endsWith(QStringLiteral("atalho.csv"))
+            || c.arquivo.endsWith(QStringLiteral("duro.csv")))
+            continue;
+        QFile f(c.arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << c.arquivo.toStdString();
+        f.write("diario");
+    }
+    ASSERT_TRUE(QFile::link(liberacoes, pasta.filePath(QStringLiteral("atalho.csv"))));
+    // Another name of the journal, in another folder of the same disk.
+    ASSERT_EQ(::link(QFile::encodeName(liberacoes).constData(),
+                  QFile::encodeName(outra.filePath(QStringLiteral("duro.csv"))).constData()),
+        0);
+    for (const bool salvar : { true, false }) {
+        for (const auto &c : casos) {
+            SCOPED_TRACE(c.arquivo.toStdString() + (salvar ? " (save)" : " (open)"));
+            caixa->pedidos.clear();
+            bool abertoAposEscolha = false;
+            const QString escolhido = pasta.filePath(QStringLiteral("escolhido.txt"));
+            QTimer::singleShot(0, qApp, [&] {
+                auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                if (!d)
+                    return;
+                d->setOption(QFileDialog::DontConfirmOverwrite);
+                d->selectFile(c.arquivo);
+                static_cast<QDialog *>(d)->accept();
+                abertoAposEscolha = d->isVisible() && d->result() != QDialog::Accepted;
+                if (!abertoAposEscolha)
+                    return;
+                d->selectFile(escolhido);
+                static_cast<QDialog *>(d)->accept();
+                if (d->isVisible())
+                    d->reject();
+            });
+            CFileDialog dialogo;
+            dialogo.Directory(QFileInfo(c.arquivo).path());
+            const bool escolheu = salvar ? dialogo.ShowSave() : dialogo.ShowOpen();
+            EXPECT_TRUE(escolheu);
+            EXPECT_EQ(abertoAposEscolha, c.recusado);
+            if (c.recusado) {
+                ASSERT_EQ(caixa->pedidos.size(), 1);
+                EXPECT_EQ(caixa->pedidos.at(0).texto,
+                    QStringLiteral("The file %1 is kept by the monitor beside the database (a "
+                                   "journal of what it has not stored yet, or its trace). Choose "
+                                   "another file.")
+                        .arg(c.arquivo));
+                EXPECT_EQ(dialogo.FileName(), escolhido);
+            } else {
+                EXPECT_TRUE(caixa->pedidos.isEmpty());
+                EXPECT_EQ(dialogo.FileName(), c.arquivo);
+            }
+        }
+    }
+    modGlobal::DefinirCaixaMensagem(nullptr);
+    // The journals are whole.
+    QFile f(liberacoes);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("diario"));
 }
 
 // Every way Qt's own file chooser or a file list of Qt's could open in the

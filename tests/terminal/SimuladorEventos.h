@@ -89,7 +89,8 @@ inline ::testing::AssertionResult prepararSimuladorModo2(ContextoMonitor &contex
     garantirAplicacao();
     const quint16 porta = portaLivre();
     const platform::database::Execucao r
-        = banco.executar(QStringLiteral("UPDATE Configuracoes SET PortaTCP = ?"), { porta });
+        = banco.executar(QStringLiteral("UPDATE Configuracoes SET PortaTCP = ?, Comunicacao = ?"),
+            { porta, ContextoMonitor::ComunicacaoTCPLib });
     if (!r.ok())
         return ::testing::AssertionFailure() << r.erro.mensagem.toStdString();
     if (auto iniciado = iniciarSimuladorTcp(sim, porta, terminais); !iniciado)

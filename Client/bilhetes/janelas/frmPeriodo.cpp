@@ -33,6 +33,14 @@ constexpr qint32 kExportados = 3411;
 constexpr qint32 kNadaNoPeriodo = 3412;
 constexpr qint32 kErroExportacao = 3413;
 
+// The fixed text, and under it why (the file and the system's reason), as
+// the other export boxes say it.
+QString comMotivo(qint32 texto, const QString &motivo)
+{
+    const QString fixo = modInternacional::CarregarTexto(texto);
+    return motivo.isEmpty() ? fixo : fixo + QStringLiteral("\r\n\r\n") + motivo;
+}
+
 } // namespace
 
 frmPeriodo::frmPeriodo(IContextoCadastro &contexto, QWidget *parent)
@@ -145,13 +153,13 @@ void frmPeriodo::cmdExportar_Click()
         return;
     case ExportarBilhetes::Desfecho::ArquivoNaoAberto:
         qWarning().noquote() << "export file not opened:" << r.detalhe;
-        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kErroAbrir),
-            modGlobal::vbCritical, std::nullopt, {}, -1);
+        modGlobal::ExibirMensagem(
+            comMotivo(kErroAbrir, r.detalhe), modGlobal::vbCritical, std::nullopt, {}, -1);
         return;
     case ExportarBilhetes::Desfecho::Erro:
         qWarning().noquote() << "ticket export failed:" << r.detalhe;
-        modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kErroExportacao),
-            modGlobal::vbCritical, tituloExportacao);
+        modGlobal::ExibirMensagem(
+            comMotivo(kErroExportacao, r.detalhe), modGlobal::vbCritical, tituloExportacao);
         return;
     case ExportarBilhetes::Desfecho::NadaExportado:
         modGlobal::ExibirMensagem(modInternacional::CarregarTexto(kNadaNoPeriodo),

@@ -26,6 +26,17 @@ BotaoExportarExcel::BotaoExportarExcel(QDialog *dialogo, QBoxLayout *botoes, QBo
     base->addWidget(pgbExportarXLS);
 }
 
+QString BotaoExportarExcel::Motivo(const ExportacaoRelatorio::Resultado &resultado)
+{
+    // No row is said by the fixed text alone, as it always was.
+    if (resultado.semLinhas)
+        return {};
+    // Under the fixed text, the reason with the place that failed.
+    return QStringLiteral("\r\n\r\n")
+        + (resultado.linhasDemais > 0 ? ExportacaoRelatorio::MensagemLinhasDemais(resultado)
+                                      : resultado.erro);
+}
+
 void BotaoExportarExcel::Exportar(platform::database::Conexao &conexao,
     const std::function<bool()> &pode,
     const std::function<ExportacaoRelatorio::Definicao()> &definicao)
@@ -36,7 +47,13 @@ void BotaoExportarExcel::Exportar(platform::database::Conexao &conexao,
     // The workbook is an OOXML file, so its filter names .xlsx.
     dialogo.Filter(QStringLiteral("Arquivos excel (*.xlsx)|*.xlsx|Arquivos CSV (*.csv)|*.csv"));
     dialogo.FilterIndex(1);
-    if (!dialogo.ShowOpen() || dialogo.FileName().isEmpty())
+    // A save: the operator is asked before a file is replaced, the file the
+    // export writes (its name with the extension the filter gives it).
+    dialogo.ArquivoGravado([](const QString &escolhido, qint32 filtro) {
+        return filtro == 1 ? ExportacaoRelatorio::NomePlanilha(escolhido)
+                           : ExportacaoRelatorio::NomeCsv(escolhido);
+    });
+    if (!dialogo.ShowSave() || dialogo.FileName().isEmpty())
         return;
 
     // The rows are read forward, their number unknown until the end: the
@@ -55,6 +72,8 @@ void BotaoExportarExcel::Exportar(platform::database::Conexao &conexao,
     QString texto = modInternacional::CarregarTexto(r.ok ? 13587 : 13588);
     if (r.ok && r.linhasComPerda > 0)
         texto += QStringLiteral("\r\n\r\n") + ExportacaoRelatorio::MensagemPerda(r);
+    else if (!r.ok)
+        texto += Motivo(r);
     (void)modGlobal::ExibirMensagem(texto,
         r.ok ? (r.linhasComPerda > 0 ? modGlobal::vbExclamation : modGlobal::vbInformation)
              : modGlobal::vbCritical,

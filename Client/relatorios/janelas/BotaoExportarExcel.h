@@ -25,6 +25,9 @@ public:
     void Exportar(platform::database::Conexao &conexao, const std::function<bool()> &pode,
         const std::function<ExportacaoRelatorio::Definicao()> &definicao);
 
+    // What the failure's box says under its fixed text: why, and where.
+    static QString Motivo(const ExportacaoRelatorio::Resultado &resultado);
+
     QPushButton *btnExportarExcel;
     QProgressBar *pgbExportarXLS;
 

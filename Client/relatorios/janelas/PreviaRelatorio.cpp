@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -25,6 +26,8 @@ namespace {
 constexpr double PassoZoom = 0.1;
 // How often a run's preview is brought up to date while it lays out pages.
 constexpr qint64 IntervaloAndamentoMs = 100;
+// How often the windows are served while a run waits on the database.
+constexpr qint64 IntervaloEsperaMs = 50;
 
 } // namespace
 
@@ -86,6 +89,31 @@ protected:
 
 private:
     QPointer<PreviaRelatorio> m_previa;
+};
+
+// The operator's input while a run waits on the database before its first
+// page: a stop (Escape, a window's close button) is taken, the rest waits
+// for the run's end as it does while the run lays its pages out.
+class ApresentacaoRelatorioQt::ParadaNaEspera : public QObject
+{
+public:
+    ParadaNaEspera() { QCoreApplication::instance()->installEventFilter(this); }
+    bool pedida() const { return m_pedida; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *evento) override
+    {
+        if (!SoEntradaDaPrevia::entrada(*evento))
+            return false;
+        if (evento->type() == QEvent::Close
+            || (evento->type() == QEvent::KeyPress
+                && static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Escape))
+            m_pedida = true;
+        return true;
+    }
+
+private:
+    bool m_pedida = false;
 };
 
 PreviaRelatorio::PreviaRelatorio(
@@ -359,6 +387,23 @@ bool ApresentacaoRelatorioQt::Andamento(const platform::relatorio::DocumentoRela
         m_ultimoAviso.start();
     }
     return true;
+}
+
+bool ApresentacaoRelatorioQt::Aguardar()
+{
+    if (m_ultimaEspera.isValid() && m_ultimaEspera.elapsed() < IntervaloEsperaMs)
+        return true;
+    // Once the preview shows the first pages, its close stops the run (the
+    // input goes to it alone meanwhile).
+    if (m_acompanhando) {
+        QCoreApplication::processEvents();
+        m_ultimaEspera.start();
+        return m_emAndamento && m_emAndamento->isVisible();
+    }
+    const ParadaNaEspera parada;
+    QCoreApplication::processEvents();
+    m_ultimaEspera.start();
+    return !parada.pedida();
 }
 
 void ApresentacaoRelatorioQt::terminarAndamento()

@@ -94,6 +94,11 @@ private:
 // the operator's input goes to that preview alone: he moves through the
 // pages laid out, and closing it (its close button, Escape) stops the run.
 // Every other window waits until the run ends (its connection is busy).
+// Before the first page, while the server prepares the rows, the windows
+// answer (they are drawn, the pointer is the hourglass) and take no input
+// but a stop: Escape, or the close button of any of the program's windows,
+// ends the run and leaves every window as it was, the dialog with its
+// choices.
 class ApresentacaoRelatorioQt : public IApresentacaoRelatorio
 {
 public:
@@ -103,6 +108,7 @@ public:
     void Ampulheta(bool ligada) override;
     void Mostrar(platform::relatorio::DocumentoRelatorio &&documento) override;
     bool Andamento(const platform::relatorio::DocumentoRelatorio &documento) override;
+    bool Aguardar() override;
     void Abandonar() override;
 
     // The previews still open, oldest first.
@@ -111,6 +117,7 @@ public:
 
 private:
     class SoEntradaDaPrevia;
+    class ParadaNaEspera;
     // The run went on or ended: the preview becomes a window of the owner
     // again, and the input goes where it went.
     void terminarAndamento();
@@ -123,5 +130,6 @@ private:
     // While a run goes on: the input to its preview alone.
     std::unique_ptr<QObject> m_soPrevia;
     QElapsedTimer m_ultimoAviso;
+    QElapsedTimer m_ultimaEspera;
     int m_ampulhetas = 0;
 };

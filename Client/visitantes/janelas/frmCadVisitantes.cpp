@@ -12,6 +12,7 @@
 #include "MensagensVisitantes.h"
 #include "PosicaoCracha.h"
 #include "RegistroJanelas.h"
+#include "TextoFalhaDisco.h"
 #include "frmRelatorios.h"
 #include "frmSelVisitado.h"
 #include "modInternacional.h"
@@ -469,6 +470,12 @@ void frmCadVisitantes::erroAoSalvar()
     QString descricao;
     Servico().RetornarUltimoErro(numero, descricao);
     BloquearCampos(false);
+    // A disk that refused the save is said in the program's words alone.
+    if (const auto disco = TextoFalhaDisco(Servico().UltimoErroBanco())) {
+        modGlobal::ExibirMensagem(*disco, modGlobal::vbCritical, std::nullopt,
+            modInternacional::CarregarTexto(kCadastroVisitantes), -1);
+        return;
+    }
     if (numero == static_cast<qint32>(0x80040E21) || numero == static_cast<qint32>(0x80040E2F)) {
         modGlobal::ExibirMensagem(
             modInternacional::CarregarTexto(2066) + QStringLiteral("\r\n") + descricao,
@@ -596,7 +603,7 @@ void frmCadVisitantes::excluir()
         != modGlobal::vbYes)
         return;
     switch (Servico().Excluir()) {
-    case 0:
+    case CCadastroVisitantes::Excluido:
         if (m_contexto.Politica().IsAuditing_Visitantes().value_or(false)) {
             m_contexto.Politica().AddAuditEntry(QStringLiteral("VISITANTES"),
                 QStringLiteral("DEL VISITANTE:") + QString::number(m_codigoVisitante));
@@ -610,11 +617,14 @@ void frmCadVisitantes::excluir()
         BloquearCampos(true);
         cmdCadastrarBio->setEnabled(false);
         break;
-    case 1:
+    case CCadastroVisitantes::FalhaAoExcluir:
         erroGeral();
         break;
-    case 2:
+    case CCadastroVisitantes::ExclusaoNaoPermitida:
         caixaErro(2072);
+        break;
+    case CCadastroVisitantes::ExclusaoAlteradaEmOutraEstacao:
+        alteradoEmOutraEstacao();
         break;
     default:
         break;

@@ -1,0 +1,204 @@
+// "Exportar Excel" on a station's desktop (Xvfb and openbox), as the operator
+// works it with the keys: the employee list's dialog over the main window,
+// the file dialog, the name of his own workbook typed and Enter. The
+// question before the workbook is replaced comes to the front, the active
+// window; Escape (No) leaves the workbook and the file dialog as they were,
+// Enter on Yes replaces it.
+#include "TelaComGerenciador.h"
+#include "TesteDialogoRelatorio.h"
+
+#include "RegistroJanelas.h"
+#include "frmSelRelatorioListaDeFuncionario.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using platform::database::Motor;
+
+teste::TelaComGerenciador *g_tela = nullptr;
+QString g_semTela;
+
+class ExportarNaTela : public teste::TesteDialogoRelatorio
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // The display must be there before the application connects to it.
+        if (!g_tela && g_semTela.isEmpty()) {
+            g_tela = new teste::TelaComGerenciador;
+            if (g_tela->iniciar(&g_semTela)) {
+                qputenv("QT_QPA_PLATFORM", "xcb");
+            } else {
+                delete g_tela;
+                g_tela = nullptr;
+            }
+        }
+        TesteDialogoRelatorio::SetUpTestSuite();
+    }
+    static void TearDownTestSuite()
+    {
+        delete g_tela;
+        g_tela = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!g_tela || QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "no display with a window manager: " << g_semTela.toStdString();
+        TesteDialogoRelatorio::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        exec(QStringLiteral("INSERT INTO Empresas (COD_EMPRESA, Descricao) VALUES (1, 'Alfa')"));
+        exec(QStringLiteral("INSERT INTO Departamentos (COD_DEPARTAMENTO, COD_EMPRESA, Descricao) "
+                            "VALUES (10, 1, 'Vendas')"));
+        exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (1, 0)"));
+        exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, COD_DEPARTAMENTO, "
+                            "Bloqueado) VALUES (1, 'Ana Souza', 10, ?)"),
+            { true });
+        principal = std::make_unique<QMainWindow>();
+        principal->setWindowTitle(QStringLiteral("Portaris"));
+        principal->setCentralWidget(new QLabel(QStringLiteral("Portaris"), principal.get()));
+        principal->resize(1000, 700);
+        principal->show();
+        principal->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ativa(principal.get()); }, 10000));
+    }
+
+    void TearDown() override
+    {
+        principal.reset();
+        if (g_tela)
+            TesteDialogoRelatorio::TearDown();
+    }
+
+    // The window in front for the manager and for the program alike.
+    static bool ativa(QWidget *janela)
+    {
+        return janela && g_tela->janelaAtiva() == janela->winId()
+            && QApplication::activeWindow() == janela;
+    }
+
+    // The window the program shows modally now, once the manager has made
+    // it the active one; null after 10 s.
+    template<typename Janela> static Janela *emFrente()
+    {
+        Janela *j = nullptr;
+        const bool veio = QTest::qWaitFor(
+            [&] {
+                j = qobject_cast<Janela *>(QApplication::activeModalWidget());
+                return j && ativa(j);
+            },
+            10000);
+        return veio ? j : nullptr;
+    }
+
+    std::unique_ptr<QMainWindow> principal;
+};
+
+// The operator's workbook typed as the export's file: the question is the
+// active window over the file dialog; No keeps the workbook and the file
+// dialog open, Yes replaces the workbook with the list.
+TEST_P(ExportarNaTela, TheQuestionBeforeReplacingAWorkbookIsInFrontAndNoKeepsIt)
+{
+    const QString planilha = pasta.filePath(QStringLiteral("planilha-do-operador.xlsx"));
+    const QByteArray doOperador("a planilha do operador");
+    {
+        QFile f(planilha);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(doOperador);
+    }
+    const auto registro = RegistroJanelas::Programa();
+    const auto *declaracao = registro.Procurar(QStringLiteral("frmSelRelatorioListaDeFuncionario"));
+    ASSERT_NE(declaracao, nullptr);
+    std::unique_ptr<QWidget> janela(declaracao->fabrica(*contexto, principal.get()));
+    auto *dialogo = qobject_cast<frmSelRelatorioListaDeFuncionario *>(janela.get());
+    ASSERT_NE(dialogo, nullptr);
+    dialogo->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ativa(dialogo); }, 10000));
+    dialogo->chkBloqueado->setChecked(true);
+
+    QStringList perguntas;
+    bool abertoAposNao = false;
+    bool emFrenteDoDialogo = true;
+    // Types the name, Enter; answers the question with key; returns the
+    // file dialog when it stays open.
+    const auto responder = [&](int tecla) {
+        auto *arquivos = emFrente<QFileDialog>();
+        if (!arquivos) {
+            ADD_FAILURE() << "the file dialog did not come to the front";
+            return static_cast<QFileDialog *>(nullptr);
+        }
+        auto *nome = arquivos->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!nome) {
+            ADD_FAILURE() << "no name box";
+            arquivos->reject();
+            return static_cast<QFileDialog *>(nullptr);
+        }
+        nome->clear();
+        QTest::keyClicks(nome, planilha);
+        QTimer::singleShot(0, arquivos, [&, tecla] {
+            auto *pergunta = emFrente<QMessageBox>();
+            if (!pergunta) {
+                ADD_FAILURE() << "the question did not come to the front";
+                return;
+            }
+            emFrenteDoDialogo = emFrenteDoDialogo && pergunta->parentWidget() == arquivos;
+            perguntas << pergunta->text();
+            if (tecla == Qt::Key_Escape) {
+                QTest::keyClick(pergunta, Qt::Key_Escape);
+            } else {
+                pergunta->button(QMessageBox::Yes)->setFocus();
+                QTest::keyClick(pergunta->button(QMessageBox::Yes), Qt::Key_Space);
+            }
+        });
+        QTest::keyClick(nome, Qt::Key_Return);
+        return arquivos->isVisible() ? arquivos : nullptr;
+    };
+
+    QTimer::singleShot(0, dialogo, [&] {
+        QFileDialog *aberto = responder(Qt::Key_Escape);
+        abertoAposNao = aberto != nullptr;
+        if (aberto)
+            aberto->reject();
+    });
+    QTest::mouseClick(dialogo->btnExportarExcel, Qt::LeftButton);
+    EXPECT_TRUE(abertoAposNao);
+    EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(u'|').toStdString();
+    {
+        QFile f(planilha);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), doOperador);
+    }
+
+    QTimer::singleShot(0, dialogo, [&] {
+        if (QFileDialog *aberto = responder(Qt::Key_Y)) {
+            ADD_FAILURE() << "the file dialog stayed open after Yes";
+            aberto->reject();
+        }
+    });
+    QTest::mouseClick(dialogo->btnExportarExcel, Qt::LeftButton);
+    ASSERT_EQ(perguntas.size(), 2);
+    for (const QString &p : perguntas)
+        EXPECT_TRUE(p.contains(QStringLiteral("planilha-do-operador.xlsx"))) << p.toStdString();
+    EXPECT_TRUE(emFrenteDoDialogo);
+    EXPECT_EQ(mensagens(), QStringList { QStringLiteral("Arquivo criado com sucesso!") });
+    QFile f(planilha);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    // A workbook now: an archive.
+    EXPECT_TRUE(f.readAll().startsWith("PK"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Motores, ExportarNaTela, ::testing::Values(Motor::SQLite), ::teste::nomeDoMotor);
+
+} // namespace
