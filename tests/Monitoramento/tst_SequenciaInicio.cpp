@@ -207,6 +207,42 @@ TEST_P(InicioMonitor, ADatabaseOfAnotherVersionEndsTheStartWithItsMessage)
     EXPECT_EQ(janelas.principalMostrada + janelas.logonMostrado, 0);
 }
 
+// A database of this version made before a table the monitor writes
+// existed would take every release and refuse its record: the start names
+// the table, says whether the updater adds it, and serves no door.
+TEST_P(InicioMonitor, ADatabaseWithoutATableTheMonitorWritesEndsTheStartNamingIt)
+{
+    idioma(QStringLiteral("1"));
+    const std::pair<const char *, qint32> casos[] = {
+        { "LiberacoesGravadas", 3647 },
+        { "BilhetesInvalidos", 3648 },
+    };
+    for (const auto &[tabela, texto] : casos) {
+        SCOPED_TRACE(tabela);
+        const QString nome = QString::fromLatin1(tabela);
+        caixa->pedidos.clear();
+        exec(QStringLiteral("ALTER TABLE %1 RENAME TO TabelaAfastada").arg(nome));
+        const FimInicio fim = iniciar();
+        exec(QStringLiteral("ALTER TABLE TabelaAfastada RENAME TO %1").arg(nome));
+        EXPECT_EQ(fim, FimInicio::Encerrar);
+        ASSERT_EQ(caixa->pedidos.size(), 1);
+        EXPECT_EQ(caixa->pedidos.last().texto,
+            modInternacional::CarregarTextoParametros(texto, { QStringLiteral("|1"), nome }));
+        EXPECT_TRUE(caixa->pedidos.last().texto.contains(nome));
+        EXPECT_EQ(
+            caixa->pedidos.last().texto.contains(QLatin1String("AtualizaPortaris")), texto == 3647);
+        EXPECT_FALSE(contexto.Conexao().aberta());
+        EXPECT_EQ(janelas.principalMostrada + janelas.logonMostrado, 0);
+        QFile debug(RegistroDebug::CaminhoArquivo());
+        ASSERT_TRUE(debug.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(debug.readAll().contains(
+            QByteArray(QByteArray("the database has no table ") + nome.toUtf8())));
+    }
+    caixa->pedidos.clear();
+    EXPECT_EQ(iniciar(), FimInicio::JanelaAberta);
+    EXPECT_TRUE(caixa->pedidos.isEmpty());
+}
+
 TEST_P(InicioMonitor, AMissingSettingsRowEndsTheStart)
 {
     idioma(QStringLiteral("1"));
