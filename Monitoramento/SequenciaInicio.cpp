@@ -66,8 +66,7 @@ bool tabelasGravadasPresentes(platform::database::Conexao &conexao)
         return true;
     const bool atualizador = v.falta->criadaPeloAtualizador;
     const QString motivo
-        = QStringLiteral("the database has no table %1, which this program "
-                         "writes; %2")
+        = QStringLiteral("the database has no table %1, which this program writes; %2")
               .arg(v.falta->tabela,
                   atualizador ? QStringLiteral("the updater AtualizaPortaris adds it")
                               : QStringLiteral("the updater does not add it"));
