@@ -75,7 +75,9 @@ public:
     struct Escoamento
     {
         qint32 gravados = 0; // rows stored from the journal
-        qint32 recusados = 0; // rows the database refused for good (dropped, logged)
+        // Events the database refused for good (dropped, logged); a passage
+        // so refused stays first in the journal (erro says why).
+        qint32 recusados = 0;
         platform::database::ErroBanco erro; // why the journal stopped, when it did
     };
     // Stores what the journal holds, oldest first, when its next try is due
@@ -518,5 +520,7 @@ private:
     // When the journal of releases' refused lines are tried again by Escoar.
     qint64 m_proximaLiberacoesPendentes = 0;
     platform::database::TipoErro m_causaAnunciada = platform::database::TipoErro::Nenhum;
+    // The words of the refusal that does not pass told last (empty: none).
+    QString m_recusaAnunciada;
     QStringList m_avisos;
 };
