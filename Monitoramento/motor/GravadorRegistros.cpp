@@ -802,7 +802,7 @@ std::optional<GravadorRegistros::Liberacao> GravadorRegistros::PassagemDaLiberac
     const auto l = liberacaoDaAbertura(numZarvo, tipo, porta, momento, momentoTerminal);
     if (!l)
         return std::nullopt;
-    gravarPassagem(l->first, l->second);
+    gravarPassagemDaAbertura(l->first, l->second, momentoTerminal);
     return l->first;
 }
 
@@ -823,7 +823,7 @@ void GravadorRegistros::PassagemNaChegada(quint8 numZarvo, Liberacao::Tipo tipo,
             << "the opening at terminal" << numZarvo << "at"
             << achada->second.toString(Qt::ISODateWithMs) << "is the passage of the release"
             << l.numero << "of card" << l.cartao;
-        gravarPassagem(l, achada->second);
+        gravarPassagemDaAbertura(l, achada->second, momentoTerminal);
     }
     // The step that reads the opening later sees the event's own moment.
     m_aberturasExplicadas.emplace_back(numZarvo, porta, momento);
@@ -891,6 +891,19 @@ QDateTime GravadorRegistros::momentoDoBilhete(qint64 numero, const QDateTime &mo
             << "the moment of the passage of the release" << numero
             << "is noted once the journal takes its line, refused now:" << liberacoes().erro();
     return momento;
+}
+
+void GravadorRegistros::gravarPassagemDaAbertura(
+    const Liberacao &l, const QDateTime &momento, const QDateTime &momentoTerminal)
+{
+    // A release settled with no opening noted is forgotten at once: the
+    // terminal that reports this opening again to a run started after a
+    // kill would have it taken for a forced door.
+    if (!l.semAbertura() && !liberacoes().marcarAbertura(l.numero, momento, momentoTerminal))
+        qCWarning(lcGravador).noquote()
+            << "the opening of the release" << l.numero
+            << "is noted once the journal takes its line, refused now:" << liberacoes().erro();
+    gravarPassagem(l, momento);
 }
 
 void GravadorRegistros::gravarPassagem(const Liberacao &l, const QDateTime &momentoDado)

@@ -378,6 +378,12 @@ private:
     // noted for its row (once: it may be stored already) and settles the
     // release.
     void gravarPassagem(const Liberacao &liberacao, const QDateTime &momento);
+    // Stores the passage of the release whose opening the terminal reported
+    // at that moment (and stamped at momentoTerminal): the opening noted
+    // first, so that the release settled with its passage knows a repeat of
+    // that report.
+    void gravarPassagemDaAbertura(
+        const Liberacao &liberacao, const QDateTime &momento, const QDateTime &momentoTerminal);
     // The open release (nullptr: settled, or none of this station).
     const Liberacao *liberacaoDeNumero(qint64 numero);
     // The key of a release's line among m_exportadas.
