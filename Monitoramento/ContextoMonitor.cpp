@@ -9,6 +9,7 @@
 #include "IEmailControl.h"
 #include "LogonOperador.h"
 #include "comum/RegistroDebug.h"
+#include "decisao/LeituraLimitada.h"
 #include "modRegistry.h"
 #include "motor/GravadorRegistros.h"
 #include "terminal/IPessoaAcesso.h"
@@ -22,7 +23,11 @@ ContextoMonitor::ContextoMonitor()
     , m_conexao(m_conexaoPropria.get())
     , m_reabreConexao(true)
     , m_relogio(modRelogioZarvo::RelogioSistema())
-{ }
+{
+    // The start's reads as the decision's: a server that stops answering
+    // ends the start with its reason instead of holding it.
+    LimiteRespostaMs = LeituraLimitada::LimiteComandoMs;
+}
 
 ContextoMonitor::ContextoMonitor(platform::database::Conexao &conexao)
     : ProgramaBanco(modDataBase::PerfilConexaoMonitor)

@@ -4,6 +4,7 @@
 #include "CSecurityPolicy.h"
 #include "ContextoMonitor.h"
 #include "comum/RegistroDebug.h"
+#include "comum/TabelasGravadas.h"
 #include "comum/modGlobalTabelas.h"
 #include "comum/modLog.h"
 #include "modComponenteEmail.h"
@@ -39,11 +40,44 @@ constexpr qint32 kFalhaConfiguracoes = 2210;
 constexpr qint32 kPrecisaAtualizar = 2401;
 constexpr qint32 kErroIniciandoBanco = 2001;
 constexpr qint32 kTituloErroBanco = 2006;
+constexpr qint32 kTabelaDoAtualizador = 3654;
+constexpr qint32 kTabelaAusente = 3655;
 
 void mensagemInicio(qint32 id, qint32 icone, qint32 titulo = kTituloPrograma)
 {
     modGlobal::ExibirMensagem(modInternacional::CarregarTexto(id), modGlobal::vbOKOnly | icone,
         modInternacional::CarregarTexto(titulo));
+}
+
+// A database without a table the monitor writes would take every release
+// and refuse its record: the doors are not served on it. Says which table,
+// and whether the updater adds it.
+bool tabelasGravadasPresentes(platform::database::Conexao &conexao)
+{
+    const TabelasGravadas::Verificacao v = TabelasGravadas::Verificar(conexao);
+    if (!v.erro.ok()) {
+        // The rows the database refuses are kept at the station all the same.
+        qCWarning(lcInicio).noquote()
+            << "cannot list the database's tables; its records are checked as they are written:"
+            << v.erro.mensagem;
+        return true;
+    }
+    if (!v.falta)
+        return true;
+    const bool atualizador = v.falta->criadaPeloAtualizador;
+    const QString motivo
+        = QStringLiteral("the database has no table %1, which this program writes; %2")
+              .arg(v.falta->tabela,
+                  atualizador ? QStringLiteral("the updater AtualizaPortaris adds it")
+                              : QStringLiteral("the updater does not add it"));
+    qCCritical(lcInicio).noquote() << motivo << "- no door is served";
+    RegistroDebug::Gravar(QStringLiteral("The database cannot be used: ") + motivo);
+    modGlobal::ExibirMensagem(modInternacional::CarregarTextoParametros(
+                                  atualizador ? kTabelaDoAtualizador : kTabelaAusente,
+                                  { QStringLiteral("|1"), v.falta->tabela }),
+        modGlobal::vbOKOnly | (atualizador ? modGlobal::vbInformation : modGlobal::vbCritical),
+        modInternacional::CarregarTexto(kTituloPrograma));
+    return false;
 }
 
 } // namespace
@@ -222,6 +256,10 @@ bool SequenciaInicio::abrirBanco()
         RegistroDebug::Gravar(QStringLiteral("The database cannot be used: ") + versao.motivo);
         conexao().fechar();
         qCWarning(lcInicio) << "the database cannot be used; the program ends";
+        return false;
+    }
+    if (!tabelasGravadasPresentes(conexao())) {
+        conexao().fechar();
         return false;
     }
     qCInfo(lcInicio).noquote() << "database open, version" << modGlobal::VersaoTexto();

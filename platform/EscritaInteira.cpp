@@ -1,6 +1,9 @@
 #include "EscritaInteira.h"
 
 #include <QFileDevice>
+#include <QSaveFile>
+
+#include <cerrno>
 
 namespace platform {
 
@@ -58,6 +61,34 @@ bool EscritaInteira::esvaziar()
         m_erro = m_destino.errorString().isEmpty() ? QStringLiteral("the file could not be written")
                                                    : m_destino.errorString();
     return m_erro.isEmpty();
+}
+
+std::optional<EscritaInteira::FalhaArquivo> EscritaInteira::gravarArquivo(const QString &caminho,
+    QByteArrayView dados, std::optional<QFileDevice::Permissions> permissoes)
+{
+    QSaveFile arquivo(caminho);
+    const auto falha = [&](FalhaArquivo::Passo passo, int erro, QString motivo) {
+        arquivo.cancelWriting();
+        if (motivo.isEmpty())
+            motivo = QStringLiteral("the file could not be written");
+        return FalhaArquivo { passo, std::move(motivo), erro };
+    };
+    errno = 0;
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return falha(FalhaArquivo::Passo::Abrir, errno, arquivo.errorString());
+    errno = 0;
+    if (const QString motivo = escreverTudo(arquivo, dados.data(), dados.size()); !motivo.isEmpty())
+        return falha(FalhaArquivo::Passo::Escrever, errno, motivo);
+    errno = 0;
+    if (permissoes && !arquivo.setPermissions(*permissoes))
+        return falha(FalhaArquivo::Passo::Permissoes, errno, arquivo.errorString());
+    errno = 0;
+    if (!arquivo.commit())
+        return FalhaArquivo { FalhaArquivo::Passo::Confirmar,
+            arquivo.errorString().isEmpty() ? QStringLiteral("the file could not be written")
+                                            : arquivo.errorString(),
+            errno };
+    return std::nullopt;
 }
 
 bool EscritaInteira::concluir()

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QFileDevice>
 #include <QIODevice>
 #include <QString>
 
-class QFileDevice;
+#include <optional>
 
 namespace platform {
 
@@ -30,6 +32,24 @@ public:
 
     // Writes all of dados to destino; empty, or the system's reason.
     [[nodiscard]] static QString escreverTudo(QIODevice &destino, const char *dados, qint64 n);
+
+    // Why a whole file could not be written, and at which step; the file
+    // it was to replace is left as it was.
+    struct FalhaArquivo
+    {
+        enum class Passo { Abrir, Escrever, Permissoes, Confirmar };
+        Passo passo = Passo::Abrir;
+        QString motivo; // the system's words
+        int erro = 0; // errno when the system gave one, else 0
+    };
+    // Writes dados as the whole of the file at caminho, through a new file
+    // that takes the old one's place only once all of it was written and
+    // synced (QSaveFile). Unbuffered, so that a write the disk refuses (a
+    // full disk, a file-size limit) is said at that write instead of taken
+    // for done and committed cut. permissoes, when given, are the new
+    // file's before it takes the place.
+    [[nodiscard]] static std::optional<FalhaArquivo> gravarArquivo(const QString &caminho,
+        QByteArrayView dados, std::optional<QFileDevice::Permissions> permissoes = std::nullopt);
 
 protected:
     qint64 readData(char *dados, qint64 n) override;

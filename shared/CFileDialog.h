@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RecusaArquivo.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -125,13 +127,11 @@ public:
     static QString UltimaPasta();
 
     // Why a file the operator chose or typed is refused ("" when it is
-    // not): a name with a wildcard, a file of the open database, or one the
-    // monitor keeps beside it or in the program folder (ArquivosMonitor),
-    // through a link too. In the program's language.
+    // not): RecusaArquivo::Motivo.
     static QString Recusa(const QString &arquivo);
-    static constexpr qint32 TextoArquivoDoBanco = 13800;
-    static constexpr qint32 TextoArquivoDoMonitor = 13807;
-    static constexpr qint32 TextoCuringa = 13806;
+    static constexpr qint32 TextoArquivoDoBanco = RecusaArquivo::TextoArquivoDoBanco;
+    static constexpr qint32 TextoArquivoDoMonitor = RecusaArquivo::TextoArquivoDoMonitor;
+    static constexpr qint32 TextoCuringa = RecusaArquivo::TextoCuringa;
     static constexpr qint32 TextoPastaInexistente = 13810;
     static constexpr qint32 TextoSomenteLeitura = 13811;
 

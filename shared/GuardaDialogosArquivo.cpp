@@ -1,6 +1,6 @@
 #include "GuardaDialogosArquivo.h"
 
-#include "CFileDialog.h"
+#include "RecusaArquivo.h"
 
 #include <QChildEvent>
 #include <QCoreApplication>
@@ -40,7 +40,7 @@ void GuardaDialogosArquivo::Instalar()
 QString GuardaDialogosArquivo::RecusaSaida(const QPrinter &impressora)
 {
     const QString arquivo = impressora.outputFileName();
-    return arquivo.isEmpty() ? QString() : CFileDialog::Recusa(arquivo);
+    return arquivo.isEmpty() ? QString() : RecusaArquivo::Motivo(arquivo);
 }
 
 void GuardaDialogosArquivo::MarcarProprio(QFileDialog &dialogo)

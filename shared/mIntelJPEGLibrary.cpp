@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <csetjmp>
 #include <cstdio>
@@ -121,17 +120,8 @@ ResultadoJPEG GravarJPEG(const QImage &imagem, const QString &arquivo, int quali
     const QFileInfo antes(arquivo);
     const bool existia = antes.exists();
     const QDateTime modificado = antes.lastModified();
-    QSaveFile saida(arquivo);
-    // Unbuffered: a write the disk refuses is said here, not taken for done
-    // at the commit with the file cut.
-    if (!saida.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return falha(saida.errorString());
-    if (const QString motivoEscrita
-        = platform::EscritaInteira::escreverTudo(saida, bytes->constData(), bytes->size());
-        !motivoEscrita.isEmpty())
-        return falha(motivoEscrita);
-    if (!saida.commit())
-        return falha(saida.errorString());
+    if (const auto falhou = platform::EscritaInteira::gravarArquivo(arquivo, *bytes))
+        return falha(falhou->motivo);
     if (existia) {
         QFile escrito(arquivo);
         escrito.setPermissions(antes.permissions());

@@ -303,8 +303,10 @@ bool AbrirBanco(ProgramaBanco &programa)
         const QString provedor = lerComPadrao(modRegistry::Configuracoes::Provedor, cifrel);
         const QString usuario = lerComPadrao(modRegistry::Configuracoes::User, cifrel);
         const QString senha = lerComPadrao(modRegistry::Configuracoes::Pwd, cifrel);
-        const auto erro = programa.Conexao().abrir(
-            ParametrosDaConexao(servidor, usuario, senha, provedor, programa.NomeBanco));
+        platform::database::ParametrosConexao parametros
+            = ParametrosDaConexao(servidor, usuario, senha, provedor, programa.NomeBanco);
+        parametros.limiteRespostaMs = programa.LimiteRespostaMs;
+        const auto erro = programa.Conexao().abrir(parametros);
         if (erro.ok()) {
             if (platform::Outcome falha;
                 !gravar(modRegistry::Configuracoes::DBPath, servidor, cifrel, &falha))

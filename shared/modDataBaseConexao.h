@@ -171,6 +171,10 @@ public:
     // knows as "portaris". Tools and tests that keep several databases on one
     // server name theirs; the programs never change it.
     QString NomeBanco = platform::database::ParametrosConexao().banco;
+    // How long a call waits for the server's answer before the session is
+    // given up (ParametrosConexao::limiteRespostaMs); 0: the statement limit
+    // and a margin.
+    int LimiteRespostaMs = 0;
     // Called when the operator gave up (Cancelar, or no server at all), just
     // before AbrirBanco answers false: the program ends. None installed, the
     // caller of AbrirBanco ends it.

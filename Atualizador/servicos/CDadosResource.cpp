@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QResource>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -239,37 +238,16 @@ bool CDadosResource::GerarArquivo(const QString &NomeCaminhoArquivo)
     }
 
     // The temporary file is flushed to disk before it is renamed over the
-    // target (QSaveFile::commit), so the target is never left half written.
-    QSaveFile arquivo(NomeCaminhoArquivo);
-    arquivo.setDirectWriteFallback(false);
-    const auto falhar = [&](int erro) {
-        const QString texto = arquivo.errorString();
-        arquivo.cancelWriting();
-        if (!QFileInfo(destino.absolutePath()).isWritable())
+    // target, so the target is never left half written.
+    if (const auto falhou
+        = platform::EscritaInteira::gravarArquivo(NomeCaminhoArquivo, m_dados, permissoes)) {
+        using Passo = platform::EscritaInteira::FalhaArquivo::Passo;
+        int erro = falhou->erro;
+        // A folder closed to this user is said as such, whatever step found it.
+        if ((falhou->passo == Passo::Abrir || falhou->passo == Passo::Permissoes)
+            && !QFileInfo(destino.absolutePath()).isWritable())
             erro = EACCES;
-        registrarFalhaGerar(erro ? numeroDoErro(erro) : EIO, texto);
-        return false;
-    };
-    errno = 0;
-    // Unbuffered: a write the disk refuses is said here, not taken for done
-    // at the commit with the copy cut.
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return falhar(errno);
-    errno = 0;
-    if (const QString motivo
-        = platform::EscritaInteira::escreverTudo(arquivo, m_dados.constData(), m_dados.size());
-        !motivo.isEmpty()) {
-        const int erro = errno;
-        arquivo.cancelWriting();
-        registrarFalhaGerar(erro ? numeroDoErro(erro) : EIO, motivo);
-        return false;
-    }
-    if (!arquivo.setPermissions(permissoes))
-        return falhar(errno);
-    errno = 0;
-    if (!arquivo.commit()) {
-        const int erro = errno;
-        registrarFalhaGerar(erro ? numeroDoErro(erro) : EIO, arquivo.errorString());
+        registrarFalhaGerar(erro ? numeroDoErro(erro) : EIO, falhou->motivo);
         return false;
     }
     // The rename itself reaches the disk with the folder.

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 CZarvoDisk::CZarvoDisk(VolumeDisquete volume, QString copias)
     : m_volume(std::move(volume))
@@ -83,20 +82,10 @@ ErroArquivo CZarvoDisk::copiar(const QByteArray &conteudo, const QDateTime &agor
     QString nome = base + QStringLiteral(".DAT");
     for (int n = 2; QFileInfo::exists(pasta.filePath(nome)); ++n)
         nome = QStringLiteral("%1-%2.DAT").arg(base).arg(n);
-    QSaveFile f(pasta.filePath(nome));
-    // Unbuffered: a write the disk refuses is said here, not taken for done
-    // at the commit with the copy cut.
-    QString motivo;
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        motivo = f.errorString();
-    else
-        motivo = platform::EscritaInteira::escreverTudo(f, conteudo.constData(), conteudo.size());
-    if (motivo.isEmpty() && !f.commit())
-        motivo = f.errorString();
-    if (!motivo.isEmpty())
+    if (const auto falhou = platform::EscritaInteira::gravarArquivo(pasta.filePath(nome), conteudo))
         return { VolumeDisquete::ErroAcesso,
             QStringLiteral("Erro de acesso ao caminho/arquivo (%1: %2)")
-                .arg(pasta.filePath(nome), motivo) };
+                .arg(pasta.filePath(nome), falhou->motivo) };
     m_copia = pasta.filePath(nome);
     return {};
 }

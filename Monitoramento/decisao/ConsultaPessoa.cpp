@@ -237,12 +237,20 @@ ConsultaPessoa::Resultado<std::vector<ConsultaPessoa::PassagemGuardada>> Consult
     for (const PassagemGuardada &p : m_passagensGuardadas(codPessoa)) {
         if (!passa(p))
             continue;
-        // The key the writer itself looks a kept row up by: the person, the
-        // terminal and the moment (a turn may have made its kind another).
-        const Registros armazenada = m_conexao.consultar(
-            primeiraLinha(QStringLiteral("SELECT COD_PESSOA FROM Bilhetes WHERE COD_PESSOA = ? "
-                                         "AND NumZarvo = ? AND DataHora = ?")),
-            { codPessoa, qint32(p.NumZarvo), p.DataHora });
+        // A release's row is told by its release's identity alone: one
+        // person's entry and exit in the same second at one terminal are two
+        // passages. A row an older version kept, without one, by the
+        // person, the terminal and the moment (a turn may have made its kind
+        // another).
+        const Registros armazenada = p.Liberacao.isEmpty()
+            ? m_conexao.consultar(
+                primeiraLinha(QStringLiteral("SELECT COD_PESSOA FROM Bilhetes WHERE COD_PESSOA = ? "
+                                             "AND NumZarvo = ? AND DataHora = ?")),
+                { codPessoa, qint32(p.NumZarvo), p.DataHora })
+            : m_conexao.consultar(
+                primeiraLinha(
+                    QStringLiteral("SELECT Liberacao FROM LiberacoesGravadas WHERE Liberacao = ?")),
+                { p.Liberacao });
         if (!armazenada.ok())
             return armazenada.erro();
         if (armazenada.vazio())

@@ -172,6 +172,9 @@ public:
         QDateTime DataHora;
         quint8 NumZarvo = 0;
         qint32 Tipo = 0;
+        // The identity of its release (empty: a row an older version
+        // kept): its row is stored when LiberacoesGravadas has it.
+        QString Liberacao;
         bool operator==(const PassagemGuardada &) const = default;
     };
     // The person's passages so waiting, oldest first. The rules read them

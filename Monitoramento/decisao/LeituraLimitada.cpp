@@ -5,7 +5,7 @@ LeituraLimitada::LeituraLimitada(platform::database::Conexao &conexao)
 {
     if (conexao.emTransacao())
         return;
-    m_erro = conexao.limitarLeituras(EsperaBloqueioMs, LimiteComandoMs);
+    m_erro = conexao.limitarLeituras(EsperaBloqueioMs, LimiteComandoMsNoServidor);
     m_limitada = m_erro.ok();
 }
 

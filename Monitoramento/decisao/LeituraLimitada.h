@@ -6,9 +6,14 @@
 // The reads of one decision (who holds the card, the facts of the rules)
 // under a bound: each statement waits at most EsperaBloqueioMs for a lock
 // another session holds (an office's LOCK TABLE, a VACUUM FULL, a SQLite
-// writer in the rollback journal) and runs at most LimiteComandoMs. A table
-// held for minutes then costs the person at that door a refusal with its
-// reason, not every door the whole wait: the program runs on one thread.
+// writer in the rollback journal), and on PostgreSQL they all end within
+// LimiteComandoMs on this side, also where the server stops answering
+// (each runs at most that less ParametrosConexao::MargemRespostaMs at the
+// server, which so says why first while it answers). A table held for
+// minutes, or a server that went silent, then costs the person at that door
+// a refusal with its reason, not every door the whole wait: the program
+// runs on one thread, whose every call on the database waits no longer
+// (COLZarvo sets the connection's limiteRespostaMs to it).
 // Only reads go inside; the bound ends with the object. On PostgreSQL it
 // takes no transaction, and no statement of its own while the session keeps
 // the bound from the last decision (Conexao::limitarLeituras): a card costs
@@ -19,6 +24,8 @@ class LeituraLimitada
 public:
     static constexpr int EsperaBloqueioMs = 500;
     static constexpr int LimiteComandoMs = 5000;
+    static constexpr int LimiteComandoMsNoServidor
+        = LimiteComandoMs - platform::database::ParametrosConexao::MargemRespostaMs;
 
     explicit LeituraLimitada(platform::database::Conexao &conexao);
     ~LeituraLimitada();

@@ -6,6 +6,7 @@
 #include "IEmailControl.h"
 #include "comum/CConfiguracoesBD.h"
 #include "comum/modGlobalTabelas.h"
+#include "decisao/LeituraLimitada.h"
 #include "motor/CExportaBilhete.h"
 #include "motor/ComunsPassos.h"
 #include "motor/ContextoMotor.h"
@@ -199,6 +200,10 @@ COLZarvo::COLZarvo(ContextoMotor &contexto, IConsoleZarvos &console)
         this, [this](const GravadorRegistros::PassagemDoDiario &p) {
             return passagemDaLiberacao(p.liberacao, p.momento, p.guardada);
         });
+    // Every call of the polling path waits for the server no longer than a
+    // decision's reads may take: a server that stops answering costs the
+    // card at hand a refusal, and the session is opened again.
+    m_contexto.Conexao().definirLimiteResposta(LeituraLimitada::LimiteComandoMs);
     if (m_contexto.ReabreConexao())
         m_reabertura = std::make_unique<ReaberturaBanco>(m_contexto.Conexao(), m_contexto.Relogio(),
             [this](bool perdida, const QString &linha) { avisoBanco(perdida, linha); });

@@ -355,7 +355,9 @@ std::optional<Liberacao> DiarioLiberacoes::comoSera(qint64 numero) const
 
 bool DiarioLiberacoes::removerNoFim(const Pendente &p)
 {
-    if (p.mudanca != Mudanca::Conclusao || m_pendentes.size() != 1)
+    // A release settled with its passage stays in the file as passed: a
+    // start after a kill must know a repeat of its opening.
+    if (p.mudanca != Mudanca::Conclusao || p.comPassagem || m_pendentes.size() != 1)
         return false;
     const size_t restam = m_abertas.size() + m_passadas.size();
     const bool dela = m_abertas.count(p.numero) + m_passadas.count(p.numero) > 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "motor/PrazoLeitura.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -32,10 +34,9 @@ class ArquivoAnexo;
 class DiarioLiberacoes
 {
 public:
-    // A terminal clock set to the minute runs up to a minute behind, and
-    // one set with its seconds up to a second; its stamps cut the second.
-    static constexpr qint64 AtrasoRelogioMinutoMs = 61000;
-    static constexpr qint64 AtrasoRelogioSegundosMs = 2000;
+    // How far behind a terminal's clock may run (PrazoLeitura).
+    static constexpr qint64 AtrasoRelogioMinutoMs = PrazoLeitura::kAtrasoRelogioMinutoMs;
+    static constexpr qint64 AtrasoRelogioSegundosMs = PrazoLeitura::kAtrasoRelogioSegundosMs;
 
     struct Liberacao
     {

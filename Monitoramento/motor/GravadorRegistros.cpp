@@ -802,7 +802,7 @@ std::optional<GravadorRegistros::Liberacao> GravadorRegistros::PassagemDaLiberac
     const auto l = liberacaoDaAbertura(numZarvo, tipo, porta, momento, momentoTerminal);
     if (!l)
         return std::nullopt;
-    gravarPassagem(l->first, l->second);
+    gravarPassagemDaAbertura(l->first, l->second, momentoTerminal);
     return l->first;
 }
 
@@ -823,7 +823,7 @@ void GravadorRegistros::PassagemNaChegada(quint8 numZarvo, Liberacao::Tipo tipo,
             << "the opening at terminal" << numZarvo << "at"
             << achada->second.toString(Qt::ISODateWithMs) << "is the passage of the release"
             << l.numero << "of card" << l.cartao;
-        gravarPassagem(l, achada->second);
+        gravarPassagemDaAbertura(l, achada->second, momentoTerminal);
     }
     // The step that reads the opening later sees the event's own moment.
     m_aberturasExplicadas.emplace_back(numZarvo, porta, momento);
@@ -893,6 +893,19 @@ QDateTime GravadorRegistros::momentoDoBilhete(qint64 numero, const QDateTime &mo
     return momento;
 }
 
+void GravadorRegistros::gravarPassagemDaAbertura(
+    const Liberacao &l, const QDateTime &momento, const QDateTime &momentoTerminal)
+{
+    // A release settled with no opening noted is forgotten at once: the
+    // terminal that reports this opening again to a run started after a
+    // kill would have it taken for a forced door.
+    if (!l.semAbertura() && !liberacoes().marcarAbertura(l.numero, momento, momentoTerminal))
+        qCWarning(lcGravador).noquote()
+            << "the opening of the release" << l.numero
+            << "is noted once the journal takes its line, refused now:" << liberacoes().erro();
+    gravarPassagem(l, momento);
+}
+
 void GravadorRegistros::gravarPassagem(const Liberacao &l, const QDateTime &momentoDado)
 {
     // The record takes the moment the terminal reports, as a passage seen
@@ -935,8 +948,11 @@ void GravadorRegistros::gravarPassagem(const Liberacao &l, const QDateTime &mome
             QStringLiteral("earlier records wait in the journal"), TipoErro::TempoEsgotado);
     }
     if (!estava && !erro.ok()) {
-        guardada = erro.passageira() && guardar(registro, erro, diario().vazio());
-        if (!guardada)
+        // Refused for a reason that does not pass (a missing table, a
+        // right, a constraint) it is kept all the same: dropped, its door
+        // would have opened with no record to come.
+        guardada = guardar(registro, erro, diario().vazio());
+        if (!guardada || !erro.passageira())
             modBilhetes::RegistrarFalha(m_contexto, l.codPessoa, erro);
     }
     // Exported and told to the console before the release is settled: a
@@ -1345,6 +1361,10 @@ QString GravadorRegistros::AvisoGuardando(const ErroBanco &erro)
     const auto aviso = [](qint32 id, const char *ingles) {
         return modInternacional::CarregarTextoOu(id, ingles);
     };
+    if (!erro.ok() && !erro.passageira())
+        return QStringLiteral("The database refuses the passages (") + erro.mensagem
+            + QStringLiteral("): they are kept at this station, none is dropped, and stored once "
+                             "it takes them.");
     switch (erro.tipo) {
     case TipoErro::DiscoCheio:
         return aviso(3647,
@@ -1376,6 +1396,19 @@ QString GravadorRegistros::AvisoGuardando(const ErroBanco &erro)
 void GravadorRegistros::anunciarCausa(const ErroBanco &causa)
 {
     // Once per cause: every passage of an outage would otherwise repeat it.
+    // A refusal that does not pass is told by its own words: the earlier
+    // run's rows or a lock may have been told under the same kind.
+    if (!causa.passageira()) {
+        if (causa.mensagem == m_recusaAnunciada)
+            return;
+        m_recusaAnunciada = causa.mensagem;
+        m_causaAnunciada = causa.tipo;
+        m_avisos << AvisoGuardando(causa);
+        qCCritical(lcGravador).noquote()
+            << "the database refuses the passages for a reason that does not pass; they stay in"
+            << diario().arquivo() << ":" << causa.mensagem;
+        return;
+    }
     if (causa.tipo == m_causaAnunciada)
         return;
     m_causaAnunciada = causa.tipo;
@@ -1470,9 +1503,10 @@ modBilhetes::ResultadoBilhete GravadorRegistros::gravarBilhete(
         r = passagem
             ? modBilhetes::GravarLinha(m_contexto, linha, EsperaBloqueioMs, antesDeConfirmar())
             : modBilhetes::GravarBilheteTipo(m_contexto, zarvo, tipo, EsperaBloqueioMs);
-        if (r.gravado || !r.erro.passageira()) {
-            destino(r.gravado ? LinhasRastro::DestinoPassagem::Gravada
-                              : LinhasRastro::DestinoPassagem::NaoGravada);
+        // A row refused for a reason that does not pass is kept as well:
+        // the door has let the person through.
+        if (r.gravado) {
+            destino(LinhasRastro::DestinoPassagem::Gravada);
             if (passagem) {
                 aguardarExportacao(numZarvo, linha.dataHora);
                 ponto(PontoPassagem::BilheteGravado);
@@ -1495,7 +1529,8 @@ modBilhetes::ResultadoBilhete GravadorRegistros::gravarBilhete(
     r.guardado = guardar(registroDoBilhete(linha, limpar), r.erro, tentado);
     destino(r.guardado ? LinhasRastro::DestinoPassagem::Guardada
                        : LinhasRastro::DestinoPassagem::NaoGravada);
-    if (!r.guardado && passagem)
+    // A refusal that does not pass had its log line as it came.
+    if (!r.guardado && passagem && (!tentado || r.erro.passageira()))
         modBilhetes::RegistrarFalha(m_contexto, pessoa->CodPessoa(), r.erro);
     // Kept or refused for good, the release has had its passage.
     if (passagem) {
@@ -1699,7 +1734,7 @@ GravadorRegistros::Escoamento GravadorRegistros::escoarLote(DiarioRegistros &d, 
             if (erro.tipo == TipoErro::ConexaoPerdida)
                 m_verificarPrimeiro = true;
             m_proximaTentativa = agora + IntervaloTentativasMs;
-            if (erro.falhaDeDisco())
+            if (erro.falhaDeDisco() || !erro.passageira())
                 anunciarCausa(erro);
             e.erro = erro;
             return e;
@@ -1722,6 +1757,7 @@ GravadorRegistros::Escoamento GravadorRegistros::escoarLote(DiarioRegistros &d, 
     anunciarDisco();
     if (d.vazio() && m_causaAnunciada != TipoErro::Nenhum) {
         m_causaAnunciada = TipoErro::Nenhum;
+        m_recusaAnunciada.clear();
         m_avisos << QStringLiteral("The passages and events kept at this station are stored.");
     }
     return e;
@@ -1743,16 +1779,16 @@ ErroBanco GravadorRegistros::gravarGuardado(const Registro &registro, bool verif
             TipoErro::TempoEsgotado)
         : *estava ? ErroBanco {}
                   : gravarDoDiario(registro);
-    if (!erro.ok() && erro.passageira())
+    // A passage refused for a reason that does not pass (a missing table, a
+    // right, a constraint) stays first in the journal until the database
+    // takes it: dropped, it would be lost for good.
+    if (!erro.ok() && (erro.passageira() || registro.tipo == Registro::Tipo::Bilhete))
         return erro;
     if (!erro.ok()) {
-        // Refused for good (a constraint): it would refuse it again.
+        // An event refused for good (a constraint): it would refuse it again.
         ++e.recusados;
-        if (registro.tipo == Registro::Tipo::Bilhete)
-            modBilhetes::RegistrarFalha(m_contexto, registro.codPessoa, erro);
-        else
-            qCWarning(lcGravador).noquote() << "the kept event of type" << registro.tipoEvento
-                                            << "was refused:" << erro.mensagem;
+        qCWarning(lcGravador).noquote()
+            << "the kept event of type" << registro.tipoEvento << "was refused:" << erro.mensagem;
     } else if (!*estava) {
         ++e.gravados;
     }

@@ -75,7 +75,9 @@ public:
     struct Escoamento
     {
         qint32 gravados = 0; // rows stored from the journal
-        qint32 recusados = 0; // rows the database refused for good (dropped, logged)
+        // Events the database refused for good (dropped, logged); a passage
+        // so refused stays first in the journal (erro says why).
+        qint32 recusados = 0;
         platform::database::ErroBanco erro; // why the journal stopped, when it did
     };
     // Stores what the journal holds, oldest first, when its next try is due
@@ -376,6 +378,12 @@ private:
     // noted for its row (once: it may be stored already) and settles the
     // release.
     void gravarPassagem(const Liberacao &liberacao, const QDateTime &momento);
+    // Stores the passage of the release whose opening the terminal reported
+    // at that moment (and stamped at momentoTerminal): the opening noted
+    // first, so that the release settled with its passage knows a repeat of
+    // that report.
+    void gravarPassagemDaAbertura(
+        const Liberacao &liberacao, const QDateTime &momento, const QDateTime &momentoTerminal);
     // The open release (nullptr: settled, or none of this station).
     const Liberacao *liberacaoDeNumero(qint64 numero);
     // The key of a release's line among m_exportadas.
@@ -518,5 +526,7 @@ private:
     // When the journal of releases' refused lines are tried again by Escoar.
     qint64 m_proximaLiberacoesPendentes = 0;
     platform::database::TipoErro m_causaAnunciada = platform::database::TipoErro::Nenhum;
+    // The words of the refusal that does not pass told last (empty: none).
+    QString m_recusaAnunciada;
     QStringList m_avisos;
 };

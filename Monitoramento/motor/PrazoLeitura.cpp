@@ -1,7 +1,5 @@
 #include "motor/PrazoLeitura.h"
 
-#include "motor/DiarioLiberacoes.h"
-
 #include <algorithm>
 
 namespace PrazoLeitura {
@@ -56,8 +54,8 @@ qint64 IdadeDesdeOAcertoMs(const QDateTime &carimbo, const QDateTime &relogioNoM
 
 qint64 AtrasoAceitoMs(bool relogioComSegundos)
 {
-    return relogioComSegundos ? DiarioLiberacoes::AtrasoRelogioSegundosMs + kSegundoDoCarimboMs
-                              : DiarioLiberacoes::AtrasoRelogioMinutoMs;
+    return relogioComSegundos ? kAtrasoRelogioSegundosMs + kSegundoDoCarimboMs
+                              : kAtrasoRelogioMinutoMs;
 }
 
 bool RelogioFora(qint64 desvioMs, bool relogioComSegundos)

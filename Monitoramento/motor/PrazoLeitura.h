@@ -83,6 +83,11 @@ struct Julgamento
 [[nodiscard]] qint64 IdadeDesdeOAcertoMs(
     const QDateTime &carimbo, const QDateTime &relogioNoMinimo);
 
+// A terminal clock set to the minute runs up to a minute behind, and one
+// set with its seconds up to a second; its stamps cut the second.
+inline constexpr qint64 kAtrasoRelogioMinutoMs = 61000;
+inline constexpr qint64 kAtrasoRelogioSegundosMs = 2000;
+
 // How far behind the computer's a terminal's clock may run and still be
 // right: a clock set to the minute starts its seconds at 0 and lags up to a
 // minute; one that keeps seconds, 2 s. The stamp cuts its second.

@@ -8,6 +8,7 @@
 #include "LeitorPostgreSQL.h"
 #include "LeitorSQLite.h"
 #include "LugarFalhaDisco.h"
+#include "ReaberturaConexao.h"
 #include "SincronizadorSQLite.h"
 #include "TextoArquivosPerdidos.h"
 
@@ -158,6 +159,72 @@ bool mesmoArquivo(const struct stat &a, const QString &caminho)
 
 } // namespace
 
+class Conexao::Vigiada
+{
+public:
+    explicit Vigiada(Conexao &conexao)
+        : m_conexao(conexao)
+    {
+        if (m_conexao.m_chamadasVigiadas++ > 0)
+            return;
+        m_prazo = m_conexao.prazoDaChamada();
+        if (!m_prazo)
+            return;
+        if (m_prazo->quando <= VigiaResposta::Relogio::now()) {
+            m_vencido = true;
+            return;
+        }
+        if (!m_conexao.m_vigiaResposta)
+            m_conexao.m_vigiaResposta = std::make_unique<VigiaResposta>();
+        m_conexao.m_vigiaResposta->armar(m_conexao.m_socketSessao, m_prazo->quando);
+        m_armada = true;
+    }
+    ~Vigiada()
+    {
+        --m_conexao.m_chamadasVigiadas;
+        if (m_armada)
+            (void)m_conexao.m_vigiaResposta->desarmar();
+    }
+    Vigiada(const Vigiada &) = delete;
+    Vigiada &operator=(const Vigiada &) = delete;
+
+    // The bounded reads' time was out before this call could start: it is
+    // not made (the session is sound, nothing waits on it).
+    std::optional<ErroBanco> vencido() const
+    {
+        if (!m_vencido)
+            return std::nullopt;
+        return ErroBanco::outro(QStringLiteral("the reads bounded to %1 ms ran out of their time "
+                                               "before this one could start")
+                                    .arg(m_prazo->ms),
+            TipoErro::TempoEsgotado);
+    }
+    // The call outlived its bound: the session is given up, and this says
+    // why.
+    std::optional<ErroBanco> desistencia()
+    {
+        if (!m_armada)
+            return std::nullopt;
+        m_armada = false;
+        if (!m_conexao.m_vigiaResposta->desarmar())
+            return std::nullopt;
+        return m_conexao.desistirDaSessao(m_prazo->ms);
+    }
+    // The call's result, or why the session was given up.
+    ErroBanco fim(ErroBanco erro)
+    {
+        if (auto desistiu = desistencia())
+            return *desistiu;
+        return erro;
+    }
+
+private:
+    Conexao &m_conexao;
+    std::optional<Prazo> m_prazo;
+    bool m_armada = false;
+    bool m_vencido = false;
+};
+
 // A link is followed to the file it names, and a file is found under any
 // name (a hard link).
 bool Conexao::arquivoDeBancoAberto(const QString &caminho)
@@ -235,6 +302,15 @@ bool Conexao::sincronizarAgora()
 
 void Conexao::fechar()
 {
+    fecharSessao();
+    // Closed by its owner: no statement opens it on its own until it was
+    // opened once more.
+    if (m_reaberturaConexao)
+        m_reaberturaConexao->fechada();
+}
+
+void Conexao::fecharSessao()
+{
     // Its last sync and checkpoint while this connection still holds the
     // database open; and the checkpoint this connection may make as the
     // last one to close the file syncs the file before the log goes.
@@ -281,11 +357,9 @@ void Conexao::fechar()
         m_banco = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_nome);
     }
+    m_socketSessao = -1;
+    m_prazoLeituras.reset();
     m_emTransacao = false;
-    // Closed by its owner, or found gone: no statement opens it again on
-    // its own until it was opened once more (reabrir marks a loss).
-    m_perdaTratada = true;
-    m_perdida = false;
     m_leiturasLimitadas = 0;
     m_transacaoDasLeituras = false;
 }
@@ -323,7 +397,7 @@ void Conexao::seguirModoDiario(const QString &sql)
 
 ErroBanco Conexao::abrir(const ParametrosConexao &parametros)
 {
-    fechar();
+    fecharSessao();
     m_parametros = parametros;
     const auto motor = motorDoProvedor(parametros.provedor);
     if (!motor)
@@ -335,10 +409,8 @@ ErroBanco Conexao::abrir(const ParametrosConexao &parametros)
     // A connection that could not be set up as every other one is not used.
     if (!e.ok())
         fechar();
-    else {
-        m_perdaTratada = false;
-        m_reaberturaLenta = false;
-    }
+    else if (m_reaberturaConexao)
+        m_reaberturaConexao->aberta();
     return lembrar(e);
 }
 
@@ -353,18 +425,8 @@ ErroBanco Conexao::reabrir()
     // A card may be waiting on this: the server answers at once or is taken
     // for away.
     const int espera = std::exchange(m_esperaConexaoS, EsperaReaberturaS);
-    QElapsedTimer duracao;
-    duracao.start();
     ErroBanco e = abrir(parametros);
     m_esperaConexaoS = espera;
-    if (!e.ok()) {
-        // Still lost: the statements may try again, unless the server kept
-        // this one waiting (it does not answer: a statement that tried
-        // would hold the program as long).
-        m_perdida = true;
-        m_reaberturaLenta = duracao.elapsed() >= ReaberturaLentaMs;
-        m_desdeTentativa.start();
-    }
     if (e.ok() && sincronizacao > 0)
         if (const ErroBanco s = sincronizarEmSegundoPlano(sincronizacao); !s.ok())
             qWarning("the reopened connection's commits are synced as they are made: %s",
@@ -374,39 +436,68 @@ ErroBanco Conexao::reabrir()
 
 void Conexao::definirReabertura(AvisoReabertura aviso)
 {
-    m_reabertura = std::move(aviso);
+    m_reaberturaConexao.reset();
+    if (aviso)
+        m_reaberturaConexao = std::make_unique<ReaberturaConexao>(*this, std::move(aviso));
+}
+
+bool Conexao::perdida() const
+{
+    return m_reaberturaConexao && m_reaberturaConexao->perdida();
+}
+
+void Conexao::tomarPerda(const ErroBanco &causa)
+{
+    if (m_reaberturaConexao && causa.tipo == TipoErro::ConexaoPerdida)
+        m_reaberturaConexao->verificar(causa);
+}
+
+bool Conexao::linkPerdido() const
+{
+    return !aberta() || (motor() == Motor::PostgreSQL && linkPostgreSQLPerdido(m_banco));
 }
 
 bool Conexao::reabrirPerdida(const ErroBanco &causa)
 {
-    if (!m_reabertura || m_emTransacao || m_perdaTratada || causa.tipo != TipoErro::ConexaoPerdida)
-        return false;
-    m_perdaTratada = true;
-    const ErroBanco reaberta = reabrir();
-    m_reabertura(causa, reaberta);
-    return reaberta.ok();
+    return m_reaberturaConexao && m_reaberturaConexao->depois(causa);
 }
 
 void Conexao::reabrirAntes()
 {
-    if (!m_reabertura || m_emTransacao || aberta())
-        return;
-    const ErroBanco causa
-        = ErroBanco::outro(QStringLiteral("the connection is not open"), TipoErro::ConexaoPerdida);
-    // The link was found gone inside a transaction, which its rollback
-    // ended: the statement after it is the first that may open it again.
-    if (!m_perdaTratada) {
-        (void)reabrirPerdida(causa);
-        return;
-    }
-    // Still lost: a server that refused at once (restarting) is asked
-    // again now and then, so that the person after its restart is answered
-    // by the database; one that kept the last try waiting is left to the
-    // owner (servidorAceita, then reabrir).
-    if (!m_perdida || m_reaberturaLenta || m_desdeTentativa.elapsed() < IntervaloReaberturaMs)
-        return;
-    const ErroBanco reaberta = reabrir();
-    m_reabertura(causa, reaberta);
+    if (m_reaberturaConexao)
+        m_reaberturaConexao->antes();
+}
+
+std::optional<Conexao::Prazo> Conexao::prazoDaChamada() const
+{
+    if (m_socketSessao < 0)
+        return std::nullopt;
+    const int proprio = m_parametros.limiteComandoMs > 0
+        ? m_parametros.limiteComandoMs + ParametrosConexao::MargemRespostaMs
+        : 0;
+    const int ms = m_parametros.limiteRespostaMs > 0 && !m_respostaDoComando
+        ? m_parametros.limiteRespostaMs
+        : proprio;
+    std::optional<Prazo> prazo;
+    if (ms > 0)
+        prazo = Prazo { VigiaResposta::Relogio::now() + std::chrono::milliseconds(ms), ms };
+    if (m_prazoLeituras && (!prazo || m_prazoLeituras->quando < prazo->quando))
+        prazo = m_prazoLeituras;
+    return prazo;
+}
+
+ErroBanco Conexao::desistirDaSessao(int ms)
+{
+    const ErroBanco perda = ErroBanco::outro(
+        QStringLiteral("the database server did not answer within %1 ms: the session was given up")
+            .arg(ms),
+        TipoErro::ConexaoPerdida);
+    fecharSessao();
+    // Lost, and not opened again here: a server that leaves a call
+    // unanswered would keep an opening waiting as long.
+    if (m_reaberturaConexao)
+        m_reaberturaConexao->semResposta(perda);
+    return lembrar(perda);
 }
 
 bool Conexao::leitura(const QString &sql)
@@ -628,6 +719,8 @@ ErroBanco Conexao::abrirPostgreSQL()
         e.tipo = TipoErro::ConexaoPerdida;
         return e;
     }
+    if (PGconn *sessao = sessaoPostgreSQL(m_banco))
+        m_socketSessao = PQsocket(sessao);
     // Dates travel as ISO text; the session must read them that way.
     for (const QString &sql :
         { QStringLiteral("SET datestyle = 'ISO, YMD'"),
@@ -822,6 +915,14 @@ ErroBanco Conexao::completar(ErroBanco e) const
 
 ErroBanco Conexao::simples(const QString &sql)
 {
+    Vigiada vigia(*this);
+    if (auto vencido = vigia.vencido())
+        return *vencido;
+    return vigia.fim(simplesSemVigia(sql));
+}
+
+ErroBanco Conexao::simplesSemVigia(const QString &sql)
+{
     QSqlQuery q(m_banco);
     if (!q.exec(sql))
         return erroDe(q.lastError(), &q);
@@ -829,6 +930,22 @@ ErroBanco Conexao::simples(const QString &sql)
 }
 
 Execucao Conexao::executarUmaVez(const QString &sql, const QVariantList &valores)
+{
+    Vigiada vigia(*this);
+    Execucao r;
+    if (auto vencido = vigia.vencido()) {
+        r.erro = lembrar(*vencido);
+        return r;
+    }
+    r = executarSemVigia(sql, valores);
+    if (auto desistiu = vigia.desistencia()) {
+        r.erro = *desistiu;
+        r.linhasAfetadas = -1;
+    }
+    return r;
+}
+
+Execucao Conexao::executarSemVigia(const QString &sql, const QVariantList &valores)
 {
     Execucao r;
     if (!aberta()) {
@@ -919,6 +1036,17 @@ ErroBanco Conexao::percorrer(const QString &sql, const QVariantList &valores,
 
 Registros Conexao::consultarUmaVez(const QString &sql, const QVariantList &valores)
 {
+    Vigiada vigia(*this);
+    if (auto vencido = vigia.vencido())
+        return Registros(lembrar(*vencido));
+    Registros r = consultarSemVigia(sql, valores);
+    if (auto desistiu = vigia.desistencia())
+        return Registros(std::move(*desistiu));
+    return r;
+}
+
+Registros Conexao::consultarSemVigia(const QString &sql, const QVariantList &valores)
+{
     if (!aberta())
         return Registros(lembrar(ErroBanco::outro(
             QStringLiteral("the connection is not open"), TipoErro::ConexaoPerdida)));
@@ -945,7 +1073,12 @@ Registros Conexao::consultarUmaVez(const QString &sql, const QVariantList &valor
 
 ErroBanco Conexao::compactar()
 {
-    if (ErroBanco e = executar(m_dialeto.compactar()).erro; !e.ok())
+    // Asked for, and long by nature: it has the statement's own bound,
+    // not the short one of a program that serves doors.
+    const bool antes = std::exchange(m_respostaDoComando, true);
+    const ErroBanco compactado = executar(m_dialeto.compactar()).erro;
+    m_respostaDoComando = antes;
+    if (ErroBanco e = compactado; !e.ok())
         return e;
     if (motor() != Motor::SQLite)
         return {};
@@ -966,6 +1099,14 @@ qint64 Conexao::ultimoIdInserido(ErroBanco *erro)
 }
 
 ErroBanco Conexao::iniciarTransacaoUmaVez()
+{
+    Vigiada vigia(*this);
+    if (auto vencido = vigia.vencido())
+        return lembrar(*vencido);
+    return vigia.fim(iniciarTransacaoSemVigia());
+}
+
+ErroBanco Conexao::iniciarTransacaoSemVigia()
 {
     if (m_emTransacao)
         return lembrar(ErroBanco::outro(QStringLiteral("a transaction is already open")));
@@ -992,7 +1133,8 @@ ErroBanco Conexao::confirmar()
         return lembrar(perdido);
     }
     m_emTransacao = false;
-    const ErroBanco e = m_banco.commit() ? ErroBanco {} : erroDe(m_banco.lastError());
+    Vigiada vigia(*this);
+    const ErroBanco e = vigia.fim(m_banco.commit() ? ErroBanco {} : erroDe(m_banco.lastError()));
     m_descartados.clear();
     restaurarEspera();
     return lembrar(e);
@@ -1006,7 +1148,8 @@ ErroBanco Conexao::desfazer()
     // freed once the rollback has ended it.
     esquecerPreparados();
     m_emTransacao = false;
-    const ErroBanco e = m_banco.rollback() ? ErroBanco {} : erroDe(m_banco.lastError());
+    Vigiada vigia(*this);
+    const ErroBanco e = vigia.fim(m_banco.rollback() ? ErroBanco {} : erroDe(m_banco.lastError()));
     m_descartados.clear();
     restaurarEspera();
     return lembrar(e);
@@ -1064,9 +1207,10 @@ ErroBanco Conexao::definirLimitesSessao(const Limites &limites)
     const QVariantList valores { QString::number(limites.espera),
         QString::number(limites.comando) };
     ErroBanco e;
-    if (m_preparadosPostgreSQL && m_preparadosPostgreSQL->aceita(ajuste, valores.size()))
-        e = completar(m_preparadosPostgreSQL->consultar(ajuste, valores).erro());
-    else
+    if (m_preparadosPostgreSQL && m_preparadosPostgreSQL->aceita(ajuste, valores.size())) {
+        Vigiada vigia(*this);
+        e = vigia.fim(completar(m_preparadosPostgreSQL->consultar(ajuste, valores).erro()));
+    } else
         e = simples(QStringLiteral("SELECT set_config('lock_timeout', '%1', false), "
                                    "set_config('statement_timeout', '%2', false)")
                         .arg(limites.espera)
@@ -1104,9 +1248,17 @@ ErroBanco Conexao::limitarLeituras(int esperaMs, int comandoMs)
     const Limites limites { estreito(esperaMs, proprios.espera),
         estreito(comandoMs, proprios.comando) };
     if (motor() == Motor::PostgreSQL) {
+        // The reads end within their time as a whole, also where the server
+        // stops answering, which enforces none of its own bounds. A server
+        // that answers ends a read at its own limit first, with its reason.
+        const int ms = limites.comando + ParametrosConexao::MargemRespostaMs;
+        m_prazoLeituras
+            = Prazo { VigiaResposta::Relogio::now() + std::chrono::milliseconds(ms), ms };
         if (m_limitesSessao != limites) {
-            if (ErroBanco e = definirLimitesSessao(limites); !e.ok())
+            if (ErroBanco e = definirLimitesSessao(limites); !e.ok()) {
+                m_prazoLeituras.reset();
                 return lembrar(e);
+            }
         }
     } else {
         // One read transaction for them all: the file's locks and the
@@ -1129,6 +1281,7 @@ void Conexao::encerrarLimite()
 {
     if (m_leiturasLimitadas == 0 || --m_leiturasLimitadas > 0)
         return;
+    m_prazoLeituras.reset();
     // PostgreSQL keeps the session's bounds until another statement; the
     // SQLite reads' transaction ends (nothing was written), and with it
     // their wait.

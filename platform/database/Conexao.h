@@ -6,6 +6,7 @@
 #include "Registros.h"
 #include "ResultadoBanco.h"
 #include "VigiaArquivosSQLite.h"
+#include "VigiaResposta.h"
 
 #include <QElapsedTimer>
 #include <QSqlDatabase>
@@ -14,12 +15,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 namespace platform::database {
 
 class SessoesLeitura;
+class ReaberturaConexao;
 class ComandosPreparados;
 class ComandosPreparadosSQLite;
 class ComandosPreparadosPostgreSQL;
@@ -90,6 +93,16 @@ struct ParametrosConexao
     // for the file's lock as long and knows no statement limit.
     int esperaBloqueioMs = 3000;
     int limiteComandoMs = 15000;
+    // PostgreSQL only: how long a call waits for the server's answer, in
+    // milliseconds, before the session is given up as a lost link. A
+    // stopped server (a paused machine, a stalled disk, a path that drops
+    // packets) enforces neither of the bounds above, and the link's
+    // keep-alive does not fire while its kernel acknowledges. 0: the
+    // statement limit and MargemRespostaMs, no bound when that is 0 too. A
+    // program that serves doors on one thread keeps it short: a silent
+    // server then costs a card a refusal, not every door the whole silence.
+    int limiteRespostaMs = 0;
+    static constexpr int MargemRespostaMs = 1000;
     // PostgreSQL only: the machine the program runs on, which the server
     // shows as part of the session's application name (nomeAplicacao), so
     // that a station can tell which machines hold a connection.
@@ -137,26 +150,38 @@ public:
     ErroBanco reabrir();
     static constexpr int EsperaReaberturaS = 3;
 
+    // Every call on a PostgreSQL session is bounded on this side too
+    // (ParametrosConexao::limiteRespostaMs, and the bounded reads' own time,
+    // limitarLeituras): past its bound the call fails with
+    // TipoErro::ConexaoPerdida, the session is given up (closed), and it is
+    // not opened again at once (a server that does not answer would keep the
+    // try waiting as long): the owner opens it again once the server takes
+    // connections (servidorAceita, reabrir), as for a lost link.
     // What a connection does when its link is gone (the server restarted,
     // or ended the session). Without an AvisoReabertura (the default), the
     // statement that finds it gone fails with TipoErro::ConexaoPerdida and
-    // so does every later one. With one, outside a transaction, the
-    // statement that finds it gone opens the connection again at once
-    // (reabrir), once per loss, and runs again on the new link when nothing
-    // of it can have been carried out (the start of a transaction, a read);
-    // a write is not sent again (whether the server carried it out is
-    // unknown). While the reopening fails, a statement tries it again at
-    // most every quarter second as long as the server refuses at once (it
-    // is restarting), and fails at once otherwise; a server that keeps a
-    // try waiting (it does not answer) is left to the connection's owner,
-    // which opens it again (reabrir) once the server takes connections
-    // (servidorAceita).
+    // so does every later one. With one, the connection is opened again by
+    // its one owner of that, ReaberturaConexao: outside a transaction, the
+    // statement that finds it gone opens it again at once, once per loss,
+    // and runs again on the new link when nothing of it can have been
+    // carried out (the start of a transaction, a read); a write is not sent
+    // again (whether the server carried it out is unknown). While the
+    // reopening fails, the statements and a timer try it again, a server
+    // that does not answer first asked on a thread (see ReaberturaConexao).
     // The loss found inside a transaction is taken once its rollback ended
     // it. An explicit fechar() is never undone this way. The aviso hears
-    // each loss so taken and how its reopening went.
+    // every try and how it went (reabertura ok: open again).
     using AvisoReabertura
         = std::function<void(const ErroBanco &perda, const ErroBanco &reabertura)>;
     void definirReabertura(AvisoReabertura aviso);
+    // Lost and not open again yet (with an AvisoReabertura).
+    [[nodiscard]] bool perdida() const;
+    // A caller saw a statement fail on a lost link (inside a transaction,
+    // say): when the link is gone, it is tried again from now on, by the
+    // next statement or the timer, without waiting for one.
+    void tomarPerda(const ErroBanco &causa);
+    // The link is gone (closed, or its server's session ended).
+    [[nodiscard]] bool linkPerdido() const;
     // Whether the PostgreSQL server of these parameters takes connections
     // now (it answers, and is not starting or stopping), waiting at most
     // esperaS (2 at least); it blocks, and may run on a thread of its own.
@@ -173,6 +198,9 @@ public:
     // Syncs the log at once when the above is on; true otherwise.
     bool sincronizarAgora();
     bool aberta() const;
+    // The bound on the server's answer to each later call, this session's
+    // and the next ones' (ParametrosConexao::limiteRespostaMs).
+    void definirLimiteResposta(int ms) { m_parametros.limiteRespostaMs = ms; }
 
     Motor motor() const { return m_dialeto.motor(); }
     const Dialeto &dialeto() const { return m_dialeto; }
@@ -222,7 +250,11 @@ public:
     // Outside a transaction: the later statements wait at most esperaMs for
     // a lock another session holds and run at most comandoMs (PostgreSQL;
     // SQLite knows no limit of a statement's run), each bound no looser than
-    // the connection's own, until encerrarLimite. For reads that must answer
+    // the connection's own, until encerrarLimite; on PostgreSQL they all end
+    // within comandoMs (and MargemRespostaMs) of this call, or fail: one that
+    // would start later
+    // fails at once (TipoErro::TempoEsgotado), one the server leaves
+    // unanswered past it gives the session up (see definirReabertura). For reads that must answer
     // within their time (the access decision's); only reads go inside.
     // Nested calls end with the outer one. On SQLite the reads share a read
     // transaction, which encerrarLimite ends. On PostgreSQL they take none:
@@ -261,6 +293,9 @@ public:
     QSqlDatabase banco() const { return m_banco; }
 
 private:
+    // One call watched against its bound (VigiaResposta); calls inside it
+    // belong to it.
+    class Vigiada;
     // The query a statement ran on: one kept for later calls with the same
     // text, or one of its own (propria).
     struct Rodada
@@ -277,19 +312,37 @@ private:
         Registros::Campos campos;
     };
 
+    // fechar, without telling the reopening (on the way to opening again,
+    // or a session given up).
+    void fecharSessao();
     ErroBanco abrirSQLite();
     ErroBanco abrirPostgreSQL();
     static std::pair<QString, int> hostEPorta(const QString &local);
     Execucao executarUmaVez(const QString &sql, const QVariantList &valores);
     Registros consultarUmaVez(const QString &sql, const QVariantList &valores);
     ErroBanco iniciarTransacaoUmaVez();
-    // The one reopening a loss gets (definirReabertura); true when the
-    // connection is open again.
+    // The reopening of a loss a statement found (definirReabertura); true
+    // when the connection is open again.
     bool reabrirPerdida(const ErroBanco &causa);
     void reabrirAntes();
     // A statement that only reads (a SELECT).
     static bool leitura(const QString &sql);
     ErroBanco lembrar(ErroBanco erro);
+    // The session's calls bounded on this side: the deadline of a call
+    // starting now and the bound it stands for, if any.
+    struct Prazo
+    {
+        VigiaResposta::Relogio::time_point quando;
+        int ms = 0;
+    };
+    std::optional<Prazo> prazoDaChamada() const;
+    // A call outlived its bound: the session is given up, and its loss
+    // taken as a server that does not answer.
+    ErroBanco desistirDaSessao(int ms);
+    Execucao executarSemVigia(const QString &sql, const QVariantList &valores);
+    Registros consultarSemVigia(const QString &sql, const QVariantList &valores);
+    ErroBanco iniciarTransacaoSemVigia();
+    ErroBanco simplesSemVigia(const QString &sql);
     Rodada rodar(const QString &sql, const QVariantList &valores);
     // The connection's kept statements on the engine's own handle when sql
     // is one of them (a statement that reads or changes rows, and on
@@ -346,19 +399,17 @@ private:
     QByteArray m_arquivoBanco; // SQLite: the database file as the engine names it
     bool m_arquivosPerdidos = false;
     ObservadorComandos *m_observador = nullptr;
-    AvisoReabertura m_reabertura;
-    // The loss of the link was taken (or the owner closed the connection):
-    // no statement opens it again at once.
-    bool m_perdaTratada = true;
-    // Lost and not open again (not closed by its owner): a statement tries
-    // it again at most every IntervaloReaberturaMs, unless the last try
-    // waited ReaberturaLentaMs or more for the server.
-    bool m_perdida = false;
-    bool m_reaberturaLenta = false;
-    QElapsedTimer m_desdeTentativa;
-    static constexpr qint64 IntervaloReaberturaMs = 250;
-    static constexpr qint64 ReaberturaLentaMs = 500;
+    std::unique_ptr<ReaberturaConexao> m_reaberturaConexao;
     int m_esperaConexaoS = 15; // PostgreSQL: how long an opening waits for the server
+    // PostgreSQL: the session's socket, watched during each call.
+    int m_socketSessao = -1;
+    std::unique_ptr<VigiaResposta> m_vigiaResposta;
+    int m_chamadasVigiadas = 0;
+    // A call asked for and long by nature (compactar): the statement's own
+    // bound, not limiteRespostaMs.
+    bool m_respostaDoComando = false;
+    // The bounded reads' end (limitarLeituras), and their bound.
+    std::optional<Prazo> m_prazoLeituras;
     int m_intervaloSincronizacao = 0; // SQLite: the background sync's, when on
     // Statements with values that read or change rows, prepared once and run
     // again with new values: QtSql's prepare costs more than a short indexed read on

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QThread>
 
 #include <cerrno>
@@ -118,24 +117,13 @@ Outcome writeFileAtomically(
     const QString &path, const QByteArray &data, QFileDevice::Permissions permissionsIfNew)
 {
     const bool existed = QFileInfo::exists(path);
-    QSaveFile file(path);
-    // Unbuffered, so that each write answers with the system's result: a
-    // buffered one the disk refuses at the commit (a full disk, a file-size
-    // limit) is taken for done, and the file named empty or cut.
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return Outcome::failure(errno ? errno : EIO,
-            QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
-    errno = 0;
-    if (const QString reason = EscritaInteira::escreverTudo(file, data.constData(), data.size());
-        !reason.isEmpty()) {
-        const int code = errno ? errno : EIO;
-        file.cancelWriting();
-        return Outcome::failure(code, QStringLiteral("cannot write %1: %2").arg(path, reason));
+    if (const auto failed = EscritaInteira::gravarArquivo(path, data)) {
+        if (failed->passo == EscritaInteira::FalhaArquivo::Passo::Confirmar)
+            return Outcome::failure(
+                EIO, QStringLiteral("cannot replace %1: %2").arg(path, failed->motivo));
+        return Outcome::failure(failed->erro ? failed->erro : EIO,
+            QStringLiteral("cannot write %1: %2").arg(path, failed->motivo));
     }
-    if (!file.commit())
-        return Outcome::failure(
-            EIO, QStringLiteral("cannot replace %1: %2").arg(path, file.errorString()));
     if (!existed && !QFile::setPermissions(path, permissionsIfNew))
         return Outcome::failure(
             EPERM, QStringLiteral("cannot set the permissions of %1").arg(path));

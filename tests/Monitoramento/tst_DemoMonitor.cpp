@@ -713,6 +713,76 @@ bool esperarNoRastro(
 // monitor waits for the door that opens 1.5 s later, or the tourniquet's
 // turn, stores the passage once and ends; no forced door follows at the next
 // start.
+// The site's database is of this version but was made before the releases'
+// identities were kept beside the records: it lacks their table. The monitor
+// says which table and that the updater adds it, and ends without serving a
+// door (a door released with no record to come is a passage lost). Once the
+// updater has added the table the next start serves the doors and records
+// each passage with its release.
+TEST(DemoMonitor, ADatabaseWithoutTheReleasesTableServesNoDoorUntilTheUpdaterAddsIt)
+{
+    SitioSimulado sitio;
+    auto &[pasta, ambiente, simulador, monitor, saida] = sitio;
+    ASSERT_TRUE(pasta.isValid());
+    ambiente = ambienteDemo(pasta);
+    ambiente.insert(QStringLiteral("PORTARIS_DEBUG"), QStringLiteral("1"));
+    prepararSitioSimulado(pasta, ambiente, portaLivre(), simulador);
+    if (HasFatalFailure())
+        return;
+    const QString arquivo = pasta.filePath(QStringLiteral("Portaris.db"));
+    QByteArray saidaSqlite;
+    ASSERT_TRUE(teste::sqlite3(arquivo,
+        QStringLiteral("DELETE FROM IntertravamentosDados; DROP TABLE LiberacoesGravadas;"),
+        &saidaSqlite))
+        << saidaSqlite.toStdString();
+
+    monitor.setProcessEnvironment(ambiente);
+    monitor.setProcessChannelMode(QProcess::MergedChannels);
+    monitor.start(portaris::teste::CaminhoConstruido(PORTARIS_MON), {});
+    ASSERT_TRUE(monitor.waitForFinished(60000));
+    saida = monitor.readAll();
+    EXPECT_NE(monitor.exitCode(), 0) << saida.toStdString();
+    EXPECT_TRUE(saida.contains("the database has no table LiberacoesGravadas"))
+        << saida.toStdString();
+    EXPECT_TRUE(saida.contains("the updater AtualizaPortaris adds it")) << saida.toStdString();
+    EXPECT_FALSE(saida.contains("main window open")) << saida.toStdString();
+
+    QProcess atualizador;
+    atualizador.setProcessEnvironment(ambiente);
+    atualizador.start(portaris::teste::CaminhoConstruido(PORTARIS_DB_TOOL),
+        { QStringLiteral("upgrade"), QStringLiteral("--engine"), QStringLiteral("sqlite"),
+            QStringLiteral("--location"), arquivo });
+    ASSERT_TRUE(atualizador.waitForFinished(60000));
+    ASSERT_EQ(atualizador.exitCode(), 0) << atualizador.readAllStandardError().toStdString();
+
+    saida.clear();
+    ASSERT_TRUE(abrirMonitor(monitor, ambiente, saida)) << saida.toStdString();
+    (void)esperarConfigurados(pasta, monitor, saida, { 1 });
+    {
+        BancoDoSitio banco(pasta, QStringLiteral("atualizado"));
+        ASSERT_TRUE(banco.aberto());
+        const QString bilhetes = QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE NumZarvo = 1");
+        const int antes = banco.contar(bilhetes);
+        ASSERT_EQ(controlarSimulador(pasta, QStringLiteral("walk 1 1 open 300 close 1500")),
+            QStringLiteral("OK"));
+        ASSERT_EQ(controlarSimulador(pasta, QStringLiteral("card 1 1 1001")), QStringLiteral("OK"));
+        QDeadlineTimer limite(60000);
+        while (banco.contar(bilhetes) != antes + 1 && !limite.hasExpired()
+            && monitor.state() == QProcess::Running) {
+            monitor.waitForReadyRead(100);
+            saida += monitor.readAll();
+        }
+        EXPECT_EQ(banco.contar(bilhetes), antes + 1) << fimDoRastro(pasta).toStdString();
+        EXPECT_EQ(banco.contar(QStringLiteral("SELECT COUNT(*) FROM LiberacoesGravadas")), 1);
+    }
+    ::kill(static_cast<pid_t>(monitor.processId()), SIGINT);
+    ASSERT_TRUE(monitor.waitForFinished(30000));
+    saida += monitor.readAll();
+    EXPECT_EQ(monitor.exitCode(), 0) << saida.toStdString();
+    simulador.terminate();
+    ASSERT_TRUE(simulador.waitForFinished(30000));
+}
+
 TEST(DemoMonitor, AStopRightAfterAReleaseStoresThePassageOnce)
 {
     SitioSimulado sitio;

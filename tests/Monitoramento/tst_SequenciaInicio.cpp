@@ -207,6 +207,72 @@ TEST_P(InicioMonitor, ADatabaseOfAnotherVersionEndsTheStartWithItsMessage)
     EXPECT_EQ(janelas.principalMostrada + janelas.logonMostrado, 0);
 }
 
+// A database of this version made before a table the monitor writes
+// existed would take every release and refuse its record: the start names
+// the table, says whether the updater adds it, and serves no door. Once the
+// updater has run (its database item, as portaris-db upgrade runs it) the
+// next start serves.
+TEST_P(InicioMonitor, ADatabaseWithoutATableTheMonitorWritesEndsTheStartNamingIt)
+{
+    idioma(QStringLiteral("1"));
+    const auto &p = m_banco->parametros();
+    const auto atualizar = [&] {
+        QStringList args { QStringLiteral("upgrade"), QStringLiteral("--engine"),
+            postgres() ? QStringLiteral("postgresql") : QStringLiteral("sqlite"),
+            QStringLiteral("--location"), p.local };
+        if (postgres())
+            args << QStringLiteral("--database") << p.banco;
+        QProcess proc;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("PORTARIS_HOME"), home());
+        ambiente.insert(QStringLiteral("PORTARIS_DB_USER"), p.usuario);
+        ambiente.insert(QStringLiteral("PORTARIS_DB_PASSWORD"), p.senha);
+        proc.setProcessEnvironment(ambiente);
+        proc.start(portaris::teste::CaminhoConstruido(PORTARIS_DB_TOOL), args);
+        ASSERT_TRUE(proc.waitForFinished(60000));
+        ASSERT_EQ(proc.exitCode(), 0) << proc.readAllStandardOutput().toStdString()
+                                      << proc.readAllStandardError().toStdString();
+    };
+    struct Caso
+    {
+        const char *tabela;
+        qint32 texto;
+        bool peloAtualizador; // the updater adds it; else it is put back by hand
+    };
+    for (const Caso &c :
+        { Caso { "LiberacoesGravadas", 3654, true }, Caso { "BilhetesInvalidos", 3655, false } }) {
+        SCOPED_TRACE(c.tabela);
+        const QString nome = QString::fromLatin1(c.tabela);
+        caixa->pedidos.clear();
+        janelas.principalMostrada = janelas.logonMostrado = 0;
+        exec(c.peloAtualizador
+                ? QStringLiteral("DROP TABLE %1").arg(nome)
+                : QStringLiteral("ALTER TABLE %1 RENAME TO TabelaAfastada").arg(nome));
+        EXPECT_EQ(iniciar(), FimInicio::Encerrar);
+        ASSERT_EQ(caixa->pedidos.size(), 1);
+        EXPECT_EQ(caixa->pedidos.last().texto,
+            modInternacional::CarregarTextoParametros(c.texto, { QStringLiteral("|1"), nome }));
+        EXPECT_TRUE(caixa->pedidos.last().texto.contains(nome));
+        EXPECT_EQ(caixa->pedidos.last().texto.contains(QLatin1String("AtualizaPortaris")),
+            c.peloAtualizador);
+        EXPECT_FALSE(contexto.Conexao().aberta());
+        EXPECT_EQ(janelas.principalMostrada + janelas.logonMostrado, 0);
+        QFile debug(RegistroDebug::CaminhoArquivo());
+        ASSERT_TRUE(debug.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(debug.readAll().contains(
+            QByteArray(QByteArray("the database has no table ") + nome.toUtf8())));
+        if (c.peloAtualizador)
+            ASSERT_NO_FATAL_FAILURE(atualizar());
+        else
+            exec(QStringLiteral("ALTER TABLE TabelaAfastada RENAME TO %1").arg(nome));
+        caixa->pedidos.clear();
+        EXPECT_EQ(iniciar(), FimInicio::JanelaAberta);
+        EXPECT_TRUE(caixa->pedidos.isEmpty());
+        contexto.Conexao().fechar();
+    }
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM LiberacoesGravadas")), 0);
+}
+
 TEST_P(InicioMonitor, AMissingSettingsRowEndsTheStart)
 {
     idioma(QStringLiteral("1"));

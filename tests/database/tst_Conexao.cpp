@@ -15,12 +15,15 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
 
+#include <csignal>
 #include <unistd.h>
 
 using namespace platform::database;
@@ -1240,6 +1243,121 @@ TEST_P(Transacoes, KeptStatementsRunOnTheSessionOpenedAfterTheServerEndedTheLast
         const Execucao escrita = c.executar(inserir, { 0 });
         EXPECT_TRUE(escrita.ok()) << escrita.erro.mensagem.toStdString();
         EXPECT_EQ(c.consultar(semValores).valor(0).toInt(), pessoas + 2);
+    }
+}
+
+// The server's process that holds a session stops (SIGSTOP: what a paused
+// machine, a stalled disk or a path that drops packets looks like to the
+// client): its link stays open, the server enforces none of its bounds, and
+// every call on the session would wait for ever. Each kind of call fails
+// within our own bound as a lost connection, the session is given up and
+// not opened again at once (a server that does not answer would keep the
+// try waiting as long); once the server answers, the owner opens it again
+// and the same calls run. Without the bound the call returns only when the
+// process goes on, 20 s later, with its own result.
+TEST_P(Transacoes, ACallTheServerLeavesUnansweredFailsWithinOurBoundAndGivesTheSessionUp)
+{
+    if (!postgres())
+        GTEST_SKIP() << "a SQLite file has no server to stop";
+    const QString sessao = QStringLiteral("SELECT pg_backend_pid() AS p WHERE 1 = ?");
+    struct Caso
+    {
+        const char *nome;
+        int limiteRespostaMs; // the connection's bound; 0: the statement limit's
+        int leiturasMs; // a bound of reads around the call (limitarLeituras); 0: none
+        std::function<ErroBanco(Conexao &)> chamada;
+    };
+    const Caso casos[] = {
+        { "a kept read", 300, 0,
+            [](Conexao &c) {
+                return c
+                    .consultar(QStringLiteral("SELECT COUNT(*) FROM Pessoas WHERE Tipo = ?"), { 0 })
+                    .erro();
+            } },
+        { "a write", 300, 0,
+            [](Conexao &c) {
+                return c.executar(QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (?)"), { 0 })
+                    .erro;
+            } },
+        { "a transaction's start", 300, 0,
+            [](Conexao &c) {
+                return c.iniciarTransacao();
+            } },
+        { "a commit", 300, 0,
+            [](Conexao &c) {
+                // Begun before the stop (see below), ended during it.
+                return c.confirmar();
+            } },
+        { "a statement through QtSql", 300, 0,
+            [](Conexao &c) {
+                return c.executar(QStringLiteral("SELECT 1; SELECT 2")).erro;
+            } },
+        { "a read of a bounded decision", 0, 400,
+            [](Conexao &c) {
+                return c
+                    .consultar(QStringLiteral("SELECT COUNT(*) FROM Pessoas WHERE Tipo = ?"), { 1 })
+                    .erro();
+            } },
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        ParametrosConexao p = m_banco->parametros();
+        p.limiteRespostaMs = caso.limiteRespostaMs;
+        Conexao c;
+        ASSERT_TRUE(c.abrir(p).ok());
+        std::vector<std::pair<ErroBanco, ErroBanco>> avisos;
+        c.definirReabertura([&](const ErroBanco &perda, const ErroBanco &reabertura) {
+            avisos.emplace_back(perda, reabertura);
+        });
+        const pid_t processo = pid_t(c.consultar(sessao, { 1 }).inteiro(QStringLiteral("p")));
+        ASSERT_GT(processo, 0);
+        if (QLatin1String(caso.nome) == QLatin1String("a commit")) {
+            ASSERT_TRUE(c.iniciarTransacao().ok());
+        }
+        if (caso.leiturasMs > 0) {
+            ASSERT_TRUE(c.limitarLeituras(100, caso.leiturasMs).ok());
+        }
+
+        // The process goes on after 20 s whatever happens, or at once once
+        // the call has come back.
+        std::mutex trava;
+        std::condition_variable feito;
+        bool voltou = false;
+        ASSERT_EQ(::kill(processo, SIGSTOP), 0);
+        std::thread retomar([&] {
+            std::unique_lock l(trava);
+            feito.wait_for(l, std::chrono::seconds(20), [&] { return voltou; });
+            ::kill(processo, SIGCONT);
+        });
+        const ErroBanco e = caso.chamada(c);
+        {
+            const std::lock_guard l(trava);
+            voltou = true;
+        }
+        feito.notify_one();
+        retomar.join();
+        if (caso.leiturasMs > 0)
+            c.encerrarLimite();
+
+        EXPECT_EQ(e.tipo, TipoErro::ConexaoPerdida) << e.mensagem.toStdString();
+        EXPECT_TRUE(e.mensagem.contains(
+            QStringLiteral("did not answer within %1 ms")
+                .arg(caso.leiturasMs > 0 ? caso.leiturasMs + ParametrosConexao::MargemRespostaMs
+                                         : caso.limiteRespostaMs)))
+            << e.mensagem.toStdString();
+        EXPECT_FALSE(c.aberta()) << "the session is given up";
+        ASSERT_EQ(avisos.size(), 1u);
+        EXPECT_EQ(avisos.front().first.mensagem, e.mensagem);
+        EXPECT_FALSE(avisos.front().second.ok()) << "not opened again at once";
+        EXPECT_EQ(c.consultar(sessao, { 1 }).erro().tipo, TipoErro::ConexaoPerdida)
+            << "a later statement does not try the silent server on its own";
+
+        ASSERT_TRUE(Conexao::servidorAceita(c.parametros(), 5));
+        ASSERT_TRUE(c.reabrir().ok());
+        const Registros r = c.consultar(sessao, { 1 });
+        ASSERT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
+        EXPECT_NE(r.inteiro(QStringLiteral("p")), qint64(processo));
+        EXPECT_TRUE(c.executar(QStringLiteral("SELECT 1; SELECT 2")).ok());
     }
 }
 

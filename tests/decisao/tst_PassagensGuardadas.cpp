@@ -111,7 +111,7 @@ protected:
             bilhete(dan, local, 10, momento, ordem, 1);
         }
         if (onde == Onde::Guardada || onde == Onde::Ambas)
-            diario.push_back({ local, momento, 1, 10 });
+            diario.push_back({ local, momento, 1, 10, {} });
     }
 
     qint32 zona = 0, perfil = 0, dan = 0;
@@ -237,6 +237,44 @@ TEST_P(PassagensGuardadas, AJournaledPassageIsTheLastOneWhateverItsTerminalsCloc
     EXPECT_EQ(p->UltimoBilheteCodLocal(), A1);
     EXPECT_EQ(p->UltimoBilheteDataHora(), QDateTime(MomentoDoCartao.date(), QTime(9, 55)));
     EXPECT_GT(p->UltimoBilheteOrdem(), 1);
+}
+
+// One person's entry and exit through one door in the same second are two
+// passages: the entry kept in the journal (the server ended the session as
+// it was stored) is not taken for the exit stored beside it, and the person
+// is inside when the next card is read at the way out.
+TEST_P(PassagensGuardadas, AKeptEntryIsNotTakenForTheStoredExitOfTheSameSecond)
+{
+    for (const qint32 local : { L1, A1 })
+        exec(QStringLiteral("INSERT INTO PerfisDeAcessoDados (COD_PERFIL, COD_LOCAL, COD_ZT, "
+                            "NumEntradas) VALUES (?, ?, ?, NULL)"),
+            { perfil, local, zona });
+    const QDateTime segundo(MomentoDoCartao.date(), QTime(9, 59, 12));
+    // Stored: out through reader 1 the other way, to the reception, with its
+    // release's identity; kept: in through it, to the offices.
+    bilhete(dan, L1, 10, segundo, 1, 1);
+    exec(QStringLiteral("INSERT INTO LiberacoesGravadas (Liberacao, NumZarvo, DataHora) VALUES "
+                        "(?, ?, ?)"),
+        { QStringLiteral("5a1da0000000000000000000000000b2"), 1, segundo });
+    diario.push_back({ A1, segundo, 1, 10, QStringLiteral("e47a0000000000000000000000000a11") });
+    porta();
+    ajustarConfiguracao(*z, [](ConfiguracaoZarvo &conf) { conf.Leitor1DuploSentido = true; });
+    z->Leitura().SentidoCartao = 0;
+    z->Leitura().DataHoraEvento = MomentoDoCartao;
+    travar();
+    if (HasFatalFailure())
+        return;
+    auto [p, identificada] = identificar(QStringLiteral("1004"));
+    ASSERT_TRUE(identificada.ok() && *identificada) << identificada.erro().mensagem.toStdString();
+    EXPECT_EQ(p->UltimoBilheteCodLocal(), A1);
+    EXPECT_EQ(p->Origem(), A1);
+    z->Leitura().Pessoa.at(z->Leitura().Leitor) = p;
+    linhas.clear();
+    const auto r = p->ValidaAcesso(*z);
+    destravar();
+    ASSERT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
+    EXPECT_TRUE(*r)
+        << QStringList(linhas.begin(), linhas.end()).join(QLatin1Char('\n')).toStdString();
 }
 
 PORTARIS_AMBOS_MOTORES(PassagensGuardadas);

@@ -25,11 +25,13 @@
 #include <QFile>
 #include <QHash>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <memory>
 #include <optional>
 #include <unistd.h>
@@ -93,6 +95,34 @@ public:
         return rodar(pgCtl, argumentos, erro);
     }
     static bool disponivel() { return !binario(QStringLiteral("initdb")).isEmpty(); }
+    // Every process of the server stopped (SIGSTOP: what a paused machine
+    // or a stalled disk looks like to its clients), or going on again
+    // (SIGCONT); false when the server's processes are not found.
+    bool sinalizar(int sinal)
+    {
+        QFile pid(m_valores.value(QStringLiteral("PORTARIS_TEST_PGDATA"))
+            + QStringLiteral("/data/postmaster.pid"));
+        if (!pid.open(QIODevice::ReadOnly))
+            return false;
+        const qint64 mestre = pid.readLine().trimmed().toLongLong();
+        if (mestre <= 0)
+            return false;
+        QList<qint64> processos { mestre };
+        for (const QString &nome : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(nome));
+            if (nome.toLongLong() <= 0 || !stat.open(QIODevice::ReadOnly))
+                continue;
+            // "pid (name) state ppid ...": the name may hold blanks.
+            const QByteArray linha = stat.readAll();
+            const QList<QByteArray> campos = linha.mid(linha.lastIndexOf(')') + 2).split(' ');
+            if (campos.size() > 1 && campos.at(1).toLongLong() == mestre)
+                processos << nome.toLongLong();
+        }
+        bool todos = true;
+        for (const qint64 p : processos)
+            todos = ::kill(pid_t(p), sinal) == 0 && todos;
+        return todos;
+    }
 
 private:
     static QString binario(const QString &nome)
@@ -262,6 +292,12 @@ protected:
         return r.ok() && !r.vazio() && r.valor(0).toInt() > 0;
     }
     bool reiniciarServidor(QString *erro) { return m_servidor.reiniciar(erro); }
+    bool sinalizarServidor(int sinal) { return m_servidor.sinalizar(sinal); }
+    // The monitor's output lines of refused cards at the entrance.
+    qsizetype recusados() const
+    {
+        return estacao->saida().count("terminal 1, card 1001: ACESSO_NEG");
+    }
 
     QTemporaryDir pasta;
     quint16 porta = 0;
@@ -297,6 +333,43 @@ TEST_P(ServidorReiniciado, TheFirstCardAfterTheServerEndedTheSessionOrRestartedI
     EXPECT_TRUE(saida.contains("The connection to the database")) << saida.toStdString();
     EXPECT_FALSE(saida.contains("fechado automaticamente")) << saida.toStdString();
     EXPECT_TRUE(estacao->parar());
+}
+
+// The whole server stops answering (every process of it stopped: a paused
+// machine, a stalled disk, a path that drops packets) while a card comes at
+// the entrance every few seconds. The monitor bounds its calls on its own
+// side: each card is answered, refused with its reason, while the server is
+// silent; none opens the door when the server goes on; and the card after
+// that passes, every passage stored once.
+TEST_P(ServidorReiniciado, CardsWhileTheWholeServerStopsAnsweringAreRefusedAndNoneOpensLate)
+{
+    ASSERT_TRUE(passar(1));
+    ASSERT_TRUE(sinalizarServidor(SIGSTOP));
+    bool parado = true;
+    const auto continuar = qScopeGuard([&] {
+        if (parado)
+            (void)sinalizarServidor(SIGCONT);
+    });
+    // The test's own connection stops with the server: only the monitor's
+    // output and the simulator are asked meanwhile.
+    for (qsizetype cartao = 1; cartao <= 4; ++cartao) {
+        ASSERT_TRUE(
+            simulador->controlar(QStringLiteral("card 1 1 1001")).startsWith(QLatin1String("OK")));
+        ASSERT_TRUE(esperarCondicao([&] { return recusados() >= cartao; }, 20000))
+            << "card " << cartao << " unanswered\n"
+            << estacao->saida().right(3000).toStdString() << "\n"
+            << estacao->rastro().right(3000).toStdString();
+    }
+    EXPECT_TRUE(estacao->saida().contains("did not answer within"))
+        << estacao->saida().right(3000).toStdString();
+    parado = false;
+    ASSERT_TRUE(sinalizarServidor(SIGCONT));
+
+    ASSERT_TRUE(passar(2));
+    EXPECT_EQ(recusados(), 4);
+    EXPECT_TRUE(estacao->rodando());
+    EXPECT_TRUE(estacao->parar());
+    EXPECT_EQ(passagens(), 2) << "a card of the silence opened the door";
 }
 
 INSTANTIATE_TEST_SUITE_P(

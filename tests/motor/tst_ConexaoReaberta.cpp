@@ -18,6 +18,11 @@
 #include <QFile>
 #include <QScopeGuard>
 
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
+#include <thread>
+
 namespace {
 
 using platform::database::Conexao;
@@ -37,11 +42,11 @@ enum class Queda {
 class ConexaoReaberta : public SiteModo2
 {
 protected:
-    // Terminal 1, every event type recorded; the engine polling it, which
-    // opens its connection again.
-    void iniciar()
+    // Terminals 1 to `terminais`, every event type recorded; the engine
+    // polling them, which opens its connection again.
+    void iniciar(int terminais = 1)
     {
-        ASSERT_NO_FATAL_FAILURE(prepararSite());
+        ASSERT_NO_FATAL_FAILURE(prepararSite(terminais));
         for (modGlobal::TipoEvento &tipo : ambiente->contexto->TiposEventos)
             tipo.Gravar = true;
         identificacao();
@@ -208,6 +213,105 @@ TEST_P(ConexaoReaberta, ACardWhileTheDatabaseIsAwayIsRefusedWithItsReasonAndTheN
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
                   .toInt(),
         2);
+    EXPECT_EQ(gravadora.encerramentos, 0);
+    EXPECT_TRUE(ambiente->caixa->pedidos.empty()) << "no box";
+}
+
+// The server's process that holds the monitor's session stops answering
+// without closing its link (SIGSTOP: what a paused machine, a stalled disk
+// or a path that drops packets looks like), and cards come at two doors.
+// The card whose decision meets the silence is refused with its reason
+// within the decision's own bound, not held for the whole silence; the
+// session is given up and opened again, and the card at the other door is
+// answered too, all while the process is still stopped: no door waits for
+// it to go on, and none opens for a card of before when it does. Once it
+// goes on, the refusal's event and the passages are stored once.
+TEST_P(ConexaoReaberta, ACardWhileTheServerStopsAnsweringIsRefusedWithinItsBoundAndTheDoorsServed)
+{
+    if (!postgres())
+        GTEST_SKIP() << "a server's process";
+    ASSERT_NO_FATAL_FAILURE(iniciar(2));
+    ASSERT_TRUE(respondido(1, 0));
+    const auto processo = pid_t(valor(QStringLiteral("SELECT pg_backend_pid()")).toLongLong());
+    ASSERT_GT(processo, 0);
+
+    // The process goes on when the test says so, or after a minute whatever
+    // happens (a monitor that waits for it would then be answered).
+    std::mutex trava;
+    std::condition_variable sinal;
+    bool retomar = false;
+    bool retomadoPeloPrazo = false;
+    ASSERT_EQ(::kill(processo, SIGSTOP), 0);
+    std::thread parada([&] {
+        std::unique_lock l(trava);
+        if (!sinal.wait_for(l, std::chrono::seconds(60), [&] { return retomar; }))
+            retomadoPeloPrazo = true;
+        ::kill(processo, SIGCONT);
+    });
+    const auto seguir = [&] {
+        {
+            const std::lock_guard l(trava);
+            retomar = true;
+        }
+        sinal.notify_one();
+        if (parada.joinable())
+            parada.join();
+    };
+    const auto guarda = qScopeGuard(seguir);
+
+    QStringList saida;
+    {
+        const teste::RegistroCapturado registro;
+        ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+        ASSERT_EQ(sim->controle(QStringLiteral("card 2 1 1001 1")), QStringLiteral("OK"));
+        const bool respondidos = esperar(
+            [&] {
+                return gravadora.negados(1).size() == 1
+                    && gravadora.contar(EventosZarvo::AcessoLiberado, 2)
+                        + gravadora.negados(2).size()
+                    == 1
+                    && zarvo(1).EstadoAtual() == estEsperaCartao
+                    && zarvo(2).EstadoAtual() == estEsperaCartao;
+            },
+            45000);
+        {
+            const std::lock_guard l(trava);
+            EXPECT_FALSE(retomadoPeloPrazo) << "the doors waited for the stopped process";
+        }
+        ASSERT_TRUE(respondidos) << "granted " << gravadora.contar(EventosZarvo::AcessoLiberado)
+                                 << "\n"
+                                 << rastro().toStdString();
+        saida = registro.linhas;
+    }
+    EXPECT_EQ(gravadora.contar(EventosZarvo::AcessoLiberado, 1), 1) << "no door opened late";
+    const QString motivo = modInternacional::CarregarTexto(2932);
+    EXPECT_TRUE(rastro().contains(QStringLiteral("(Zarvo: 1) %1 Cartão: [1001]").arg(motivo)))
+        << rastro().toStdString();
+    EXPECT_FALSE(
+        saida.filter(QStringLiteral("the database server did not answer within")).isEmpty())
+        << saida.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(esperar([&] { return !colecao->SemBanco() && conexao().aberta(); }, 30000))
+        << rastro().toStdString();
+    const size_t liberados2 = size_t(gravadora.contar(EventosZarvo::AcessoLiberado, 2));
+    seguir();
+
+    ASSERT_TRUE(respondido(2, 1));
+    const QString razao = modInternacional::CarregarTexto(2933);
+    ASSERT_TRUE(esperar(
+        [&] {
+            return ambiente->contexto->Gravador().Pendentes() == 0
+                && valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE nZarvo = 1 AND "
+                                        "Tipo = ? AND Observacao LIKE ?"),
+                       { 12, QString(razao + QLatin1Char('%')) })
+                       .toInt()
+                == 1
+                && valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"),
+                       { Ana })
+                       .toInt()
+                == int(2 + liberados2);
+        },
+        30000))
+        << eventosGravados() << rastro().toStdString();
     EXPECT_EQ(gravadora.encerramentos, 0);
     EXPECT_TRUE(ambiente->caixa->pedidos.empty()) << "no box";
 }

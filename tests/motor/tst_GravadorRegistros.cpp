@@ -1,9 +1,9 @@
 // The one writer's journal of the rows the database could not take: what an
 // earlier run kept (killed in the middle of storing it, a line cut short) is
-// stored by the next, once each and in order; a row the database refuses for
-// good is logged and dropped; a disk without room is named to the operator,
-// the terminals are served meanwhile, and the rows wait until there is room.
-// On databases of both engines.
+// stored by the next, once each and in order; a passage the database refuses
+// for good stays first in the journal, and is stored once it takes it; a disk without room is named
+// to the operator, the terminals are served meanwhile, and the rows wait until there is room. On
+// databases of both engines.
 
 #include "../VariavelDeAmbiente.h"
 #include "AmbienteAcesso.h"
@@ -99,7 +99,7 @@ TEST_P(Diario, ALaterRunStoresWhatAnEarlierRunKeptOnceEachInOrder)
         bilhete(Ana, 10, t0),
         evento(3, t0),
         bilhete(Ana, 11, t0.addSecs(60)),
-        bilhete(Ana, 10, t0.addSecs(61)), // at a terminal since removed: refused for good
+        bilhete(Ana, 10, t0.addSecs(61)), // at a terminal since removed: refused until it is back
         evento(4, t0.addSecs(62)),
     };
     struct Caso
@@ -113,6 +113,7 @@ TEST_P(Diario, ALaterRunStoresWhatAnEarlierRunKeptOnceEachInOrder)
         SCOPED_TRACE(c.nome);
         exec(QStringLiteral("DELETE FROM Bilhetes"));
         exec(QStringLiteral("DELETE FROM Eventos"));
+        exec(QStringLiteral("DELETE FROM Zarvos WHERE Numero = 2"));
         const int logAntes = linhasLog(QStringLiteral("Cod_Pessoa_Bilhete = '1520'"));
         const QString arquivo = ambiente->contexto->Gravador().ArquivoDiario();
         {
@@ -134,22 +135,38 @@ TEST_P(Diario, ALaterRunStoresWhatAnEarlierRunKeptOnceEachInOrder)
 
         GravadorRegistros seguinte(*ambiente->contexto);
         EXPECT_EQ(seguinte.Pendentes(), 5);
-        const GravadorRegistros::Escoamento e = seguinte.Escoar();
-        EXPECT_TRUE(e.erro.ok()) << e.erro.mensagem.toStdString();
-        EXPECT_EQ(e.gravados, c.primeiroJaGravado ? 3 : 4);
-        EXPECT_EQ(e.recusados, 1);
-        EXPECT_EQ(seguinte.Pendentes(), 0);
+        GravadorRegistros::Escoamento e = seguinte.Escoar();
+        EXPECT_FALSE(e.erro.ok());
+        EXPECT_EQ(e.gravados, c.primeiroJaGravado ? 2 : 3);
+        EXPECT_EQ(e.recusados, 0);
+        // The refused passage and the event behind it wait, said once.
+        EXPECT_EQ(seguinte.Pendentes(), 2);
         EXPECT_EQ(
             bilhetesDe(Ana), (std::vector<std::pair<qint32, qint32>> { { 10, 1 }, { 11, 2 } }));
-        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes")).toInt(), 2);
-        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 3")).toInt(), 1);
-        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 4")).toInt(), 1);
-        EXPECT_EQ(linhasLog(QStringLiteral("Cod_Pessoa_Bilhete = '1520'")), logAntes + 1);
-        EXPECT_FALSE(QFile::exists(arquivo));
-        const QStringList avisos = seguinte.TomarAvisos();
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 4")).toInt(), 0);
+        EXPECT_TRUE(QFile::exists(arquivo));
+        QStringList avisos = seguinte.TomarAvisos();
         ASSERT_EQ(avisos.size(), 2) << avisos.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(avisos[0].contains(QLatin1String("by an earlier run")));
-        EXPECT_TRUE(avisos[1].contains(QLatin1String("are stored")));
+        EXPECT_TRUE(avisos[1].startsWith(QLatin1String("The database refuses the passages")));
+
+        // The terminal is registered again: the rest is stored.
+        inserirZarvo(2);
+        ambiente->relogio->agoraTick += GravadorRegistros::IntervaloTentativasMs;
+        e = seguinte.Escoar();
+        EXPECT_TRUE(e.erro.ok()) << e.erro.mensagem.toStdString();
+        EXPECT_EQ(e.gravados, 2);
+        EXPECT_EQ(seguinte.Pendentes(), 0);
+        EXPECT_EQ(bilhetesDe(Ana),
+            (std::vector<std::pair<qint32, qint32>> { { 10, 1 }, { 11, 2 }, { 10, 3 } }));
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes")).toInt(), 3);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 3")).toInt(), 1);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 4")).toInt(), 1);
+        EXPECT_EQ(linhasLog(QStringLiteral("Cod_Pessoa_Bilhete = '1520'")), logAntes);
+        EXPECT_FALSE(QFile::exists(arquivo));
+        avisos = seguinte.TomarAvisos();
+        ASSERT_EQ(avisos.size(), 1) << avisos.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(avisos[0].contains(QLatin1String("are stored")));
     }
 }
 
@@ -216,6 +233,94 @@ TEST_P(Diario, ADiskThatRefusesWritesIsNamedTheDoorIsServedAndThePassagesWaitFor
     EXPECT_EQ(valor(QStringLiteral("SELECT MAX(Ordem) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
                   .toInt(),
         2);
+}
+
+// The database refuses the passages for a reason that does not pass: the
+// table of the releases' identities is gone (a database of this version
+// made before it), or a check the site put on the records refuses them.
+// The door is served, each passage stays in the journal however often it is
+// tried, the operator reads why once, and once the database takes them
+// again they are stored, in order, once each. (Without the identities'
+// table the decision cannot tell whether a kept passage is stored: the
+// person's next card waits for the table, which the start checks for.)
+TEST_P(Diario, APassageRefusedForAReasonThatDoesNotPassStaysInTheJournalUntilItIsStored)
+{
+    carregar(0, { { 1, porta() } });
+    CZarvo &z = zarvo(1);
+    GravadorRegistros &gravador = ambiente->contexto->Gravador();
+    const auto passar = [&] {
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
+        percorrer(z);
+        ASSERT_EQ(z.EstadoAtual(), estEsperaCartao)
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    };
+    const auto deAna = [&] {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
+            .toInt();
+    };
+    const auto alertas = [&](const QString &inicio) {
+        int n = 0;
+        for (const ConsoleGravada::LinhaEvento &l : gravadora.linhas)
+            n += l.tipo == IConsoleZarvos::AlertaDoMotor && l.texto.startsWith(inicio);
+        return n;
+    };
+    const QString gatilho = postgres()
+        ? QStringLiteral("CREATE TRIGGER recusa_Bilhetes_INSERT BEFORE INSERT ON Bilhetes FOR "
+                         "EACH ROW EXECUTE FUNCTION recusa()")
+        : QStringLiteral("CREATE TRIGGER recusa_Bilhetes_INSERT BEFORE INSERT ON Bilhetes "
+                         "BEGIN SELECT RAISE(ABORT, 'refused by the site'); END");
+    if (postgres())
+        exec(QStringLiteral("CREATE OR REPLACE FUNCTION recusa() RETURNS trigger LANGUAGE plpgsql "
+                            "AS $$ BEGIN RAISE EXCEPTION 'refused by the site'; END $$"));
+    struct Caso
+    {
+        const char *nome;
+        QString quebrar, consertar;
+        int passagens;
+    };
+    const Caso casos[] = {
+        { "the releases' table is missing",
+            QStringLiteral("ALTER TABLE LiberacoesGravadas RENAME TO LiberacoesAfastadas"),
+            QStringLiteral("ALTER TABLE LiberacoesAfastadas RENAME TO LiberacoesGravadas"), 1 },
+        { "the site's check refuses the records", gatilho,
+            postgres() ? QStringLiteral("DROP TRIGGER recusa_Bilhetes_INSERT ON Bilhetes")
+                       : QStringLiteral("DROP TRIGGER recusa_Bilhetes_INSERT"),
+            2 },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        gravadora.linhas.clear();
+        const int antes = deAna();
+        const int logAntes = linhasLog(QStringLiteral("Cod_Pessoa_Bilhete = '1520'"));
+        exec(c.quebrar);
+        for (int i = 0; i < c.passagens; ++i)
+            passar();
+        EXPECT_EQ(deAna(), antes);
+        EXPECT_EQ(gravador.Pendentes(), c.passagens);
+        // Tried again and refused again: still kept.
+        for (int i = 0; i < 3; ++i) {
+            ambiente->relogio->agoraTick += GravadorRegistros::IntervaloTentativasMs;
+            colecao->Visitar();
+        }
+        EXPECT_EQ(gravador.Pendentes(), c.passagens);
+        EXPECT_EQ(alertas(QStringLiteral("The database refuses the passages")), 1);
+        EXPECT_EQ(linhasLog(QStringLiteral("Cod_Pessoa_Bilhete = '1520'")), logAntes + 1);
+        EXPECT_TRUE(gravadora.falhas.isEmpty())
+            << gravadora.falhas.join(QLatin1Char('\n')).toStdString();
+
+        exec(c.consertar);
+        ambiente->relogio->agoraTick += GravadorRegistros::IntervaloTentativasMs;
+        colecao->Visitar();
+        EXPECT_EQ(gravador.Pendentes(), 0);
+        EXPECT_EQ(deAna(), antes + c.passagens);
+        EXPECT_EQ(
+            valor(QStringLiteral("SELECT MAX(Ordem) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
+                .toInt(),
+            antes + c.passagens);
+        EXPECT_EQ(
+            alertas(QStringLiteral("The passages and events kept at this station are stored")), 1);
+    }
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM LiberacoesGravadas")).toInt(), deAna());
 }
 
 // A limit on the size of this process's files (ulimit -f, a service's

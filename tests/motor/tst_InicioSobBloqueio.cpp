@@ -10,6 +10,7 @@
 #include "../RegistroCapturado.h"
 #include "SiteModo2.h"
 
+#include "decisao/LeituraLimitada.h"
 #include "motor/GravadorRegistros.h"
 #include "motor/LimpezaEstacao.h"
 #include "motor/LinhasRastro.h"
@@ -407,10 +408,10 @@ TEST_P(InicioSobBloqueio, ARefusalForFactsNotReadInTimeCarriesItsReason)
 
 // The decision's reads wait for another connection's lock no longer than
 // their own short bound, whatever the station's connection is set to wait
-// (a minute here, as a site may set it): while the lock lasts a card at one
-// door is refused with its reason and the card at the other door is
-// answered too, each decision taking a small part of the connection's wait,
-// not the whole of it per read.
+// and to let a statement run (a minute each here, as a site may set them):
+// while the lock lasts a card at one door is refused with its reason and the
+// card at the other door is answered too, each decision within the
+// decision's own bound, not the connection's wait per read.
 TEST_P(InicioSobBloqueio,
     ADecisionUnderALockWaitsItsOwnBoundNotTheConnectionsAndTheOtherDoorIsAnswered)
 {
@@ -418,6 +419,7 @@ TEST_P(InicioSobBloqueio,
         GTEST_SKIP() << "a lock that keeps readers out of some tables only";
     platform::database::ParametrosConexao parametros = m_banco->parametros();
     parametros.esperaBloqueioMs = 60000;
+    parametros.limiteComandoMs = 60000;
     conexao().fechar();
     ASSERT_TRUE(conexao().abrir(parametros).ok());
     ASSERT_NO_FATAL_FAILURE(preparar(nullptr, 2));
@@ -451,8 +453,8 @@ TEST_P(InicioSobBloqueio,
             << n << "\n"
             << rastro().toStdString();
     EXPECT_EQ(gravadora.contar(EventosZarvo::AcessoLiberado), 0);
-    EXPECT_LT(*maisLongo, parametros.esperaBloqueioMs / 4)
-        << "a decision waited most of the connection's own wait";
+    EXPECT_LT(*maisLongo, LeituraLimitada::LimiteComandoMs)
+        << "a decision waited past its own bound";
     ASSERT_NO_FATAL_FAILURE(destravar());
 }
 

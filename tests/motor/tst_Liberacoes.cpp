@@ -3204,6 +3204,47 @@ TEST(JournalFiles, AChangeTheJournalRefusedIsMadeOnlyOnceWrittenWithTheNextLineI
     }
 }
 
+// A release whose passage is stored from a reported opening stays known
+// to the next start, whatever else is open: a monitor killed before the
+// terminal had its answer hears that opening again, the passage already
+// stored and no forced door. Settled at last, the file goes.
+TEST(JournalFiles, AReleaseSettledWithItsPassageIsKnownToTheNextStartWhateverElseIsOpen)
+{
+    const QDateTime liberada(QDate(2026, 12, 30), QTime(12, 0));
+    const QDateTime abertura = liberada.addSecs(1);
+    const std::pair<const char *, bool> casos[] = {
+        { "the last release open", false },
+        { "another release open beside it", true },
+    };
+    for (const auto &[nome, outra] : casos) {
+        SCOPED_TRACE(nome);
+        QTemporaryDir pasta;
+        ASSERT_TRUE(pasta.isValid());
+        const QString arquivo = pasta.filePath(QStringLiteral("liberacoes"));
+        DiarioLiberacoes diario(arquivo);
+        ASSERT_TRUE(diario.carregar());
+        const qint64 numero = diario.registrar(liberacaoDaPorta1(liberada));
+        const qint64 outraNumero = outra ? diario.registrar(liberacaoDaPorta1(liberada)) : 0;
+        ASSERT_TRUE(diario.marcarAbertura(numero, abertura));
+        ASSERT_TRUE(diario.concluirComPassagem(numero));
+        if (outra) {
+            ASSERT_TRUE(diario.concluir(outraNumero));
+        }
+        diario.sincronizar();
+        {
+            DiarioLiberacoes lido(arquivo);
+            ASSERT_TRUE(lido.carregar());
+            EXPECT_EQ(lido.passadas().count(numero), 1u) << "the next start lost the passage";
+            const auto repetida = lido.daRepeticao(
+                1, DiarioLiberacoes::Liberacao::Tipo::Porta, 1, abertura, abertura);
+            ASSERT_TRUE(repetida.has_value()) << "the opening reported again is not its";
+            EXPECT_EQ(repetida->numero, numero);
+        }
+        ASSERT_TRUE(diario.concluir(numero));
+        EXPECT_FALSE(QFileInfo::exists(arquivo)) << "nothing left open, the file stays";
+    }
+}
+
 // The last open release settled, the journal's file goes instead of taking
 // the mark; a file that cannot be removed (its folder refuses, here a mount
 // on it) takes the mark instead, so that the next start does not find the

@@ -81,7 +81,8 @@ TEST_P(Acesso, AnAllowedCardAtADoorWithoutSensorIsDecidedAndRecordedInTheSynchro
 // The engine is the one writer of a passage: its event rows and its access
 // record are in the database before the console hears of them, and a record
 // the database refuses reaches the engine's trace and log.txt while the
-// terminal goes back to waiting for cards.
+// terminal goes back to waiting for cards; it is kept at the station and
+// stored once the database takes it.
 TEST_P(Acesso, TheEngineStoresAPassageAndItsEventsAndReportsARefusedRecord)
 {
     exec(QStringLiteral("UPDATE Configuracoes SET GravaEventos = ?"), { 0x3FFFFE });
@@ -127,14 +128,22 @@ TEST_P(Acesso, TheEngineStoresAPassageAndItsEventsAndReportsARefusedRecord)
     EXPECT_EQ(z.EstadoAtual(), estEsperaCartao);
     EXPECT_EQ(bilhetes(1, 10), 1);
     EXPECT_EQ(eventos(), (std::vector<qint32> { 3, 4, 3, 4 }));
-    ASSERT_EQ(gravadora.falhas.size(), 1);
-    EXPECT_TRUE(gravadora.falhas[0].contains(QStringLiteral("terminal 1")));
-    EXPECT_TRUE(gravadora.falhas[0].contains(QStringLiteral("refused by the site")));
+    EXPECT_TRUE(gravadora.falhas.isEmpty());
+    const auto guardada = std::find_if(gravadora.debug.begin(), gravadora.debug.end(),
+        [](const QString &l) { return l.startsWith(QStringLiteral("Journal: the passage")); });
+    ASSERT_NE(guardada, gravadora.debug.end());
+    EXPECT_TRUE(guardada->contains(QStringLiteral("terminal 1")));
+    EXPECT_TRUE(guardada->contains(QStringLiteral("refused by the site")));
     QFile log(ambiente->home.filePath(QStringLiteral("log.txt")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll().count("Evento = 'GravaBilhete'"), 1);
+    EXPECT_EQ(ambiente->contexto->Gravador().Pendentes(), 1);
     exec(postgres() ? QStringLiteral("DROP TRIGGER recusa_Bilhetes_INSERT ON Bilhetes")
                     : QStringLiteral("DROP TRIGGER recusa_Bilhetes_INSERT"));
+    ambiente->relogio->agoraTick += GravadorRegistros::IntervaloTentativasMs;
+    colecao->Visitar();
+    EXPECT_EQ(ambiente->contexto->Gravador().Pendentes(), 0);
+    EXPECT_EQ(bilhetes(1, 10), 2);
 }
 
 TEST_P(Acesso, ARefusalShowsItsMessageBeepsLongAndWaitsTwoSeconds)

@@ -407,7 +407,7 @@ TEST_P(Liberacao, TheDaysEntriesCloseTheEntryOfATwoWayCounter)
         auto identificacao = std::make_shared<IdentificacaoOnline>(
             conexao(), c.Relogio(), c.Funcoes, c.Politica());
         const ConsultaPessoa::PassagemGuardada segunda { dentro,
-            QDateTime(QDate(2026, 12, 31), QTime(9, 0)), 1, 10 };
+            QDateTime(QDate(2026, 12, 31), QTime(9, 0)), 1, 10, {} };
         identificacao->DefinirPassagensGuardadas([&](qint32 codPessoa) {
             return codPessoa == cod ? std::vector { segunda }
                                     : std::vector<ConsultaPessoa::PassagemGuardada> {};
