@@ -91,7 +91,8 @@ protected:
         }
         ASSERT_NO_FATAL_FAILURE(teste::RegistrarSite(p));
         simulador = std::make_unique<SimuladorTerminais>(
-            portaris::teste::CaminhoConstruido(ZARVO_SIM_PATH), pasta.filePath(QStringLiteral("sim")));
+            portaris::teste::CaminhoConstruido(ZARVO_SIM_PATH),
+            pasta.filePath(QStringLiteral("sim")));
         QString erro;
         ASSERT_TRUE(simulador->iniciar(teste::CenarioSiteLivre(QStringLiteral("127.0.0.1"), porta,
                                            simulador->controle(), terminais),
@@ -101,10 +102,11 @@ protected:
         for (const SiteDemo::TerminalSimulado &t : SiteDemo::TerminaisSimulados())
             if (!terminais.contains(t.numero))
                 outros << t.numero;
-        estacao = std::make_unique<EstacaoMonitor>(EstacaoMonitor::Opcoes {
-            portaris::teste::CaminhoConstruido(PORTARIS_MON), pasta.filePath(QStringLiteral("estacao")),
-            pasta.filePath(QStringLiteral("site/registry.ini")), outros,
-            QStringLiteral("127.0.0.1") });
+        estacao = std::make_unique<EstacaoMonitor>(
+            EstacaoMonitor::Opcoes { portaris::teste::CaminhoConstruido(PORTARIS_MON),
+                pasta.filePath(QStringLiteral("estacao")),
+                pasta.filePath(QStringLiteral("site/registry.ini")), outros,
+                QStringLiteral("127.0.0.1") });
         ASSERT_TRUE(estacao->iniciar(&erro)) << erro.toStdString();
         ASSERT_TRUE(esperarCondicao([&] { return estacao->configurados(terminais); }, 90000))
             << estacao->rastro().right(4000).toStdString();
@@ -196,10 +198,9 @@ TEST_P(ProgramaNosMotores, AClosingKeptAcrossAKillNeverClosesAnOpeningHeardAfter
         ++liberadas;
         if (esperarCondicao([&] { return contar(bilhetes) >= antes + liberadas; }, 30000))
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure()
-            << cartao << ": " << contar(bilhetes) - antes << " rows for " << liberadas
-            << " releases\n"
-            << fim();
+        return ::testing::AssertionFailure() << cartao << ": " << contar(bilhetes) - antes
+                                             << " rows for " << liberadas << " releases\n"
+                                             << fim();
     };
     for (int ciclo = 0; ciclo < kCiclos; ++ciclo) {
         SCOPED_TRACE(ciclo);
@@ -264,8 +265,13 @@ TEST_P(ProgramaNosMotores, ACardAtALinksReturnIsAnsweredBeforeTheReadKeptMeanwhi
         const char *guardado; // the card kept during the outage
         int aposVoltaMs; // Eva's card after the return; -1: none
     };
-    const QByteArray dan = "ACESSO_LIB: Pessoa: [Dan Pereira]";
-    const QByteArray eva = "ACESSO_LIB: Pessoa: [Eva Lima]";
+    const std::string dan = "Dan", eva = "Eva";
+    // The person a release line is for.
+    const auto pessoa = [&](const QByteArray &linha) {
+        return linha.contains("ACESSO_LIB: Pessoa: [Eva Lima]")   ? eva
+            : linha.contains("ACESSO_LIB: Pessoa: [Dan Pereira]") ? dan
+                                                                  : linha.toStdString();
+    };
     qsizetype lidos = 0;
     for (const Caso &c : { Caso { "1004", 0 }, Caso { "1004", 500 }, Caso { "1004", 1000 },
              Caso { "1004", 2000 }, Caso { "1005", 0 }, Caso { "1004", -1 } }) {
@@ -309,10 +315,10 @@ TEST_P(ProgramaNosMotores, ACardAtALinksReturnIsAnsweredBeforeTheReadKeptMeanwhi
             30000));
         // This case's releases in the order they went out, and the relay
         // commands the terminal took since the outage.
-        QList<QByteArray> liberados;
+        QList<std::string> liberados;
         for (const QByteArray &l : linhas.mid(lidos - (c.aposVoltaMs >= 0 ? 2 : 1)))
             if (l.contains("ACESSO_LIB"))
-                liberados << (l.contains(eva) ? eva : l.contains(dan) ? dan : l);
+                liberados << pessoa(l);
         QList<QDateTime> reles;
         for (const QuadroRecebido &q : quadrosDesde(3, quadros))
             if (q.tipo == QLatin1String("command") && q.codigo == 1)
@@ -327,7 +333,7 @@ TEST_P(ProgramaNosMotores, ACardAtALinksReturnIsAnsweredBeforeTheReadKeptMeanwhi
                           << " ms after her card\n";
         }
         if (QLatin1String(c.guardado) == QLatin1String("1005")) {
-            EXPECT_EQ(liberados, QList<QByteArray> { eva }) << "one passage, one release";
+            EXPECT_EQ(liberados, QList<std::string> { eva }) << "one passage, one release";
         } else if (liberados.contains(dan) && liberados.size() == reles.size()) {
             EXPECT_LE(cartaoGuardado.msecsTo(reles.at(liberados.indexOf(dan))), 5000)
                 << "the kept read's door opened long after its card";
