@@ -77,6 +77,10 @@ public:
         qint32 codPessoa = 0;
         QVariant local;
         qint32 tipoBilhete = 0;
+        // The person's name, for the events of the release heard once its
+        // access is over (its turn): the terminal's reader may hold someone
+        // else then. Empty for a release an older version journaled.
+        QString nome;
         // The released door has no sensor: the run records its passage once
         // the granted message is over, at the record's moment, with no
         // opening to wait for; a run that ends before leaves it to the next.

@@ -446,6 +446,7 @@ void GravadorRegistros::RegistrarLiberacao(
     l.codPessoa = linha.codPessoa;
     l.local = linha.local;
     l.tipoBilhete = linha.tipo;
+    l.nome = pessoa->Nome();
     l.semSensor = tipo == Liberacao::Tipo::Porta
         && ((porta == 1 && zarvo.Configuracao().Porta1Sensor == 0)
             || (porta == 2 && zarvo.Configuracao().Porta2Sensor == 0));
@@ -1541,13 +1542,14 @@ modBilhetes::ResultadoBilhete GravadorRegistros::gravarBilhete(
 }
 
 std::optional<GravadorRegistros::EventoGravado> GravadorRegistros::GravarEvento(
-    qint32 tipo, CZarvo &zarvo)
+    qint32 tipo, CZarvo &zarvo, const PessoaDoEvento *daLiberacao)
 {
     if (tipo < 1 || tipo > modGlobal::kTiposEventos)
         return std::nullopt;
     const modGlobal::TipoEvento &definicao = m_contexto.TiposEventos[size_t(tipo)];
     const QDateTime agora = m_contexto.Relogio().agora();
-    EventoGravado r { modLinhaEvento::Montar(tipo, zarvo, definicao, m_contexto.Sessao(), agora),
+    EventoGravado r { modLinhaEvento::Montar(
+                          tipo, zarvo, definicao, m_contexto.Sessao(), agora, daLiberacao),
         {}, false };
     if (!r.linha.registrar || !definicao.Gravar)
         return r;

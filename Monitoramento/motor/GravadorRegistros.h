@@ -69,8 +69,10 @@ public:
         bool guardado = false; // the row waits in the journal (erro says why)
     };
     // The row of event type 1 to 36 for the terminal, stored in Eventos when
-    // the type is recorded; nullopt for a type outside the table.
-    [[nodiscard]] std::optional<EventoGravado> GravarEvento(qint32 tipo, CZarvo &zarvo);
+    // the type is recorded; nullopt for a type outside the table. With
+    // daLiberacao, the row names that release's person (Montar).
+    [[nodiscard]] std::optional<EventoGravado> GravarEvento(
+        qint32 tipo, CZarvo &zarvo, const PessoaDoEvento *daLiberacao = nullptr);
 
     struct Escoamento
     {

@@ -18,6 +18,7 @@
 #include "ContextoMonitor.h"
 #include "ProgramFolder.h"
 #include "motor/ArquivoAnexo.h"
+#include "motor/CargaTabelas.h"
 #include "motor/GravadorRegistros.h"
 #include "motor/ReaberturasPorta.h"
 #include "terminal/ComandosZarvo.h"
@@ -1141,6 +1142,104 @@ TEST_P(Liberacoes, APassageStoredByItsAccessIsExportedOnceWhicheverRunEnds)
         EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
         EXPECT_EQ(portasArrombadas(), 0);
         gravadora.eventos.clear();
+    }
+}
+
+// A turnstile's turn heard for a release of an earlier run is that
+// release's passage, and its event names that release's person: the Eventos
+// row of the turn (type 15) and the console's row carry Ana's name and the
+// location of her passage's row, whoever the terminal's reader holds as the
+// turn is read: nobody (the new run has served no card there), or Eva,
+// released and turned since, whose own turn names her. A journal an older
+// version wrote, without the person's name, has it read by her code.
+TEST_P(Liberacoes, TheTurnOfAnEarlierRunsReleaseNamesThatReleasesPerson)
+{
+    exec(QStringLiteral("UPDATE Configuracoes SET GravaEventos = ?"), { 0x3FFFFE });
+    ASSERT_TRUE(modGlobal::CarregarTiposEventos(*ambiente->contexto).ok);
+    struct Caso
+    {
+        const char *nome;
+        bool evaAntes; // Eva's card and turn at the new run before Ana's turn
+        bool diarioAntigo; // the journal's lines without the person's name
+    };
+    quint8 n = 0;
+    for (const Caso &c : { Caso { "the terminal serves nobody", false, false },
+             Caso { "the terminal serves Eva, turned since", true, false },
+             Caso { "an older journal, the terminal serves Eva", true, true },
+             Caso { "an older journal, the terminal serves nobody", false, true } }) {
+        SCOPED_TRACE(c.nome);
+        ++n;
+        colecao.reset();
+        exec(QStringLiteral("DELETE FROM Eventos"));
+        gravadora.eventos.clear();
+        // Minutes for the turn: the new run configures every terminal loaded
+        // so far, and Eva's card is decided and turned, within Ana's window.
+        QVariantMap configuracao = catraca();
+        configuracao.insert(QStringLiteral("TempoAcionamentoCatraca"), 240);
+        carregarSincronizado({ { n, configuracao } });
+        // Each round's rows alone, both last recorded on the turnstile's own
+        // side: their cards there go forward.
+        exec(QStringLiteral("DELETE FROM Bilhetes"));
+        for (const qint32 pessoa : { Ana, Eva })
+            exec(QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, NumZarvo, "
+                                "DataHora) VALUES (?, ?, ?, ?, ?)"),
+                { pessoa, L1, 10, n, ambiente->relogio->dataHora.addSecs(-3600) });
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(n, 1, QStringLiteral("1001"), 1));
+        ate(zarvo(n), estEsperaGiroCatraca);
+        encerrarExecucao();
+        if (c.diarioAntigo) {
+            QFile f(gravador().ArquivoLiberacoes());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            QByteArray linhas = f.readAll();
+            f.close();
+            ASSERT_TRUE(linhas.contains("\"nm\":\"Ana\","));
+            linhas.replace("\"nm\":\"Ana\",", "");
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(linhas), linhas.size());
+        }
+        ASSERT_NO_FATAL_FAILURE(novaExecucao(n, 0));
+        CZarvo &z = zarvo(n);
+        if (c.evaAntes) {
+            ASSERT_TRUE(ambiente->motor.apresentarCartao(n, 1, QStringLiteral("1005"), 1));
+            ate(z, estEsperaGiroCatraca);
+            ASSERT_TRUE(ambiente->motor.girar(n, true, 66));
+            ate(z, estEsperaCartao);
+        }
+        // Ana's turn, heard by the new run waiting for cards.
+        ASSERT_TRUE(ambiente->motor.girar(n, true, 66));
+        visitar(3000);
+        const QString rastro = gravadora.debug.join(QLatin1Char('\n'));
+        ASSERT_EQ(bilhetesDeAna(n), 2) << rastro.toStdString();
+        // Each turn's row: the name and the location of the passage's row
+        // of that person, in the order the turns were read.
+        // (An event's location of 0 or less is stored as none.)
+        const auto localDe = [&](qint32 pessoa) {
+            return std::max(0,
+                valor(QStringLiteral("SELECT COD_LOCAL FROM Bilhetes WHERE COD_PESSOA = ? AND "
+                                     "NumZarvo = ? ORDER BY DataHora DESC"),
+                    { pessoa, n })
+                    .toInt());
+        };
+        std::vector<std::pair<std::string, qint32>> esperados;
+        if (c.evaAntes)
+            esperados.emplace_back("Eva", localDe(Eva));
+        esperados.emplace_back("Ana", localDe(Ana));
+        std::vector<std::pair<std::string, qint32>> giros;
+        platform::database::Registros q = conexao().consultar(
+            QStringLiteral("SELECT Observacao, COD_LOCAL FROM Eventos WHERE Tipo = 15 AND "
+                           "nZarvo = ? ORDER BY Codigo"),
+            { n });
+        ASSERT_TRUE(q.ok()) << q.erro().mensagem.toStdString();
+        for (q.primeiro(); !q.eof(); q.proximo())
+            giros.emplace_back(q.valor(0).toString().toStdString(), q.valor(1).toInt());
+        EXPECT_EQ(giros, esperados) << rastro.toStdString();
+        // The console lists the earlier release's turn with Ana's name.
+        std::vector<std::string> daLiberacao;
+        for (const ConsoleGravada::EventoGravado &e : gravadora.eventos)
+            if (e.evento == EventosZarvo::GirouCatraca && e.daLiberacao)
+                daLiberacao.push_back(e.daLiberacao->nome.toStdString());
+        EXPECT_EQ(daLiberacao, std::vector<std::string> { "Ana" });
+        EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
     }
 }
 
