@@ -2359,16 +2359,17 @@ protected:
         novaExecucao();
     }
     // Terminal 1 a turnstile whose every release is followed by a turn,
-    // 300 ms later.
-    void iniciarCatraca()
+    // 300 ms later (with the settings given).
+    void iniciarCatraca(const QVariantMap &mais = {})
     {
         sim = std::make_unique<SimProcesso>();
         ASSERT_TRUE(prepararSimuladorModo2(*ambiente->contexto, conexao(), *sim,
             terminalTcp(QStringLiteral("turnstile 1 auto 66 300"))
                 + QStringLiteral("equipment=1\n")));
-        inserirZarvo(1,
-            porta({ { QStringLiteral("Catraca"), true },
-                { QStringLiteral("EnderecoIP"), QStringLiteral("127.0.0.1") } }));
+        QVariantMap configuracao { { QStringLiteral("Catraca"), true },
+            { QStringLiteral("EnderecoIP"), QStringLiteral("127.0.0.1") } };
+        configuracao.insert(mais);
+        inserirZarvo(1, porta(configuracao));
         identificacao();
         novaExecucao();
     }
@@ -2985,6 +2986,38 @@ TEST_P(LiberacoesEventos, ATurnHeardForAReleaseWhoseAcknowledgementWasLostIsItsP
     EXPECT_EQ(sim->controle(QStringLiteral("passages 1")), QStringLiteral("OK 1"));
     EXPECT_TRUE(esperar([&] { return bilhetesDeAna() == 1; }, 10000)) << rastro().toStdString();
     EXPECT_EQ(bilhetesDeAna(), 1) << rastro().toStdString();
+}
+
+// The run ends as Ana's release at the turnstile went out; the turnstile
+// turns while no run is there, and the next run hears the turn over the
+// event library once the terminal is back: the turn is her release's
+// passage, and its Eventos row (type 15) names her, not the person the
+// terminal serves as it is read (nobody: the new run has served no card).
+TEST_P(LiberacoesEventos, ATurnHeardByTheNextRunNamesItsReleasesPerson)
+{
+    exec(QStringLiteral("UPDATE Configuracoes SET GravaEventos = ?"), { 0x3FFFFE });
+    ASSERT_TRUE(modGlobal::CarregarTiposEventos(*ambiente->contexto).ok);
+    // Minutes for the turn: the next run is configured within her
+    // release's window.
+    ASSERT_NO_FATAL_FAILURE(iniciarCatraca({ { QStringLiteral("TempoAcionamentoCatraca"), 240 } }));
+    ASSERT_EQ(sim->controle(QStringLiteral("turnstile 1 off")), QStringLiteral("OK"));
+    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(chegou(zarvo(1), estEsperaGiroCatraca)) << rastro().toStdString();
+    colecao->EncerraPolling();
+    colecao.reset();
+    ambiente->contexto->DescartarGravador();
+    ASSERT_EQ(sim->controle(QStringLiteral("turn 1 66")), QStringLiteral("OK"));
+    ASSERT_NO_FATAL_FAILURE(novaExecucao());
+    const QString giros = QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 15");
+    EXPECT_TRUE(esperar([&] { return bilhetesDeAna() == 1 && valor(giros).toInt() > 0; }, 30000))
+        << rastro().toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 15 AND "
+                                   "Observacao = ?"),
+                  { QStringLiteral("Ana") })
+                  .toInt(),
+        valor(giros).toInt())
+        << rastro().toStdString();
+    EXPECT_EQ(valor(giros).toInt(), 1) << rastro().toStdString();
 }
 
 PORTARIS_AMBOS_MOTORES(LiberacoesEventos);
