@@ -8,6 +8,8 @@
 
 #include <QLoggingCategory>
 
+#include <optional>
+
 namespace modPessoaDaLiberacao {
 
 namespace {
@@ -42,8 +44,11 @@ PessoaDoEvento Ler(platform::database::Conexao &conexao, const DiarioLiberacoes:
     PessoaDoEvento p;
     p.nome = l.nome;
     p.destino = l.local.isNull() ? ForaDaArea : l.local.toInt();
-    const LeituraLimitada limite(conexao);
-    if (p.nome.isEmpty() && l.codPessoa != 0)
+    const bool lerNome = p.nome.isEmpty() && l.codPessoa != 0;
+    std::optional<LeituraLimitada> limite;
+    if (lerNome || p.destino > 0)
+        limite.emplace(conexao);
+    if (lerNome)
         p.nome = primeiroTexto(conexao,
             QStringLiteral("SELECT Nome FROM Funcionarios WHERE COD_PESSOA = ? UNION ALL "
                            "SELECT Nome FROM Visitantes WHERE COD_PESSOA = ?"),
