@@ -305,7 +305,13 @@ std::vector<DiarioRegistros::Registro> GravadorRegistros::PassagensGuardadas(qin
     if (!m_liberacoes)
         return r;
     // A release's passage waits for its export (stored, or kept above) or
-    // for the step that writes it; only the latter is in neither place.
+    // for the step that writes it; only the latter is in neither place. The
+    // steps that write or keep a release's row hand the release, in that
+    // same call, to its export (below) or settle it, and no decision runs
+    // in between: a release counted here has no row yet, kept or stored,
+    // so each passage is counted once. Nor does the start's journal leave
+    // one: every release it holds that had its passage is stored as the
+    // journal is first read, before any decision.
     std::set<qint64> escritas(m_exportacaoAdiada.begin(), m_exportacaoAdiada.end());
     for (const auto &[zarvo, v] : m_voos)
         if (v.aExportar != 0)
@@ -334,17 +340,7 @@ std::vector<DiarioRegistros::Registro> GravadorRegistros::PassagensGuardadas(qin
         passagem.local = l.local;
         passagem.tipoBilhete = l.tipoBilhete;
         passagem.liberacao = l.identidade;
-        // Its row kept above is told by the release's identity: the row may
-        // carry the card's moment or the opening's.
-        const bool guardada = std::any_of(r.begin(), r.end(), [&](const Registro &g) {
-            if (!l.identidade.isEmpty())
-                return g.liberacao == l.identidade;
-            return g.numZarvo == l.numZarvo
-                && (g.dataHora == l.abertura || g.dataHora == l.aberturaTerminal
-                    || g.dataHora == l.momentoBilhete);
-        });
-        if (!guardada)
-            r.push_back(std::move(passagem));
+        r.push_back(std::move(passagem));
     }
     return r;
 }

@@ -516,6 +516,116 @@ TEST_P(Liberacoes, AnOpeningWhoseRecordIsNotWrittenYetIsAPassageTheDecisionsSee)
     EXPECT_TRUE(gravador().PassagensGuardadas(Ana).empty()) << "stored: the database's";
 }
 
+// One person's entry and exit through one door in one second: her entry's
+// row kept at the station (an office holds the passages' tables), her exit
+// read at the other side's reader while the door her entry opened still
+// stands open, so that it is released with its passage at once and its row
+// is written steps later. The decisions see both passages, each once, at
+// every point of the exit's road to its row (its row kept once written),
+// and take the exit for her last passage: at another door whose route
+// starts where the exit led she is let through.
+TEST_P(Liberacoes, AnEntryKeptAndAnExitOfTheSameSecondAreTwoPassagesTheDecisionsSee)
+{
+    const quint8 t1 = 1, t2 = 2;
+    // Her last passage tells where she may come from; the one stored
+    // before puts her at the doors' outer side.
+    exec(QStringLiteral("UPDATE Funcionarios SET IgnorarRota = ? WHERE COD_PESSOA = ?"),
+        { false, Ana });
+    QVariantMap duasMaos = portaComSensor();
+    duasMaos.insert(QStringLiteral("Leitor2Habilitado"), true);
+    duasMaos.insert(QStringLiteral("Leitor2Porta"), 1);
+    carregarSincronizado({ { t1, duasMaos }, { t2, portaComSensor() } });
+    exec(QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, NumZarvo, DataHora) "
+                        "VALUES (?, ?, ?, ?, ?)"),
+        { Ana, L1, 10, t1, ambiente->relogio->dataHora.addSecs(-3600) });
+    platform::database::Conexao escritorio;
+    ASSERT_NO_FATAL_FAILURE(trancarBanco(escritorio));
+    const auto vista = [&] {
+        QStringList r;
+        for (const DiarioRegistros::Registro &p : gravador().PassagensGuardadas(Ana))
+            r << p.liberacao;
+        return r;
+    };
+
+    // Her entry: the door opens at the start of a second and stays open;
+    // its row is kept.
+    CZarvo &z1 = zarvo(t1);
+    sincronizar(t1);
+    ASSERT_TRUE(ambiente->motor.apresentarCartao(t1, 1, QStringLiteral("1001"), 1));
+    ate(z1, estEsperaAbrirPorta);
+    avancar(1000 - ambiente->relogio->dataHora.time().msec());
+    ASSERT_TRUE(ambiente->motor.porta(t1, 1, true));
+    for (int i = 0; i < 20 && z1.EstadoAtual() != estEsperaFecharPorta; ++i) {
+        colecao->PassoDe(z1.EstadoAtual())(z1);
+        ambiente->motor.processarAgenda();
+    }
+    ASSERT_EQ(z1.EstadoAtual(), estEsperaFecharPorta);
+    ASSERT_EQ(gravador().Pendentes(), 1) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    const QStringList soAEntrada = vista();
+    ASSERT_EQ(soAEntrada.size(), 1);
+    const QString entrada = soAEntrada.front();
+    ASSERT_FALSE(entrada.isEmpty());
+
+    // Her exit in that second: wherever its road is, the decisions see the
+    // entry and the exit once each.
+    std::vector<GravadorRegistros::PontoPassagem> pontos;
+    gravador().DefinirPontoDeTeste([&](GravadorRegistros::PontoPassagem p) {
+        pontos.push_back(p);
+        const QStringList v = vista();
+        EXPECT_TRUE(v.size() == 2 && v[0] == entrada && !v[1].isEmpty() && v[1] != entrada)
+            << "at point " << int(p) << ": " << v.join(QLatin1Char(' ')).toStdString();
+    });
+    ASSERT_TRUE(ambiente->motor.apresentarCartao(t1, 2, QStringLiteral("1001"), 1));
+    const auto saidaLiberada = [&] {
+        const std::vector<GravadorRegistros::Liberacao> abertas = gravador().LiberacoesAbertas();
+        return std::any_of(abertas.begin(), abertas.end(),
+            [](const GravadorRegistros::Liberacao &l) { return l.portaAberta; });
+    };
+    for (int i = 0; i < 40 && !saidaLiberada(); ++i) {
+        colecao->PassoDe(z1.EstadoAtual())(z1);
+        ambiente->motor.processarAgenda();
+    }
+    ASSERT_TRUE(saidaLiberada()) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    const QStringList ambas = vista();
+    EXPECT_EQ(ambas.size(), 2) << ambas.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(ambas.value(0), entrada);
+    const QString saida = ambas.value(1);
+
+    // Her card at the other door, from the outer side, while the exit's
+    // row is still to be written.
+    CZarvo &z2 = zarvo(t2);
+    ASSERT_TRUE(ambiente->motor.apresentarCartao(t2, 1, QStringLiteral("1001"), 1));
+    for (int i = 0; i < 80 && gravadora.negados(t2).empty()
+         && gravadora.contar(EventosZarvo::AcessoLiberado, t2) == 0;
+         ++i)
+        passo(z2);
+    EXPECT_EQ(gravadora.contar(EventosZarvo::AcessoLiberado, t2), 1)
+        << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(gravadora.negados(t2).empty());
+
+    // The exit's row, kept too: its release no longer counts beside it.
+    for (int i = 0; i < 40 && gravador().Pendentes() < 2; ++i)
+        passo(z1);
+    gravador().DefinirPontoDeTeste({});
+    EXPECT_NE(std::find(pontos.begin(), pontos.end(), GravadorRegistros::PontoPassagem::Concluida),
+        pontos.end())
+        << "the exit's road went to its end";
+    EXPECT_EQ(vista().join(QLatin1Char(' ')).toStdString(),
+        QString(entrada + QLatin1Char(' ') + saida).toStdString());
+
+    ASSERT_TRUE(escritorio.executar(QStringLiteral("ROLLBACK")).ok());
+    ASSERT_TRUE(ambiente->motor.porta(t1, 1, false));
+    visitar(GravadorRegistros::MargemVencimentoMs + 6000);
+    EXPECT_EQ(gravador().Pendentes(), 0);
+    EXPECT_TRUE(vista().isEmpty()) << "stored: the database's";
+    EXPECT_EQ(bilhetesDeAna(t1), 3) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM LiberacoesGravadas WHERE Liberacao IN "
+                                   "(?, ?)"),
+                  { entrada, saida })
+                  .toInt(),
+        2);
+}
+
 // A door without a sensor never reports its opening: the run that released
 // it records the passage once the granted message is over. The run ends
 // (killed) at points spread over that moment, before and after it: the door
