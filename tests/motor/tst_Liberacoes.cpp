@@ -2084,7 +2084,10 @@ TEST_P(Liberacoes, AStartUnderALockKeepsThePendingTurnOfThisRunMadeAfterTheLock)
 // next start each release has one row, found by the release's identity: at a
 // door with a sensor that opens for it, at a door that stands open (its card
 // read in the second the card before opened it), at a door without a
-// sensor, at a turnstile. The points, in order:
+// sensor, at a turnstile. The world goes on while no monitor runs: the door
+// closes, the turnstile turns, and the terminal's link may drop too, so that
+// the next start finds the terminal gone and hears of the closing or the turn
+// only once the link is back. The points, in order:
 //   LiberacaoRegistrada  the release journaled, before it goes out
 //   LiberacaoEnviada     sent, the terminal's answer noted
 //   MomentoNotado        the row's moment noted, the row not yet begun
@@ -2108,11 +2111,26 @@ TEST_P(Liberacoes, EachReleaseHasOneRowWhereverItsRoadToTheRowEnds)
         { Ponto::Concluida, "the release settled" },
     };
     enum class Fim { Morta, Encerrada, Recusada };
-    const std::pair<Fim, const char *> fins[] = {
-        { Fim::Morta, "killed" },
-        { Fim::Encerrada, "the connection ended" },
-        { Fim::Recusada, "the writes refused" },
+    // Each end with the terminal's link kept, and with it down from the end
+    // until the next start has found the terminal silent (it comes back as
+    // that start goes on serving it).
+    struct Termino
+    {
+        Fim fim;
+        bool ligacaoCai;
+        const char *nome;
     };
+    const Termino fins[] = {
+        { Fim::Morta, false, "killed" },
+        { Fim::Morta, true, "killed, the link down into the next start," },
+        { Fim::Encerrada, false, "the connection ended" },
+        { Fim::Encerrada, true, "the connection ended, the link down into the next start," },
+        { Fim::Recusada, false, "the writes refused" },
+        { Fim::Recusada, true, "the writes refused, the link down into the next start," },
+    };
+    // The start's unanswered tries each wait on the simulator's clock: a
+    // drop of seconds would end within its first ones.
+    constexpr int kQuedaMs = 60000;
     enum class Onde { ComSensor, PortaAberta, SemSensor, Catraca };
     const std::pair<Onde, const char *> lugares[] = {
         { Onde::Catraca, "a turnstile" },
@@ -2131,7 +2149,7 @@ TEST_P(Liberacoes, EachReleaseHasOneRowWhereverItsRoadToTheRowEnds)
                     : onde == Onde::Catraca      ? Lugar::Catraca
                                                  : Lugar::ComSensor) } });
         for (const auto &[ponto, nomePonto] : pontos) {
-            for (const auto &[fim, nomeFim] : fins) {
+            for (const auto &[fim, ligacaoCai, nomeFim] : fins) {
                 SCOPED_TRACE(std::string(nomeFim) + " at: " + nomePonto);
                 // Each round's rows alone: Ana's last row tells where she is,
                 // and a turnstile lets her in once.
@@ -2258,10 +2276,16 @@ TEST_P(Liberacoes, EachReleaseHasOneRowWhereverItsRoadToTheRowEnds)
                 if (retrato) {
                     ASSERT_NO_FATAL_FAILURE(restaurar(*retrato));
                 }
+                if (ligacaoCai)
+                    ambiente->motor.cair(n, kQuedaMs);
                 ASSERT_NO_FATAL_FAILURE(pessoaPassa(true));
                 ASSERT_NO_FATAL_FAILURE(pessoaPassa(true));
                 ASSERT_NO_FATAL_FAILURE(reabrirConexao());
+                const int silencios = gravadora.contar(EventosZarvo::ZarvoNaoRespondeu, n);
                 ASSERT_NO_FATAL_FAILURE(novaExecucao(n));
+                EXPECT_EQ(
+                    gravadora.contar(EventosZarvo::ZarvoNaoRespondeu, n) > silencios, ligacaoCai)
+                    << "the start found the terminal's link as the round left it";
                 visitar(GravadorRegistros::MargemVencimentoMs + 6000);
                 EXPECT_EQ(gravador().Pendentes(), 0);
                 EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
