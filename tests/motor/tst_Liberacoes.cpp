@@ -2724,14 +2724,27 @@ TEST_P(LiberacoesEventos, AReleaseToADoorOpenAlreadyGivesOneRowWhateverEndsTheRu
 // (closed and opened again during the granted message) among them. The
 // release was journaled as made to a door standing open, so the next start
 // stores its passage, once, with or without an opening heard: two rows for
-// two releases, and no forced door when the door closes.
+// two releases, and no forced door when the door closes, also when it closes
+// while no monitor runs and the terminal's link is down, the terminal
+// connecting again to the next start.
 TEST_P(LiberacoesEventos, AReleaseToADoorStandingOpenKilledBeforeItsRowIsStoredOnce)
 {
     using Ponto = GravadorRegistros::PontoPassagem;
-    const std::pair<Ponto, const char *> pontos[] = {
+    struct Caso
+    {
+        Ponto ponto;
+        const char *nome;
+        // The terminal's link drops as the run ends, the door closes while
+        // it is down, and the terminal connects again to the next start.
+        bool ligacaoCai = false;
+    };
+    const Caso pontos[] = {
         { Ponto::LiberacaoRegistrada, "the release journaled" },
         { Ponto::LiberacaoEnviada, "the terminal's answer noted" },
         { Ponto::AberturaNotada, "the door closed and opened again, its opening noted" },
+        { Ponto::AberturaNotada,
+            "the door closed and opened again, its opening noted; the link down after the end",
+            true },
         { Ponto::MomentoNotado, "the row's moment noted" },
         { Ponto::AntesDaConfirmacao, "the row written, not committed" },
     };
@@ -2741,7 +2754,7 @@ TEST_P(LiberacoesEventos, AReleaseToADoorStandingOpenKilledBeforeItsRowIsStoredO
         return f.open(QIODevice::ReadOnly) ? std::optional<QByteArray>(f.readAll()) : std::nullopt;
     };
     int esperadas = 0;
-    for (const auto &[ponto, nome] : pontos) {
+    for (const auto &[ponto, nome, ligacaoCai] : pontos) {
         SCOPED_TRACE(nome);
         gravadora.debug.clear();
         CZarvo *z = &zarvo(1);
@@ -2787,10 +2800,16 @@ TEST_P(LiberacoesEventos, AReleaseToADoorStandingOpenKilledBeforeItsRowIsStoredO
             ASSERT_EQ(f.write(*conteudo), conteudo->size());
         }
         ambiente->contexto->DescartarGravador();
+        if (ligacaoCai) {
+            ASSERT_EQ(sim->controle(QStringLiteral("disconnect 1 4000")), QStringLiteral("OK"));
+            ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 close")), QStringLiteral("OK"));
+        }
         ASSERT_TRUE(conexao().abrir(m_banco->parametros()).ok());
         ASSERT_NO_FATAL_FAILURE(novaExecucao());
         z = &zarvo(1);
-        ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 close")), QStringLiteral("OK"));
+        if (!ligacaoCai) {
+            ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 close")), QStringLiteral("OK"));
+        }
         EXPECT_TRUE(esperar(
             [&] {
                 return gravador().Pendentes() == 0 && gravador().LiberacoesAbertas().empty()
