@@ -286,8 +286,6 @@ private:
     // its disk full), in pairs: from antesS seconds before to a margin
     // after.
     QList<QDateTime> janelasSemRastroA(qint64 antesS = 10) const;
-    // Full-disk episodes while station A's file-size limit held.
-    qint64 episodiosSobLimite() const;
     QByteArray rastros(const Lado &l) const;
     QList<BalancoSoak::LiberacaoNaoConfirmada> liberacoesNaoConfirmadas() const;
     void amostrarMemoria(qint64 agora);
@@ -1168,7 +1166,9 @@ QList<Linha> Soak::linhasDisco()
                     ++finsCheios;
         // Station A's file-size limit stops its output too: a line it had
         // to write then is lost to the limit, not missing from the station.
-        const qint64 mudos = i == 0 ? episodiosSobLimite() : 0;
+        const qint64 mudos = i == 0 ? BalancoSoak::EpisodiosSobLimite(m_janelasDisco,
+                                 m_inicioLimite, m_fimLimiteMomento, QDateTime::currentDateTime())
+                                    : 0;
         const bool sozinha = m_ladosNoDisco.size() == 1;
         r << Linha {
             QStringLiteral("  station %1: \"Disk full at this station\" lines").arg(l.nome),
@@ -1527,22 +1527,6 @@ Soak::LogSimuladores Soak::logSimuladores() const
         }
     }
     return r;
-}
-
-qint64 Soak::episodiosSobLimite() const
-{
-    if (!m_inicioLimite.isValid())
-        return 0;
-    const QDateTime fimLimite
-        = m_fimLimiteMomento.isValid() ? m_fimLimiteMomento : QDateTime::currentDateTime();
-    qint64 n = 0;
-    for (qsizetype e = 0; e < m_janelasDisco.size(); e += 2) {
-        const QDateTime fim
-            = e + 1 < m_janelasDisco.size() ? m_janelasDisco[e + 1] : QDateTime::currentDateTime();
-        if (m_janelasDisco[e] <= fimLimite && fim >= m_inicioLimite)
-            ++n;
-    }
-    return n;
 }
 
 QList<QDateTime> Soak::janelasSemRastroA(qint64 antesS) const
