@@ -1204,10 +1204,10 @@ TEST(BalancoSoak, AKeptReadTheMonitorNamesByItsStampIsTheCardOfThatStamp)
         + linhaRastro(21, "(EsperaCartao) (Zarvo: 2)", LinhasRastro::LeiturasAntigasNaQueda(1, 5))
         + linhaRastro(22, "(EsperaCartao) (Zarvo: 1)", LinhasRastro::LeiturasAntigasNaQueda(1, 5))
         + linhaRastro(23, "(EsperaCartao) (Zarvo: 1)", LinhasRastro::LeiturasAntigasNaQueda(1, 5))
-        + linhaRastro(
-            40, "(ValidaAcesso) (Zarvo: 1)", LinhasRastro::GuardadaNaoLiberada(t0.addSecs(30), 1200));
-    const QList<BalancoSoak::LeiturasAntigas> palavras = BalancoSoak::NomearAdiadas(
-        BalancoSoak::LeiturasAntigasNaQuedaDoRastro(rastro), rastro);
+        + linhaRastro(40, "(ValidaAcesso) (Zarvo: 1)",
+            LinhasRastro::GuardadaNaoLiberada(t0.addSecs(30), 1200));
+    const QList<BalancoSoak::LeiturasAntigas> palavras
+        = BalancoSoak::NomearAdiadas(BalancoSoak::LeiturasAntigasNaQuedaDoRastro(rastro), rastro);
     ASSERT_EQ(palavras.size(), 3);
     EXPECT_FALSE(palavras[0].carimbo.isValid()) << "another terminal's word";
     EXPECT_EQ(palavras[1].carimbo, t0.addSecs(10)) << "the first word after it at its terminal";
@@ -1221,8 +1221,8 @@ TEST(BalancoSoak, AKeptReadTheMonitorNamesByItsStampIsTheCardOfThatStamp)
     EXPECT_EQ(naoLiberadas[0].carimbo, t0.addSecs(30));
 
     const auto &a = apresentado;
-    const QList<BalancoSoak::CartaoApresentado> cartoes = { a(1, "100008", 8),
-        a(1, "100010", 10), a(1, "100016", 16), a(1, "100030", 30), a(1, "100035", 35) };
+    const QList<BalancoSoak::CartaoApresentado> cartoes = { a(1, "100008", 8), a(1, "100010", 10),
+        a(1, "100016", 16), a(1, "100030", 30), a(1, "100035", 35) };
     const auto palavra = [&](qint64 s, std::optional<qint64> carimbo) {
         return BalancoSoak::LeiturasAntigas { t0.addSecs(s), 1, 1, {},
             carimbo ? t0.addSecs(*carimbo) : QDateTime() };
@@ -1233,8 +1233,7 @@ TEST(BalancoSoak, AKeptReadTheMonitorNamesByItsStampIsTheCardOfThatStamp)
         BalancoSoak::LeiturasAntigas palavra;
         const char *tomado; // the card the word accounts for
     } casos[] = {
-        { "a word of one read, unnamed: the newest over 5 s before it", palavra(22, {}),
-            "100016" },
+        { "a word of one read, unnamed: the newest over 5 s before it", palavra(22, {}), "100016" },
         { "named by the stamp of a read put back", palavra(22, 10), "100010" },
         { "a stamp that no card presented is near: as unnamed", palavra(22, -200), "100016" },
         { "a clock that lags by seconds: the card just after the stamp", palavra(22, 7), "100008" },

@@ -923,7 +923,8 @@ std::optional<ChaveCartao> nomeadoPeloCarimbo(const QList<CartaoApresentado> &ap
     const LeiturasAntigas &l, const QDateTime &ate)
 {
     const QDateTime de = l.carimbo.addMSecs(-PrazoLeitura::kAdiantamentoAceitoMs - 1000);
-    const QDateTime limite = std::min(ate, l.carimbo.addMSecs(PrazoLeitura::kAtrasoRelogioMinutoMs + 1000));
+    const QDateTime limite
+        = std::min(ate, l.carimbo.addMSecs(PrazoLeitura::kAtrasoRelogioMinutoMs + 1000));
     std::optional<ChaveCartao> r;
     qint64 melhor = 0;
     for (const CartaoApresentado &a : apresentados) {
@@ -1084,13 +1085,14 @@ QList<LeiturasAntigas> NomearAdiadas(QList<LeiturasAntigas> palavras, const QByt
 {
     std::stable_sort(palavras.begin(), palavras.end(),
         [](const LeiturasAntigas &a, const LeiturasAntigas &b) { return a.quando < b.quando; });
-    for (const LeiturasAntigas &adiada :
-        nomeadasDoRastro(rastro, LinhasRastro::MarcaGuardadaAdiada, LinhasRastro::PadraoGuardadaAdiada)) {
+    for (const LeiturasAntigas &adiada : nomeadasDoRastro(
+             rastro, LinhasRastro::MarcaGuardadaAdiada, LinhasRastro::PadraoGuardadaAdiada)) {
         // The trace tells seconds: a word of the same second may follow it.
-        const auto palavra = std::find_if(palavras.begin(), palavras.end(), [&](const LeiturasAntigas &p) {
-            return p.terminal == adiada.terminal && p.quantas == 1 && !p.carimbo.isValid()
-                && p.quando >= adiada.quando;
-        });
+        const auto palavra
+            = std::find_if(palavras.begin(), palavras.end(), [&](const LeiturasAntigas &p) {
+                  return p.terminal == adiada.terminal && p.quantas == 1 && !p.carimbo.isValid()
+                      && p.quando >= adiada.quando;
+              });
         if (palavra != palavras.end())
             palavra->carimbo = adiada.carimbo;
     }
