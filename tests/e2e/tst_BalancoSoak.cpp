@@ -1248,7 +1248,7 @@ TEST(BalancoSoak, AKeptReadTheMonitorNamesByItsStampIsTheCardOfThatStamp)
         EXPECT_EQ(c.antigas, 1);
         ASSERT_EQ(c.semClasse.size(), 4);
         for (const BalancoSoak::CartaoApresentado &outro : c.semClasse)
-            EXPECT_NE(outro.cartao, QString::fromLatin1(caso.tomado));
+            EXPECT_NE(outro.cartao.toStdString(), caso.tomado);
     }
 }
 
