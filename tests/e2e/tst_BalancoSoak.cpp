@@ -1705,3 +1705,33 @@ TEST(BalancoSoak, EveryStoredPassageHasItsExportLineOnceWhateverTheFileRefused)
         EXPECT_EQ(erradas.empty(), c.certa);
     }
 }
+
+TEST(BalancoSoak, AFullDiskEpisodeUnderTheFileSizeLimitMayGoUntold)
+{
+    const QDateTime t0 = QDateTime::fromString(QStringLiteral("2026-12-18T10:30:00"), Qt::ISODate);
+    const auto em = [&](int s) {
+        return t0.addSecs(s);
+    };
+    struct Caso
+    {
+        const char *nome;
+        QList<QDateTime> disco;
+        QDateTime inicioLimite, fimLimite;
+        qint64 esperado;
+    };
+    const Caso casos[] = {
+        { "no limit", { em(0), em(45) }, {}, {}, 0 },
+        { "the limit after the episode", { em(0), em(45) }, em(60), em(100), 0 },
+        { "the limit before the episode", { em(0), em(45) }, em(-100), em(-1), 0 },
+        { "the episode inside the limit", { em(0), em(45) }, em(-10), em(100), 1 },
+        { "the limit lifted during the episode", { em(0), em(45) }, em(-10), em(20), 1 },
+        { "the limit set during the episode", { em(0), em(45) }, em(30), em(70), 1 },
+        { "two episodes, the second under the limit", { em(0), em(45), em(120), em(165) }, em(120),
+            em(160), 1 },
+        { "an episode still running at the end", { em(0) }, em(30), {}, 1 },
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(BalancoSoak::EpisodiosSobLimite(c.disco, c.inicioLimite, c.fimLimite, em(600)),
+            c.esperado)
+            << c.nome;
+}

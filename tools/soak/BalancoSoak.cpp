@@ -1190,4 +1190,19 @@ QList<LeiturasAntigas> LeiturasNaQuedaSemRastro(const QList<QuedaLigacao> &queda
     return r;
 }
 
+qint64 EpisodiosSobLimite(const QList<QDateTime> &disco, const QDateTime &inicioLimite,
+    const QDateTime &fimLimite, const QDateTime &agora)
+{
+    if (!inicioLimite.isValid())
+        return 0;
+    const QDateTime fim = fimLimite.isValid() ? fimLimite : agora;
+    qint64 n = 0;
+    for (qsizetype e = 0; e < disco.size(); e += 2) {
+        const QDateTime fimEpisodio = e + 1 < disco.size() ? disco[e + 1] : agora;
+        if (disco[e] <= fim && fimEpisodio >= inicioLimite)
+            ++n;
+    }
+    return n;
+}
+
 } // namespace BalancoSoak

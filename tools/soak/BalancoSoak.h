@@ -484,6 +484,14 @@ struct LiberacaoPortaAberta
 // release's moment, its terminal, its card.
 [[nodiscard]] QList<LiberacaoPortaAberta> PortasAbertasDepoisDoRastro(const QByteArray &rastro);
 
+// The full-disk episodes (`disco`: pairs of moments, from and to; a last
+// one without its end still runs at `agora`) that overlap a station's
+// file-size limit (from `inicioLimite` to `fimLimite`, invalid: still on at
+// `agora`; `inicioLimite` invalid: there was none). The limit stops the
+// station's output too, so its word on such an episode may be lost to it.
+[[nodiscard]] qint64 EpisodiosSobLimite(const QList<QDateTime> &disco,
+    const QDateTime &inicioLimite, const QDateTime &fimLimite, const QDateTime &agora);
+
 // A start's word, in its station's trace, on the card reads the terminal
 // had kept from before it, too old to be decided: when (to the second), at
 // which terminal, how many.
