@@ -1396,11 +1396,17 @@ BalancoSoak::Contagens Soak::contagens(bool final)
     // in a terminal, too old to be decided, says how many, and those were
     // never in a killed monitor's queue; a monitor that ends by itself says
     // how many reads it took and left undecided.
-    QList<BalancoSoak::LeiturasAntigas> leituras, noFim;
+    // A kept read put back behind a card read since is the one the next
+    // word of one read dropped at its terminal speaks of; a kept read of the
+    // person the terminal let through since is that person's passage, at
+    // any time.
+    QList<BalancoSoak::LeiturasAntigas> leituras, noFim, naoLiberadas;
     for (const QByteArray &rastro : rastrosLados) {
-        leituras << BalancoSoak::LeiturasAntigasDoRastro(rastro)
-                 << BalancoSoak::LeiturasAntigasNaQuedaDoRastro(rastro);
+        leituras << BalancoSoak::NomearAdiadas(BalancoSoak::LeiturasAntigasDoRastro(rastro)
+                + BalancoSoak::LeiturasAntigasNaQuedaDoRastro(rastro),
+            rastro);
         noFim << BalancoSoak::LeiturasNaoDecididasNoFimDoRastro(rastro);
+        naoLiberadas << BalancoSoak::LeiturasNaoLiberadasDoRastro(rastro);
     }
     // Only the word of a start or of a link back from a line fault (what
     // the terminal read while nobody could take it is judged by its age): a
@@ -1410,7 +1416,8 @@ BalancoSoak::Contagens Soak::contagens(bool final)
     for (const Lado &l : m_lados)
         for (int n : l.terminais)
             inicios[n] = l.inicios + m_retornosLigacao[n];
-    leituras = BalancoSoak::LeiturasAntigasDeInicios(leituras, inicios, kPalavraDoInicioMs);
+    leituras = BalancoSoak::LeiturasAntigasDeInicios(leituras, inicios, kPalavraDoInicioMs)
+        + naoLiberadas;
     const auto decididos = cartoesDecididos(c);
     if (decididos) {
         const auto semPalavra = BalancoSoak::LeiturasNaQuedaSemRastro(m_quedasLigacao,
