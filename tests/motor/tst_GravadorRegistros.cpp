@@ -92,6 +92,28 @@ protected:
             r.emplace_back(l.at(0).toInt(), l.at(1).toInt());
         return r;
     }
+    int bilhetesDeAna()
+    {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
+            .toInt();
+    }
+    // Ana's card at reader 1 of the terminal, its steps run until it waits
+    // for the next card.
+    void passarAna(CZarvo &z)
+    {
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
+        percorrer(z);
+        ASSERT_EQ(z.EstadoAtual(), estEsperaCartao)
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    }
+    // The engine's alerts to the operator that start with the text.
+    int alertas(const QString &inicio) const
+    {
+        int n = 0;
+        for (const ConsoleGravada::LinhaEvento &l : gravadora.linhas)
+            n += l.tipo == IConsoleZarvos::AlertaDoMotor && l.texto.startsWith(inicio);
+        return n;
+    }
 };
 
 TEST_P(Diario, ALaterRunStoresWhatAnEarlierRunKeptOnceEachInOrder)
@@ -181,16 +203,6 @@ TEST_P(Diario, ADiskThatRefusesWritesIsNamedTheDoorIsServedAndThePassagesWaitFor
 {
     carregar(0, { { 1, porta() } });
     CZarvo &z = zarvo(1);
-    const auto passar = [&] {
-        ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
-        percorrer(z);
-        ASSERT_EQ(z.EstadoAtual(), estEsperaCartao)
-            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
-    };
-    const auto deAna = [&] {
-        return valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
-            .toInt();
-    };
     if (postgres()) {
         exec(QStringLiteral("SET default_transaction_read_only = on"));
     } else {
@@ -208,9 +220,9 @@ TEST_P(Diario, ADiskThatRefusesWritesIsNamedTheDoorIsServedAndThePassagesWaitFor
         ASSERT_EQ(erro.tipo, platform::database::TipoErro::DiscoCheio)
             << erro.mensagem.toStdString();
     }
-    passar();
-    passar();
-    EXPECT_EQ(deAna(), 0);
+    passarAna(z);
+    passarAna(z);
+    EXPECT_EQ(bilhetesDeAna(), 0);
     GravadorRegistros &gravador = ambiente->contexto->Gravador();
     EXPECT_GE(gravador.Pendentes(), 2);
     // In the run's language, as the window's own texts.
@@ -232,7 +244,7 @@ TEST_P(Diario, ADiskThatRefusesWritesIsNamedTheDoorIsServedAndThePassagesWaitFor
     ambiente->relogio->agoraTick += GravadorRegistros::IntervaloTentativasMs;
     colecao->Visitar();
     EXPECT_EQ(gravador.Pendentes(), 0);
-    EXPECT_EQ(deAna(), 2);
+    EXPECT_EQ(bilhetesDeAna(), 2);
     EXPECT_EQ(valor(QStringLiteral("SELECT MAX(Ordem) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
                   .toInt(),
         2);
@@ -251,22 +263,6 @@ TEST_P(Diario, APassageRefusedForAReasonThatDoesNotPassStaysInTheJournalUntilItI
     carregar(0, { { 1, porta() } });
     CZarvo &z = zarvo(1);
     GravadorRegistros &gravador = ambiente->contexto->Gravador();
-    const auto passar = [&] {
-        ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
-        percorrer(z);
-        ASSERT_EQ(z.EstadoAtual(), estEsperaCartao)
-            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
-    };
-    const auto deAna = [&] {
-        return valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
-            .toInt();
-    };
-    const auto alertas = [&](const QString &inicio) {
-        int n = 0;
-        for (const ConsoleGravada::LinhaEvento &l : gravadora.linhas)
-            n += l.tipo == IConsoleZarvos::AlertaDoMotor && l.texto.startsWith(inicio);
-        return n;
-    };
     const QString gatilho = postgres()
         ? QStringLiteral("CREATE TRIGGER recusa_Bilhetes_INSERT BEFORE INSERT ON Bilhetes FOR "
                          "EACH ROW EXECUTE FUNCTION recusa()")
@@ -293,12 +289,12 @@ TEST_P(Diario, APassageRefusedForAReasonThatDoesNotPassStaysInTheJournalUntilItI
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         gravadora.linhas.clear();
-        const int antes = deAna();
+        const int antes = bilhetesDeAna();
         const int logAntes = linhasLog(QStringLiteral("Cod_Pessoa_Bilhete = '1520'"));
         exec(c.quebrar);
         for (int i = 0; i < c.passagens; ++i)
-            passar();
-        EXPECT_EQ(deAna(), antes);
+            passarAna(z);
+        EXPECT_EQ(bilhetesDeAna(), antes);
         EXPECT_EQ(gravador.Pendentes(), c.passagens);
         // Tried again and refused again: still kept.
         for (int i = 0; i < 3; ++i) {
@@ -315,7 +311,7 @@ TEST_P(Diario, APassageRefusedForAReasonThatDoesNotPassStaysInTheJournalUntilItI
         ambiente->relogio->agoraTick += GravadorRegistros::IntervaloTentativasMs;
         colecao->Visitar();
         EXPECT_EQ(gravador.Pendentes(), 0);
-        EXPECT_EQ(deAna(), antes + c.passagens);
+        EXPECT_EQ(bilhetesDeAna(), antes + c.passagens);
         EXPECT_EQ(
             valor(QStringLiteral("SELECT MAX(Ordem) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
                 .toInt(),
@@ -323,7 +319,8 @@ TEST_P(Diario, APassageRefusedForAReasonThatDoesNotPassStaysInTheJournalUntilItI
         EXPECT_EQ(
             alertas(QStringLiteral("The passages and events kept at this station are stored")), 1);
     }
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM LiberacoesGravadas")).toInt(), deAna());
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT COUNT(*) FROM LiberacoesGravadas")).toInt(), bilhetesDeAna());
 }
 
 // A limit on the size of this process's files (ulimit -f, a service's
@@ -386,51 +383,39 @@ TEST_P(Diario, AJournalAtItsFileSizeLimitHoldsNoPassageFromTheDatabase)
     CZarvo &z = zarvo(1);
     for (modGlobal::TipoEvento &tipo : ambiente->contexto->TiposEventos)
         tipo.Gravar = true;
-    const auto deAna = [&] {
-        return valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
-            .toInt();
-    };
-    const auto avisos = [&](const QString &inicio) {
-        int n = 0;
-        for (const ConsoleGravada::LinhaEvento &l : gravadora.linhas)
-            n += l.tipo == IConsoleZarvos::AlertaDoMotor && l.texto.startsWith(inicio);
-        return n;
-    };
     constexpr int kPassagens = 40;
     {
         platform::database::Conexao escritorio;
         ASSERT_NO_FATAL_FAILURE(travar(escritorio, QStringLiteral("Bilhetes, Eventos")));
         for (int i = 0; i < kPassagens; ++i) {
             ambiente->relogio->dataHora = ambiente->relogio->dataHora.addSecs(3);
-            ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
-            percorrer(z);
-            ASSERT_EQ(z.EstadoAtual(), estEsperaCartao)
-                << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+            ASSERT_NO_FATAL_FAILURE(passarAna(z));
         }
-        EXPECT_EQ(deAna(), 0);
+        EXPECT_EQ(bilhetesDeAna(), 0);
         EXPECT_GE(gravador.Pendentes(), kPassagens);
         // Stopped now, the rows in memory only are lost, and counted.
         EXPECT_GT(gravador.GuardarAntesDoFim(300), 0);
         ASSERT_TRUE(escritorio.executar(QStringLiteral("ROLLBACK")).ok());
     }
-    EXPECT_EQ(avisos(QStringLiteral("Journal not written at this station (")), 1);
+    EXPECT_EQ(alertas(QStringLiteral("Journal not written at this station (")), 1);
     int doLimite = 0;
     for (const ConsoleGravada::LinhaEvento &l : gravadora.linhas)
         doLimite += l.texto.contains(
             QStringLiteral("size limit this program runs under (%1 bytes").arg(limite));
     EXPECT_GE(doLimite, 1);
-    EXPECT_EQ(avisos(QStringLiteral("Disk full at this station")), 0);
+    EXPECT_EQ(alertas(QStringLiteral("Disk full at this station")), 0);
     if (limite < ArquivoAnexo::Reserva) {
-        EXPECT_GE(avisos(QStringLiteral("Journal without its reserved room at this station (")), 1);
+        EXPECT_GE(
+            alertas(QStringLiteral("Journal without its reserved room at this station (")), 1);
     }
     for (int i = 0; i < 50 && gravador.Pendentes() > 0; ++i) {
         ambiente->relogio->agoraTick += GravadorRegistros::IntervaloTentativasMs;
         colecao->Visitar();
     }
     EXPECT_EQ(gravador.Pendentes(), 0);
-    EXPECT_EQ(deAna(), kPassagens);
+    EXPECT_EQ(bilhetesDeAna(), kPassagens);
     EXPECT_EQ(gravador.GuardarAntesDoFim(300), 0);
-    EXPECT_EQ(avisos(QStringLiteral("Journal not written at this station: cleared")), 1);
+    EXPECT_EQ(alertas(QStringLiteral("Journal not written at this station: cleared")), 1);
 }
 
 // Another station (an office PC's long save) held the tables a while; once
@@ -764,10 +749,6 @@ TEST_P(Diario, AStepTriedAgainAfterItsRowFindsTheRowByItsReleaseCommittedOrKept)
     carregar(0, { { 1, porta() } });
     CZarvo &z = zarvo(1);
     GravadorRegistros &gravador = ambiente->contexto->Gravador();
-    const auto deAna = [&] {
-        return valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
-            .toInt();
-    };
     for (const bool guardada : { false, true }) {
         SCOPED_TRACE(guardada ? "kept in the journal" : "committed");
         exec(QStringLiteral("DELETE FROM Bilhetes"));
@@ -776,12 +757,9 @@ TEST_P(Diario, AStepTriedAgainAfterItsRowFindsTheRowByItsReleaseCommittedOrKept)
         if (guardada) {
             ASSERT_NO_FATAL_FAILURE(travar(escritorio, QStringLiteral("Bilhetes, Eventos")));
         }
-        ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
-        percorrer(z);
-        ASSERT_EQ(z.EstadoAtual(), estEsperaCartao)
-            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        ASSERT_NO_FATAL_FAILURE(passarAna(z));
         ASSERT_FALSE(gravador.IdentidadeDoAcesso(1).isEmpty());
-        ASSERT_EQ(deAna() + gravador.Pendentes(), 1);
+        ASSERT_EQ(bilhetesDeAna() + gravador.Pendentes(), 1);
 
         const modBilhetes::ResultadoBilhete r = gravador.GravarBilhete(z);
         EXPECT_TRUE(r.repetido);
@@ -794,7 +772,7 @@ TEST_P(Diario, AStepTriedAgainAfterItsRowFindsTheRowByItsReleaseCommittedOrKept)
             (void)gravador.Escoar();
             EXPECT_EQ(gravador.Pendentes(), 0);
         }
-        EXPECT_EQ(deAna(), 1);
+        EXPECT_EQ(bilhetesDeAna(), 1);
         EXPECT_EQ(
             valor(QStringLiteral("SELECT MAX(Ordem) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
                 .toInt(),

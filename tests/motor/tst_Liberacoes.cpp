@@ -320,6 +320,24 @@ protected:
             n += linha.endsWith(fim) ? 1 : 0;
         return n;
     }
+    // The export file made anew, of that size, sparse (no room taken).
+    void exportacaoDeTamanho(qint64 tamanho)
+    {
+        QFile::remove(arquivoExportacao);
+        QFile f(arquivoExportacao);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(tamanho));
+    }
+    // Ana's card at reader 1 of the terminal, its door opened and closed as
+    // she passes.
+    void passarPelaPorta(CZarvo &z, quint8 numero)
+    {
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(numero, 1, QStringLiteral("1001"), 1));
+        ate(z, estEsperaAbrirPorta);
+        ASSERT_TRUE(ambiente->motor.porta(numero, 1, true));
+        ate(z, estEsperaFecharPorta);
+        ASSERT_TRUE(ambiente->motor.porta(numero, 1, false));
+    }
     // Long past the release's time: Ana's one passage at the terminal is
     // stored once, exported once, and its release settled.
     void umaPassagemExportadaDepoisDoPrazo(quint8 numero)
@@ -1376,22 +1394,13 @@ TEST_P(Liberacoes, AnExportLineTheFileRefusedIsWrittenOnceByTheRunOrTheNextStart
         colecao.reset();
         carregarSincronizado({ { n, portaComSensor() } });
         // The file a few bytes short of a limit far above the database's and
-        // the journals' (sparse: no room taken).
-        QFile::remove(arquivoExportacao);
-        {
-            QFile f(arquivoExportacao);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            ASSERT_TRUE(f.resize(kInicio));
-        }
+        // the journals'.
+        ASSERT_NO_FATAL_FAILURE(exportacaoDeTamanho(kInicio));
         CZarvo &z = zarvo(n);
         {
             teste::ArquivosLimitados limite(kLimite);
             ASSERT_TRUE(limite.posto());
-            ASSERT_TRUE(ambiente->motor.apresentarCartao(n, 1, QStringLiteral("1001"), 1));
-            ate(z, estEsperaAbrirPorta);
-            ASSERT_TRUE(ambiente->motor.porta(n, 1, true));
-            ate(z, estEsperaFecharPorta);
-            ASSERT_TRUE(ambiente->motor.porta(n, 1, false));
+            ASSERT_NO_FATAL_FAILURE(passarPelaPorta(z, n));
             visitar(4000);
             EXPECT_EQ(bilhetesDeAna(n), 1);
             EXPECT_EQ(QFileInfo(arquivoExportacao).size(), kInicio);
@@ -1430,21 +1439,11 @@ TEST_P(Liberacoes, AnExportLineWaitingAtTheStopIsLostUnlessItsReleaseIsInTheJour
         qint64 perdidas = 0;
         {
             // The export file a few bytes short of a limit far above the
-            // database's and the journals' (sparse: no room taken); or every
-            // write refused.
-            QFile::remove(arquivoExportacao);
-            {
-                QFile f(arquivoExportacao);
-                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-                ASSERT_TRUE(f.resize(kLimite - 20));
-            }
+            // database's and the journals'; or every write refused.
+            ASSERT_NO_FATAL_FAILURE(exportacaoDeTamanho(kLimite - 20));
             teste::ArquivosLimitados limite(noDiario ? kLimite : 1);
             ASSERT_TRUE(limite.posto());
-            ASSERT_TRUE(ambiente->motor.apresentarCartao(n, 1, QStringLiteral("1001"), 1));
-            ate(z, estEsperaAbrirPorta);
-            ASSERT_TRUE(ambiente->motor.porta(n, 1, true));
-            ate(z, estEsperaFecharPorta);
-            ASSERT_TRUE(ambiente->motor.porta(n, 1, false));
+            ASSERT_NO_FATAL_FAILURE(passarPelaPorta(z, n));
             ate(z, estEsperaCartao);
             EXPECT_EQ(colecao->ExportacoesPendentesAgora(), 1);
             colecao->EncerraPolling();
@@ -1484,11 +1483,7 @@ TEST_P(Liberacoes, APassageTheStartCannotLookForUnderALockIsStoredOnce)
     aoAvisar = [&] {
         noFim = retratar();
     };
-    ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
-    ate(z, estEsperaAbrirPorta);
-    ASSERT_TRUE(ambiente->motor.porta(1, 1, true));
-    ate(z, estEsperaFecharPorta);
-    ASSERT_TRUE(ambiente->motor.porta(1, 1, false));
+    ASSERT_NO_FATAL_FAILURE(passarPelaPorta(z, 1));
     ate(z, estEsperaCartao);
     aoAvisar = nullptr;
     ASSERT_TRUE(noFim.has_value());
