@@ -436,6 +436,7 @@ void GravadorRegistros::RegistrarLiberacao(
     l.cartao = zarvo.Leitura().Cartao().texto();
     l.sentido = zarvo.Leitura().SentidoCartao;
     l.momento = m_contexto.Relogio().agora();
+    l.tick = m_contexto.Relogio().tick();
     l.janelaMs = janelaMs;
     l.atrasoRelogioMs = zarvo.RelogioComSegundos() ? DiarioLiberacoes::AtrasoRelogioSegundosMs
                                                    : DiarioLiberacoes::AtrasoRelogioMinutoMs;
@@ -469,16 +470,13 @@ void GravadorRegistros::RegistrarLiberacao(
             << "the release" << numero << "at terminal" << zarvo.Configuracao().Numero
             << "goes out without its journal line (this run keeps it):" << liberacoes().erro();
     v.emCurso = numero;
-    m_tickLiberacao[numero] = m_contexto.Relogio().tick();
     ponto(PontoPassagem::LiberacaoRegistrada);
 }
 
-qint64 GravadorRegistros::decorridoMs(
-    qint64 numero, const Liberacao &liberacao, const QDateTime &agora) const
+qint64 GravadorRegistros::decorridoMs(const Liberacao &liberacao, const QDateTime &agora) const
 {
-    const auto it = m_tickLiberacao.find(numero);
-    return it != m_tickLiberacao.end() ? m_contexto.Relogio().tick() - it->second
-                                       : liberacao.momento.msecsTo(agora);
+    return liberacao.tick ? m_contexto.Relogio().tick() - *liberacao.tick
+                          : liberacao.momento.msecsTo(agora);
 }
 
 QString GravadorRegistros::AnunciarLiberacao(quint8 numZarvo)
@@ -1008,9 +1006,6 @@ void GravadorRegistros::VencerLiberacoes(quint8 numZarvo, const QDateTime &agora
 {
     concluirExportada(numZarvo);
     DiarioLiberacoes &d = liberacoes();
-    std::erase_if(m_tickLiberacao, [&](const auto &t) {
-        return !d.abertas().contains(t.first) && !d.passadas().contains(t.first);
-    });
     if (d.abertas().empty() && d.passadas().empty())
         return;
     (void)gravarPassagemInterrompida(numZarvo);
@@ -1020,7 +1015,7 @@ void GravadorRegistros::VencerLiberacoes(quint8 numZarvo, const QDateTime &agora
         if (l.numZarvo != numZarvo || emCurso == numero || m_exportacaoAdiada.contains(numero)
             || d.concluindo(numero))
             continue;
-        if (decorridoMs(numero, l, agora) > l.janelaMs + MargemVencimentoMs)
+        if (decorridoMs(l, agora) > l.janelaMs + MargemVencimentoMs)
             vencidas.push_back(l);
     }
     for (const Liberacao &l : vencidas) {
@@ -1048,8 +1043,7 @@ void GravadorRegistros::VencerLiberacoes(quint8 numZarvo, const QDateTime &agora
     // the openings of passages stored are not reported again.
     std::vector<qint64> passadas;
     for (const auto &[numero, l] : d.passadas())
-        if (l.numZarvo == numZarvo
-            && decorridoMs(numero, l, agora) > l.janelaMs + MargemVencimentoMs
+        if (l.numZarvo == numZarvo && decorridoMs(l, agora) > l.janelaMs + MargemVencimentoMs
             && !d.concluindo(numero))
             passadas.push_back(numero);
     for (const qint64 numero : passadas)

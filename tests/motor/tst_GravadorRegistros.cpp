@@ -10,6 +10,8 @@
 #include "EnlaceCortado.h"
 
 #include "ArquivosMonitor.h"
+#include "ContextoCliente.h"
+#include "ManutencaoBD.h"
 #include "comum/modGlobalTabelas.h"
 #include "motor/ArquivoAnexo.h"
 #include "motor/DiarioRegistros.h"
@@ -22,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <cerrno>
 #include <csignal>
@@ -841,6 +844,94 @@ TEST_P(Diario, AStoredRowWhoseJournalTakesNeitherItsMarkNorARewriteIsStoredOnce)
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
                   .toInt(),
         1);
+}
+
+// A passage stored while a journal still holds it: the settlement of its
+// release never reached the journal of releases (killed between the row's
+// commit and the mark), or its kept row's write was committed and its answer
+// lost. The next day the operator purges that day's tickets at the
+// administration program, and then the monitor starts again: each is found
+// stored by its release's identity, and nothing is put back into the emptied
+// day.
+TEST_P(Diario, APassageAJournalStillHoldsIsNotPutBackIntoAPurgedDay)
+{
+    inserirZarvo(1, porta());
+    const QDateTime t0(QDate(2026, 12, 14), QTime(8, 0, 1));
+    struct Caso
+    {
+        const char *nome;
+        bool liberacao; // held by the journal of releases, else by the records' journal
+        bool procurar; // the kept row is looked for before it is stored
+    };
+    const auto deAna = [&] {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
+            .toInt();
+    };
+    for (const Caso &c : { Caso { "the release's settlement lost", true, false },
+             Caso { "the kept row's answer lost, looked for first", false, true },
+             Caso { "the kept row's answer lost, stored by its release", false, false } }) {
+        SCOPED_TRACE(c.nome);
+        const QString identidade = QUuid::createUuid().toString(QUuid::Id128);
+        GravadorRegistros &gravador = ambiente->contexto->Gravador();
+        if (c.liberacao) {
+            DiarioLiberacoes anterior(gravador.ArquivoLiberacoes());
+            ASSERT_TRUE(anterior.carregar());
+            DiarioLiberacoes::Liberacao l;
+            l.identidade = identidade;
+            l.numZarvo = 1;
+            l.leitor = 1;
+            l.porta = 1;
+            l.cartao = QStringLiteral("1001");
+            l.momento = t0;
+            l.janelaMs = 3000;
+            l.codPessoa = Ana;
+            l.local = A1;
+            l.tipoBilhete = modBilhetes::TipoEntrada;
+            l.semSensor = true;
+            l.momentoBilhete = t0;
+            const qint64 numero = anterior.registrar(l);
+            ASSERT_FALSE(anterior.linhaRecusada()) << anterior.erro().toStdString();
+            ASSERT_TRUE(
+                anterior.marcarResposta(numero, DiarioLiberacoes::Liberacao::Resposta::Confirmada));
+        } else {
+            DiarioRegistros anterior(gravador.ArquivoDiario());
+            ASSERT_TRUE(anterior.carregar());
+            Registro r = bilhete(Ana, modBilhetes::TipoEntrada, t0);
+            r.local = A1;
+            r.liberacao = identidade;
+            r.procurar = c.procurar;
+            ASSERT_TRUE(anterior.acrescentar(r)) << anterior.erro().toStdString();
+        }
+        // The row as the run stored it, its release's identity with it.
+        modBilhetes::LinhaBilhete linha;
+        linha.codPessoa = Ana;
+        linha.local = A1;
+        linha.tipo = modBilhetes::TipoEntrada;
+        linha.numZarvo = 1;
+        linha.dataHora = t0;
+        linha.liberacao = identidade;
+        const modBilhetes::ResultadoBilhete gravado = modBilhetes::Inserir(conexao(), linha);
+        ASSERT_TRUE(gravado.gravado) << gravado.erro.mensagem.toStdString();
+
+        ContextoCliente cliente(conexao());
+        cliente.DefinirRelogio([&] { return t0.addDays(1); });
+        ManutencaoBD::Escolha dia;
+        dia.bilhetes = true;
+        dia.inicio = dia.fim = t0.date();
+        const ManutencaoBD::Resultado purga = ManutencaoBD::Excluir(cliente, dia);
+        ASSERT_TRUE(purga.erro.ok()) << purga.erro.mensagem.toStdString();
+        EXPECT_EQ(purga.bilhetes, 1);
+        ASSERT_EQ(deAna(), 0);
+
+        GravadorRegistros seguinte(*ambiente->contexto);
+        seguinte.CarregarLiberacoes();
+        ambiente->relogio->agoraTick += GravadorRegistros::IntervaloTentativasMs;
+        const GravadorRegistros::Escoamento e = seguinte.Escoar();
+        EXPECT_TRUE(e.erro.ok()) << e.erro.mensagem.toStdString();
+        EXPECT_EQ(seguinte.Pendentes(), 0);
+        EXPECT_TRUE(seguinte.LiberacoesAbertas().empty());
+        EXPECT_EQ(deAna(), 0) << "put back into the purged day";
+    }
 }
 
 PORTARIS_AMBOS_MOTORES(Diario);
