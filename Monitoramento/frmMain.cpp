@@ -418,7 +418,7 @@ void frmMain::AdicionaEvento(qint32 teTipo, CZarvo &zarvo)
     m_comRegistro->AdicionaEvento(teTipo, zarvo, QString());
 }
 
-void frmMain::listarEvento(qint32 teTipo, CZarvo &zarvo)
+void frmMain::listarEvento(qint32 teTipo, CZarvo &zarvo, const PessoaDoEvento *daLiberacao)
 {
     if (teTipo < 1 || teTipo > modGlobal::kTiposEventos) {
         qCWarning(lcPrincipal) << "event of unknown type" << teTipo << "for terminal"
@@ -426,8 +426,8 @@ void frmMain::listarEvento(qint32 teTipo, CZarvo &zarvo)
         return;
     }
     const modGlobal::TipoEvento &definicao = contexto().TiposEventos[size_t(teTipo)];
-    inserirLinha(modLinhaEvento::Montar(
-        teTipo, zarvo, definicao, contexto().OperadorLogado, contexto().Relogio().agora()));
+    inserirLinha(modLinhaEvento::Montar(teTipo, zarvo, definicao, contexto().OperadorLogado,
+        contexto().Relogio().agora(), daLiberacao));
     if (teTipo == 25 || teTipo == 27)
         m_existeTipoBioInvalido = true;
 }
@@ -483,6 +483,14 @@ void frmMain::Evento(EventosZarvo evento, CZarvo &zarvo)
         listarEvento(tipo, zarvo);
     else
         qCWarning(lcPrincipal) << "event" << qint32(evento) << "has no handler";
+}
+
+void frmMain::EventoDaLiberacao(EventosZarvo evento, CZarvo &zarvo, const PessoaDoEvento &pessoa)
+{
+    if (const qint32 tipo = GravadorRegistros::TipoDoEvento(evento); tipo != 0)
+        listarEvento(tipo, zarvo, &pessoa);
+    else
+        qCWarning(lcPrincipal) << "event" << qint32(evento) << "of a release has no row";
 }
 
 void frmMain::Zarvos_EnviarEmail(CZarvo &zarvo)

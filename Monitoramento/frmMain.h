@@ -85,6 +85,8 @@ public:
 
     // --- the polling engine's console: it lists what was stored ---
     void Evento(EventosZarvo evento, CZarvo &zarvo) override;
+    void EventoDaLiberacao(
+        EventosZarvo evento, CZarvo &zarvo, const PessoaDoEvento &pessoa) override;
     void AcessoNegado(qint32 motivo, CZarvo &zarvo) override;
     void GravaBilheteNegadoBloqueado(CZarvo &zarvo, quint8 tipoBilhete) override;
     void GravarDebug(const QString &texto) override;
@@ -166,8 +168,9 @@ private:
     frmFoto &janelaFoto();
     // The photo of a passage the lists show: only while the window is open.
     void fotoDaPassagem(CZarvo &zarvo);
-    // The row of the event type in its list (nothing is stored here).
-    void listarEvento(qint32 teTipo, CZarvo &zarvo);
+    // The row of the event type in its list (nothing is stored here); with
+    // daLiberacao, naming that release's person.
+    void listarEvento(qint32 teTipo, CZarvo &zarvo, const PessoaDoEvento *daLiberacao = nullptr);
     // Alarm recipients without an alarm account: the installer is told.
     void avisarEmailSemConta();
     ContextoMonitor &contexto() const;

@@ -73,19 +73,24 @@ ErroBanco excluirEventos(Conexao &c, const Escolha &e, Resultado &r)
     });
 }
 
-ErroBanco excluirBilhetes(Conexao &c, const Escolha &e, Resultado &r)
+ErroBanco excluirBilhetes(Conexao &c, const Escolha &e, const QDateTime &agora, Resultado &r)
 {
     return emTransacao(c, [&]() -> ErroBanco {
         const auto feito = c.executar(
             QStringLiteral("DELETE FROM Bilhetes WHERE DataHora BETWEEN ? AND ?"), limites(e));
         if (!feito.ok())
             return feito.erro;
-        // The monitor looks a release's row up by its identity only while
-        // the release is fresh: the period's identities go with its rows,
-        // or the table would grow by one row per passage for ever.
-        const auto identidades = c.executar(
-            QStringLiteral("DELETE FROM LiberacoesGravadas WHERE DataHora BETWEEN ? AND ?"),
-            limites(e));
+        // A monitor's journal may still hold a recent release whose row was
+        // stored: its identity stays, or the monitor's next start would store
+        // the passage again into the emptied period
+        // (kDiasIdentidadesGuardadas). The period's older identities go with
+        // its rows.
+        QVariantList valores = limites(e);
+        valores << agora.addDays(-kDiasIdentidadesGuardadas);
+        const auto identidades
+            = c.executar(QStringLiteral("DELETE FROM LiberacoesGravadas WHERE DataHora BETWEEN ? "
+                                        "AND ? AND DataHora < ?"),
+                valores);
         if (!identidades.ok())
             return identidades.erro;
         // Visits of the period no longer have the passages that marked them.
@@ -216,7 +221,7 @@ Resultado Excluir(IContextoCadastro &contexto, const Escolha &e)
     if (e.eventos)
         r.erro = excluirEventos(c, e, r);
     if (r.erro.ok() && e.bilhetes)
-        r.erro = excluirBilhetes(c, e, r);
+        r.erro = excluirBilhetes(c, e, contexto.Politica().Agora(), r);
     if (r.erro.ok() && e.visitantes)
         r.erro = excluirVisitantes(c, e, r);
     // What was deleted is on the trail too, and a purge that stopped says

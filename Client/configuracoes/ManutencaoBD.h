@@ -29,6 +29,19 @@ Escolha EscolhaInicial(const QDate &hoje);
 // "DEL Bilhetes:Sim ,Eventos:Não ,Visitantes:Não De: 01/10/2026 até: 12/12/2026"
 QString TextoAuditoria(const Escolha &escolha);
 
+// How long the identities of stored releases (LiberacoesGravadas) outlive a
+// purge of their period, counted back from the purge's moment. A monitor
+// whose journal still holds a release already stored (its settlement never
+// reached the journal's file: a kill between the row's commit and the mark, a
+// refused write) looks the release up by its identity at its next start, and
+// finds its passage unstored when the identity is gone: it would store it
+// again, into the period the operator emptied. A running station settles a
+// release within a minute; one that stopped keeps it until it starts again,
+// which a quarter of a year covers with room to spare. Older identities of
+// the period go with its rows, so that the table does not grow by one row per
+// passage for ever.
+inline constexpr qint64 kDiasIdentidadesGuardadas = 92;
+
 // The refusals, by text number.
 inline constexpr qint32 kNadaMarcado = 3212;
 inline constexpr qint32 kPeriodoInvalido = 3208;
@@ -57,7 +70,10 @@ QString TextoResultadoAuditoria(const Escolha &escolha, const Resultado &resulta
 // Writes the audit entry (an entry that cannot be written stops the purge
 // before anything is deleted), deletes what was ticked, each kind in its own
 // transaction: events; tickets, with the card-passed mark of the visits that
-// began in the period reset; visitors whose latest visit end lies within the
+// began in the period reset, and the identities of the period's releases
+// (LiberacoesGravadas, which no report reads) but for those younger than
+// kDiasIdentidadesGuardadas by the policy's clock; visitors whose latest
+// visit end lies within the
 // period, with their fingerprints queued for removal, their cards freed and
 // their person rows deleted (each visitor counted once), and ends with a
 // second entry that records the outcome (TextoResultadoAuditoria). A failure

@@ -20,6 +20,7 @@
 #include "motor/PassosSupervisao.h"
 #include "motor/PassosTeclado.h"
 #include "motor/PassosTemplates.h"
+#include "motor/PessoaDaLiberacao.h"
 #include "motor/ReaberturaBanco.h"
 #include "motor/RepousoLaco.h"
 #include "terminal/CEvento.h"
@@ -1599,6 +1600,13 @@ bool COLZarvo::TemPasso(qint32 estado) const
 {
     return estado == estEsperandoEventoZarvoTCPLib
         || (estado >= 1 && estado <= UltimoEstado && m_passos[size_t(estado)]);
+}
+
+void COLZarvo::EmitirDaLiberacao(
+    EventosZarvo evento, CZarvo &zarvo, const DiarioLiberacoes::Liberacao &liberacao)
+{
+    m_console->EventoDaLiberacao(
+        evento, zarvo, modPessoaDaLiberacao::Ler(m_contexto.Conexao(), liberacao));
 }
 
 void COLZarvo::GravarDebug(const QString &tag, const CZarvo &zarvo, const QString &texto)

@@ -307,6 +307,10 @@ public:
     qint32 LimiteTimeOuts() const { return m_limiteTimeOuts; }
     COLAutorizacoes &Autorizacoes() { return m_autorizacoes; }
     void Emitir(EventosZarvo evento, CZarvo &zarvo) { m_console->Evento(evento, zarvo); }
+    // An event about the journaled release (its turn heard after its access
+    // ended): named after the release's person, not the reader's.
+    void EmitirDaLiberacao(
+        EventosZarvo evento, CZarvo &zarvo, const DiarioLiberacoes::Liberacao &liberacao);
     // A debug line of the engine: the step's tag, the terminal, the text.
     void GravarDebug(const QString &tag, const CZarvo &zarvo, const QString &texto);
     // The other reader of a two-reader terminal: 2 for 1, 1 for 2, else 0.

@@ -434,9 +434,7 @@ bool COLZarvo::AdiarGuardada(CZarvo &z, const PrazoLeitura::Chegada &chegada)
         [&](const ChegadaLeitura &c) { return c.chegada > esta; });
     chegadas.insert(lugar, { esta, chegada });
     GravarDebug(QStringLiteral("EsperaCartao"), z,
-        QStringLiteral("the card read at %1 (terminal), kept while the terminal was not served, "
-                       "waits behind a card read since")
-            .arg(z.Leitura().DataHoraTerminal.toString(Qt::ISODate)));
+        LinhasRastro::GuardadaAdiada(z.Leitura().DataHoraTerminal));
     return true;
 }
 
@@ -466,11 +464,8 @@ bool COLZarvo::GuardadaSemLiberacao(const CZarvo &z, qint32 codPessoa)
     if (liberada == m_liberadas.end() || liberada->second.codPessoa != codPessoa
         || agora - j.idadeMs >= liberada->second.tick)
         return false;
-    const QString linha
-        = QStringLiteral("the card read at %1 (terminal), kept while the terminal was not served, "
-                         "is of the person released %2 ms ago: not released again")
-              .arg(z.Leitura().DataHoraTerminal.toString(Qt::ISODate))
-              .arg(agora - liberada->second.tick);
+    const QString linha = LinhasRastro::GuardadaNaoLiberada(
+        z.Leitura().DataHoraTerminal, agora - liberada->second.tick);
     GravarDebug(QStringLiteral("ValidaAcesso"), z, linha);
     qWarning("Zarvo %d: %s", z.Configuracao().Numero, qPrintable(linha));
     return true;

@@ -55,6 +55,15 @@ void ConsoleComRegistro::Evento(EventosZarvo evento, CZarvo &zarvo)
     m_console.Evento(evento, zarvo);
 }
 
+void ConsoleComRegistro::EventoDaLiberacao(
+    EventosZarvo evento, CZarvo &zarvo, const PessoaDoEvento &pessoa)
+{
+    if (const qint32 tipo = GravadorRegistros::TipoDoEvento(evento); tipo != 0)
+        gravarEvento(tipo, zarvo, &pessoa);
+    avisar(zarvo);
+    m_console.EventoDaLiberacao(evento, zarvo, pessoa);
+}
+
 void ConsoleComRegistro::PassagemGravada(CZarvo &zarvo)
 {
     avisar(zarvo);
@@ -106,9 +115,10 @@ void ConsoleComRegistro::AdicionaEvento(qint32 tipo, CZarvo &zarvo, const QStrin
     m_console.AdicionaEvento(tipo, zarvo, texto);
 }
 
-void ConsoleComRegistro::gravarEvento(qint32 tipo, CZarvo &zarvo)
+void ConsoleComRegistro::gravarEvento(qint32 tipo, CZarvo &zarvo, const PessoaDoEvento *daLiberacao)
 {
-    const std::optional<GravadorRegistros::EventoGravado> r = m_gravador.GravarEvento(tipo, zarvo);
+    const std::optional<GravadorRegistros::EventoGravado> r
+        = m_gravador.GravarEvento(tipo, zarvo, daLiberacao);
     if (!r) {
         m_console.GravarDebug(QStringLiteral("Eventos: event of unknown type %1 for terminal %2")
                                   .arg(tipo)

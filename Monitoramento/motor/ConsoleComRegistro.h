@@ -17,6 +17,8 @@ public:
     ConsoleComRegistro(GravadorRegistros &gravador, IConsoleZarvos &console);
 
     void Evento(EventosZarvo evento, CZarvo &zarvo) override;
+    void EventoDaLiberacao(
+        EventosZarvo evento, CZarvo &zarvo, const PessoaDoEvento &pessoa) override;
     void AcessoNegado(qint32 motivo, CZarvo &zarvo) override;
     void GravaBilheteNegadoBloqueado(CZarvo &zarvo, quint8 tipoBilhete) override;
     void AdicionaEvento(qint32 tipo, CZarvo &zarvo, const QString &texto) override;
@@ -45,7 +47,7 @@ public:
     static QString InicioFalhaBilhete();
 
 private:
-    void gravarEvento(qint32 tipo, CZarvo &zarvo);
+    void gravarEvento(qint32 tipo, CZarvo &zarvo, const PessoaDoEvento *daLiberacao = nullptr);
     void avisar(CZarvo &zarvo);
 
     GravadorRegistros &m_gravador;

@@ -59,6 +59,8 @@ QByteArray linhaDaLiberacao(const Liberacao &l)
     o.insert(QStringLiteral("p"), l.codPessoa);
     o.insert(QStringLiteral("l"), l.local.isNull() ? QJsonValue() : QJsonValue(l.local.toInt()));
     o.insert(QStringLiteral("t"), l.tipoBilhete);
+    if (!l.nome.isEmpty())
+        o.insert(QStringLiteral("nm"), l.nome);
     if (l.semSensor)
         o.insert(QStringLiteral("ns"), true);
     if (l.portaAberta)
@@ -161,6 +163,7 @@ std::optional<Liberacao> liberacaoDeJson(const QJsonObject &o)
     const QJsonValue local = o.value(QStringLiteral("l"));
     l.local = local.isDouble() ? QVariant(local.toInt()) : QVariant();
     l.tipoBilhete = o.value(QStringLiteral("t")).toInt();
+    l.nome = o.value(QStringLiteral("nm")).toString();
     l.identidade = o.value(QStringLiteral("id")).toString();
     l.semSensor = o.value(QStringLiteral("ns")).toBool(false);
     l.portaAberta = o.value(QStringLiteral("pa")).toBool(false);

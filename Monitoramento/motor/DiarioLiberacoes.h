@@ -67,6 +67,12 @@ public:
         QString cartao;
         qint32 sentido = 0;
         QDateTime momento; // when the release went out
+        // The tick of this run's monotonic clock it went out at; none for a
+        // release an earlier run journaled. Its time runs out on the tick
+        // within the run that sent it, so that a step of the computer's clock
+        // neither settles it early nor keeps it open. Never written to the
+        // file: a tick means nothing to another run.
+        std::optional<qint64> tick;
         qint64 janelaMs = 0; // how long after it the door may open for it
         // How far behind the computer's clock the terminal's may run: the
         // opening is stamped by the terminal (to the second, its clock set
@@ -77,6 +83,10 @@ public:
         qint32 codPessoa = 0;
         QVariant local;
         qint32 tipoBilhete = 0;
+        // The person's name, for the events of the release heard once its
+        // access is over (its turn): the terminal's reader may hold someone
+        // else then. Empty for a release an older version journaled.
+        QString nome;
         // The released door has no sensor: the run records its passage once
         // the granted message is over, at the record's moment, with no
         // opening to wait for; a run that ends before leaves it to the next.

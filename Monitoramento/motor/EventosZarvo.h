@@ -5,6 +5,7 @@
 
 class CZarvo;
 class COLZarvo;
+struct PessoaDoEvento;
 
 // The events the terminal collection raises to the console, numbered in
 // their declaration order (the main window's event types are another table).
@@ -59,6 +60,12 @@ public:
 
     // Every event but AcessoNegado and GravaBilheteNegadoBloqueado.
     virtual void Evento(EventosZarvo evento, CZarvo &zarvo) = 0;
+    // An event about a release whose access is over (the turn of an
+    // earlier run's release, or of one whose access was cut short): its row
+    // names the release's person, given, never the one the terminal's
+    // reader holds now.
+    virtual void EventoDaLiberacao(EventosZarvo evento, CZarvo &zarvo, const PessoaDoEvento &pessoa)
+        = 0;
     // motivo: the event type the denial is listed and recorded under.
     virtual void AcessoNegado(qint32 motivo, CZarvo &zarvo) = 0;
     virtual void GravaBilheteNegadoBloqueado(CZarvo &zarvo, quint8 tipoBilhete) = 0;

@@ -305,7 +305,13 @@ std::vector<DiarioRegistros::Registro> GravadorRegistros::PassagensGuardadas(qin
     if (!m_liberacoes)
         return r;
     // A release's passage waits for its export (stored, or kept above) or
-    // for the step that writes it; only the latter is in neither place.
+    // for the step that writes it; only the latter is in neither place. The
+    // steps that write or keep a release's row hand the release, in that
+    // same call, to its export (below) or settle it, and no decision runs
+    // in between: a release counted here has no row yet, kept or stored,
+    // so each passage is counted once. Nor does the start's journal leave
+    // one: every release it holds that had its passage is stored as the
+    // journal is first read, before any decision.
     std::set<qint64> escritas(m_exportacaoAdiada.begin(), m_exportacaoAdiada.end());
     for (const auto &[zarvo, v] : m_voos)
         if (v.aExportar != 0)
@@ -334,17 +340,7 @@ std::vector<DiarioRegistros::Registro> GravadorRegistros::PassagensGuardadas(qin
         passagem.local = l.local;
         passagem.tipoBilhete = l.tipoBilhete;
         passagem.liberacao = l.identidade;
-        // Its row kept above is told by the release's identity: the row may
-        // carry the card's moment or the opening's.
-        const bool guardada = std::any_of(r.begin(), r.end(), [&](const Registro &g) {
-            if (!l.identidade.isEmpty())
-                return g.liberacao == l.identidade;
-            return g.numZarvo == l.numZarvo
-                && (g.dataHora == l.abertura || g.dataHora == l.aberturaTerminal
-                    || g.dataHora == l.momentoBilhete);
-        });
-        if (!guardada)
-            r.push_back(std::move(passagem));
+        r.push_back(std::move(passagem));
     }
     return r;
 }
@@ -440,12 +436,14 @@ void GravadorRegistros::RegistrarLiberacao(
     l.cartao = zarvo.Leitura().Cartao().texto();
     l.sentido = zarvo.Leitura().SentidoCartao;
     l.momento = m_contexto.Relogio().agora();
+    l.tick = m_contexto.Relogio().tick();
     l.janelaMs = janelaMs;
     l.atrasoRelogioMs = zarvo.RelogioComSegundos() ? DiarioLiberacoes::AtrasoRelogioSegundosMs
                                                    : DiarioLiberacoes::AtrasoRelogioMinutoMs;
     l.codPessoa = linha.codPessoa;
     l.local = linha.local;
     l.tipoBilhete = linha.tipo;
+    l.nome = pessoa->Nome();
     l.semSensor = tipo == Liberacao::Tipo::Porta
         && ((porta == 1 && zarvo.Configuracao().Porta1Sensor == 0)
             || (porta == 2 && zarvo.Configuracao().Porta2Sensor == 0));
@@ -473,16 +471,13 @@ void GravadorRegistros::RegistrarLiberacao(
             << "the release" << numero << "at terminal" << zarvo.Configuracao().Numero
             << "goes out without its journal line (this run keeps it):" << liberacoes().erro();
     v.emCurso = numero;
-    m_tickLiberacao[numero] = m_contexto.Relogio().tick();
     ponto(PontoPassagem::LiberacaoRegistrada);
 }
 
-qint64 GravadorRegistros::decorridoMs(
-    qint64 numero, const Liberacao &liberacao, const QDateTime &agora) const
+qint64 GravadorRegistros::decorridoMs(const Liberacao &liberacao, const QDateTime &agora) const
 {
-    const auto it = m_tickLiberacao.find(numero);
-    return it != m_tickLiberacao.end() ? m_contexto.Relogio().tick() - it->second
-                                       : liberacao.momento.msecsTo(agora);
+    return liberacao.tick ? m_contexto.Relogio().tick() - *liberacao.tick
+                          : liberacao.momento.msecsTo(agora);
 }
 
 QString GravadorRegistros::AnunciarLiberacao(quint8 numZarvo)
@@ -1012,9 +1007,6 @@ void GravadorRegistros::VencerLiberacoes(quint8 numZarvo, const QDateTime &agora
 {
     concluirExportada(numZarvo);
     DiarioLiberacoes &d = liberacoes();
-    std::erase_if(m_tickLiberacao, [&](const auto &t) {
-        return !d.abertas().contains(t.first) && !d.passadas().contains(t.first);
-    });
     if (d.abertas().empty() && d.passadas().empty())
         return;
     (void)gravarPassagemInterrompida(numZarvo);
@@ -1024,7 +1016,7 @@ void GravadorRegistros::VencerLiberacoes(quint8 numZarvo, const QDateTime &agora
         if (l.numZarvo != numZarvo || emCurso == numero || m_exportacaoAdiada.contains(numero)
             || d.concluindo(numero))
             continue;
-        if (decorridoMs(numero, l, agora) > l.janelaMs + MargemVencimentoMs)
+        if (decorridoMs(l, agora) > l.janelaMs + MargemVencimentoMs)
             vencidas.push_back(l);
     }
     for (const Liberacao &l : vencidas) {
@@ -1052,8 +1044,7 @@ void GravadorRegistros::VencerLiberacoes(quint8 numZarvo, const QDateTime &agora
     // the openings of passages stored are not reported again.
     std::vector<qint64> passadas;
     for (const auto &[numero, l] : d.passadas())
-        if (l.numZarvo == numZarvo
-            && decorridoMs(numero, l, agora) > l.janelaMs + MargemVencimentoMs
+        if (l.numZarvo == numZarvo && decorridoMs(l, agora) > l.janelaMs + MargemVencimentoMs
             && !d.concluindo(numero))
             passadas.push_back(numero);
     for (const qint64 numero : passadas)
@@ -1541,13 +1532,14 @@ modBilhetes::ResultadoBilhete GravadorRegistros::gravarBilhete(
 }
 
 std::optional<GravadorRegistros::EventoGravado> GravadorRegistros::GravarEvento(
-    qint32 tipo, CZarvo &zarvo)
+    qint32 tipo, CZarvo &zarvo, const PessoaDoEvento *daLiberacao)
 {
     if (tipo < 1 || tipo > modGlobal::kTiposEventos)
         return std::nullopt;
     const modGlobal::TipoEvento &definicao = m_contexto.TiposEventos[size_t(tipo)];
     const QDateTime agora = m_contexto.Relogio().agora();
-    EventoGravado r { modLinhaEvento::Montar(tipo, zarvo, definicao, m_contexto.Sessao(), agora),
+    EventoGravado r { modLinhaEvento::Montar(
+                          tipo, zarvo, definicao, m_contexto.Sessao(), agora, daLiberacao),
         {}, false };
     if (!r.linha.registrar || !definicao.Gravar)
         return r;

@@ -69,8 +69,10 @@ public:
         bool guardado = false; // the row waits in the journal (erro says why)
     };
     // The row of event type 1 to 36 for the terminal, stored in Eventos when
-    // the type is recorded; nullopt for a type outside the table.
-    [[nodiscard]] std::optional<EventoGravado> GravarEvento(qint32 tipo, CZarvo &zarvo);
+    // the type is recorded; nullopt for a type outside the table. With
+    // daLiberacao, the row names that release's person (Montar).
+    [[nodiscard]] std::optional<EventoGravado> GravarEvento(
+        qint32 tipo, CZarvo &zarvo, const PessoaDoEvento *daLiberacao = nullptr);
 
     struct Escoamento
     {
@@ -458,13 +460,9 @@ private:
     std::unique_ptr<DiarioLiberacoes> m_liberacoes;
     std::unique_ptr<LimpezaEstacao> m_limpeza;
     qint64 m_proximaLimpeza = 0;
-    // Per release this run sent (the journal's number): the tick it went out
-    // at. Its time runs out on the tick: a step of the computer's clock
-    // neither settles it early nor keeps it open.
-    std::map<qint64, qint64> m_tickLiberacao;
     // How long ago the open release went out: on the tick for one of this
-    // run, else on the computer's clock.
-    qint64 decorridoMs(qint64 numero, const Liberacao &liberacao, const QDateTime &agora) const;
+    // run (Liberacao::tick), else on the computer's clock.
+    qint64 decorridoMs(const Liberacao &liberacao, const QDateTime &agora) const;
     // What the writer follows of a terminal's access while its release is
     // in flight, one value per terminal: whatever ends or begins the access
     // changes it whole. The release's own state (its answer, opening, row's

@@ -157,7 +157,7 @@ LinhaEvento AlertaDoMotor(CZarvo &z, const QString &texto, const QDateTime &agor
 }
 
 LinhaEvento Montar(qint32 tipo, CZarvo &z, const modGlobal::TipoEvento &definicao,
-    const SessaoOperador &operador, const QDateTime &agora)
+    const SessaoOperador &operador, const QDateTime &agora, const PessoaDoEvento *daLiberacao)
 {
     LinhaEvento l;
     l.tipo = tipo;
@@ -170,7 +170,10 @@ LinhaEvento Montar(qint32 tipo, CZarvo &z, const modGlobal::TipoEvento &definica
     l.zarvo = z.Configuracao().Nome;
     l.dataHora = agora;
 
-    const std::shared_ptr<IPessoaOnline> pessoa = modBilhetes::PessoaDoLeitor(z);
+    // An event of a release names the release's person: the reader may
+    // serve someone else by now, or nobody.
+    const std::shared_ptr<IPessoaOnline> pessoa
+        = daLiberacao ? nullptr : modBilhetes::PessoaDoLeitor(z);
     const bool logado = !operador.Login.isEmpty() || !operador.Nome.isEmpty();
     const QString textoOperador = texto(kOperador) + operador.Nome;
     const QString cartao = z.Leitura().Cartao().texto();
@@ -183,6 +186,17 @@ LinhaEvento Montar(qint32 tipo, CZarvo &z, const modGlobal::TipoEvento &definica
         l.codLocal = lc.codigo;
     };
     const auto daPessoa = [&](bool porDestino) {
+        if (daLiberacao) {
+            // The release knows where its passage went, not where from.
+            l.usuario = daLiberacao->nome;
+            l.observacao = daLiberacao->nome;
+            if (porDestino) {
+                if (daLiberacao->destino != SemControle)
+                    l.local = daLiberacao->destinoNome;
+                l.codLocal = daLiberacao->destino;
+            }
+            return;
+        }
         if (!pessoa)
             return;
         sufixo(pessoa->FuncaoAtiva());
@@ -268,7 +282,12 @@ LinhaEvento Montar(qint32 tipo, CZarvo &z, const modGlobal::TipoEvento &definica
         l.observacao = logado ? textoOperador : QString();
         break;
     case 15:
-        if (pessoa) {
+        if (daLiberacao) {
+            l.usuario = daLiberacao->nome;
+            l.local = daLiberacao->destinoNome;
+            l.codLocal = daLiberacao->destino;
+            l.observacao = daLiberacao->nome;
+        } else if (pessoa) {
             l.usuario = pessoa->Nome();
             l.local = nomeOuVazio(pessoa->DestinoNome());
             l.codLocal = pessoa->Destino();

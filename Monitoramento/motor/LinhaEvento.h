@@ -41,12 +41,26 @@ struct LinhaEvento
     QString observacao;
 };
 
+// The person an event about a release names (its turn): the release's own,
+// as its passage's row names it, never whoever the terminal serves now. A
+// release of an earlier run, or of an access that ended before its turn was
+// read, is no longer the person at the terminal's reader.
+struct PessoaDoEvento
+{
+    QString nome;
+    qint32 destino = 0; // the location code of the passage's row; -1 outside
+    QString destinoNome; // the Local column's text (empty when unread)
+};
+
 namespace modLinhaEvento {
 
 // The row of the type for the terminal, now being the list's date and time.
-// The type must be 1 to 36.
+// The type must be 1 to 36. The person's columns are those of daLiberacao
+// when it is given (the reader's person is not looked at then), else those
+// of the person at the terminal's current reader.
 LinhaEvento Montar(qint32 tipo, CZarvo &zarvo, const modGlobal::TipoEvento &definicao,
-    const SessaoOperador &operador, const QDateTime &agora);
+    const SessaoOperador &operador, const QDateTime &agora,
+    const PessoaDoEvento *daLiberacao = nullptr);
 
 // An alert of the polling engine's own (no event type): the text in the
 // type's column, in red, with the terminal and the time; never recorded.

@@ -141,6 +141,38 @@ inline constexpr auto PadraoLeiturasAntigasNaQueda
     = R"((\d+) card reads the terminal kept while its link was down were older than)";
 inline constexpr auto MarcaLeiturasAntigasNaQueda = "kept while its link was down";
 
+// A read the terminal kept while it was not served (its stamp S, on the
+// terminal's clock), put back behind the first card read taken since: "the
+// card read at S (terminal), kept while the terminal was not served, waits
+// behind a card read since". It is decided, or dropped as too old, later.
+inline QString GuardadaAdiada(const QDateTime &carimbo)
+{
+    return QStringLiteral("the card read at %1 (terminal), kept while the terminal was not "
+                          "served, waits behind a card read since")
+        .arg(carimbo.toString(Qt::ISODate));
+}
+// Captures the stamp (to the second).
+inline constexpr auto PadraoGuardadaAdiada
+    = R"(the card read at (\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d)\S* \(terminal\), kept while the terminal was not served, waits behind a card read since)";
+inline constexpr auto MarcaGuardadaAdiada = "waits behind a card read since";
+
+// A kept read judged again as its release would go out, of the person the
+// terminal let through since it was made: that release was the person's
+// passage, and the read opens nothing: "the card read at S (terminal), kept
+// while the terminal was not served, is of the person released N ms ago:
+// not released again".
+inline QString GuardadaNaoLiberada(const QDateTime &carimbo, qint64 liberadaHaMs)
+{
+    return QStringLiteral("the card read at %1 (terminal), kept while the terminal was not "
+                          "served, is of the person released %2 ms ago: not released again")
+        .arg(carimbo.toString(Qt::ISODate))
+        .arg(liberadaHaMs);
+}
+// Captures the stamp (to the second).
+inline constexpr auto PadraoGuardadaNaoLiberada
+    = R"(the card read at (\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d)\S* \(terminal\), kept while the terminal was not served, is of the person released \d+ ms ago: not released again)";
+inline constexpr auto MarcaGuardadaNaoLiberada = "not released again";
+
 // An end's word on the reads its monitor took from a terminal and left.
 inline QString LeiturasNaoDecididas(qint64 quantas)
 {

@@ -541,7 +541,9 @@ bool PassosAcesso::girouPelaLiberacao(CZarvo &z, const QString &prefixo)
         z.RemoverDaFila();
     m_colecao.Console().GravarDebug(
         prefixo + LinhasRastro::GiroDaPassagem(liberacao->cartao, liberacao->momento));
-    m_colecao.Emitir(EventosZarvo::GirouCatraca, z);
+    // The turn is the journaled release's: its row names that release's
+    // person, whoever the terminal serves now.
+    m_colecao.EmitirDaLiberacao(EventosZarvo::GirouCatraca, z, *liberacao);
     return true;
 }
 

@@ -169,6 +169,7 @@ public:
     std::set<qint32> negadosNoPasso;
 
     void Evento(EventosZarvo, CZarvo &) override { }
+    void EventoDaLiberacao(EventosZarvo, CZarvo &, const PessoaDoEvento &) override { }
     void AcessoNegado(qint32, CZarvo &z) override
     {
         ++negados;

@@ -6,6 +6,7 @@
 #include "TesteJanela.h"
 
 #include "../relatorio/AmbienteRelatorios.h"
+#include "LeituraLenta.h"
 #include "ListaComTodosQt.h"
 #include "PreviaRelatorio.h"
 
@@ -78,6 +79,56 @@ protected:
     static void clicar(ListaComTodosQt *lista, int k)
     {
         marcar(lista, k, lista->item(k)->checkState() != Qt::Checked);
+    }
+
+    // Company 1 "Alfa" and its department 10 "Vendas", where the reports'
+    // employees work.
+    void inserirAlfaVendas()
+    {
+        exec(QStringLiteral("INSERT INTO Empresas (COD_EMPRESA, Descricao) VALUES (1, 'Alfa')"));
+        exec(QStringLiteral("INSERT INTO Departamentos (COD_DEPARTAMENTO, COD_EMPRESA, Descricao) "
+                            "VALUES (10, 1, 'Vendas')"));
+    }
+    // An employee of department 10.
+    void inserirFuncionario(qint32 codigo, const QString &nome, bool bloqueado = false)
+    {
+        exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, 0)"), { codigo });
+        exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, COD_DEPARTAMENTO, "
+                            "Bloqueado) VALUES (?, ?, 10, ?)"),
+            { codigo, nome, bloqueado });
+    }
+    // Access locations 1, 2, ... with these names, none asking for a
+    // password.
+    void inserirLocais(const QStringList &nomes)
+    {
+        for (qsizetype i = 0; i < nomes.size(); ++i)
+            exec(QStringLiteral("INSERT INTO LocaisDeAcesso (COD_LOCAL, Descricao, SolicitarSenha) "
+                                "VALUES (?, ?, ?)"),
+                { qint32(i + 1), nomes.at(i), false });
+    }
+    // Employee 1's passage at location 1, through terminal 3, at the start of
+    // today.
+    void inserirPassagemDeHoje()
+    {
+        inserirZarvo(conexao(), 3);
+        exec(QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, NumZarvo, "
+                            "DataHora, Ordem) VALUES (1, 1, 10, 3, ?, 1)"),
+            { QDateTime(QDate::currentDate(), QTime(0, 0)) });
+    }
+
+    // The access records read through the slow view (on PostgreSQL), each
+    // read first waiting `segundos` on the server.
+    void lerDevagar(int segundos)
+    {
+        for (const QString &sql : comandosLeituraLenta(segundos))
+            exec(sql);
+    }
+    // The statements of this database's sessions that wait in the slow view.
+    int leiturasDormindo()
+    {
+        const auto r = conexao().consultar(consultaLeiturasDormindo());
+        EXPECT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
+        return r.vazio() ? -1 : int(r.linhas().constFirst().constFirst().toLongLong());
     }
 
     QTemporaryDir pasta;

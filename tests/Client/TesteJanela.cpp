@@ -5,6 +5,8 @@
 #include <shared/modGlobal.h>
 #include <shared/modInternacional.h>
 
+#include <QImage>
+
 namespace teste {
 
 void TesteJanela::SetUp()
@@ -33,6 +35,13 @@ void TesteJanela::digitar(QLineEdit *campo, const QString &texto)
     campo->selectAll();
     QTest::keyClick(campo, Qt::Key_Delete);
     QTest::keyClicks(campo, texto);
+}
+
+bool TesteJanela::gravarImagem(const QString &arquivo, const QSize &tamanho, const QColor &cor)
+{
+    QImage imagem(tamanho, QImage::Format_RGB32);
+    imagem.fill(cor);
+    return imagem.save(arquivo);
 }
 
 QStringList TesteJanela::linhas(const QTableWidget *grade)

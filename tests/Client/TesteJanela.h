@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QLineEdit>
+#include <QSize>
 #include <QTableWidget>
 #include <QTest>
 
@@ -37,6 +39,11 @@ protected:
     static QStringList linhas(const QTableWidget *grade);
     // A double click on a grid's row, as the operator gives it.
     static void duploClique(QTableWidget *grade, int linha);
+
+    // A picture file of one colour, as an operator's photo; false when it
+    // could not be written.
+    [[nodiscard]] static bool gravarImagem(
+        const QString &arquivo, const QSize &tamanho, const QColor &cor);
 
     QStringList mensagens() const { return roteiro->textos(); }
     static QString texto(qint32 id);

@@ -60,6 +60,39 @@ protected:
         DefinirDeslocamento(0);
         AmbienteTeste::TearDown();
     }
+
+    struct ListaDetalhada
+    {
+        QFileDialog *dialogo = nullptr;
+        QTreeView *arvore = nullptr;
+        QFileSystemModel *modelo = nullptr;
+        QModelIndex raiz;
+    };
+    // The file dialog open now, in its detail view, once it lists the
+    // folder's four files with their kinds and has laid its rows out (the
+    // columns take their widths then).
+    static void listarEmDetalhe(const QString &pasta, ListaDetalhada *lista)
+    {
+        auto *f = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(f, nullptr);
+        auto *arvore = f->findChild<QTreeView *>();
+        ASSERT_NE(arvore, nullptr);
+        auto *modelo = qobject_cast<QFileSystemModel *>(arvore->model());
+        ASSERT_NE(modelo, nullptr);
+        f->setViewMode(QFileDialog::Detail);
+        const QModelIndex raiz = modelo->index(pasta);
+        const auto listados = [&] {
+            if (modelo->rowCount(raiz) != 4)
+                return false;
+            for (int r = 0; r < 4; ++r)
+                if (modelo->type(modelo->index(r, 0, raiz)).isEmpty())
+                    return false;
+            return true;
+        };
+        EXPECT_TRUE(QTest::qWaitFor(listados));
+        QCoreApplication::processEvents();
+        *lista = { f, arvore, modelo, raiz };
+    }
 };
 
 // The words of the file dialogs and of a connection that lost its log, as
@@ -236,25 +269,9 @@ TEST_F(DialogosNoIdioma, TheDetailListIsWholeAndInTheLanguageAtOpeningSize)
         QStringList datas;
         QString somenteLeitura;
         QTimer::singleShot(0, qApp, [&] {
-            auto *f = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            ASSERT_NE(f, nullptr);
-            auto *arvore = f->findChild<QTreeView *>();
-            ASSERT_NE(arvore, nullptr);
-            auto *modelo = qobject_cast<QFileSystemModel *>(arvore->model());
-            ASSERT_NE(modelo, nullptr);
-            f->setViewMode(QFileDialog::Detail);
-            const QModelIndex raiz = modelo->index(dados.path());
-            const auto listados = [&] {
-                if (modelo->rowCount(raiz) != 4)
-                    return false;
-                for (int r = 0; r < 4; ++r)
-                    if (modelo->type(modelo->index(r, 0, raiz)).isEmpty())
-                        return false;
-                return true;
-            };
-            EXPECT_TRUE(QTest::qWaitFor(listados));
-            // The columns take their widths as the view lays its rows out.
-            QCoreApplication::processEvents();
+            ListaDetalhada lista;
+            ASSERT_NO_FATAL_FAILURE(listarEmDetalhe(dados.path(), &lista));
+            const auto &[f, arvore, modelo, raiz] = lista;
             const auto *colunas = dynamic_cast<const ColunasArquivos *>(
                 arvore->itemDelegateForColumn(ColunasArquivos::ColunaData));
             EXPECT_NE(colunas, nullptr);
@@ -334,24 +351,9 @@ TEST_F(DialogosNoIdioma, TheNamesAreWholeBesideLongKindsAtOpeningSize)
         int tipo = -1;
         int cabecalhoTipo = -1;
         QTimer::singleShot(0, qApp, [&] {
-            auto *f = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            ASSERT_NE(f, nullptr);
-            auto *arvore = f->findChild<QTreeView *>();
-            ASSERT_NE(arvore, nullptr);
-            auto *modelo = qobject_cast<QFileSystemModel *>(arvore->model());
-            ASSERT_NE(modelo, nullptr);
-            f->setViewMode(QFileDialog::Detail);
-            const QModelIndex raiz = modelo->index(dados.path());
-            const auto listados = [&] {
-                if (modelo->rowCount(raiz) != 4)
-                    return false;
-                for (int r = 0; r < 4; ++r)
-                    if (modelo->type(modelo->index(r, 0, raiz)).isEmpty())
-                        return false;
-                return true;
-            };
-            EXPECT_TRUE(QTest::qWaitFor(listados));
-            QCoreApplication::processEvents();
+            ListaDetalhada lista;
+            ASSERT_NO_FATAL_FAILURE(listarEmDetalhe(dados.path(), &lista));
+            const auto &[f, arvore, modelo, raiz] = lista;
             const auto &vista = static_cast<const QAbstractItemView &>(*arvore);
             QHeaderView *cabecalho = arvore->header();
             // Once the dialog has taken its width for the names.

@@ -2,7 +2,6 @@
 // PostgreSQL: the window answers meanwhile, Escape stops the run there (its
 // statement cancelled on the server), the dialog stays with the operator's
 // choices, and the next run goes through at once on the same sessions.
-#include "LeituraLenta.h"
 #include "TesteDialogoRelatorio.h"
 
 #include "PainelProcuraQt.h"
@@ -29,28 +28,11 @@ protected:
         TesteDialogoRelatorio::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        exec(QStringLiteral("INSERT INTO Empresas (COD_EMPRESA, Descricao) VALUES (1, 'Alfa')"));
-        exec(QStringLiteral("INSERT INTO Departamentos (COD_DEPARTAMENTO, COD_EMPRESA, Descricao) "
-                            "VALUES (10, 1, 'Vendas')"));
-        exec(QStringLiteral("INSERT INTO LocaisDeAcesso (COD_LOCAL, Descricao, SolicitarSenha) "
-                            "VALUES (1, 'Portaria', ?)"),
-            { false });
-        exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (1, 0)"));
-        exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, COD_DEPARTAMENTO) "
-                            "VALUES (1, 'Ana Souza', 10)"));
-        teste::inserirZarvo(conexao(), 3);
-        exec(QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, NumZarvo, "
-                            "DataHora, Ordem) VALUES (1, 1, 10, 3, ?, 1)"),
-            { QDateTime(QDate::currentDate(), QTime(0, 0)) });
-        for (const QString &sql : teste::comandosLeituraLenta(SegundosDeEspera))
-            exec(sql);
-    }
-
-    int leiturasDormindo()
-    {
-        const auto r = conexao().consultar(teste::consultaLeiturasDormindo());
-        EXPECT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
-        return r.vazio() ? -1 : int(r.linhas().constFirst().constFirst().toLongLong());
+        inserirAlfaVendas();
+        inserirLocais({ QStringLiteral("Portaria") });
+        inserirFuncionario(1, QStringLiteral("Ana Souza"));
+        inserirPassagemDeHoje();
+        lerDevagar(SegundosDeEspera);
     }
 };
 

@@ -4,16 +4,13 @@
 // question before the workbook is replaced comes to the front, the active
 // window; Escape (No) leaves the workbook and the file dialog as they were,
 // Enter on Yes replaces it.
-#include "TelaComGerenciador.h"
-#include "TesteDialogoRelatorio.h"
+#include "TesteDialogoNaTela.h"
 
 #include "RegistroJanelas.h"
 #include "frmSelRelatorioListaDeFuncionario.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
-#include <QLabel>
-#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -25,67 +22,16 @@ namespace {
 
 using platform::database::Motor;
 
-teste::TelaComGerenciador *g_tela = nullptr;
-QString g_semTela;
-
-class ExportarNaTela : public teste::TesteDialogoRelatorio
+class ExportarNaTela : public teste::TesteDialogoNaTela
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        // The display must be there before the application connects to it.
-        if (!g_tela && g_semTela.isEmpty()) {
-            g_tela = new teste::TelaComGerenciador;
-            if (g_tela->iniciar(&g_semTela)) {
-                qputenv("QT_QPA_PLATFORM", "xcb");
-            } else {
-                delete g_tela;
-                g_tela = nullptr;
-            }
-        }
-        TesteDialogoRelatorio::SetUpTestSuite();
-    }
-    static void TearDownTestSuite()
-    {
-        delete g_tela;
-        g_tela = nullptr;
-    }
-
     void SetUp() override
     {
-        if (!g_tela || QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "no display with a window manager: " << g_semTela.toStdString();
-        TesteDialogoRelatorio::SetUp();
+        TesteDialogoNaTela::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        exec(QStringLiteral("INSERT INTO Empresas (COD_EMPRESA, Descricao) VALUES (1, 'Alfa')"));
-        exec(QStringLiteral("INSERT INTO Departamentos (COD_DEPARTAMENTO, COD_EMPRESA, Descricao) "
-                            "VALUES (10, 1, 'Vendas')"));
-        exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (1, 0)"));
-        exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, COD_DEPARTAMENTO, "
-                            "Bloqueado) VALUES (1, 'Ana Souza', 10, ?)"),
-            { true });
-        principal = std::make_unique<QMainWindow>();
-        principal->setWindowTitle(QStringLiteral("Portaris"));
-        principal->setCentralWidget(new QLabel(QStringLiteral("Portaris"), principal.get()));
-        principal->resize(1000, 700);
-        principal->show();
-        principal->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ativa(principal.get()); }, 10000));
-    }
-
-    void TearDown() override
-    {
-        principal.reset();
-        if (g_tela)
-            TesteDialogoRelatorio::TearDown();
-    }
-
-    // The window in front for the manager and for the program alike.
-    static bool ativa(QWidget *janela)
-    {
-        return janela && g_tela->janelaAtiva() == janela->winId()
-            && QApplication::activeWindow() == janela;
+        inserirAlfaVendas();
+        inserirFuncionario(1, QStringLiteral("Ana Souza"), true);
     }
 
     // The window the program shows modally now, once the manager has made
@@ -101,8 +47,6 @@ protected:
             10000);
         return veio ? j : nullptr;
     }
-
-    std::unique_ptr<QMainWindow> principal;
 };
 
 // The operator's workbook typed as the export's file: the question is the

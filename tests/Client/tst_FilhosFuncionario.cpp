@@ -6,7 +6,7 @@
 #include "CaixaRoteiro.h"
 #include "CampoNumeroCartao.h"
 #include "TesteCadastroFuncionarios.h"
-#include "TesteJanelaCadastro.h"
+#include "TesteJanelaFuncionarios.h"
 
 #include "AbaCartoesProvisorios.h"
 #include "AbaExcecoesPerfil.h"
@@ -688,7 +688,7 @@ INSTANTIATE_TEST_SUITE_P(Motores, FilhosBanco,
     testing::Values(teste::Motor::SQLite, teste::Motor::PostgreSQL), teste::nomeDoMotor);
 
 // The tab offscreen, as the operator sees it and works it.
-class AbaExcecoes : public teste::TesteJanelaCadastro<frmCadFuncionarios>
+class AbaExcecoes : public teste::TesteJanelaFuncionarios
 {
 protected:
     // Ana (57), stored in a department with a time zone and a profile, as
@@ -713,9 +713,7 @@ protected:
     void fotoDeArquivo(frmCadFuncionarios &j, const QTemporaryDir &pasta)
     {
         const QString retrato = pasta.filePath(QStringLiteral("retrato.png"));
-        QImage imagem(40, 30, QImage::Format_RGB32);
-        imagem.fill(Qt::blue);
-        ASSERT_TRUE(imagem.save(retrato));
+        ASSERT_TRUE(gravarImagem(retrato, QSize(40, 30), Qt::blue));
         j.tabPrincipal->setCurrentIndex(CadastroFuncionarios::AbaFotos);
         QTimer::singleShot(0, qApp, [retrato] {
             if (auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
@@ -935,9 +933,7 @@ TEST_P(AbaExcecoes, APhotoCapturedThroughTheCameraJoinsTheStrip)
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
     const QString retrato = pasta.filePath(QStringLiteral("retrato.png"));
-    QImage imagem(40, 30, QImage::Format_RGB32);
-    imagem.fill(Qt::blue);
-    ASSERT_TRUE(imagem.save(retrato));
+    ASSERT_TRUE(gravarImagem(retrato, QSize(40, 30), Qt::blue));
 
     auto j = abrir(QStringLiteral("frmCadFuncionarios"));
     ASSERT_TRUE(j);
@@ -1021,15 +1017,8 @@ TEST_P(AbaExcecoes, ANewEmployeesPhotoOfASaveThatFailedIsStoredUnderHisCode)
     ana();
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
-    auto j = abrir(QStringLiteral("frmCadFuncionarios"));
+    auto j = novoFuncionario();
     ASSERT_TRUE(j);
-    clicar(*j, Ferramenta::Novo);
-    digitar(j->txtNome, QStringLiteral("Bia"));
-    j->cboEmpresa->setCurrentIndex(0);
-    emit j->cboEmpresa->activated(0);
-    j->cboDepartamento->setCurrentIndex(0);
-    j->cboZonaPerfil->setCurrentIndex(0);
-    j->cboPerfil->setCurrentIndex(0);
     fotoDeArquivo(*j, pasta);
     recusarFilas(*j, true);
     clicar(*j, Ferramenta::Salvar);

@@ -950,9 +950,7 @@ TEST_P(JanelasVisitantes, APhotoOfASaveThatFailedIsStoredByTheNextSave)
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
     const QString arquivo = pasta.filePath(QStringLiteral("gil.png"));
-    QImage imagem(80, 60, QImage::Format_RGB32);
-    imagem.fill(Qt::blue);
-    ASSERT_TRUE(imagem.save(arquivo));
+    ASSERT_TRUE(gravarImagem(arquivo, QSize(80, 60), Qt::blue));
     const qint32 gil = visitante(QStringLiteral("Gil"));
     auto j = existente(gil);
     clicar(j->cmdEditarDados);
@@ -1000,9 +998,7 @@ TEST_P(JanelasVisitantes, ASaveOrDeleteOverAnotherStationsChangeIsRefused)
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
     const QString arquivo = pasta.filePath(QStringLiteral("foto.png"));
-    QImage imagem(40, 30, QImage::Format_RGB32);
-    imagem.fill(Qt::green);
-    ASSERT_TRUE(imagem.save(arquivo));
+    ASSERT_TRUE(gravarImagem(arquivo, QSize(40, 30), Qt::green));
     const QDate dia(2026, 3, 20);
     struct Caso
     {
@@ -1310,9 +1306,7 @@ TEST_P(JanelasVisitantes, PhotosComeFromTheCameraAndFromFilesAndScrollInTheStrip
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
     const QString arquivo = pasta.filePath(QStringLiteral("retrato.png"));
-    QImage imagem(80, 40, QImage::Format_RGB32);
-    imagem.fill(Qt::red);
-    ASSERT_TRUE(imagem.save(arquivo));
+    ASSERT_TRUE(gravarImagem(arquivo, QSize(80, 40), Qt::red));
     auto j = janela();
     j->FabricaCamera = [arquivo] {
         return std::make_unique<Cam>([] { return true; },

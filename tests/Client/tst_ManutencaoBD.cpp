@@ -68,6 +68,8 @@ protected:
         TesteCliente::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
+        // Long after the tickets below: their releases' identities are old.
+        contexto->DefinirRelogio([this] { return m_agora; });
         for (quint8 n : { 1, 2 }) {
             QVariantMap z = zarvoPadrao(n);
             z.insert(QStringLiteral("UsaBiometria"), true);
@@ -91,6 +93,8 @@ protected:
             { QStringLiteral("%1").arg(++m_liberacoes, 32, 10, QLatin1Char('0')), quando });
     }
     int m_liberacoes = 0;
+    // The policy's clock: the purge's moment.
+    QDateTime m_agora = dh(2027, 6, 1, 10);
     void visitante(
         int cod, QList<std::pair<QDateTime, QDateTime>> visitas, const QStringList &cartoes = {})
     {
@@ -138,6 +142,48 @@ TEST_P(ManutencaoBDTeste, AOneDayPeriodTakesTheWholeDayOfEventsAndTickets)
                   { QStringLiteral("DEL Bilhetes:Sim ,Eventos:Não ,Visitantes:Não De: 01/12/2026 "
                                    "até: 01/12/2026") }),
         1);
+}
+
+// A monitor's journal may still hold a release whose row was stored (its
+// settlement lost): at its next start it looks the release up by its
+// identity, and would store the passage again, into the emptied period, if
+// the identity were gone. The purge keeps the identities of the releases of
+// the last kDiasIdentidadesGuardadas days, inside its period too; older ones
+// go with their rows.
+TEST_P(ManutencaoBDTeste, TheIdentitiesOfRecentReleasesOutliveThePurgeOfTheirRows)
+{
+    m_agora = dh(2026, 12, 12, 10);
+    const QDateTime limite = m_agora.addDays(-ManutencaoBD::kDiasIdentidadesGuardadas);
+    struct Caso
+    {
+        const char *nome;
+        QDateTime quando;
+        bool noPeriodo;
+        bool identidadeFica;
+    };
+    const Caso casos[] = {
+        { "a passage of this morning", dh(2026, 12, 12, 8), true, true },
+        { "a passage at the reach's first second", limite, true, true },
+        { "a passage a second older than the reach", limite.addSecs(-1), true, false },
+        { "a passage of a year ago", dh(2025, 12, 12, 8), true, false },
+        { "an old passage before the period", dh(2025, 1, 1, 8), false, true },
+    };
+    for (const Caso &c : casos)
+        bilhete(c.quando);
+    const auto r = ManutencaoBD::Excluir(
+        *contexto, escolha(false, true, false, QDate(2025, 6, 1), QDate(2026, 12, 12)));
+    ASSERT_TRUE(r.erro.ok()) << r.erro.mensagem.toStdString();
+    EXPECT_EQ(r.bilhetes, 4);
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE DataHora = ?"),
+                      { c.quando }),
+            c.noPeriodo ? 0 : 1);
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM LiberacoesGravadas WHERE DataHora "
+                                        "= ?"),
+                      { c.quando }),
+            c.identidadeFica ? 1 : 0);
+    }
 }
 
 TEST_P(ManutencaoBDTeste, AnAuditEntryThatCannotBeWrittenStopsThePurge)

@@ -7,9 +7,7 @@
 // PORTARIS_CAPTURAS set, each preview in front is saved there as a picture
 // of the whole screen.
 #include "AmbienteCracha.h"
-#include "LeituraLenta.h"
-#include "TelaComGerenciador.h"
-#include "TesteDialogoRelatorio.h"
+#include "TesteDialogoNaTela.h"
 
 #include "JanelaLocais.h"
 #include "JanelasAFrente.h"
@@ -24,8 +22,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QInputDialog>
-#include <QLabel>
-#include <QMainWindow>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
@@ -42,22 +38,6 @@ namespace {
 
 using platform::database::Motor;
 
-teste::TelaComGerenciador *g_tela = nullptr;
-QString g_semTela;
-
-// The display goes after the last suite: the application stays connected
-// to it from one suite to the next.
-class FimDaTela : public ::testing::Environment
-{
-public:
-    void TearDown() override
-    {
-        delete g_tela;
-        g_tela = nullptr;
-    }
-};
-[[maybe_unused]] const auto *const g_fimDaTela = ::testing::AddGlobalTestEnvironment(new FimDaTela);
-
 // What a window manager does that gives the focus back to the window under
 // a dialog when the dialog goes (openbox gives it to the window focused
 // last, most often the preview): the main window made the active one, once
@@ -65,8 +45,10 @@ public:
 class FocoDevolvidoAoPrincipal : public QObject
 {
 public:
-    FocoDevolvidoAoPrincipal(QWidget &dialogo, QWidget &principal)
+    FocoDevolvidoAoPrincipal(
+        QWidget &dialogo, QWidget &principal, const teste::TelaComGerenciador &tela)
         : m_principal(principal)
+        , m_tela(tela)
     {
         dialogo.installEventFilter(this);
     }
@@ -83,79 +65,33 @@ protected:
             xcb_flush(c);
             std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
         }
-        g_tela->ativarPeloGerenciador(std::uint32_t(m_principal.winId()));
+        m_tela.ativarPeloGerenciador(std::uint32_t(m_principal.winId()));
         return false;
     }
 
 private:
     QWidget &m_principal;
+    const teste::TelaComGerenciador &m_tela;
     bool m_feito = false;
 };
 
-class PreviaAFrente : public teste::TesteDialogoRelatorio
+class PreviaAFrente : public teste::TesteDialogoNaTela
 {
 protected:
     static void SetUpTestSuite()
     {
-        // The display must be there before the application connects to it.
-        if (!g_tela && g_semTela.isEmpty()) {
-            g_tela = new teste::TelaComGerenciador;
-            if (g_tela->iniciar(&g_semTela)) {
-                qputenv("QT_QPA_PLATFORM", "xcb");
-            } else {
-                delete g_tela;
-                g_tela = nullptr;
-            }
-        }
-        TesteDialogoRelatorio::SetUpTestSuite();
+        TesteDialogoNaTela::SetUpTestSuite();
         JanelasAFrente::Instalar();
     }
     void SetUp() override
     {
-        if (!g_tela || QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "no display with a window manager: " << g_semTela.toStdString();
-        TesteDialogoRelatorio::SetUp();
+        TesteDialogoNaTela::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        teste::inserirZarvo(conexao(), 3);
-        exec(QStringLiteral("INSERT INTO LocaisDeAcesso (COD_LOCAL, Descricao, SolicitarSenha) "
-                            "VALUES (1, 'Portaria', ?), (2, 'Garagem', ?)"),
-            { false, false });
-        exec(QStringLiteral("INSERT INTO Empresas (COD_EMPRESA, Descricao) VALUES (1, 'Alfa')"));
-        exec(QStringLiteral("INSERT INTO Departamentos (COD_DEPARTAMENTO, COD_EMPRESA, Descricao) "
-                            "VALUES (10, 1, 'Vendas')"));
-        exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (1, 0)"));
-        exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, COD_DEPARTAMENTO) "
-                            "VALUES (1, 'Ana Souza', 10)"));
-        exec(QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, NumZarvo, "
-                            "DataHora, Ordem) VALUES (1, 1, 10, 3, ?, 1)"),
-            { QDateTime(QDate::currentDate(), QTime(0, 0)) });
-        principal = std::make_unique<QMainWindow>();
-        principal->setWindowTitle(QStringLiteral("Portaris"));
-        principal->setCentralWidget(new QLabel(QStringLiteral("Portaris"), principal.get()));
-        principal->resize(1000, 700);
-        principal->show();
-        principal->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ativa(principal.get()); }, 10000));
-    }
-
-    void TearDown() override
-    {
-        if (principal) {
-            // The previews go with the main window, as in the program.
-            for (PreviaRelatorio *p : previas())
-                delete p;
-            principal.reset();
-        }
-        if (g_tela)
-            TesteDialogoRelatorio::TearDown();
-    }
-
-    // The window in front for the manager and for the program alike.
-    static bool ativa(QWidget *janela)
-    {
-        return janela && g_tela->janelaAtiva() == janela->winId()
-            && QApplication::activeWindow() == janela;
+        inserirLocais({ QStringLiteral("Portaria"), QStringLiteral("Garagem") });
+        inserirAlfaVendas();
+        inserirFuncionario(1, QStringLiteral("Ana Souza"));
+        inserirPassagemDeHoje();
     }
 
     // The dialog as the menu opens it over the main window: modal, until it
@@ -197,13 +133,11 @@ protected:
         for (int i = 0; i < 3; ++i) {
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
-            g_tela->sincronizar();
+            tela().sincronizar();
         }
         QGuiApplication::primaryScreen()->grabWindow(0).save(
             QDir(capturas).filePath(nome + QStringLiteral(".png")));
     }
-
-    std::unique_ptr<QMainWindow> principal;
 };
 
 // OK on each dialog: the preview is the active window once it has gone,
@@ -244,14 +178,14 @@ TEST_P(PreviaAFrente, ThePreviewIsInFrontAndActiveAfterTheDialogsOk)
             executarDialogo(QLatin1String(c.janela), [&](QDialog &d) {
                 std::unique_ptr<FocoDevolvidoAoPrincipal> gerenciador;
                 if (devolvido)
-                    gerenciador = std::make_unique<FocoDevolvidoAoPrincipal>(d, *principal);
+                    gerenciador = std::make_unique<FocoDevolvidoAoPrincipal>(d, *principal, tela());
                 c.escolher(d);
             });
             EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(u'|').toStdString();
             ASSERT_EQ(previasAbertas(), 1);
             PreviaRelatorio *previa = previas().first();
             EXPECT_TRUE(QTest::qWaitFor([&] { return ativa(previa); }, 10000))
-                << "active: " << g_tela->janelaAtiva() << ", the preview: " << previa->winId()
+                << "active: " << tela().janelaAtiva() << ", the preview: " << previa->winId()
                 << ", the main window: " << principal->winId();
             EXPECT_TRUE(previa->Concluida());
             capturar(QStringLiteral("previa-%1").arg(QLatin1String(c.janela)));
@@ -282,7 +216,7 @@ TEST_P(PreviaAFrente, ThePreviewOfADialogThatIsNotModalIsInFrontToo)
     ASSERT_EQ(previasAbertas(), 1);
     PreviaRelatorio *previa = previas().first();
     EXPECT_TRUE(QTest::qWaitFor([&] { return ativa(previa); }, 10000))
-        << "active: " << g_tela->janelaAtiva() << ", the preview: " << previa->winId();
+        << "active: " << tela().janelaAtiva() << ", the preview: " << previa->winId();
     EXPECT_TRUE(!j || !j->isVisible());
     delete j.data();
 }
@@ -333,10 +267,10 @@ TEST_P(PreviaAFrente, ThePreviewsCloseButtonStopsALongRun)
                 return feito();
             };
             // Once the manager has it: before, it has no close button.
-            if (!esperar([&] { return !previa || g_tela->gerenciada(previa->winId()); }))
+            if (!esperar([&] { return !previa || tela().gerenciada(previa->winId()); }))
                 ADD_FAILURE() << "the manager did not take the preview";
             if (previa)
-                g_tela->fecharPeloGerenciador(std::uint32_t(previa->winId()));
+                tela().fecharPeloGerenciador(std::uint32_t(previa->winId()));
             if (!esperar([&] { return !previa || !previa->isVisible(); }))
                 ADD_FAILURE() << "the manager's close did not close the preview";
         });
@@ -382,7 +316,7 @@ TEST_P(PreviaAFrente, TheBadgePreviewIsInFrontAndActiveAfterTheQuestions)
         QStringLiteral("Vera Lúcia"), QStringLiteral("123"), QStringLiteral("Acme"),
         QStringLiteral("1234567890"), QStringLiteral("Ana"), 1, 1, QImage());
     modBarcode::RemoverFonteCodigoBarras();
-    EXPECT_TRUE(emFrente) << "active: " << g_tela->janelaAtiva()
+    EXPECT_TRUE(emFrente) << "active: " << tela().janelaAtiva()
                           << ", the badge's preview: " << cracha.winId()
                           << ", the main window: " << principal->winId();
     EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(u'|').toStdString();
@@ -401,15 +335,7 @@ protected:
         PreviaAFrente::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        for (const QString &sql : teste::comandosLeituraLenta(20))
-            exec(sql);
-    }
-
-    int leiturasDormindo()
-    {
-        const auto r = conexao().consultar(teste::consultaLeiturasDormindo());
-        EXPECT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
-        return r.vazio() ? -1 : int(r.linhas().constFirst().constFirst().toLongLong());
+        lerDevagar(20);
     }
 };
 
@@ -438,7 +364,7 @@ TEST_P(EsperaNaTela, AStopWhileTheServerPreparesTheFirstRowsLeavesTheDialogWithI
                 if (parada == Parada::Escape)
                     QTest::keyClick(d.windowHandle(), Qt::Key_Escape);
                 else
-                    g_tela->fecharPeloGerenciador(std::uint32_t(d.winId()));
+                    tela().fecharPeloGerenciador(std::uint32_t(d.winId()));
             });
             vigia.start(20);
             QTest::mouseClick(j.cmdOK, Qt::LeftButton);

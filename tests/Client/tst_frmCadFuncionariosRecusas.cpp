@@ -2,10 +2,9 @@
 // operator sees them: the message, the tab in front, the control holding
 // the focus, the controls still open for the correction; and a store the
 // database refuses.
-#include "TesteJanelaCadastro.h"
+#include "TesteJanelaFuncionarios.h"
 
 #include "CampoNumeroCartao.h"
-#include "frmCadFuncionarios.h"
 
 #include <QComboBox>
 #include <QTabWidget>
@@ -14,12 +13,12 @@
 
 namespace {
 
-class CadFuncionariosRecusas : public teste::TesteJanelaCadastro<frmCadFuncionarios>
+class CadFuncionariosRecusas : public teste::TesteJanelaFuncionarios
 {
 protected:
     void SetUp() override
     {
-        TesteJanelaCadastro::SetUp();
+        TesteJanelaFuncionarios::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         departamento = departamentoDeTeste(empresa);
@@ -34,22 +33,6 @@ protected:
         exec(QStringLiteral("INSERT INTO Cartoes (NUM_CARTAO, CodigoDeBarras, DarBaixa, Offline) "
                             "VALUES (?, ?, ?, ?)"),
             { QStringLiteral("700"), QStringLiteral("00700"), false, false });
-    }
-
-    // A new employee typed in the window with what every check wants.
-    std::unique_ptr<frmCadFuncionarios> novoFuncionario()
-    {
-        auto j = TesteJanelaCadastro::abrir(QStringLiteral("frmCadFuncionarios"));
-        if (!j)
-            return j;
-        clicar(*j, Ferramenta::Novo);
-        digitar(j->txtNome, QStringLiteral("Bia"));
-        j->cboEmpresa->setCurrentIndex(0);
-        emit j->cboEmpresa->activated(0);
-        j->cboDepartamento->setCurrentIndex(0);
-        j->cboZonaPerfil->setCurrentIndex(0);
-        j->cboPerfil->setCurrentIndex(0);
-        return j;
     }
 
     qint32 empresa = 0;

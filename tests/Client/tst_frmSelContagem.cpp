@@ -27,19 +27,12 @@ protected:
         TesteDialogoRelatorio::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        exec(QStringLiteral("INSERT INTO Empresas (COD_EMPRESA, Descricao) VALUES (1, 'Alfa')"));
+        inserirAlfaVendas();
         exec(QStringLiteral("INSERT INTO Departamentos (COD_DEPARTAMENTO, COD_EMPRESA, Descricao) "
-                            "VALUES (10, 1, 'Vendas'), (11, 1, 'Compras')"));
-        exec(QStringLiteral("INSERT INTO LocaisDeAcesso (COD_LOCAL, Descricao, SolicitarSenha) "
-                            "VALUES (1, 'Portaria', ?), (2, 'Garagem', ?)"),
-            { false, false });
-        exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (1, 0)"));
-        exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, COD_DEPARTAMENTO) "
-                            "VALUES (1, 'Ana Souza', 10)"));
-        teste::inserirZarvo(conexao(), 3);
-        exec(QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, NumZarvo, "
-                            "DataHora, Ordem) VALUES (1, 1, 10, 3, ?, 1)"),
-            { QDateTime(QDate::currentDate(), QTime(0, 0)) });
+                            "VALUES (11, 1, 'Compras')"));
+        inserirLocais({ QStringLiteral("Portaria"), QStringLiteral("Garagem") });
+        inserirFuncionario(1, QStringLiteral("Ana Souza"));
+        inserirPassagemDeHoje();
     }
 };
 

@@ -25,17 +25,9 @@ protected:
         TesteDialogoRelatorio::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        exec(QStringLiteral("INSERT INTO Empresas (COD_EMPRESA, Descricao) VALUES (1, 'Alfa')"));
-        exec(QStringLiteral("INSERT INTO Departamentos (COD_DEPARTAMENTO, COD_EMPRESA, Descricao) "
-                            "VALUES (10, 1, 'Vendas')"));
-        int cod = 0;
-        for (const char *nome : { "Ana Souza", "Bruno Souza" }) {
-            ++cod;
-            exec(QStringLiteral("INSERT INTO Pessoas (COD_PESSOA, Tipo) VALUES (?, 0)"), { cod });
-            exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, COD_DEPARTAMENTO) "
-                                "VALUES (?, ?, 10)"),
-                { cod, QString::fromUtf8(nome) });
-        }
+        inserirAlfaVendas();
+        inserirFuncionario(1, QStringLiteral("Ana Souza"));
+        inserirFuncionario(2, QStringLiteral("Bruno Souza"));
     }
 };
 

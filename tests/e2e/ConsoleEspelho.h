@@ -18,6 +18,12 @@ public:
         ConsoleGravada::Evento(evento, zarvo);
         m_janela.Evento(evento, zarvo);
     }
+    void EventoDaLiberacao(
+        EventosZarvo evento, CZarvo &zarvo, const PessoaDoEvento &pessoa) override
+    {
+        ConsoleGravada::EventoDaLiberacao(evento, zarvo, pessoa);
+        m_janela.EventoDaLiberacao(evento, zarvo, pessoa);
+    }
     void AcessoNegado(qint32 motivo, CZarvo &zarvo) override
     {
         ConsoleGravada::AcessoNegado(motivo, zarvo);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -1188,6 +1189,69 @@ TEST(BalancoSoak, ReadsDroppedAsTooOldAreTheCardsOlderThanTheirAge)
     EXPECT_EQ(c.outras, 0);
 }
 
+// A running monitor names two fates of a read its terminal kept while it
+// was not served by the read's stamp: put back behind a card read since
+// (then dropped as too old by the next word of one read at that terminal),
+// and judged again as of the person let through since (not released
+// again: that person passed). Each takes the card its stamp names, not the
+// newest before the word, and a word of the person let through since counts
+// whenever it comes.
+TEST(BalancoSoak, AKeptReadTheMonitorNamesByItsStampIsTheCardOfThatStamp)
+{
+    const QDateTime t0 = momentoZero();
+    const QByteArray rastro
+        = linhaRastro(20, "(EsperaCartao) (Zarvo: 1)", LinhasRastro::GuardadaAdiada(t0.addSecs(10)))
+        + linhaRastro(21, "(EsperaCartao) (Zarvo: 2)", LinhasRastro::LeiturasAntigasNaQueda(1, 5))
+        + linhaRastro(22, "(EsperaCartao) (Zarvo: 1)", LinhasRastro::LeiturasAntigasNaQueda(1, 5))
+        + linhaRastro(23, "(EsperaCartao) (Zarvo: 1)", LinhasRastro::LeiturasAntigasNaQueda(1, 5))
+        + linhaRastro(40, "(ValidaAcesso) (Zarvo: 1)",
+            LinhasRastro::GuardadaNaoLiberada(t0.addSecs(30), 1200));
+    const QList<BalancoSoak::LeiturasAntigas> palavras
+        = BalancoSoak::NomearAdiadas(BalancoSoak::LeiturasAntigasNaQuedaDoRastro(rastro), rastro);
+    ASSERT_EQ(palavras.size(), 3);
+    EXPECT_FALSE(palavras[0].carimbo.isValid()) << "another terminal's word";
+    EXPECT_EQ(palavras[1].carimbo, t0.addSecs(10)) << "the first word after it at its terminal";
+    EXPECT_FALSE(palavras[2].carimbo.isValid()) << "one word per read put back";
+    const QList<BalancoSoak::LeiturasAntigas> naoLiberadas
+        = BalancoSoak::LeiturasNaoLiberadasDoRastro(rastro);
+    ASSERT_EQ(naoLiberadas.size(), 1);
+    EXPECT_EQ(naoLiberadas[0].quando, t0.addSecs(40));
+    EXPECT_EQ(naoLiberadas[0].terminal, 1);
+    EXPECT_EQ(naoLiberadas[0].quantas, 1);
+    EXPECT_EQ(naoLiberadas[0].carimbo, t0.addSecs(30));
+
+    const auto &a = apresentado;
+    const QList<BalancoSoak::CartaoApresentado> cartoes = { a(1, "100008", 8), a(1, "100010", 10),
+        a(1, "100016", 16), a(1, "100030", 30), a(1, "100035", 35) };
+    const auto palavra = [&](qint64 s, std::optional<qint64> carimbo) {
+        return BalancoSoak::LeiturasAntigas { t0.addSecs(s), 1, 1, {},
+            carimbo ? t0.addSecs(*carimbo) : QDateTime() };
+    };
+    const struct
+    {
+        const char *nome;
+        BalancoSoak::LeiturasAntigas palavra;
+        const char *tomado; // the card the word accounts for
+    } casos[] = {
+        { "a word of one read, unnamed: the newest over 5 s before it", palavra(22, {}), "100016" },
+        { "named by the stamp of a read put back", palavra(22, 10), "100010" },
+        { "a stamp that no card presented is near: as unnamed", palavra(22, -200), "100016" },
+        { "a clock that lags by seconds: the card just after the stamp", palavra(22, 7), "100008" },
+        { "the person let through since: the card of its stamp", naoLiberadas[0], "100030" },
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const auto classes
+            = BalancoSoak::ClassificarSemDecisao(cartoes, {}, {}, {}, { caso.palavra }, 10000, {});
+        ASSERT_EQ(classes.count(1), 1u);
+        const BalancoSoak::ClassesSemDecisao &c = classes.at(1);
+        EXPECT_EQ(c.antigas, 1);
+        ASSERT_EQ(c.semClasse.size(), 4);
+        for (const BalancoSoak::CartaoApresentado &outro : c.semClasse)
+            EXPECT_NE(outro.cartao.toStdString(), caso.tomado);
+    }
+}
+
 // A terminal that went silent holds its access under way and the reads
 // queued behind it until its station ends, however long: they were queued
 // at the end, not dropped. Only a silence at the end does: a terminal the
@@ -1640,4 +1704,34 @@ TEST(BalancoSoak, EveryStoredPassageHasItsExportLineOnceWhateverTheFileRefused)
         const std::vector<std::string> erradas = linhasErradas(BalancoSoak::Final(contas));
         EXPECT_EQ(erradas.empty(), c.certa);
     }
+}
+
+TEST(BalancoSoak, AFullDiskEpisodeUnderTheFileSizeLimitMayGoUntold)
+{
+    const QDateTime t0 = QDateTime::fromString(QStringLiteral("2026-12-18T10:30:00"), Qt::ISODate);
+    const auto em = [&](int s) {
+        return t0.addSecs(s);
+    };
+    struct Caso
+    {
+        const char *nome;
+        QList<QDateTime> disco;
+        QDateTime inicioLimite, fimLimite;
+        qint64 esperado;
+    };
+    const Caso casos[] = {
+        { "no limit", { em(0), em(45) }, {}, {}, 0 },
+        { "the limit after the episode", { em(0), em(45) }, em(60), em(100), 0 },
+        { "the limit before the episode", { em(0), em(45) }, em(-100), em(-1), 0 },
+        { "the episode inside the limit", { em(0), em(45) }, em(-10), em(100), 1 },
+        { "the limit lifted during the episode", { em(0), em(45) }, em(-10), em(20), 1 },
+        { "the limit set during the episode", { em(0), em(45) }, em(30), em(70), 1 },
+        { "two episodes, the second under the limit", { em(0), em(45), em(120), em(165) }, em(120),
+            em(160), 1 },
+        { "an episode still running at the end", { em(0) }, em(30), {}, 1 },
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(BalancoSoak::EpisodiosSobLimite(c.disco, c.inicioLimite, c.fimLimite, em(600)),
+            c.esperado)
+            << c.nome;
 }

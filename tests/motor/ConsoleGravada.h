@@ -4,12 +4,14 @@
 // tests and for the tests of the work built on the engine.
 
 #include "motor/COLZarvo.h"
+#include "motor/LinhaEvento.h"
 #include "terminal/CZarvo.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class ConsoleGravada : public IConsoleZarvos
@@ -21,6 +23,8 @@ public:
         qint32 zarvo = 0;
         qint32 estado = 0; // the terminal's state when it was raised
         qint32 argumento = 0; // AcessoNegado's reason, the record type of event 28
+        // The person an event of a journaled release names (EventoDaLiberacao).
+        std::optional<PessoaDoEvento> daLiberacao;
     };
     struct LinhaEvento
     {
@@ -47,19 +51,27 @@ public:
 
     void Evento(EventosZarvo evento, CZarvo &zarvo) override
     {
-        eventos.push_back({ evento, zarvo.Configuracao().Numero, zarvo.EstadoAtual(), 0 });
+        eventos.push_back(
+            { evento, zarvo.Configuracao().Numero, zarvo.EstadoAtual(), 0, std::nullopt });
+        if (aoEvento)
+            aoEvento(evento, zarvo);
+    }
+    void EventoDaLiberacao(
+        EventosZarvo evento, CZarvo &zarvo, const PessoaDoEvento &pessoa) override
+    {
+        eventos.push_back({ evento, zarvo.Configuracao().Numero, zarvo.EstadoAtual(), 0, pessoa });
         if (aoEvento)
             aoEvento(evento, zarvo);
     }
     void AcessoNegado(qint32 motivo, CZarvo &zarvo) override
     {
         eventos.push_back({ EventosZarvo::AcessoNegado, zarvo.Configuracao().Numero,
-            zarvo.EstadoAtual(), motivo });
+            zarvo.EstadoAtual(), motivo, std::nullopt });
     }
     void GravaBilheteNegadoBloqueado(CZarvo &zarvo, quint8 tipoBilhete) override
     {
         eventos.push_back({ EventosZarvo::GravaBilheteNegadoBloqueado, zarvo.Configuracao().Numero,
-            zarvo.EstadoAtual(), tipoBilhete });
+            zarvo.EstadoAtual(), tipoBilhete, std::nullopt });
     }
     void GravarDebug(const QString &texto) override { debug << texto; }
     void SetaStatus(const QString &texto, bool timer) override

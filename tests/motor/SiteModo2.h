@@ -75,6 +75,19 @@ protected:
         const QString r = sim->controle(QStringLiteral("passages 1"));
         return r.startsWith(QLatin1String("OK ")) ? r.mid(3).toInt() : -1;
     }
+    // Ana's first card at reader 1 of the simulator's terminal 1: the engine
+    // lets her through and the terminal counts her passage.
+    void passarAnaNoTerminal()
+    {
+        ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+        ASSERT_TRUE(esperar(
+            [&] {
+                return gravadora.contar(EventosZarvo::AcessoLiberado, 1) == 1
+                    && passagensNoTerminal() == 1;
+            },
+            30000))
+            << rastro().toStdString();
+    }
     QString rastro() const { return gravadora.debug.join(QLatin1Char('\n')); }
     // The Eventos rows, for a failure's message.
     std::string eventosGravados()

@@ -112,6 +112,16 @@ protected:
             << gravadora.negados(1).size() << ", program ended " << gravadora.encerramentos << "\n"
             << rastro().toStdString();
     }
+    // The refusals at terminal 1 stored with the reason of a connection
+    // that was interrupted.
+    int recusasPorConexaoInterrompida()
+    {
+        const QString razao = modInternacional::CarregarTexto(2933);
+        return valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE nZarvo = 1 AND Tipo = ? "
+                                    "AND Observacao LIKE ?"),
+            { 12, QString(razao + QLatin1Char('%')) })
+            .toInt();
+    }
     // The status bar showed the text.
     bool statusDito(qint32 id) const
     {
@@ -198,15 +208,10 @@ TEST_P(ConexaoReaberta, ACardWhileTheDatabaseIsAwayIsRefusedWithItsReasonAndTheN
     EXPECT_TRUE(statusDito(2931));
     ASSERT_TRUE(respondido(2, 1));
     EXPECT_TRUE(esperar([&] { return passagensNoTerminal() == 2; }, 30000));
-    const QString razao = modInternacional::CarregarTexto(2933);
     ASSERT_TRUE(esperar(
         [&] {
             return ambiente->contexto->Gravador().Pendentes() == 0
-                && valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE nZarvo = 1 AND "
-                                        "Tipo = ? AND Observacao LIKE ?"),
-                       { 12, QString(razao + QLatin1Char('%')) })
-                       .toInt()
-                == 1;
+                && recusasPorConexaoInterrompida() == 1;
         },
         30000))
         << eventosGravados() << rastro().toStdString();
@@ -296,15 +301,10 @@ TEST_P(ConexaoReaberta, ACardWhileTheServerStopsAnsweringIsRefusedWithinItsBound
     seguir();
 
     ASSERT_TRUE(respondido(2, 1));
-    const QString razao = modInternacional::CarregarTexto(2933);
     ASSERT_TRUE(esperar(
         [&] {
             return ambiente->contexto->Gravador().Pendentes() == 0
-                && valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE nZarvo = 1 AND "
-                                        "Tipo = ? AND Observacao LIKE ?"),
-                       { 12, QString(razao + QLatin1Char('%')) })
-                       .toInt()
-                == 1
+                && recusasPorConexaoInterrompida() == 1
                 && valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"),
                        { Ana })
                        .toInt()

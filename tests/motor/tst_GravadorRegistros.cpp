@@ -10,6 +10,8 @@
 #include "EnlaceCortado.h"
 
 #include "ArquivosMonitor.h"
+#include "ContextoCliente.h"
+#include "ManutencaoBD.h"
 #include "comum/modGlobalTabelas.h"
 #include "motor/ArquivoAnexo.h"
 #include "motor/DiarioRegistros.h"
@@ -22,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <cerrno>
 #include <csignal>
@@ -88,6 +91,28 @@ protected:
         for (const QList<QVariant> &l : linhas.linhas())
             r.emplace_back(l.at(0).toInt(), l.at(1).toInt());
         return r;
+    }
+    int bilhetesDeAna()
+    {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
+            .toInt();
+    }
+    // Ana's card at reader 1 of the terminal, its steps run until it waits
+    // for the next card.
+    void passarAna(CZarvo &z)
+    {
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
+        percorrer(z);
+        ASSERT_EQ(z.EstadoAtual(), estEsperaCartao)
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    }
+    // The engine's alerts to the operator that start with the text.
+    int alertas(const QString &inicio) const
+    {
+        int n = 0;
+        for (const ConsoleGravada::LinhaEvento &l : gravadora.linhas)
+            n += l.tipo == IConsoleZarvos::AlertaDoMotor && l.texto.startsWith(inicio);
+        return n;
     }
 };
 
@@ -178,16 +203,6 @@ TEST_P(Diario, ADiskThatRefusesWritesIsNamedTheDoorIsServedAndThePassagesWaitFor
 {
     carregar(0, { { 1, porta() } });
     CZarvo &z = zarvo(1);
-    const auto passar = [&] {
-        ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
-        percorrer(z);
-        ASSERT_EQ(z.EstadoAtual(), estEsperaCartao)
-            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
-    };
-    const auto deAna = [&] {
-        return valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
-            .toInt();
-    };
     if (postgres()) {
         exec(QStringLiteral("SET default_transaction_read_only = on"));
     } else {
@@ -205,9 +220,9 @@ TEST_P(Diario, ADiskThatRefusesWritesIsNamedTheDoorIsServedAndThePassagesWaitFor
         ASSERT_EQ(erro.tipo, platform::database::TipoErro::DiscoCheio)
             << erro.mensagem.toStdString();
     }
-    passar();
-    passar();
-    EXPECT_EQ(deAna(), 0);
+    passarAna(z);
+    passarAna(z);
+    EXPECT_EQ(bilhetesDeAna(), 0);
     GravadorRegistros &gravador = ambiente->contexto->Gravador();
     EXPECT_GE(gravador.Pendentes(), 2);
     // In the run's language, as the window's own texts.
@@ -229,7 +244,7 @@ TEST_P(Diario, ADiskThatRefusesWritesIsNamedTheDoorIsServedAndThePassagesWaitFor
     ambiente->relogio->agoraTick += GravadorRegistros::IntervaloTentativasMs;
     colecao->Visitar();
     EXPECT_EQ(gravador.Pendentes(), 0);
-    EXPECT_EQ(deAna(), 2);
+    EXPECT_EQ(bilhetesDeAna(), 2);
     EXPECT_EQ(valor(QStringLiteral("SELECT MAX(Ordem) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
                   .toInt(),
         2);
@@ -248,22 +263,6 @@ TEST_P(Diario, APassageRefusedForAReasonThatDoesNotPassStaysInTheJournalUntilItI
     carregar(0, { { 1, porta() } });
     CZarvo &z = zarvo(1);
     GravadorRegistros &gravador = ambiente->contexto->Gravador();
-    const auto passar = [&] {
-        ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
-        percorrer(z);
-        ASSERT_EQ(z.EstadoAtual(), estEsperaCartao)
-            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
-    };
-    const auto deAna = [&] {
-        return valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
-            .toInt();
-    };
-    const auto alertas = [&](const QString &inicio) {
-        int n = 0;
-        for (const ConsoleGravada::LinhaEvento &l : gravadora.linhas)
-            n += l.tipo == IConsoleZarvos::AlertaDoMotor && l.texto.startsWith(inicio);
-        return n;
-    };
     const QString gatilho = postgres()
         ? QStringLiteral("CREATE TRIGGER recusa_Bilhetes_INSERT BEFORE INSERT ON Bilhetes FOR "
                          "EACH ROW EXECUTE FUNCTION recusa()")
@@ -290,12 +289,12 @@ TEST_P(Diario, APassageRefusedForAReasonThatDoesNotPassStaysInTheJournalUntilItI
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         gravadora.linhas.clear();
-        const int antes = deAna();
+        const int antes = bilhetesDeAna();
         const int logAntes = linhasLog(QStringLiteral("Cod_Pessoa_Bilhete = '1520'"));
         exec(c.quebrar);
         for (int i = 0; i < c.passagens; ++i)
-            passar();
-        EXPECT_EQ(deAna(), antes);
+            passarAna(z);
+        EXPECT_EQ(bilhetesDeAna(), antes);
         EXPECT_EQ(gravador.Pendentes(), c.passagens);
         // Tried again and refused again: still kept.
         for (int i = 0; i < 3; ++i) {
@@ -312,7 +311,7 @@ TEST_P(Diario, APassageRefusedForAReasonThatDoesNotPassStaysInTheJournalUntilItI
         ambiente->relogio->agoraTick += GravadorRegistros::IntervaloTentativasMs;
         colecao->Visitar();
         EXPECT_EQ(gravador.Pendentes(), 0);
-        EXPECT_EQ(deAna(), antes + c.passagens);
+        EXPECT_EQ(bilhetesDeAna(), antes + c.passagens);
         EXPECT_EQ(
             valor(QStringLiteral("SELECT MAX(Ordem) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
                 .toInt(),
@@ -320,7 +319,8 @@ TEST_P(Diario, APassageRefusedForAReasonThatDoesNotPassStaysInTheJournalUntilItI
         EXPECT_EQ(
             alertas(QStringLiteral("The passages and events kept at this station are stored")), 1);
     }
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM LiberacoesGravadas")).toInt(), deAna());
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT COUNT(*) FROM LiberacoesGravadas")).toInt(), bilhetesDeAna());
 }
 
 // A limit on the size of this process's files (ulimit -f, a service's
@@ -383,51 +383,39 @@ TEST_P(Diario, AJournalAtItsFileSizeLimitHoldsNoPassageFromTheDatabase)
     CZarvo &z = zarvo(1);
     for (modGlobal::TipoEvento &tipo : ambiente->contexto->TiposEventos)
         tipo.Gravar = true;
-    const auto deAna = [&] {
-        return valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
-            .toInt();
-    };
-    const auto avisos = [&](const QString &inicio) {
-        int n = 0;
-        for (const ConsoleGravada::LinhaEvento &l : gravadora.linhas)
-            n += l.tipo == IConsoleZarvos::AlertaDoMotor && l.texto.startsWith(inicio);
-        return n;
-    };
     constexpr int kPassagens = 40;
     {
         platform::database::Conexao escritorio;
         ASSERT_NO_FATAL_FAILURE(travar(escritorio, QStringLiteral("Bilhetes, Eventos")));
         for (int i = 0; i < kPassagens; ++i) {
             ambiente->relogio->dataHora = ambiente->relogio->dataHora.addSecs(3);
-            ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
-            percorrer(z);
-            ASSERT_EQ(z.EstadoAtual(), estEsperaCartao)
-                << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+            ASSERT_NO_FATAL_FAILURE(passarAna(z));
         }
-        EXPECT_EQ(deAna(), 0);
+        EXPECT_EQ(bilhetesDeAna(), 0);
         EXPECT_GE(gravador.Pendentes(), kPassagens);
         // Stopped now, the rows in memory only are lost, and counted.
         EXPECT_GT(gravador.GuardarAntesDoFim(300), 0);
         ASSERT_TRUE(escritorio.executar(QStringLiteral("ROLLBACK")).ok());
     }
-    EXPECT_EQ(avisos(QStringLiteral("Journal not written at this station (")), 1);
+    EXPECT_EQ(alertas(QStringLiteral("Journal not written at this station (")), 1);
     int doLimite = 0;
     for (const ConsoleGravada::LinhaEvento &l : gravadora.linhas)
         doLimite += l.texto.contains(
             QStringLiteral("size limit this program runs under (%1 bytes").arg(limite));
     EXPECT_GE(doLimite, 1);
-    EXPECT_EQ(avisos(QStringLiteral("Disk full at this station")), 0);
+    EXPECT_EQ(alertas(QStringLiteral("Disk full at this station")), 0);
     if (limite < ArquivoAnexo::Reserva) {
-        EXPECT_GE(avisos(QStringLiteral("Journal without its reserved room at this station (")), 1);
+        EXPECT_GE(
+            alertas(QStringLiteral("Journal without its reserved room at this station (")), 1);
     }
     for (int i = 0; i < 50 && gravador.Pendentes() > 0; ++i) {
         ambiente->relogio->agoraTick += GravadorRegistros::IntervaloTentativasMs;
         colecao->Visitar();
     }
     EXPECT_EQ(gravador.Pendentes(), 0);
-    EXPECT_EQ(deAna(), kPassagens);
+    EXPECT_EQ(bilhetesDeAna(), kPassagens);
     EXPECT_EQ(gravador.GuardarAntesDoFim(300), 0);
-    EXPECT_EQ(avisos(QStringLiteral("Journal not written at this station: cleared")), 1);
+    EXPECT_EQ(alertas(QStringLiteral("Journal not written at this station: cleared")), 1);
 }
 
 // Another station (an office PC's long save) held the tables a while; once
@@ -761,10 +749,6 @@ TEST_P(Diario, AStepTriedAgainAfterItsRowFindsTheRowByItsReleaseCommittedOrKept)
     carregar(0, { { 1, porta() } });
     CZarvo &z = zarvo(1);
     GravadorRegistros &gravador = ambiente->contexto->Gravador();
-    const auto deAna = [&] {
-        return valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
-            .toInt();
-    };
     for (const bool guardada : { false, true }) {
         SCOPED_TRACE(guardada ? "kept in the journal" : "committed");
         exec(QStringLiteral("DELETE FROM Bilhetes"));
@@ -773,12 +757,9 @@ TEST_P(Diario, AStepTriedAgainAfterItsRowFindsTheRowByItsReleaseCommittedOrKept)
         if (guardada) {
             ASSERT_NO_FATAL_FAILURE(travar(escritorio, QStringLiteral("Bilhetes, Eventos")));
         }
-        ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
-        percorrer(z);
-        ASSERT_EQ(z.EstadoAtual(), estEsperaCartao)
-            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        ASSERT_NO_FATAL_FAILURE(passarAna(z));
         ASSERT_FALSE(gravador.IdentidadeDoAcesso(1).isEmpty());
-        ASSERT_EQ(deAna() + gravador.Pendentes(), 1);
+        ASSERT_EQ(bilhetesDeAna() + gravador.Pendentes(), 1);
 
         const modBilhetes::ResultadoBilhete r = gravador.GravarBilhete(z);
         EXPECT_TRUE(r.repetido);
@@ -791,7 +772,7 @@ TEST_P(Diario, AStepTriedAgainAfterItsRowFindsTheRowByItsReleaseCommittedOrKept)
             (void)gravador.Escoar();
             EXPECT_EQ(gravador.Pendentes(), 0);
         }
-        EXPECT_EQ(deAna(), 1);
+        EXPECT_EQ(bilhetesDeAna(), 1);
         EXPECT_EQ(
             valor(QStringLiteral("SELECT MAX(Ordem) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
                 .toInt(),
@@ -863,6 +844,94 @@ TEST_P(Diario, AStoredRowWhoseJournalTakesNeitherItsMarkNorARewriteIsStoredOnce)
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
                   .toInt(),
         1);
+}
+
+// A passage stored while a journal still holds it: the settlement of its
+// release never reached the journal of releases (killed between the row's
+// commit and the mark), or its kept row's write was committed and its answer
+// lost. The next day the operator purges that day's tickets at the
+// administration program, and then the monitor starts again: each is found
+// stored by its release's identity, and nothing is put back into the emptied
+// day.
+TEST_P(Diario, APassageAJournalStillHoldsIsNotPutBackIntoAPurgedDay)
+{
+    inserirZarvo(1, porta());
+    const QDateTime t0(QDate(2026, 12, 14), QTime(8, 0, 1));
+    struct Caso
+    {
+        const char *nome;
+        bool liberacao; // held by the journal of releases, else by the records' journal
+        bool procurar; // the kept row is looked for before it is stored
+    };
+    const auto deAna = [&] {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
+            .toInt();
+    };
+    for (const Caso &c : { Caso { "the release's settlement lost", true, false },
+             Caso { "the kept row's answer lost, looked for first", false, true },
+             Caso { "the kept row's answer lost, stored by its release", false, false } }) {
+        SCOPED_TRACE(c.nome);
+        const QString identidade = QUuid::createUuid().toString(QUuid::Id128);
+        GravadorRegistros &gravador = ambiente->contexto->Gravador();
+        if (c.liberacao) {
+            DiarioLiberacoes anterior(gravador.ArquivoLiberacoes());
+            ASSERT_TRUE(anterior.carregar());
+            DiarioLiberacoes::Liberacao l;
+            l.identidade = identidade;
+            l.numZarvo = 1;
+            l.leitor = 1;
+            l.porta = 1;
+            l.cartao = QStringLiteral("1001");
+            l.momento = t0;
+            l.janelaMs = 3000;
+            l.codPessoa = Ana;
+            l.local = A1;
+            l.tipoBilhete = modBilhetes::TipoEntrada;
+            l.semSensor = true;
+            l.momentoBilhete = t0;
+            const qint64 numero = anterior.registrar(l);
+            ASSERT_FALSE(anterior.linhaRecusada()) << anterior.erro().toStdString();
+            ASSERT_TRUE(
+                anterior.marcarResposta(numero, DiarioLiberacoes::Liberacao::Resposta::Confirmada));
+        } else {
+            DiarioRegistros anterior(gravador.ArquivoDiario());
+            ASSERT_TRUE(anterior.carregar());
+            Registro r = bilhete(Ana, modBilhetes::TipoEntrada, t0);
+            r.local = A1;
+            r.liberacao = identidade;
+            r.procurar = c.procurar;
+            ASSERT_TRUE(anterior.acrescentar(r)) << anterior.erro().toStdString();
+        }
+        // The row as the run stored it, its release's identity with it.
+        modBilhetes::LinhaBilhete linha;
+        linha.codPessoa = Ana;
+        linha.local = A1;
+        linha.tipo = modBilhetes::TipoEntrada;
+        linha.numZarvo = 1;
+        linha.dataHora = t0;
+        linha.liberacao = identidade;
+        const modBilhetes::ResultadoBilhete gravado = modBilhetes::Inserir(conexao(), linha);
+        ASSERT_TRUE(gravado.gravado) << gravado.erro.mensagem.toStdString();
+
+        ContextoCliente cliente(conexao());
+        cliente.DefinirRelogio([&] { return t0.addDays(1); });
+        ManutencaoBD::Escolha dia;
+        dia.bilhetes = true;
+        dia.inicio = dia.fim = t0.date();
+        const ManutencaoBD::Resultado purga = ManutencaoBD::Excluir(cliente, dia);
+        ASSERT_TRUE(purga.erro.ok()) << purga.erro.mensagem.toStdString();
+        EXPECT_EQ(purga.bilhetes, 1);
+        ASSERT_EQ(deAna(), 0);
+
+        GravadorRegistros seguinte(*ambiente->contexto);
+        seguinte.CarregarLiberacoes();
+        ambiente->relogio->agoraTick += GravadorRegistros::IntervaloTentativasMs;
+        const GravadorRegistros::Escoamento e = seguinte.Escoar();
+        EXPECT_TRUE(e.erro.ok()) << e.erro.mensagem.toStdString();
+        EXPECT_EQ(seguinte.Pendentes(), 0);
+        EXPECT_TRUE(seguinte.LiberacoesAbertas().empty());
+        EXPECT_EQ(deAna(), 0) << "put back into the purged day";
+    }
 }
 
 PORTARIS_AMBOS_MOTORES(Diario);

@@ -305,14 +305,7 @@ TEST_P(InicioSobBloqueio, ACardReadThatWaitedItsTurnBehindADoorIsDecided)
         }
         esperaCartao(t);
     });
-    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
-    ASSERT_TRUE(esperar(
-        [&] {
-            return gravadora.contar(EventosZarvo::AcessoLiberado, 1) == 1
-                && passagensNoTerminal() == 1;
-        },
-        30000))
-        << rastro().toStdString();
+    ASSERT_NO_FATAL_FAILURE(passarAnaNoTerminal());
     EXPECT_TRUE(*atrasada);
     EXPECT_FALSE(rastro().contains(QStringLiteral("not decided"))) << rastro().toStdString();
 }

@@ -18,6 +18,7 @@
 #include "ContextoMonitor.h"
 #include "ProgramFolder.h"
 #include "motor/ArquivoAnexo.h"
+#include "motor/CargaTabelas.h"
 #include "motor/GravadorRegistros.h"
 #include "motor/ReaberturasPorta.h"
 #include "terminal/ComandosZarvo.h"
@@ -320,6 +321,24 @@ protected:
             n += linha.endsWith(fim) ? 1 : 0;
         return n;
     }
+    // The export file made anew, of that size, sparse (no room taken).
+    void exportacaoDeTamanho(qint64 tamanho)
+    {
+        QFile::remove(arquivoExportacao);
+        QFile f(arquivoExportacao);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(tamanho));
+    }
+    // Ana's card at reader 1 of the terminal, its door opened and closed as
+    // she passes.
+    void passarPelaPorta(CZarvo &z, quint8 numero)
+    {
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(numero, 1, QStringLiteral("1001"), 1));
+        ate(z, estEsperaAbrirPorta);
+        ASSERT_TRUE(ambiente->motor.porta(numero, 1, true));
+        ate(z, estEsperaFecharPorta);
+        ASSERT_TRUE(ambiente->motor.porta(numero, 1, false));
+    }
     // Long past the release's time: Ana's one passage at the terminal is
     // stored once, exported once, and its release settled.
     void umaPassagemExportadaDepoisDoPrazo(quint8 numero)
@@ -514,6 +533,116 @@ TEST_P(Liberacoes, AnOpeningWhoseRecordIsNotWrittenYetIsAPassageTheDecisionsSee)
                   .toInt(),
         vistas[0].local.toInt());
     EXPECT_TRUE(gravador().PassagensGuardadas(Ana).empty()) << "stored: the database's";
+}
+
+// One person's entry and exit through one door in one second: her entry's
+// row kept at the station (an office holds the passages' tables), her exit
+// read at the other side's reader while the door her entry opened still
+// stands open, so that it is released with its passage at once and its row
+// is written steps later. The decisions see both passages, each once, at
+// every point of the exit's road to its row (its row kept once written),
+// and take the exit for her last passage: at another door whose route
+// starts where the exit led she is let through.
+TEST_P(Liberacoes, AnEntryKeptAndAnExitOfTheSameSecondAreTwoPassagesTheDecisionsSee)
+{
+    const quint8 t1 = 1, t2 = 2;
+    // Her last passage tells where she may come from; the one stored
+    // before puts her at the doors' outer side.
+    exec(QStringLiteral("UPDATE Funcionarios SET IgnorarRota = ? WHERE COD_PESSOA = ?"),
+        { false, Ana });
+    QVariantMap duasMaos = portaComSensor();
+    duasMaos.insert(QStringLiteral("Leitor2Habilitado"), true);
+    duasMaos.insert(QStringLiteral("Leitor2Porta"), 1);
+    carregarSincronizado({ { t1, duasMaos }, { t2, portaComSensor() } });
+    exec(QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, NumZarvo, DataHora) "
+                        "VALUES (?, ?, ?, ?, ?)"),
+        { Ana, L1, 10, t1, ambiente->relogio->dataHora.addSecs(-3600) });
+    platform::database::Conexao escritorio;
+    ASSERT_NO_FATAL_FAILURE(trancarBanco(escritorio));
+    const auto vista = [&] {
+        QStringList r;
+        for (const DiarioRegistros::Registro &p : gravador().PassagensGuardadas(Ana))
+            r << p.liberacao;
+        return r;
+    };
+
+    // Her entry: the door opens at the start of a second and stays open;
+    // its row is kept.
+    CZarvo &z1 = zarvo(t1);
+    sincronizar(t1);
+    ASSERT_TRUE(ambiente->motor.apresentarCartao(t1, 1, QStringLiteral("1001"), 1));
+    ate(z1, estEsperaAbrirPorta);
+    avancar(1000 - ambiente->relogio->dataHora.time().msec());
+    ASSERT_TRUE(ambiente->motor.porta(t1, 1, true));
+    for (int i = 0; i < 20 && z1.EstadoAtual() != estEsperaFecharPorta; ++i) {
+        colecao->PassoDe(z1.EstadoAtual())(z1);
+        ambiente->motor.processarAgenda();
+    }
+    ASSERT_EQ(z1.EstadoAtual(), estEsperaFecharPorta);
+    ASSERT_EQ(gravador().Pendentes(), 1) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    const QStringList soAEntrada = vista();
+    ASSERT_EQ(soAEntrada.size(), 1);
+    const QString entrada = soAEntrada.front();
+    ASSERT_FALSE(entrada.isEmpty());
+
+    // Her exit in that second: wherever its road is, the decisions see the
+    // entry and the exit once each.
+    std::vector<GravadorRegistros::PontoPassagem> pontos;
+    gravador().DefinirPontoDeTeste([&](GravadorRegistros::PontoPassagem p) {
+        pontos.push_back(p);
+        const QStringList v = vista();
+        EXPECT_TRUE(v.size() == 2 && v[0] == entrada && !v[1].isEmpty() && v[1] != entrada)
+            << "at point " << int(p) << ": " << v.join(QLatin1Char(' ')).toStdString();
+    });
+    ASSERT_TRUE(ambiente->motor.apresentarCartao(t1, 2, QStringLiteral("1001"), 1));
+    const auto saidaLiberada = [&] {
+        const std::vector<GravadorRegistros::Liberacao> abertas = gravador().LiberacoesAbertas();
+        return std::any_of(abertas.begin(), abertas.end(),
+            [](const GravadorRegistros::Liberacao &l) { return l.portaAberta; });
+    };
+    for (int i = 0; i < 40 && !saidaLiberada(); ++i) {
+        colecao->PassoDe(z1.EstadoAtual())(z1);
+        ambiente->motor.processarAgenda();
+    }
+    ASSERT_TRUE(saidaLiberada()) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    const QStringList ambas = vista();
+    EXPECT_EQ(ambas.size(), 2) << ambas.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(ambas.value(0), entrada);
+    const QString saida = ambas.value(1);
+
+    // Her card at the other door, from the outer side, while the exit's
+    // row is still to be written.
+    CZarvo &z2 = zarvo(t2);
+    ASSERT_TRUE(ambiente->motor.apresentarCartao(t2, 1, QStringLiteral("1001"), 1));
+    for (int i = 0; i < 80 && gravadora.negados(t2).empty()
+         && gravadora.contar(EventosZarvo::AcessoLiberado, t2) == 0;
+         ++i)
+        passo(z2);
+    EXPECT_EQ(gravadora.contar(EventosZarvo::AcessoLiberado, t2), 1)
+        << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(gravadora.negados(t2).empty());
+
+    // The exit's row, kept too: its release no longer counts beside it.
+    for (int i = 0; i < 40 && gravador().Pendentes() < 2; ++i)
+        passo(z1);
+    gravador().DefinirPontoDeTeste({});
+    EXPECT_NE(std::find(pontos.begin(), pontos.end(), GravadorRegistros::PontoPassagem::Concluida),
+        pontos.end())
+        << "the exit's road went to its end";
+    EXPECT_EQ(vista().join(QLatin1Char(' ')).toStdString(),
+        QString(entrada + QLatin1Char(' ') + saida).toStdString());
+
+    ASSERT_TRUE(escritorio.executar(QStringLiteral("ROLLBACK")).ok());
+    ASSERT_TRUE(ambiente->motor.porta(t1, 1, false));
+    visitar(GravadorRegistros::MargemVencimentoMs + 6000);
+    EXPECT_EQ(gravador().Pendentes(), 0);
+    EXPECT_TRUE(vista().isEmpty()) << "stored: the database's";
+    EXPECT_EQ(bilhetesDeAna(t1), 3) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM LiberacoesGravadas WHERE Liberacao IN "
+                                   "(?, ?)"),
+                  { entrada, saida })
+                  .toInt(),
+        2);
 }
 
 // A door without a sensor never reports its opening: the run that released
@@ -1144,6 +1273,104 @@ TEST_P(Liberacoes, APassageStoredByItsAccessIsExportedOnceWhicheverRunEnds)
     }
 }
 
+// A turnstile's turn heard for a release of an earlier run is that
+// release's passage, and its event names that release's person: the Eventos
+// row of the turn (type 15) and the console's row carry Ana's name and the
+// location of her passage's row, whoever the terminal's reader holds as the
+// turn is read: nobody (the new run has served no card there), or Eva,
+// released and turned since, whose own turn names her. A journal an older
+// version wrote, without the person's name, has it read by her code.
+TEST_P(Liberacoes, TheTurnOfAnEarlierRunsReleaseNamesThatReleasesPerson)
+{
+    exec(QStringLiteral("UPDATE Configuracoes SET GravaEventos = ?"), { 0x3FFFFE });
+    ASSERT_TRUE(modGlobal::CarregarTiposEventos(*ambiente->contexto).ok);
+    struct Caso
+    {
+        const char *nome;
+        bool evaAntes; // Eva's card and turn at the new run before Ana's turn
+        bool diarioAntigo; // the journal's lines without the person's name
+    };
+    quint8 n = 0;
+    for (const Caso &c : { Caso { "the terminal serves nobody", false, false },
+             Caso { "the terminal serves Eva, turned since", true, false },
+             Caso { "an older journal, the terminal serves Eva", true, true },
+             Caso { "an older journal, the terminal serves nobody", false, true } }) {
+        SCOPED_TRACE(c.nome);
+        ++n;
+        colecao.reset();
+        exec(QStringLiteral("DELETE FROM Eventos"));
+        gravadora.eventos.clear();
+        // Minutes for the turn: the new run configures every terminal loaded
+        // so far, and Eva's card is decided and turned, within Ana's window.
+        QVariantMap configuracao = catraca();
+        configuracao.insert(QStringLiteral("TempoAcionamentoCatraca"), 240);
+        carregarSincronizado({ { n, configuracao } });
+        // Each round's rows alone, both last recorded on the turnstile's own
+        // side: their cards there go forward.
+        exec(QStringLiteral("DELETE FROM Bilhetes"));
+        for (const qint32 pessoa : { Ana, Eva })
+            exec(QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, NumZarvo, "
+                                "DataHora) VALUES (?, ?, ?, ?, ?)"),
+                { pessoa, L1, 10, n, ambiente->relogio->dataHora.addSecs(-3600) });
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(n, 1, QStringLiteral("1001"), 1));
+        ate(zarvo(n), estEsperaGiroCatraca);
+        encerrarExecucao();
+        if (c.diarioAntigo) {
+            QFile f(gravador().ArquivoLiberacoes());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            QByteArray linhas = f.readAll();
+            f.close();
+            ASSERT_TRUE(linhas.contains("\"nm\":\"Ana\","));
+            linhas.replace("\"nm\":\"Ana\",", "");
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(linhas), linhas.size());
+        }
+        ASSERT_NO_FATAL_FAILURE(novaExecucao(n, 0));
+        CZarvo &z = zarvo(n);
+        if (c.evaAntes) {
+            ASSERT_TRUE(ambiente->motor.apresentarCartao(n, 1, QStringLiteral("1005"), 1));
+            ate(z, estEsperaGiroCatraca);
+            ASSERT_TRUE(ambiente->motor.girar(n, true, 66));
+            ate(z, estEsperaCartao);
+        }
+        // Ana's turn, heard by the new run waiting for cards.
+        ASSERT_TRUE(ambiente->motor.girar(n, true, 66));
+        visitar(3000);
+        const QString rastro = gravadora.debug.join(QLatin1Char('\n'));
+        ASSERT_EQ(bilhetesDeAna(n), 2) << rastro.toStdString();
+        // Each turn's row: the name and the location of the passage's row
+        // of that person, in the order the turns were read.
+        // (An event's location of 0 or less is stored as none.)
+        const auto localDe = [&](qint32 pessoa) {
+            return std::max(0,
+                valor(QStringLiteral("SELECT COD_LOCAL FROM Bilhetes WHERE COD_PESSOA = ? AND "
+                                     "NumZarvo = ? ORDER BY DataHora DESC"),
+                    { pessoa, n })
+                    .toInt());
+        };
+        std::vector<std::pair<std::string, qint32>> esperados;
+        if (c.evaAntes)
+            esperados.emplace_back("Eva", localDe(Eva));
+        esperados.emplace_back("Ana", localDe(Ana));
+        std::vector<std::pair<std::string, qint32>> giros;
+        platform::database::Registros q = conexao().consultar(
+            QStringLiteral("SELECT Observacao, COD_LOCAL FROM Eventos WHERE Tipo = 15 AND "
+                           "nZarvo = ? ORDER BY Codigo"),
+            { n });
+        ASSERT_TRUE(q.ok()) << q.erro().mensagem.toStdString();
+        for (q.primeiro(); !q.eof(); q.proximo())
+            giros.emplace_back(q.valor(0).toString().toStdString(), q.valor(1).toInt());
+        EXPECT_EQ(giros, esperados) << rastro.toStdString();
+        // The console lists the earlier release's turn with Ana's name.
+        std::vector<std::string> daLiberacao;
+        for (const ConsoleGravada::EventoGravado &e : gravadora.eventos)
+            if (e.evento == EventosZarvo::GirouCatraca && e.daLiberacao)
+                daLiberacao.push_back(e.daLiberacao->nome.toStdString());
+        EXPECT_EQ(daLiberacao, std::vector<std::string> { "Ana" });
+        EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
+    }
+}
+
 // The database goes away as a passage's export reads it (the server ends
 // the station's session, or the connection is closed under it, as at a
 // server restart): the row is stored, or kept in the station's journal, the
@@ -1376,22 +1603,13 @@ TEST_P(Liberacoes, AnExportLineTheFileRefusedIsWrittenOnceByTheRunOrTheNextStart
         colecao.reset();
         carregarSincronizado({ { n, portaComSensor() } });
         // The file a few bytes short of a limit far above the database's and
-        // the journals' (sparse: no room taken).
-        QFile::remove(arquivoExportacao);
-        {
-            QFile f(arquivoExportacao);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            ASSERT_TRUE(f.resize(kInicio));
-        }
+        // the journals'.
+        ASSERT_NO_FATAL_FAILURE(exportacaoDeTamanho(kInicio));
         CZarvo &z = zarvo(n);
         {
             teste::ArquivosLimitados limite(kLimite);
             ASSERT_TRUE(limite.posto());
-            ASSERT_TRUE(ambiente->motor.apresentarCartao(n, 1, QStringLiteral("1001"), 1));
-            ate(z, estEsperaAbrirPorta);
-            ASSERT_TRUE(ambiente->motor.porta(n, 1, true));
-            ate(z, estEsperaFecharPorta);
-            ASSERT_TRUE(ambiente->motor.porta(n, 1, false));
+            ASSERT_NO_FATAL_FAILURE(passarPelaPorta(z, n));
             visitar(4000);
             EXPECT_EQ(bilhetesDeAna(n), 1);
             EXPECT_EQ(QFileInfo(arquivoExportacao).size(), kInicio);
@@ -1430,21 +1648,11 @@ TEST_P(Liberacoes, AnExportLineWaitingAtTheStopIsLostUnlessItsReleaseIsInTheJour
         qint64 perdidas = 0;
         {
             // The export file a few bytes short of a limit far above the
-            // database's and the journals' (sparse: no room taken); or every
-            // write refused.
-            QFile::remove(arquivoExportacao);
-            {
-                QFile f(arquivoExportacao);
-                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-                ASSERT_TRUE(f.resize(kLimite - 20));
-            }
+            // database's and the journals'; or every write refused.
+            ASSERT_NO_FATAL_FAILURE(exportacaoDeTamanho(kLimite - 20));
             teste::ArquivosLimitados limite(noDiario ? kLimite : 1);
             ASSERT_TRUE(limite.posto());
-            ASSERT_TRUE(ambiente->motor.apresentarCartao(n, 1, QStringLiteral("1001"), 1));
-            ate(z, estEsperaAbrirPorta);
-            ASSERT_TRUE(ambiente->motor.porta(n, 1, true));
-            ate(z, estEsperaFecharPorta);
-            ASSERT_TRUE(ambiente->motor.porta(n, 1, false));
+            ASSERT_NO_FATAL_FAILURE(passarPelaPorta(z, n));
             ate(z, estEsperaCartao);
             EXPECT_EQ(colecao->ExportacoesPendentesAgora(), 1);
             colecao->EncerraPolling();
@@ -1484,11 +1692,7 @@ TEST_P(Liberacoes, APassageTheStartCannotLookForUnderALockIsStoredOnce)
     aoAvisar = [&] {
         noFim = retratar();
     };
-    ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
-    ate(z, estEsperaAbrirPorta);
-    ASSERT_TRUE(ambiente->motor.porta(1, 1, true));
-    ate(z, estEsperaFecharPorta);
-    ASSERT_TRUE(ambiente->motor.porta(1, 1, false));
+    ASSERT_NO_FATAL_FAILURE(passarPelaPorta(z, 1));
     ate(z, estEsperaCartao);
     aoAvisar = nullptr;
     ASSERT_TRUE(noFim.has_value());
@@ -1974,7 +2178,10 @@ TEST_P(Liberacoes, AStartUnderALockKeepsThePendingTurnOfThisRunMadeAfterTheLock)
 // next start each release has one row, found by the release's identity: at a
 // door with a sensor that opens for it, at a door that stands open (its card
 // read in the second the card before opened it), at a door without a
-// sensor, at a turnstile. The points, in order:
+// sensor, at a turnstile. The world goes on while no monitor runs: the door
+// closes, the turnstile turns, and the terminal's link may drop too, so that
+// the next start finds the terminal gone and hears of the closing or the turn
+// only once the link is back. The points, in order:
 //   LiberacaoRegistrada  the release journaled, before it goes out
 //   LiberacaoEnviada     sent, the terminal's answer noted
 //   MomentoNotado        the row's moment noted, the row not yet begun
@@ -1998,11 +2205,26 @@ TEST_P(Liberacoes, EachReleaseHasOneRowWhereverItsRoadToTheRowEnds)
         { Ponto::Concluida, "the release settled" },
     };
     enum class Fim { Morta, Encerrada, Recusada };
-    const std::pair<Fim, const char *> fins[] = {
-        { Fim::Morta, "killed" },
-        { Fim::Encerrada, "the connection ended" },
-        { Fim::Recusada, "the writes refused" },
+    // Each end with the terminal's link kept, and with it down from the end
+    // until the next start has found the terminal silent (it comes back as
+    // that start goes on serving it).
+    struct Termino
+    {
+        Fim fim;
+        bool ligacaoCai;
+        const char *nome;
     };
+    const Termino fins[] = {
+        { Fim::Morta, false, "killed" },
+        { Fim::Morta, true, "killed, the link down into the next start," },
+        { Fim::Encerrada, false, "the connection ended" },
+        { Fim::Encerrada, true, "the connection ended, the link down into the next start," },
+        { Fim::Recusada, false, "the writes refused" },
+        { Fim::Recusada, true, "the writes refused, the link down into the next start," },
+    };
+    // The start's unanswered tries each wait on the simulator's clock: a
+    // drop of seconds would end within its first ones.
+    constexpr int kQuedaMs = 60000;
     enum class Onde { ComSensor, PortaAberta, SemSensor, Catraca };
     const std::pair<Onde, const char *> lugares[] = {
         { Onde::Catraca, "a turnstile" },
@@ -2021,7 +2243,7 @@ TEST_P(Liberacoes, EachReleaseHasOneRowWhereverItsRoadToTheRowEnds)
                     : onde == Onde::Catraca      ? Lugar::Catraca
                                                  : Lugar::ComSensor) } });
         for (const auto &[ponto, nomePonto] : pontos) {
-            for (const auto &[fim, nomeFim] : fins) {
+            for (const auto &[fim, ligacaoCai, nomeFim] : fins) {
                 SCOPED_TRACE(std::string(nomeFim) + " at: " + nomePonto);
                 // Each round's rows alone: Ana's last row tells where she is,
                 // and a turnstile lets her in once.
@@ -2148,10 +2370,16 @@ TEST_P(Liberacoes, EachReleaseHasOneRowWhereverItsRoadToTheRowEnds)
                 if (retrato) {
                     ASSERT_NO_FATAL_FAILURE(restaurar(*retrato));
                 }
+                if (ligacaoCai)
+                    ambiente->motor.cair(n, kQuedaMs);
                 ASSERT_NO_FATAL_FAILURE(pessoaPassa(true));
                 ASSERT_NO_FATAL_FAILURE(pessoaPassa(true));
                 ASSERT_NO_FATAL_FAILURE(reabrirConexao());
+                const int silencios = gravadora.contar(EventosZarvo::ZarvoNaoRespondeu, n);
                 ASSERT_NO_FATAL_FAILURE(novaExecucao(n));
+                EXPECT_EQ(
+                    gravadora.contar(EventosZarvo::ZarvoNaoRespondeu, n) > silencios, ligacaoCai)
+                    << "the start found the terminal's link as the round left it";
                 visitar(GravadorRegistros::MargemVencimentoMs + 6000);
                 EXPECT_EQ(gravador().Pendentes(), 0);
                 EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
@@ -2260,16 +2488,17 @@ protected:
         novaExecucao();
     }
     // Terminal 1 a turnstile whose every release is followed by a turn,
-    // 300 ms later.
-    void iniciarCatraca()
+    // 300 ms later (with the settings given).
+    void iniciarCatraca(const QVariantMap &mais = {})
     {
         sim = std::make_unique<SimProcesso>();
         ASSERT_TRUE(prepararSimuladorModo2(*ambiente->contexto, conexao(), *sim,
             terminalTcp(QStringLiteral("turnstile 1 auto 66 300"))
                 + QStringLiteral("equipment=1\n")));
-        inserirZarvo(1,
-            porta({ { QStringLiteral("Catraca"), true },
-                { QStringLiteral("EnderecoIP"), QStringLiteral("127.0.0.1") } }));
+        QVariantMap configuracao { { QStringLiteral("Catraca"), true },
+            { QStringLiteral("EnderecoIP"), QStringLiteral("127.0.0.1") } };
+        configuracao.insert(mais);
+        inserirZarvo(1, porta(configuracao));
         identificacao();
         novaExecucao();
     }
@@ -2590,14 +2819,27 @@ TEST_P(LiberacoesEventos, AReleaseToADoorOpenAlreadyGivesOneRowWhateverEndsTheRu
 // (closed and opened again during the granted message) among them. The
 // release was journaled as made to a door standing open, so the next start
 // stores its passage, once, with or without an opening heard: two rows for
-// two releases, and no forced door when the door closes.
+// two releases, and no forced door when the door closes, also when it closes
+// while no monitor runs and the terminal's link is down, the terminal
+// connecting again to the next start.
 TEST_P(LiberacoesEventos, AReleaseToADoorStandingOpenKilledBeforeItsRowIsStoredOnce)
 {
     using Ponto = GravadorRegistros::PontoPassagem;
-    const std::pair<Ponto, const char *> pontos[] = {
+    struct Caso
+    {
+        Ponto ponto;
+        const char *nome;
+        // The terminal's link drops as the run ends, the door closes while
+        // it is down, and the terminal connects again to the next start.
+        bool ligacaoCai = false;
+    };
+    const Caso pontos[] = {
         { Ponto::LiberacaoRegistrada, "the release journaled" },
         { Ponto::LiberacaoEnviada, "the terminal's answer noted" },
         { Ponto::AberturaNotada, "the door closed and opened again, its opening noted" },
+        { Ponto::AberturaNotada,
+            "the door closed and opened again, its opening noted; the link down after the end",
+            true },
         { Ponto::MomentoNotado, "the row's moment noted" },
         { Ponto::AntesDaConfirmacao, "the row written, not committed" },
     };
@@ -2607,7 +2849,7 @@ TEST_P(LiberacoesEventos, AReleaseToADoorStandingOpenKilledBeforeItsRowIsStoredO
         return f.open(QIODevice::ReadOnly) ? std::optional<QByteArray>(f.readAll()) : std::nullopt;
     };
     int esperadas = 0;
-    for (const auto &[ponto, nome] : pontos) {
+    for (const auto &[ponto, nome, ligacaoCai] : pontos) {
         SCOPED_TRACE(nome);
         gravadora.debug.clear();
         CZarvo *z = &zarvo(1);
@@ -2653,10 +2895,16 @@ TEST_P(LiberacoesEventos, AReleaseToADoorStandingOpenKilledBeforeItsRowIsStoredO
             ASSERT_EQ(f.write(*conteudo), conteudo->size());
         }
         ambiente->contexto->DescartarGravador();
+        if (ligacaoCai) {
+            ASSERT_EQ(sim->controle(QStringLiteral("disconnect 1 4000")), QStringLiteral("OK"));
+            ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 close")), QStringLiteral("OK"));
+        }
         ASSERT_TRUE(conexao().abrir(m_banco->parametros()).ok());
         ASSERT_NO_FATAL_FAILURE(novaExecucao());
         z = &zarvo(1);
-        ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 close")), QStringLiteral("OK"));
+        if (!ligacaoCai) {
+            ASSERT_EQ(sim->controle(QStringLiteral("door 1 1 close")), QStringLiteral("OK"));
+        }
         EXPECT_TRUE(esperar(
             [&] {
                 return gravador().Pendentes() == 0 && gravador().LiberacoesAbertas().empty()
@@ -2886,6 +3134,38 @@ TEST_P(LiberacoesEventos, ATurnHeardForAReleaseWhoseAcknowledgementWasLostIsItsP
     EXPECT_EQ(sim->controle(QStringLiteral("passages 1")), QStringLiteral("OK 1"));
     EXPECT_TRUE(esperar([&] { return bilhetesDeAna() == 1; }, 10000)) << rastro().toStdString();
     EXPECT_EQ(bilhetesDeAna(), 1) << rastro().toStdString();
+}
+
+// The run ends as Ana's release at the turnstile went out; the turnstile
+// turns while no run is there, and the next run hears the turn over the
+// event library once the terminal is back: the turn is her release's
+// passage, and its Eventos row (type 15) names her, not the person the
+// terminal serves as it is read (nobody: the new run has served no card).
+TEST_P(LiberacoesEventos, ATurnHeardByTheNextRunNamesItsReleasesPerson)
+{
+    exec(QStringLiteral("UPDATE Configuracoes SET GravaEventos = ?"), { 0x3FFFFE });
+    ASSERT_TRUE(modGlobal::CarregarTiposEventos(*ambiente->contexto).ok);
+    // Minutes for the turn: the next run is configured within her
+    // release's window.
+    ASSERT_NO_FATAL_FAILURE(iniciarCatraca({ { QStringLiteral("TempoAcionamentoCatraca"), 240 } }));
+    ASSERT_EQ(sim->controle(QStringLiteral("turnstile 1 off")), QStringLiteral("OK"));
+    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(chegou(zarvo(1), estEsperaGiroCatraca)) << rastro().toStdString();
+    colecao->EncerraPolling();
+    colecao.reset();
+    ambiente->contexto->DescartarGravador();
+    ASSERT_EQ(sim->controle(QStringLiteral("turn 1 66")), QStringLiteral("OK"));
+    ASSERT_NO_FATAL_FAILURE(novaExecucao());
+    const QString giros = QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 15");
+    EXPECT_TRUE(esperar([&] { return bilhetesDeAna() == 1 && valor(giros).toInt() > 0; }, 30000))
+        << rastro().toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 15 AND "
+                                   "Observacao = ?"),
+                  { QStringLiteral("Ana") })
+                  .toInt(),
+        valor(giros).toInt())
+        << rastro().toStdString();
+    EXPECT_EQ(valor(giros).toInt(), 1) << rastro().toStdString();
 }
 
 PORTARIS_AMBOS_MOTORES(LiberacoesEventos);

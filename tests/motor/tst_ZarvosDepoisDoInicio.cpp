@@ -22,6 +22,14 @@ protected:
         ASSERT_NO_FATAL_FAILURE(prepararSimulador());
         identificacao();
     }
+    // The terminals' TCP port held by another program: the engine made next
+    // finds it taken.
+    void ocuparPorta(QTcpServer &ocupante)
+    {
+        ASSERT_TRUE(ocupante.listen(QHostAddress::Any, 0));
+        exec(QStringLiteral("UPDATE Configuracoes SET PortaTCP = ?"), { ocupante.serverPort() });
+        modZarvo2K::FinalizarComunicacao(*ambiente->contexto);
+    }
 };
 
 // No terminal at the start: the monitor says so and stays up; the terminal
@@ -44,14 +52,7 @@ TEST_P(ZarvosDepoisDoInicio, ATerminalRegisteredAfterTheStartIsServedWithoutARes
     ASSERT_TRUE(esperar([&] { return colecao->Count() == 1; }, 30000)) << rastro().toStdString();
     ASSERT_TRUE(chegou(zarvo(1), estEsperaCartao)) << rastro().toStdString();
     EXPECT_TRUE(colecao->PollingRodando());
-    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
-    ASSERT_TRUE(esperar(
-        [&] {
-            return gravadora.contar(EventosZarvo::AcessoLiberado, 1) == 1
-                && passagensNoTerminal() == 1;
-        },
-        30000))
-        << rastro().toStdString();
+    ASSERT_NO_FATAL_FAILURE(passarAnaNoTerminal());
 }
 
 // The terminals' TCP port held by another program: the line that says the
@@ -61,9 +62,7 @@ TEST_P(ZarvosDepoisDoInicio, APortThatDoesNotOpenIsSaidWithItsReason)
     ASSERT_NO_FATAL_FAILURE(preparar());
     registrar(1);
     QTcpServer ocupante;
-    ASSERT_TRUE(ocupante.listen(QHostAddress::Any, 0));
-    exec(QStringLiteral("UPDATE Configuracoes SET PortaTCP = ?"), { ocupante.serverPort() });
-    modZarvo2K::FinalizarComunicacao(*ambiente->contexto);
+    ASSERT_NO_FATAL_FAILURE(ocuparPorta(ocupante));
     QStringList saida;
     {
         const teste::RegistroCapturado registro;
@@ -118,14 +117,7 @@ TEST_P(ZarvosDepoisDoInicio, TheCommunicationSetAfterTheStartIsTheOneItsTerminal
         1)
         << rastro().toStdString();
     ASSERT_TRUE(chegou(zarvo(1), estEsperaCartao)) << rastro().toStdString();
-    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
-    ASSERT_TRUE(esperar(
-        [&] {
-            return gravadora.contar(EventosZarvo::AcessoLiberado, 1) == 1
-                && passagensNoTerminal() == 1;
-        },
-        30000))
-        << rastro().toStdString();
+    ASSERT_NO_FATAL_FAILURE(passarAnaNoTerminal());
 }
 
 // Terminals registered while the port is not open are not said to be
@@ -134,9 +126,7 @@ TEST_P(ZarvosDepoisDoInicio, TerminalsFoundWhileThePortIsClosedAreNotSaidToBeSer
 {
     ASSERT_NO_FATAL_FAILURE(preparar());
     QTcpServer ocupante;
-    ASSERT_TRUE(ocupante.listen(QHostAddress::Any, 0));
-    exec(QStringLiteral("UPDATE Configuracoes SET PortaTCP = ?"), { ocupante.serverPort() });
-    modZarvo2K::FinalizarComunicacao(*ambiente->contexto);
+    ASSERT_NO_FATAL_FAILURE(ocuparPorta(ocupante));
     colecao = std::make_unique<COLZarvo>(*ambiente->contexto, gravadora);
     EXPECT_FALSE(colecao->Create()) << "no terminal registered";
     EXPECT_FALSE(colecao->PortaAberta());

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -111,7 +112,8 @@ QList<Linha> Final(const Contagens &c)
       << contagem(QStringLiteral("    presented with no monitor"),
              c.decisoesLidas ? semMonitorSemDecisao : -1, true)
       << contagem(
-             QStringLiteral("    left in the terminal, too old at a start or a line fault's end"),
+             QStringLiteral("    left in the terminal, too old at a start or a line fault's end, "
+                            "or of a person let through since"),
              c.decisoesLidas ? antigas : -1, true)
       << contagem(QStringLiteral("    any other"), c.decisoesLidas ? outras : -1, outras == 0)
       << contagem(QStringLiteral("  terminals with a card lost or decided twice"),
@@ -911,6 +913,34 @@ std::set<ChaveCartao> chaves(const QList<CartaoApresentado> &cartoes)
     return r;
 }
 
+// The card a word names by its read's stamp: of those at its terminal that
+// no decision answers and no earlier word took, presented between a little
+// before the stamp (a clock ahead, the stamp's second) and a minute after
+// it (a clock set to the minute lags up to that), up to the word, the one
+// nearest the stamp.
+std::optional<ChaveCartao> nomeadoPeloCarimbo(const QList<CartaoApresentado> &apresentados,
+    const std::set<ChaveCartao> &semDecisao, const std::set<ChaveCartao> &tomadas,
+    const LeiturasAntigas &l, const QDateTime &ate)
+{
+    const QDateTime de = l.carimbo.addMSecs(-PrazoLeitura::kAdiantamentoAceitoMs - 1000);
+    const QDateTime limite
+        = std::min(ate, l.carimbo.addMSecs(PrazoLeitura::kAtrasoRelogioMinutoMs + 1000));
+    std::optional<ChaveCartao> r;
+    qint64 melhor = 0;
+    for (const CartaoApresentado &a : apresentados) {
+        const ChaveCartao k = chave(a);
+        if (a.terminal != l.terminal || a.quando < de || a.quando > limite
+            || semDecisao.count(k) == 0 || tomadas.count(k) != 0)
+            continue;
+        const qint64 distancia = qAbs(l.carimbo.msecsTo(a.quando));
+        if (!r || distancia < melhor) {
+            r = k;
+            melhor = distancia;
+        }
+    }
+    return r;
+}
+
 // The cards the stations' own word accounts for, each once: each start's
 // reads dropped as too old (`antigas`) and each end's reads taken and left
 // undecided (`noFim`), in the order they were said, each taking its count of
@@ -949,6 +979,13 @@ std::pair<std::set<ChaveCartao>, std::set<ChaveCartao>> ditasPelaEstacao(
                 --resta;
             }
         };
+        if (!fim && l.carimbo.isValid())
+            if (const std::optional<ChaveCartao> k
+                = nomeadoPeloCarimbo(apresentados, semDecisao, tomadas, l, ate)) {
+                tomadas.insert(*k);
+                r.first.insert(*k);
+                continue;
+            }
         // Reads dropped as too old were presented over 5 s before the
         // word, on a terminal whose clock is right: those first, so that a
         // card read since, queued behind the door's next people, is not
@@ -1018,6 +1055,48 @@ QList<LeiturasAntigas> LeiturasAntigasNaQuedaDoRastro(const QByteArray &rastro)
     static const QRegularExpression linha(
         cabecaDoRastro() + QLatin1String(LinhasRastro::PadraoLeiturasAntigasNaQueda));
     return contagensDoRastro(rastro, LinhasRastro::MarcaLeiturasAntigasNaQueda, linha);
+}
+
+namespace {
+
+// The lines of a station's trace that name one kept read by its stamp:
+// when, the terminal and the stamp.
+QList<LeiturasAntigas> nomeadasDoRastro(
+    const QByteArray &rastro, const char *marca, const char *padrao)
+{
+    const QRegularExpression linha(cabecaDoRastro() + QLatin1String(padrao));
+    QList<LeiturasAntigas> r;
+    paraCadaLinha(rastro, marca, linha, [&](const QRegularExpressionMatch &m) {
+        r << LeiturasAntigas { momentoDaLinha(m.captured(1)), m.captured(2).toInt(), 1, {},
+            QDateTime::fromString(m.captured(3), Qt::ISODate) };
+    });
+    return r;
+}
+
+} // namespace
+
+QList<LeiturasAntigas> LeiturasNaoLiberadasDoRastro(const QByteArray &rastro)
+{
+    return nomeadasDoRastro(
+        rastro, LinhasRastro::MarcaGuardadaNaoLiberada, LinhasRastro::PadraoGuardadaNaoLiberada);
+}
+
+QList<LeiturasAntigas> NomearAdiadas(QList<LeiturasAntigas> palavras, const QByteArray &rastro)
+{
+    std::stable_sort(palavras.begin(), palavras.end(),
+        [](const LeiturasAntigas &a, const LeiturasAntigas &b) { return a.quando < b.quando; });
+    for (const LeiturasAntigas &adiada : nomeadasDoRastro(
+             rastro, LinhasRastro::MarcaGuardadaAdiada, LinhasRastro::PadraoGuardadaAdiada)) {
+        // The trace tells seconds: a word of the same second may follow it.
+        const auto palavra
+            = std::find_if(palavras.begin(), palavras.end(), [&](const LeiturasAntigas &p) {
+                  return p.terminal == adiada.terminal && p.quantas == 1 && !p.carimbo.isValid()
+                      && p.quando >= adiada.quando;
+              });
+        if (palavra != palavras.end())
+            palavra->carimbo = adiada.carimbo;
+    }
+    return palavras;
 }
 
 QList<LeiturasAntigas> LeiturasNaoDecididasNoFimDoRastro(const QByteArray &rastro)
@@ -1109,6 +1188,21 @@ QList<LeiturasAntigas> LeiturasNaQuedaSemRastro(const QList<QuedaLigacao> &queda
             r.append({ q.volta, q.terminal, n, desde });
     }
     return r;
+}
+
+qint64 EpisodiosSobLimite(const QList<QDateTime> &disco, const QDateTime &inicioLimite,
+    const QDateTime &fimLimite, const QDateTime &agora)
+{
+    if (!inicioLimite.isValid())
+        return 0;
+    const QDateTime fim = fimLimite.isValid() ? fimLimite : agora;
+    qint64 n = 0;
+    for (qsizetype e = 0; e < disco.size(); e += 2) {
+        const QDateTime fimEpisodio = e + 1 < disco.size() ? disco[e + 1] : agora;
+        if (disco[e] <= fim && fimEpisodio >= inicioLimite)
+            ++n;
+    }
+    return n;
 }
 
 } // namespace BalancoSoak

@@ -484,6 +484,14 @@ struct LiberacaoPortaAberta
 // release's moment, its terminal, its card.
 [[nodiscard]] QList<LiberacaoPortaAberta> PortasAbertasDepoisDoRastro(const QByteArray &rastro);
 
+// The full-disk episodes (`disco`: pairs of moments, from and to; a last
+// one without its end still runs at `agora`) that overlap a station's
+// file-size limit (from `inicioLimite` to `fimLimite`, invalid: still on at
+// `agora`; `inicioLimite` invalid: there was none). The limit stops the
+// station's output too, so its word on such an episode may be lost to it.
+[[nodiscard]] qint64 EpisodiosSobLimite(const QList<QDateTime> &disco,
+    const QDateTime &inicioLimite, const QDateTime &fimLimite, const QDateTime &agora);
+
 // A start's word, in its station's trace, on the card reads the terminal
 // had kept from before it, too old to be decided: when (to the second), at
 // which terminal, how many.
@@ -494,6 +502,9 @@ struct LeiturasAntigas
     qint64 quantas = 0;
     // The earliest card the word may be about (none: any before it).
     QDateTime desde = {};
+    // The terminal's stamp of the one read the word names (none: the word
+    // counts reads, the newest before it).
+    QDateTime carimbo = {};
 };
 [[nodiscard]] QList<LeiturasAntigas> LeiturasAntigasDoRastro(const QByteArray &rastro);
 // A running monitor's word, in the same shape, on the card reads a terminal
@@ -524,6 +535,19 @@ struct QuedaLigacao
 // it. A return the trace could record is left to the trace's own word.
 [[nodiscard]] QList<LeiturasAntigas> LeiturasNaQuedaSemRastro(const QList<QuedaLigacao> &quedas,
     const QList<QDateTime> &semRastro, const QList<CartaoApresentado> &semDecisao);
+// A running monitor's word on a read the terminal kept while it was not
+// served, judged as its release would go out and found to be of the person
+// that terminal let through since it was made ("... is of the person
+// released N ms ago: not released again"): a word of one read, named by its
+// stamp. Its person passed: it is no card lost, at any time.
+[[nodiscard]] QList<LeiturasAntigas> LeiturasNaoLiberadasDoRastro(const QByteArray &rastro);
+// The words of `palavras` (of one station's trace, in any order) that
+// drop one kept read as too old and follow, at the same terminal, a kept
+// read put back behind a card read since ("... waits behind a card read
+// since"): the first such word after each such line is about that read, and
+// takes its stamp. The rest as they are.
+[[nodiscard]] QList<LeiturasAntigas> NomearAdiadas(
+    QList<LeiturasAntigas> palavras, const QByteArray &rastro);
 // An end's word, in the same shape, on the card reads its monitor had taken
 // from a terminal and left undecided: "N card reads taken from the terminal
 // were not decided". A monitor killed says nothing.
@@ -549,7 +573,9 @@ struct ClassesSemDecisao
 //    no decision answers and no earlier start took. A terminal keeps the
 //    reads its monitor has not taken, in order, so the ones it hands to the
 //    next start are the last presented; those presented with no monitor
-//    take their place among them and stay in 1;
+//    take their place among them and stay in 1. A word that names its read
+//    by its stamp (`carimbo`) takes the card presented nearest that stamp
+//    instead, on a clock that may lag up to a minute;
 // 3. read queued when its station ended: among the cards FilaNaMorte
 //    counts, with the reads of the stations' traces (`leiturasDoRastro`),
 //    and those an end said it left undecided (`noFim`): as many as it says,

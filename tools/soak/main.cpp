@@ -283,8 +283,9 @@ private:
     void conferirPorIdentidade(Conexao &c, BalancoSoak::Contagens &r,
         const LogSimuladores &simuladores, const QByteArray (&rastrosLados)[2]);
     // The moments station A's trace could not grow (its file-size limit,
-    // its disk full), a margin each side, in pairs.
-    QList<QDateTime> janelasSemRastroA() const;
+    // its disk full), in pairs: from antesS seconds before to a margin
+    // after.
+    QList<QDateTime> janelasSemRastroA(qint64 antesS = 10) const;
     QByteArray rastros(const Lado &l) const;
     QList<BalancoSoak::LiberacaoNaoConfirmada> liberacoesNaoConfirmadas() const;
     void amostrarMemoria(qint64 agora);
@@ -1163,14 +1164,19 @@ QList<Linha> Soak::linhasDisco()
             for (qsizetype e = 0; e + 1 < m_janelasDisco.size(); e += 2)
                 if (fim >= m_janelasDisco[e] && fim <= m_janelasDisco[e + 1])
                     ++finsCheios;
+        // Station A's file-size limit stops its output too: a line it had
+        // to write then is lost to the limit, not missing from the station.
+        const qint64 mudos = i == 0 ? BalancoSoak::EpisodiosSobLimite(m_janelasDisco,
+                                 m_inicioLimite, m_fimLimiteMomento, QDateTime::currentDateTime())
+                                    : 0;
         const bool sozinha = m_ladosNoDisco.size() == 1;
         r << Linha {
             QStringLiteral("  station %1: \"Disk full at this station\" lines").arg(l.nome),
             QString::number(cheios),
-            cheios <= m_episodios + finsCheios && (!sozinha || cheios >= m_episodios)
+            cheios <= m_episodios + finsCheios && (!sozinha || cheios >= m_episodios - mudos)
         };
         r << Linha { QStringLiteral("  station %1: \"... cleared\" lines").arg(l.nome),
-            QString::number(livres), livres <= cheios && livres >= cheios - finsCheios };
+            QString::number(livres), livres <= cheios + mudos && livres >= cheios - finsCheios };
     }
     if (m_ladosNoDisco.size() > 1)
         r << Linha { QStringLiteral("  episodes told by a station"), QString::number(todos),
@@ -1390,11 +1396,17 @@ BalancoSoak::Contagens Soak::contagens(bool final)
     // in a terminal, too old to be decided, says how many, and those were
     // never in a killed monitor's queue; a monitor that ends by itself says
     // how many reads it took and left undecided.
-    QList<BalancoSoak::LeiturasAntigas> leituras, noFim;
+    // A kept read put back behind a card read since is the one the next
+    // word of one read dropped at its terminal speaks of; a kept read of the
+    // person the terminal let through since is that person's passage, at
+    // any time.
+    QList<BalancoSoak::LeiturasAntigas> leituras, noFim, naoLiberadas;
     for (const QByteArray &rastro : rastrosLados) {
-        leituras << BalancoSoak::LeiturasAntigasDoRastro(rastro)
-                 << BalancoSoak::LeiturasAntigasNaQuedaDoRastro(rastro);
+        leituras << BalancoSoak::NomearAdiadas(BalancoSoak::LeiturasAntigasDoRastro(rastro)
+                + BalancoSoak::LeiturasAntigasNaQuedaDoRastro(rastro),
+            rastro);
         noFim << BalancoSoak::LeiturasNaoDecididasNoFimDoRastro(rastro);
+        naoLiberadas << BalancoSoak::LeiturasNaoLiberadasDoRastro(rastro);
     }
     // Only the word of a start or of a link back from a line fault (what
     // the terminal read while nobody could take it is judged by its age): a
@@ -1404,7 +1416,8 @@ BalancoSoak::Contagens Soak::contagens(bool final)
     for (const Lado &l : m_lados)
         for (int n : l.terminais)
             inicios[n] = l.inicios + m_retornosLigacao[n];
-    leituras = BalancoSoak::LeiturasAntigasDeInicios(leituras, inicios, kPalavraDoInicioMs);
+    leituras = BalancoSoak::LeiturasAntigasDeInicios(leituras, inicios, kPalavraDoInicioMs)
+        + naoLiberadas;
     const auto decididos = cartoesDecididos(c);
     if (decididos) {
         const auto semPalavra = BalancoSoak::LeiturasNaQuedaSemRastro(m_quedasLigacao,
@@ -1523,21 +1536,21 @@ Soak::LogSimuladores Soak::logSimuladores() const
     return r;
 }
 
-QList<QDateTime> Soak::janelasSemRastroA() const
+QList<QDateTime> Soak::janelasSemRastroA(qint64 antesS) const
 {
     // A backlog moves a row's moment off its release's line: a margin each
     // side, as for the export lines.
     constexpr qint64 kMargemS = 10;
     QList<QDateTime> r;
     if (m_inicioLimite.isValid())
-        r << m_inicioLimite.addSecs(-kMargemS)
+        r << m_inicioLimite.addSecs(-antesS)
           << (m_fimLimiteMomento.isValid() ? m_fimLimiteMomento : QDateTime::currentDateTime())
                  .addSecs(kMargemS);
     // A server's database puts station A's folder, its trace in it, on the
     // small disk.
     if (m_c.postgres)
         for (qsizetype e = 0; e < m_janelasDisco.size(); e += 2)
-            r << m_janelasDisco[e].addSecs(-kMargemS)
+            r << m_janelasDisco[e].addSecs(-antesS)
               << (e + 1 < m_janelasDisco.size() ? m_janelasDisco[e + 1]
                                                 : QDateTime::currentDateTime())
                      .addSecs(kMargemS);
@@ -1601,7 +1614,10 @@ void Soak::conferirPorIdentidade(Conexao &c, BalancoSoak::Contagens &r,
     }
     // An identity no release line names is a release whose line station A
     // could not write (its trace stopped growing), or one no station made.
-    const QList<QDateTime> semRastro = janelasSemRastroA();
+    // Its row carries its card's moment, and a busy door decides a card up
+    // to a minute after it was read (a read that waited longer is not
+    // decided): the line may come that much after the row's moment.
+    const QList<QDateTime> semRastro = janelasSemRastroA(60);
     for (const BalancoSoak::IdentidadeGravada &g : std::as_const(gravadas)) {
         if (nomeadas.count(g.identidade) != 0)
             continue;
