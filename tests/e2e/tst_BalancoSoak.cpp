@@ -1051,6 +1051,71 @@ TEST(BalancoSoak, ReadsKeptThroughALinkDropTheTraceCouldNotTellAreTheRulesOnly)
     EXPECT_EQ(semPalavra.at(5).semClasse[1].cartao, QStringLiteral("2"));
 }
 
+// A monitor held on a card as its terminal's link dropped (its one thread
+// waiting on a locked database) answered no ticket after it: the cards
+// presented after that card, before the drop, stayed in the terminal with
+// those of the drop, and are kept reads too when the return went untraced.
+// It shows by that card's decision, made only once the link was back; a
+// monitor that decided it before the drop had taken what came after it.
+TEST(BalancoSoak, CardsBehindOneTheMonitorWasHeldOnAsTheLinkDroppedAreKeptThroughIt)
+{
+    const auto ms = [](qint64 t) {
+        return momentoZero().addMSecs(t);
+    };
+    const auto em = [&](const char *cartao, qint64 t) {
+        return BalancoSoak::CartaoApresentado { 5, QString::fromLatin1(cartao), ms(t), {} };
+    };
+    const auto decisao = [&](const char *cartao, qint64 t) {
+        return BalancoSoak::CartaoDecidido { 5, QString::fromLatin1(cartao), ms(t) };
+    };
+    // The link dropped at 100 s and came back at 106.4 s; the trace was
+    // blind from 90 s to 130 s.
+    const BalancoSoak::QuedaLigacao queda { 5, ms(100000), ms(106400) };
+    const BalancoSoak::CartaoApresentado antes = em("2", 98200), naQueda = em("3", 101000);
+    struct Caso
+    {
+        const char *nome;
+        QList<BalancoSoak::CartaoApresentado> decididos; // presented, and a decision answers them
+        QList<BalancoSoak::CartaoDecidido> decisoes;
+        qint64 quantas; // kept through the drop
+        QDateTime desde; // the earliest card the word may be about
+    };
+    const Caso casos[] = {
+        { "the card before decided after the return", { em("1", 97500) }, { decisao("1", 107000) },
+            2, ms(97501) },
+        { "decided in the return's second", { em("1", 97500) }, { decisao("1", 106000) }, 2,
+            ms(97501) },
+        { "decided before the drop: the monitor took what came after it", { em("1", 97500) },
+            { decisao("1", 98000) }, 1, ms(99000) },
+        { "only the newest decided before the drop tells", { em("1", 96000), em("4", 97500) },
+            { decisao("1", 107000), decisao("4", 98000) }, 1, ms(99000) },
+        { "a decision of its digits before it was presented is another card's", { em("1", 97500) },
+            { decisao("1", 96000), decisao("1", 98000) }, 1, ms(99000) },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QList<BalancoSoak::CartaoApresentado> apresentados
+            = c.decididos + QList<BalancoSoak::CartaoApresentado> { antes, naQueda };
+        const QList<BalancoSoak::LeiturasAntigas> r = BalancoSoak::LeiturasNaQuedaSemRastro(
+            { queda }, { ms(90000), ms(130000) }, { antes, naQueda }, apresentados, c.decisoes);
+        ASSERT_EQ(r.size(), 1);
+        EXPECT_EQ(r[0].quando, queda.volta);
+        EXPECT_EQ(r[0].quantas, c.quantas);
+        EXPECT_EQ(r[0].desde, c.desde);
+        // Classified as the terminal's kept reads, the rest as lost.
+        const auto classes
+            = BalancoSoak::ClassificarSemDecisao(apresentados, c.decisoes, {}, {}, r, 0);
+        ASSERT_TRUE(classes.count(5));
+        EXPECT_EQ(classes.at(5).antigas, c.quantas);
+        EXPECT_EQ(classes.at(5).outras, 2 - c.quantas);
+    }
+    // A silent terminal that never spoke again before the end handed
+    // nothing over: no word stands in.
+    EXPECT_TRUE(BalancoSoak::LeiturasNaQuedaSemRastro(
+        { { 5, ms(100000), {} } }, { ms(90000), ms(130000) }, { naQueda }, { naQueda }, {})
+                    .isEmpty());
+}
+
 TEST(BalancoSoak, TheReadsAStartDroppedAsTooOldAreReadFromItsTrace)
 {
     const QByteArray rastro = "[16/12/2026 10:15:52] -> (IniciaPolling) (Zarvo: 1) "

@@ -1220,25 +1220,65 @@ QList<LeiturasAntigas> LeiturasAntigasDeInicios(const QList<LeiturasAntigas> &to
 }
 
 namespace {
+
 constexpr qint64 kLeituraEmVooMs = 1000;
+
+// The moment of the card the monitor was held on as the link dropped (see
+// LeiturasNaQuedaSemRastro); invalid: none.
+QDateTime CartaoRetidoNaQueda(const QuedaLigacao &q, const QDateTime &desde,
+    const QList<CartaoApresentado> &semDecisao, const QList<CartaoApresentado> &apresentados,
+    const QList<CartaoDecidido> &decididos)
+{
+    const auto mesmo = [](const CartaoApresentado &a, const CartaoApresentado &b) {
+        return a.terminal == b.terminal && a.cartao == b.cartao && a.quando == b.quando;
+    };
+    // The monitor takes a terminal's reads in order: the newest it took
+    // before the drop is the newest decided.
+    const CartaoApresentado *tomado = nullptr;
+    for (const CartaoApresentado &a : apresentados)
+        if (a.terminal == q.terminal && a.quando < desde
+            && (tomado == nullptr || a.quando > tomado->quando)
+            && std::none_of(semDecisao.begin(), semDecisao.end(),
+                [&](const CartaoApresentado &s) { return mesmo(s, a); }))
+            tomado = &a;
+    if (tomado == nullptr)
+        return {};
+    // Its decision: the first of its digits there from its second on.
+    const QDateTime lido = tomado->quando.addMSecs(-tomado->quando.time().msec());
+    QDateTime decisao;
+    for (const CartaoDecidido &d : decididos)
+        if (d.terminal == q.terminal && d.cartao == tomado->cartao && d.quando.isValid()
+            && d.quando >= lido && (!decisao.isValid() || d.quando < decisao))
+            decisao = d.quando;
+    // Decision moments tell seconds.
+    const QDateTime volta = q.volta.addMSecs(-q.volta.time().msec());
+    return decisao.isValid() && decisao >= volta ? tomado->quando : QDateTime();
+}
+
 } // namespace
 
 QList<LeiturasAntigas> LeiturasNaQuedaSemRastro(const QList<QuedaLigacao> &quedas,
-    const QList<QDateTime> &semRastro, const QList<CartaoApresentado> &semDecisao)
+    const QList<QDateTime> &semRastro, const QList<CartaoApresentado> &semDecisao,
+    const QList<CartaoApresentado> &apresentados, const QList<CartaoDecidido> &decididos)
 {
     QList<LeiturasAntigas> r;
     for (const QuedaLigacao &q : quedas) {
         bool cego = false;
         for (qsizetype e = 0; e + 1 < semRastro.size(); e += 2)
             cego = cego || (q.volta >= semRastro[e] && q.volta <= semRastro[e + 1]);
-        if (!cego)
+        if (!q.volta.isValid() || !cego)
             continue;
         // A read sent as the link drops (up to a second before the run
-        // dropped it) reaches the monitor only once the link is back.
-        const QDateTime desde = q.inicio.addMSecs(-kLeituraEmVooMs);
+        // dropped it) reaches the monitor only once the link is back; so do
+        // those behind a card the monitor was held on.
+        QDateTime desde = q.inicio.addMSecs(-kLeituraEmVooMs);
+        const QDateTime retido = CartaoRetidoNaQueda(q, desde, semDecisao, apresentados, decididos);
         const auto naQueda = [&](const CartaoApresentado &c) {
-            return c.terminal == q.terminal && c.quando >= desde && c.quando <= q.volta;
+            return c.terminal == q.terminal && c.quando <= q.volta
+                && (retido.isValid() ? c.quando > retido : c.quando >= desde);
         };
+        if (retido.isValid())
+            desde = retido.addMSecs(1);
         if (const qint64 n = std::count_if(semDecisao.begin(), semDecisao.end(), naQueda); n > 0)
             r.append({ q.volta, q.terminal, n, desde });
     }

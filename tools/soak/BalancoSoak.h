@@ -527,7 +527,9 @@ struct LeiturasAntigas
 // terminal (`inicios`, by terminal).
 [[nodiscard]] QList<LeiturasAntigas> LeiturasAntigasDeInicios(const QList<LeiturasAntigas> &todas,
     const std::map<int, QList<QDateTime>> &inicios, qint64 janelaMs);
-// A terminal's link the run dropped (`inicio`) and let come back (`volta`).
+// A terminal's link the run dropped, or a terminal it made silent
+// (`inicio`), and let come back (`volta`; invalid: not yet): either way the
+// terminal keeps what it reads meanwhile and hands it over at the return.
 struct QuedaLigacao
 {
     int terminal = 0;
@@ -540,8 +542,15 @@ struct QuedaLigacao
 // shape: at the return, the cards presented at that terminal during the
 // drop that no decision answers, the only reads a terminal keeps through
 // it. A return the trace could record is left to the trace's own word.
+// A monitor held on a card when the link dropped (the one thread waiting on
+// a locked database answers no ticket) had not taken the cards presented
+// after it either: when the newest card presented at that terminal before
+// the drop that a decision answers (of `apresentados`, `decididos`) was
+// decided only at or after the return, the cards presented after it count
+// as kept too.
 [[nodiscard]] QList<LeiturasAntigas> LeiturasNaQuedaSemRastro(const QList<QuedaLigacao> &quedas,
-    const QList<QDateTime> &semRastro, const QList<CartaoApresentado> &semDecisao);
+    const QList<QDateTime> &semRastro, const QList<CartaoApresentado> &semDecisao,
+    const QList<CartaoApresentado> &apresentados = {}, const QList<CartaoDecidido> &decididos = {});
 // A running monitor's word on a read the terminal kept while it was not
 // served, judged as its release would go out and found to be of the person
 // that terminal let through since it was made ("... is of the person

@@ -164,6 +164,8 @@ constexpr qint64 kOciosoAntesMs = 3000;
 // A terminal's link dropped for this long; a card goes as it returns.
 constexpr int kQuedaLigacaoMs = 6000;
 constexpr int kCartaoNoRetornoMs = 200;
+// How long the random fault "drop N 2000" takes a terminal's link.
+constexpr int kQuedaAleatoriaMs = 2000;
 // The decisions (Eventos.Tipo): allowed, and the refusals.
 const QVariantList kDecisoes { 4, 7, 11, 12, 21, 22 };
 constexpr int kAcessoLiberado = 4; // the allowed one of them
@@ -363,7 +365,8 @@ private:
     // When each terminal's line fault ended: the reads it kept meanwhile
     // come then, judged by their age, as a start's do.
     std::map<int, QList<QDateTime>> m_retornosLigacao;
-    // The links the run dropped at station A, each with its return.
+    // The links the run dropped at station A and its terminals it made
+    // silent, each with its return.
     QList<BalancoSoak::QuedaLigacao> m_quedasLigacao;
     // The file-size limit on station A: its process, when it began and ended.
     qint64 m_pidLimitado = 0;
@@ -862,6 +865,10 @@ void Soak::sararLinha(int terminal)
     // A terminal that kept its reads through the fault hands them over now.
     if (m_falhaAtiva.erase(terminal) > 0)
         m_retornosLigacao[terminal] << QDateTime::currentDateTime();
+    // A silent terminal's return is now.
+    for (BalancoSoak::QuedaLigacao &q : m_quedasLigacao)
+        if (q.terminal == terminal && !q.volta.isValid())
+            q.volta = QDateTime::currentDateTime();
 }
 
 // A line fault at a random terminal; returns the terminal.
@@ -881,7 +888,17 @@ int Soak::falhaAleatoria()
     m_falhaAtiva[terminal]
         = QStringLiteral("line fault \"%1\" since %2")
               .arg(falha, QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
-    (void)comando(l, falha);
+    // A silent terminal, and one whose link drops for a while, keeps what
+    // it reads until it talks again; the fault begins no sooner than its
+    // command goes.
+    const QDateTime pedida = QDateTime::currentDateTime();
+    if (comando(l, falha) && &l == &m_lados[0]) {
+        if (falha.startsWith(QLatin1String("silent ")))
+            m_quedasLigacao.append({ terminal, pedida, {} });
+        else if (falha.startsWith(QLatin1String("drop ")))
+            m_quedasLigacao.append(
+                { terminal, pedida, QDateTime::currentDateTime().addMSecs(kQuedaAleatoriaMs) });
+    }
     // A link that drops and comes back during the fault hands over what its
     // terminal kept meanwhile from the fault's start on.
     m_retornosLigacao[terminal] << QDateTime::currentDateTime();
@@ -1421,7 +1438,8 @@ BalancoSoak::Contagens Soak::contagens(bool final)
     const auto decididos = cartoesDecididos(c);
     if (decididos) {
         const auto semPalavra = BalancoSoak::LeiturasNaQuedaSemRastro(m_quedasLigacao,
-            janelasSemRastroA(), BalancoSoak::CartoesSemDecisao(m_apresentados, *decididos));
+            janelasSemRastroA(), BalancoSoak::CartoesSemDecisao(m_apresentados, *decididos),
+            m_apresentados, *decididos);
         for (const BalancoSoak::LeiturasAntigas &l : semPalavra)
             dizer(QStringLiteral("  T%1's link back at %2 while station A's trace could not grow: "
                                  "%3 card(s) presented during the drop count as kept through it")
