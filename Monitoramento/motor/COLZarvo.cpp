@@ -1138,8 +1138,22 @@ void COLZarvo::retomarColeta(CZarvo &t)
     t.Offline().ColetaPelasLeituras = false;
 }
 
+void COLZarvo::dizerLeiturasDescartadas(CZarvo &t)
+{
+    const qint32 n = t.TomarLeiturasDescartadas();
+    if (n <= 0)
+        return;
+    // The output too: a station may run with its trace off.
+    const QString texto = LinhasRastro::LeiturasNaoDecididasNaCarga(n);
+    GravarDebug(QStringLiteral("Supervisao"), t, texto);
+    qWarning("Zarvo %d: %s", t.Configuracao().Numero, qPrintable(texto));
+}
+
 void COLZarvo::supervisionar(CZarvo &t)
 {
+    // What a load of its settings since the last visit dropped (the
+    // operator's restart).
+    dizerLeiturasDescartadas(t);
     retomarColeta(t);
     // A ZarvoNet3 whose turnstile stopped answering: its pending passages
     // are dropped and it is configured again.
@@ -1168,6 +1182,7 @@ void COLZarvo::supervisionar(CZarvo &t)
         if (!carga.ok)
             GravarDebug(QStringLiteral("GetDadosZarvo"), t,
                 QStringLiteral("ERRO: %1 %2").arg(carga.numero).arg(carga.descricao));
+        dizerLeiturasDescartadas(t);
     }
     if (modo(ContextoTransporte::ComunicacaoSerial) && todosSilenciosos()) {
         const qint64 agora = m_contexto.Relogio().tick();

@@ -447,6 +447,8 @@ private:
     void esperandoEvento(CZarvo &zarvo);
     void estado111(CZarvo &zarvo);
     void supervisionar(CZarvo &zarvo);
+    // Says the card reads a load of the terminal's settings dropped.
+    void dizerLeiturasDescartadas(CZarvo &zarvo);
     // A collection put off (AdiarColeta) is tried again once due.
     void retomarColeta(CZarvo &zarvo);
     bool todosSilenciosos() const;

@@ -178,6 +178,13 @@ inline QString LeiturasNaoDecididas(qint64 quantas)
 {
     return QStringLiteral("%1 card reads taken from the terminal were not decided").arg(quantas);
 }
+// The same word when a load of the terminal's settings (its link given up,
+// the operator's restart) ended its queue.
+inline QString LeiturasNaoDecididasNaCarga(qint64 quantas)
+{
+    return LeiturasNaoDecididas(quantas)
+        + QStringLiteral(": the terminal's settings were loaded again");
+}
 // Captures how many.
 inline constexpr auto PadraoLeiturasNaoDecididas
     = R"((\d+) card reads taken from the terminal were not decided)";

@@ -30,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace platform::database {
 class Conexao;
@@ -245,6 +246,14 @@ public:
     // forgets it.
     void CartaoLido();
     void CartaoDecidido();
+    // The card reads taken from the terminal and not decided that a load of
+    // the settings dropped (its queue, the read taken for the next visit,
+    // the card read whose decision had not begun), since the last call: the
+    // terminal never offers them again, and the engine says so.
+    [[nodiscard]] qint32 TomarLeiturasDescartadas()
+    {
+        return std::exchange(m_LeiturasDescartadas, 0);
+    }
     qint32 ProximoEstadoEnviaTemplateTCPOK() const { return m_ProximoEstadoEnviaTemplateTCPOK; }
     // In mode 2 also stamps TimeOutBioTCP and moves the template job to 5.
     void setProximoEstadoEnviaTemplateTCPOK(qint32 estado);
@@ -632,6 +641,7 @@ private:
     QByteArray m_BufferRecebidoTCP;
     std::deque<std::shared_ptr<CEvento>> m_Fila;
     std::shared_ptr<CEvento> m_CartaoSemDecisao;
+    qint32 m_LeiturasDescartadas = 0;
     PortasZarvo m_Portas;
     LeituraCartao m_Leitura;
     quint64 m_UltimaChegada = 0;

@@ -15,6 +15,8 @@
 #include <modInternacional.h>
 #include <shared/modGlobal.h>
 
+#include <algorithm>
+
 namespace {
 
 using platform::database::Registros;
@@ -445,6 +447,16 @@ void CZarvo::reiniciarSegundoGrupo(ConfiguracaoZarvo &c)
     m_Biometria.BioPossuiListaSemDigital = false;
     m_AceitaLeitor[1] = c.Leitor1Habilitado;
     m_AceitaLeitor[2] = c.Leitor2Habilitado;
+    // The reads taken and not decided end here, counted for the engine to
+    // say: a card nobody answered is otherwise not told from one its
+    // terminal never handed over.
+    devolverCartaoSemDecisao();
+    m_LeiturasDescartadas += qint32(
+        std::count_if(m_Fila.begin(), m_Fila.end(), [](const std::shared_ptr<CEvento> &e) {
+            return e && LeituraCartao::CarregaCartao(e->TipoEvento);
+        }));
+    if (m_Linha.RecebeuTicketTCP && LeituraCartao::CarregaCartao(m_Leitura.tipoEntrada))
+        ++m_LeiturasDescartadas;
     m_Leitura.VeioDaFila = false;
     m_Linha.RecebeuTicketTCP = false;
     m_Fila.clear();

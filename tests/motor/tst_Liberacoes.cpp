@@ -10,6 +10,7 @@
 // the real identification and decision, on databases of both engines.
 
 #include "../LimitesDeDisco.h"
+#include "../RegistroCapturado.h"
 #include "../VariavelDeAmbiente.h"
 #include "../terminal/SimuladorEventos.h"
 #include "AmbienteAcesso.h"
@@ -20,6 +21,7 @@
 #include "motor/ArquivoAnexo.h"
 #include "motor/CargaTabelas.h"
 #include "motor/GravadorRegistros.h"
+#include "motor/LinhasRastro.h"
 #include "motor/ReaberturasPorta.h"
 #include "terminal/ComandosZarvo.h"
 
@@ -3045,6 +3047,40 @@ TEST_P(LiberacoesEventos, AReopeningHeardBeforeTheNextReleaseIsNotItsOpening)
     EXPECT_EQ(gravadora.contar(EventosZarvo::Arrombamento), 0) << rastro().toStdString();
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 2")).toInt(), 0);
     EXPECT_EQ(bilhetesDeAna(), 3) << rastro().toStdString();
+}
+
+// Beto's and Eva's cards are taken while the monitor's door step is held
+// (one read for the next visit, one in the queue), and the operator
+// restarts the terminal then: the load of its settings ends those reads.
+// The terminal never offers them again, so the trace and the output say how
+// many were not decided; a card nobody answered is otherwise not told from
+// one its terminal never handed over.
+TEST_P(LiberacoesEventos, TheReadsARestartOfTheTerminalDropsAreSaidNotDecided)
+{
+    teste::RegistroCapturado saida;
+    ASSERT_NO_FATAL_FAILURE(iniciar(true));
+    CZarvo &z = zarvo(1);
+    ASSERT_NO_FATAL_FAILURE(anaDuasVezesComAPortaRetida(z));
+    const qint32 antes = COLZarvo::LeiturasNaoDecididas(z);
+    for (const char *c : { "card 1 1 1002 1", "card 1 1 1005 1" })
+        ASSERT_EQ(sim->controle(QString::fromLatin1(c)), QStringLiteral("OK"));
+    ASSERT_TRUE(esperar([&] { return COLZarvo::LeiturasNaoDecididas(z) == antes + 2; }, 10000))
+        << COLZarvo::LeiturasNaoDecididas(z) << rastro().toStdString();
+    const int decisoes = gravadora.contar(EventosZarvo::PassouCartao, 1);
+    ASSERT_TRUE(z.ReiniciaZarvo().ok);
+    soltarPorta();
+    const QString palavra
+        = QStringLiteral("(Zarvo: 1) ") + LinhasRastro::LeiturasNaoDecididasNaCarga(antes + 2);
+    ASSERT_TRUE(esperar(
+        [&] { return z.EstadoAtual() == estEsperaCartao && rastro().contains(palavra); }, 30000))
+        << z.EstadoAtual() << rastro().toStdString();
+    EXPECT_EQ(rastro().count(QLatin1String(LinhasRastro::MarcaLeiturasNaoDecididas)), 1)
+        << rastro().toStdString();
+    EXPECT_TRUE(saida.linhas.join(QLatin1Char('\n'))
+                    .contains(LinhasRastro::LeiturasNaoDecididasNaCarga(antes + 2)))
+        << saida.linhas.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(gravadora.contar(EventosZarvo::PassouCartao, 1), decisoes);
+    EXPECT_EQ(COLZarvo::LeiturasNaoDecididas(z), 0);
 }
 
 // A door with a sensor: the terminal carries Ana's release out and its
