@@ -487,6 +487,12 @@ QString GravadorRegistros::AnunciarLiberacao(quint8 numZarvo)
     return identidade;
 }
 
+QString GravadorRegistros::DesistirDaAnunciada(quint8 numZarvo)
+{
+    const auto it = m_voos.find(numZarvo);
+    return it == m_voos.end() ? QString() : std::exchange(it->second.anunciada, QString());
+}
+
 QString GravadorRegistros::IdentidadeDoAcesso(quint8 numZarvo) const
 {
     const auto it = m_voos.find(numZarvo);

@@ -183,6 +183,11 @@ public:
     // whoever reads the trace can tell the release's row by it. The next
     // RegistrarLiberacao at that terminal takes it; another call gives a new one.
     QString AnunciarLiberacao(quint8 numZarvo);
+    // The identity given to an allowed access whose release never went
+    // out: the terminal left that access before its release step (its link
+    // dropped, a command went unanswered or could not be sent). Forgotten
+    // here, so that the caller says it once; empty when none waits.
+    [[nodiscard]] QString DesistirDaAnunciada(quint8 numZarvo);
     // The release under way at the terminal went out as this command. With
     // respostaAdiante (the event library) the terminal's answer comes later
     // as an event (RespostaDaLiberacao); otherwise the send's own success was

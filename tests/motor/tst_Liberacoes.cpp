@@ -20,8 +20,11 @@
 #include "motor/ArquivoAnexo.h"
 #include "motor/CargaTabelas.h"
 #include "motor/GravadorRegistros.h"
+#include "motor/LinhasRastro.h"
 #include "motor/ReaberturasPorta.h"
 #include "terminal/ComandosZarvo.h"
+
+#include <modInternacional.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -2639,6 +2642,107 @@ TEST_P(LiberacoesEventos, ADoorWithoutASensorHasAPassageOnlyForAReleaseTheTermin
             << gravadora.debug.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(passagensNoTerminal() - abertasAntes, c.abertas);
         EXPECT_TRUE(falha.isEmpty());
+    }
+}
+
+// Ana's card allowed ("ACESSO_LIB" in the trace, the operator's list says
+// released), and the terminal answers nothing more until its release would
+// go out: its link drops, or its granted message goes unanswered. The
+// terminal goes back to its configuration and that release never goes out.
+// It is said at once, by its identity, in the trace and in the operator's
+// alert list, and it has no row and nothing open in the journal. The
+// terminal may hand the card over again once back: a later release of it is
+// a release of its own, with its passage.
+TEST_P(LiberacoesEventos, AReleaseThatDidNotGoOutIsSaidAndHasNoPassage)
+{
+    struct Caso
+    {
+        const char *nome;
+        QStringList depoisDaDecisao; // right after the decision's step
+        QStringList aoDizer; // once the monitor said the release did not go out
+    };
+    const Caso casos[] = {
+        { "the link drops during the granted message",
+            { QStringLiteral("silent 1 on"), QStringLiteral("disconnect 1 1000"),
+                QStringLiteral("silent 1 off") },
+            {} },
+        { "the granted message goes unanswered", { QStringLiteral("silent 1 on") },
+            { QStringLiteral("silent 1 off") } },
+    };
+    ASSERT_NO_FATAL_FAILURE(iniciar());
+    CZarvo &z = zarvo(1);
+    // The fault is armed from the decision's step, once: the terminal goes
+    // silent before the granted message goes out.
+    QStringList depois;
+    const COLZarvo::Passo decidir = colecao->PassoDe(estValidaAcesso);
+    colecao->DefinirPasso(estValidaAcesso, [&, decidir](CZarvo &t) {
+        const QStringList comandos = std::exchange(depois, QStringList());
+        if (!comandos.isEmpty()) {
+            EXPECT_EQ(sim->controle(comandos.first()), QStringLiteral("OK"));
+        }
+        decidir(t);
+        for (const QString &c : comandos.mid(1)) {
+            EXPECT_EQ(sim->controle(c), QStringLiteral("OK"));
+        }
+    });
+    const QRegularExpression identidade(
+        QString::fromLatin1(LinhasRastro::PadraoIdentidadeDaLiberacao));
+    const QString naoSaiu = modInternacional::CarregarTexto(2856);
+    // The identities of the trace's lines that contain the text.
+    const auto identidades = [&](const QString &texto) {
+        QStringList encontradas;
+        for (const QString &l : std::as_const(gravadora.debug))
+            if (const QRegularExpressionMatch m = identidade.match(l);
+                m.hasMatch() && l.contains(texto))
+                encontradas << m.captured(1);
+        return encontradas;
+    };
+    const auto alertas = [&] {
+        int n = 0;
+        for (const ConsoleGravada::LinhaEvento &l : gravadora.linhas)
+            n += l.tipo == IConsoleZarvos::AlertaDoMotor && l.zarvo == 1
+                && l.texto.contains(naoSaiu);
+        return n;
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        gravadora.debug.clear();
+        gravadora.linhas.clear();
+        exec(QStringLiteral("DELETE FROM Bilhetes"));
+        const int abertasAntes = passagensNoTerminal();
+        depois = c.depoisDaDecisao;
+        ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+        ASSERT_TRUE(esperar([&] { return !identidades(naoSaiu).isEmpty(); }, 30000))
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        for (const QString &comando : c.aoDizer) {
+            EXPECT_EQ(sim->controle(comando), QStringLiteral("OK"));
+        }
+        const QString perdida = identidades(naoSaiu).first();
+        EXPECT_EQ(
+            identidades(QString::fromLatin1(LinhasRastro::MarcaAcessoLiberado)).first(), perdida)
+            << "the release said not gone out is the one decided";
+        EXPECT_EQ(alertas(), 1) << "the operator is told";
+        // Back at rest: whatever the terminal handed over again is decided.
+        ASSERT_TRUE(esperar(
+            [&] {
+                return depois.isEmpty() && z.EstadoAtual() == estEsperaCartao
+                    && gravador().LiberacoesAbertas().empty()
+                    && COLZarvo::LeiturasNaoDecididas(z) == 0
+                    && sim->controle(QStringLiteral("state 1")).contains(u"events=0");
+            },
+            60000))
+            << z.EstadoAtual() << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        const QStringList liberadas
+            = identidades(QString::fromLatin1(LinhasRastro::MarcaAcessoLiberado));
+        EXPECT_EQ(identidades(naoSaiu), QStringList { perdida });
+        EXPECT_EQ(bilhetesDeAna(), liberadas.size() - 1)
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(passagensNoTerminal() - abertasAntes, liberadas.size() - 1);
+        EXPECT_EQ(
+            valor(QStringLiteral("SELECT COUNT(*) FROM LiberacoesGravadas WHERE Liberacao = ?"),
+                { perdida })
+                .toInt(),
+            0);
     }
 }
 
