@@ -20,6 +20,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -272,6 +273,20 @@ TEST_P(ProgramaNosMotores, ACardAtALinksReturnIsAnsweredBeforeTheReadKeptMeanwhi
             : linha.contains("ACESSO_LIB: Pessoa: [Dan Pereira]") ? dan
                                                                   : linha.toStdString();
     };
+    // The identity of the release a trace line names.
+    const QRegularExpression padraoIdentidade(QStringLiteral(R"( release \[([0-9a-f]{32})\])"));
+    const auto identidade = [&](const QByteArray &linha) {
+        return padraoIdentidade.match(QString::fromUtf8(linha)).captured(1);
+    };
+    // Of the releases given, those the monitor said did not go out.
+    const auto naoSairam = [&](const QStringList &identidades) {
+        QStringList perdidas;
+        for (const QByteArray &linha : estacao->rastro().split('\n'))
+            if (linha.contains("(Zarvo: 3)") && linha.contains("Não foi possível liberar o acesso")
+                && identidades.contains(identidade(linha)))
+                perdidas << identidade(linha);
+        return perdidas;
+    };
     qsizetype lidos = 0;
     for (const Caso &c : { Caso { "1004", 0 }, Caso { "1004", 500 }, Caso { "1004", 1000 },
              Caso { "1004", 2000 }, Caso { "1005", 0 }, Caso { "1004", -1 } }) {
@@ -301,11 +316,35 @@ TEST_P(ProgramaNosMotores, ACardAtALinksReturnIsAnsweredBeforeTheReadKeptMeanwhi
             ASSERT_EQ(controlar(QStringLiteral("card 3 1 1005")), QStringLiteral("OK"));
             ++lidos;
         }
-        // Every read has its verdict; the door and the readers settle.
+        // Every read has its verdict.
         ++lidos;
         ASSERT_TRUE(esperarCondicao([&] { return veredictos().size() >= lidos; }, 30000)) << fim();
         const QList<QByteArray> linhas = veredictos();
         EXPECT_EQ(linhas.size(), lidos) << fim();
+        // This case's releases in the order they were decided.
+        QList<std::string> liberados;
+        QStringList identidades;
+        for (const QByteArray &l : linhas.mid(lidos - (c.aposVoltaMs >= 0 ? 2 : 1)))
+            if (l.contains("ACESSO_LIB")) {
+                liberados << pessoa(l);
+                identidades << identidade(l);
+            }
+        // The relay commands the terminal took since the outage.
+        const auto reles = [&] {
+            QList<QDateTime> momentos;
+            for (const QuadroRecebido &q : quadrosDesde(3, quadros))
+                if (q.tipo == QLatin1String("command") && q.codigo == 1)
+                    momentos.append(q.momento);
+            return momentos;
+        };
+        // A release is over once its relay command reached the terminal or
+        // the monitor said it did not go out; the line logged as it was
+        // decided comes before either.
+        ASSERT_TRUE(esperarCondicao(
+            [&] { return reles().size() + naoSairam(identidades).size() >= identidades.size(); },
+            30000))
+            << fim();
+        // The door and the readers settle.
         ASSERT_TRUE(esperarCondicao(
             [&] {
                 const QString e = estado();
@@ -313,29 +352,25 @@ TEST_P(ProgramaNosMotores, ACardAtALinksReturnIsAnsweredBeforeTheReadKeptMeanwhi
                     && e.contains(u"inputs=1");
             },
             30000));
-        // This case's releases in the order they went out, and the relay
-        // commands the terminal took since the outage.
-        QList<std::string> liberados;
-        for (const QByteArray &l : linhas.mid(lidos - (c.aposVoltaMs >= 0 ? 2 : 1)))
-            if (l.contains("ACESSO_LIB"))
-                liberados << pessoa(l);
-        QList<QDateTime> reles;
-        for (const QuadroRecebido &q : quadrosDesde(3, quadros))
-            if (q.tipo == QLatin1String("command") && q.codigo == 1)
-                reles.append(q.momento);
-        EXPECT_EQ(liberados.size(), reles.size());
-        EXPECT_EQ(contar(bilhetes) - antes, reles.size()) << "one row per release";
+        const QList<QDateTime> saidas = reles();
+        const QStringList perdidas = naoSairam(identidades);
+        for (const QString &perdida : perdidas)
+            std::cout << "the release " << perdida.toStdString() << " did not go out\n";
+        EXPECT_EQ(liberados.size() - perdidas.size(), saidas.size()) << fim();
+        EXPECT_TRUE(
+            esperarCondicao([&] { return contar(bilhetes) - antes >= saidas.size(); }, 30000));
+        EXPECT_EQ(contar(bilhetes) - antes, saidas.size()) << "one row per release";
         if (c.aposVoltaMs >= 0) {
             ASSERT_FALSE(liberados.isEmpty());
             EXPECT_EQ(liberados.first(), eva) << "the card at the return is answered first";
-            if (!reles.isEmpty())
-                std::cout << "Eva answered " << cartaoEva.msecsTo(reles.first())
+            if (!saidas.isEmpty() && perdidas.isEmpty())
+                std::cout << "Eva answered " << cartaoEva.msecsTo(saidas.first())
                           << " ms after her card\n";
         }
         if (QLatin1String(c.guardado) == QLatin1String("1005")) {
             EXPECT_EQ(liberados, QList<std::string> { eva }) << "one passage, one release";
-        } else if (liberados.contains(dan) && liberados.size() == reles.size()) {
-            EXPECT_LE(cartaoGuardado.msecsTo(reles.at(liberados.indexOf(dan))), 5000)
+        } else if (liberados.contains(dan) && liberados.size() == saidas.size()) {
+            EXPECT_LE(cartaoGuardado.msecsTo(saidas.at(liberados.indexOf(dan))), 5000)
                 << "the kept read's door opened long after its card";
         }
     }

@@ -1193,6 +1193,43 @@ TEST_P(Liberacoes, ADoorWithoutASensorWhoseLinkDropsDuringTheGrantedMessageHasIt
     }
 }
 
+// The terminal refuses the release's command (modes 0 and 1 hear it as the
+// command goes): the release did not go out. It is said by the identity its
+// allowed access named, in the trace and in the operator's alert list; it
+// leaves nothing open and no row.
+TEST_P(Liberacoes, AReleaseTheTerminalRefusedIsSaidByItsIdentity)
+{
+    carregarSincronizado(
+        { { 1, { { QStringLiteral("Sensor1"), 0 }, { QStringLiteral("TempoPorta1"), 3 } } } });
+    CZarvo &z = zarvo(1);
+    ambiente->terminal(1).falhas.recusarComandos.insert(ComandoZarvo::AcionaRele1);
+    ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
+    for (int i = 0; i < 200 && z.EstadoAtual() != estEnviaConfiguracao; ++i)
+        passo(z);
+    ASSERT_EQ(z.EstadoAtual(), estEnviaConfiguracao)
+        << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    ambiente->terminal(1).falhas.recusarComandos.clear();
+    const QRegularExpression identidade(
+        QString::fromLatin1(LinhasRastro::PadraoIdentidadeDaLiberacao));
+    const QString naoSaiu = modInternacional::CarregarTexto(2856);
+    QStringList liberadas, perdidas;
+    for (const QString &l : std::as_const(gravadora.debug)) {
+        const QString qual = identidade.match(l).captured(1);
+        if (l.contains(QLatin1String(LinhasRastro::MarcaAcessoLiberado)))
+            liberadas << qual;
+        if (l.contains(naoSaiu))
+            perdidas << qual;
+    }
+    ASSERT_EQ(liberadas.size(), 1) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(perdidas, liberadas) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    int alertas = 0;
+    for (const ConsoleGravada::LinhaEvento &l : gravadora.linhas)
+        alertas += l.tipo == IConsoleZarvos::AlertaDoMotor && l.texto == naoSaiu;
+    EXPECT_EQ(alertas, 1);
+    EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
+    EXPECT_EQ(bilhetesDeAna(1), 0);
+}
+
 // A passage its own access stores is exported right after, and its release
 // is settled only then. A run killed between the record and its export
 // leaves the release to the next start, which finds the record stored and
