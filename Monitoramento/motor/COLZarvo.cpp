@@ -1279,6 +1279,12 @@ void COLZarvo::fimDoLaco()
     m_exportacoesPendentes.Antecipar();
     ExportarPendentes();
     dizerExportacoesPerdidas();
+    // No step runs any more: a release decided and not sent yet never goes.
+    for (const auto &z : m_zarvos)
+        if (const QString identidade
+            = m_contexto.Gravador().DesistirDaAnunciada(z->Configuracao().Numero);
+            !identidade.isEmpty())
+            LiberacaoNaoSaiu(*z, identidade);
     desligarBips();
     mudarEstado(EstadoPolling::Parado);
 }

@@ -1193,41 +1193,65 @@ TEST_P(Liberacoes, ADoorWithoutASensorWhoseLinkDropsDuringTheGrantedMessageHasIt
     }
 }
 
-// The terminal refuses the release's command (modes 0 and 1 hear it as the
-// command goes): the release did not go out. It is said by the identity its
-// allowed access named, in the trace and in the operator's alert list; it
-// leaves nothing open and no row.
-TEST_P(Liberacoes, AReleaseTheTerminalRefusedIsSaidByItsIdentity)
+// An allowed access whose release never goes out: the terminal refuses
+// the release's command (modes 0 and 1 hear it as the command goes), or the
+// monitor is stopped at once (asked twice) before the release step ran. It
+// is said by the identity its allowed access named, in the trace and in the
+// operator's alert list; it leaves nothing open and no row.
+TEST_P(Liberacoes, AReleaseThatDidNotGoOutIsSaidByItsIdentity)
 {
-    carregarSincronizado(
-        { { 1, { { QStringLiteral("Sensor1"), 0 }, { QStringLiteral("TempoPorta1"), 3 } } } });
-    CZarvo &z = zarvo(1);
-    ambiente->terminal(1).falhas.recusarComandos.insert(ComandoZarvo::AcionaRele1);
-    ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
-    for (int i = 0; i < 200 && z.EstadoAtual() != estEnviaConfiguracao; ++i)
-        passo(z);
-    ASSERT_EQ(z.EstadoAtual(), estEnviaConfiguracao)
-        << gravadora.debug.join(QLatin1Char('\n')).toStdString();
-    ambiente->terminal(1).falhas.recusarComandos.clear();
-    const QRegularExpression identidade(
-        QString::fromLatin1(LinhasRastro::PadraoIdentidadeDaLiberacao));
-    const QString naoSaiu = modInternacional::CarregarTexto(2856);
-    QStringList liberadas, perdidas;
-    for (const QString &l : std::as_const(gravadora.debug)) {
-        const QString qual = identidade.match(l).captured(1);
-        if (l.contains(QLatin1String(LinhasRastro::MarcaAcessoLiberado)))
-            liberadas << qual;
-        if (l.contains(naoSaiu))
-            perdidas << qual;
+    struct Caso
+    {
+        const char *nome;
+        bool recusada; // else stopped
+    };
+    quint8 n = 0;
+    for (const Caso &c : { Caso { "the terminal refused the release", true },
+             Caso { "the monitor stopped at once before it", false } }) {
+        SCOPED_TRACE(c.nome);
+        ++n;
+        colecao.reset();
+        gravadora.debug.clear();
+        gravadora.linhas.clear();
+        carregarSincronizado(
+            { { n, { { QStringLiteral("Sensor1"), 0 }, { QStringLiteral("TempoPorta1"), 3 } } } });
+        CZarvo &z = zarvo(n);
+        if (c.recusada)
+            ambiente->terminal(n).falhas.recusarComandos.insert(ComandoZarvo::AcionaRele1);
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(n, 1, QStringLiteral("1001"), 1));
+        if (c.recusada) {
+            for (int i = 0; i < 200 && z.EstadoAtual() != estEnviaConfiguracao; ++i)
+                passo(z);
+            ASSERT_EQ(z.EstadoAtual(), estEnviaConfiguracao)
+                << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+            ambiente->terminal(n).falhas.recusarComandos.clear();
+        } else {
+            ate(z, estLiberaAcesso);
+            colecao->EncerraPolling();
+            colecao->EncerraPolling();
+            ASSERT_FALSE(colecao->PollingRodando());
+        }
+        const QRegularExpression identidade(
+            QString::fromLatin1(LinhasRastro::PadraoIdentidadeDaLiberacao));
+        const QString naoSaiu = modInternacional::CarregarTexto(2856);
+        QStringList liberadas, perdidas;
+        for (const QString &l : std::as_const(gravadora.debug)) {
+            const QString qual = identidade.match(l).captured(1);
+            if (l.contains(QLatin1String(LinhasRastro::MarcaAcessoLiberado)))
+                liberadas << qual;
+            if (l.contains(naoSaiu))
+                perdidas << qual;
+        }
+        ASSERT_EQ(liberadas.size(), 1) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(perdidas, liberadas) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        int alertas = 0;
+        for (const ConsoleGravada::LinhaEvento &l : gravadora.linhas)
+            alertas
+                += l.tipo == IConsoleZarvos::AlertaDoMotor && l.zarvo == n && l.texto == naoSaiu;
+        EXPECT_EQ(alertas, 1);
+        EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
+        EXPECT_EQ(bilhetesDeAna(n), 0);
     }
-    ASSERT_EQ(liberadas.size(), 1) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(perdidas, liberadas) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
-    int alertas = 0;
-    for (const ConsoleGravada::LinhaEvento &l : gravadora.linhas)
-        alertas += l.tipo == IConsoleZarvos::AlertaDoMotor && l.texto == naoSaiu;
-    EXPECT_EQ(alertas, 1);
-    EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
-    EXPECT_EQ(bilhetesDeAna(1), 0);
 }
 
 // A passage its own access stores is exported right after, and its release
