@@ -219,6 +219,11 @@ ResultadoBanco<QString> CPessoa::nomeLocal(qint32 codLocal) const
         return descricao.erro();
     if (descricao->has_value())
         return **descricao;
+    return NomeSemDescricao(codLocal);
+}
+
+QString CPessoa::NomeSemDescricao(qint32 codLocal)
+{
     return modInternacional::CarregarTexto(codLocal == -2 ? TextoSemControle : TextoForaDaArea);
 }
 

@@ -42,6 +42,10 @@ public:
         : m_contexto(contexto)
     { }
 
+    // The name of a location no row of LocaisDeAcesso describes: "no
+    // control" (-2), else "outside the area".
+    static QString NomeSemDescricao(qint32 codLocal);
+
     // --- identification (CPessoa.cpp) ---
     platform::database::ResultadoBanco<bool> Create(
         const NumeroDecimal &Cartao, CZarvo &Zarvo) override;

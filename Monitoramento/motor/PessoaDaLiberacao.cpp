@@ -1,10 +1,10 @@
 #include "motor/PessoaDaLiberacao.h"
 
+#include "decisao/CPessoa.h"
 #include "decisao/LeituraLimitada.h"
 
 #include <Conexao.h>
 #include <Registros.h>
-#include <modInternacional.h>
 
 #include <QLoggingCategory>
 
@@ -17,9 +17,6 @@ namespace {
 Q_LOGGING_CATEGORY(lcPessoaLiberacao, "portaris.mon.eventos")
 
 constexpr qint32 ForaDaArea = -1;
-constexpr qint32 SemControle = -2;
-constexpr qint32 TextoSemControle = 3001;
-constexpr qint32 TextoForaDaArea = 3002;
 
 // The first column of the first row, or nullopt (none, or the read failed:
 // said in the log).
@@ -59,9 +56,7 @@ PessoaDoEvento Ler(platform::database::Conexao &conexao, const DiarioLiberacoes:
         descricao = primeiroTexto(conexao,
             QStringLiteral("SELECT Descricao FROM LocaisDeAcesso WHERE COD_LOCAL = ?"),
             { p.destino });
-    p.destinoNome = descricao ? *descricao
-                              : modInternacional::CarregarTexto(
-                                  p.destino == SemControle ? TextoSemControle : TextoForaDaArea);
+    p.destinoNome = descricao ? *descricao : CPessoa::NomeSemDescricao(p.destino);
     return p;
 }
 

@@ -51,6 +51,11 @@ void TesteDialogoNaTela::SetUp()
     principal->resize(1000, 700);
     principal->show();
     principal->activateWindow();
+    // A window manager that has just started, on a busy machine, may map the
+    // first window without giving it the focus: the operator's click is
+    // asked of it then, as for any window it left behind.
+    if (!QTest::qWaitFor([&] { return ativa(principal.get()); }, 5000))
+        s_tela->ativarPeloGerenciador(std::uint32_t(principal->winId()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return ativa(principal.get()); }, 10000));
 }
 

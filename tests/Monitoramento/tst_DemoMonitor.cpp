@@ -1038,6 +1038,119 @@ TEST(DemoMonitor, AnOpeningReportedAgainAfterAKilledMonitorIsTheStoredPassageNot
     ASSERT_TRUE(simulador.waitForFinished(30000));
 }
 
+// Every trace of the site's runs (the kept ones and the last), read whole.
+QByteArray rastrosDoSitio(const QTemporaryDir &pasta)
+{
+    QByteArray todos;
+    QStringList arquivos = RastrosGuardados::EmOrdem(pasta.path());
+    for (const QString &arquivo : arquivos) {
+        QFile f(arquivo);
+        if (f.open(QIODevice::ReadOnly))
+            todos += f.readAll();
+    }
+    return todos;
+}
+
+// Follows the monitor until the count reaches at least `minimo`; the count.
+int esperarContagem(QProcess &monitor, QByteArray &saida, BancoDoSitio &banco, const QString &sql,
+    int minimo, int limiteMs = 30000)
+{
+    QDeadlineTimer limite(limiteMs);
+    int n = banco.contar(sql);
+    while (n < minimo && !limite.hasExpired() && monitor.state() == QProcess::Running) {
+        monitor.waitForReadyRead(50);
+        saida += monitor.readAll();
+        n = banco.contar(sql);
+    }
+    return n;
+}
+
+// A door that stays open 5 s after each release (T5); per round Eva passes
+// it, the monitor is killed (kill -9) while her door stands open, the door
+// closes while no monitor runs, and the next run, once it has configured
+// the terminal, lets Ana through and, while her door stands open, Dan. The
+// terminal hands the closing it kept to the next run late, and that run
+// may read it only after Ana's opening: it closes nothing. The door stays
+// open for the monitor until its own closing: Dan's release goes to a door
+// open already, and every release is one row; no door is said not opened.
+TEST(DemoMonitor, AClosingKeptAcrossAKillNeverClosesAnOpeningHeardAfterIt)
+{
+    SitioSimulado sitio;
+    const auto banco = abrirSitioConfigurado(sitio, { 5 }, QStringLiteral("fechamento"));
+    if (!banco)
+        return;
+    auto &[pasta, ambiente, simulador, monitor, saida] = sitio;
+    {
+        // The route and anti-passback out of the way: each enters again.
+        ASSERT_TRUE(banco->consulta.exec(
+            QStringLiteral("UPDATE Funcionarios SET IgnorarRota = 1, IgnorarAntiPassback = 1")));
+        const QString bilhetes = QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE NumZarvo = 5");
+        const auto estado = [&] {
+            return controlarSimulador(pasta, QStringLiteral("state 5"));
+        };
+        const auto esperarPorta = [&](QLatin1String portas) {
+            QDeadlineTimer limite(30000);
+            while (!estado().contains(portas) && !limite.hasExpired())
+                simulador.waitForReadyRead(20);
+            return !limite.hasExpired();
+        };
+        ASSERT_EQ(controlarSimulador(pasta, QStringLiteral("walk 5 1 open 300 close 5000")),
+            QStringLiteral("OK"));
+        QByteArray toda;
+        const int antes = banco->contar(bilhetes);
+        int liberadas = 0;
+        constexpr int kRodadas = 2;
+        for (int rodada = 0; rodada < kRodadas; ++rodada) {
+            SCOPED_TRACE(rodada);
+            // Eva's door opens; the monitor is killed while it stands open.
+            ASSERT_TRUE(esperarPorta(QLatin1String("doors=0")));
+            ASSERT_EQ(
+                controlarSimulador(pasta, QStringLiteral("card 5 1 1005")), QStringLiteral("OK"));
+            ASSERT_EQ(esperarContagem(monitor, saida, *banco, bilhetes, antes + liberadas + 1),
+                antes + liberadas + 1)
+                << saida.toStdString() << fimDoRastro(pasta).toStdString();
+            ++liberadas;
+            ASSERT_TRUE(estado().contains(u"doors=1"));
+            ::kill(static_cast<pid_t>(monitor.processId()), SIGKILL);
+            ASSERT_TRUE(monitor.waitForFinished(30000));
+            toda += saida + monitor.readAll();
+            ASSERT_TRUE(esperarPorta(QLatin1String("doors=0")));
+            saida.clear();
+            ASSERT_TRUE(abrirMonitor(monitor, ambiente, saida)) << saida.toStdString();
+            (void)esperarConfigurados(pasta, monitor, saida, { 5 });
+            // Ana's door opens; Dan comes while it stands open.
+            ASSERT_EQ(
+                controlarSimulador(pasta, QStringLiteral("card 5 1 1001")), QStringLiteral("OK"));
+            ASSERT_EQ(esperarContagem(monitor, saida, *banco, bilhetes, antes + liberadas + 1),
+                antes + liberadas + 1)
+                << saida.toStdString() << fimDoRastro(pasta).toStdString();
+            ++liberadas;
+            ASSERT_TRUE(estado().contains(u"doors=1"));
+            ASSERT_EQ(
+                controlarSimulador(pasta, QStringLiteral("card 5 1 1004")), QStringLiteral("OK"));
+            EXPECT_EQ(esperarContagem(monitor, saida, *banco, bilhetes, antes + liberadas + 1),
+                antes + liberadas + 1)
+                << saida.toStdString() << fimDoRastro(pasta).toStdString();
+            ++liberadas;
+            // The door closes; the monitor takes its closing before the next round.
+            ASSERT_TRUE(esperarPorta(QLatin1String("doors=0")));
+            ASSERT_TRUE(esperarNoRastro(pasta, monitor, saida,
+                QByteArrayLiteral("(EsperaFecharPorta) (Zarvo: 5) Porta 1 fechada")));
+        }
+        ::kill(static_cast<pid_t>(monitor.processId()), SIGINT);
+        ASSERT_TRUE(monitor.waitForFinished(30000));
+        toda += saida + monitor.readAll();
+        const QByteArray rastros = rastrosDoSitio(pasta);
+        EXPECT_EQ(banco->contar(bilhetes), antes + liberadas);
+        EXPECT_EQ(rastros.count("ACESSO_LIB"), liberadas);
+        EXPECT_FALSE(rastros.contains("Porta 1 não foi aberta")) << rastros.toStdString();
+        EXPECT_FALSE(toda.contains("had no passage")) << toda.toStdString();
+        EXPECT_EQ(banco->contar(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 2")), 0);
+    }
+    simulador.terminate();
+    ASSERT_TRUE(simulador.waitForFinished(30000));
+}
+
 // One frame of the simulator's log of what a terminal received: its kind
 // ("command", "request", "ticket-answer", ...), its code and when it came.
 struct QuadroRecebido
@@ -1232,6 +1345,138 @@ TEST(DemoMonitor, ASilentTerminalSpeakingAgainHasItsReadersBackWithoutWaitingFor
     ASSERT_TRUE(monitor.waitForFinished(30000));
     saida += monitor.readAll();
     EXPECT_EQ(monitor.exitCode(), 0) << saida.toStdString();
+    simulador.terminate();
+    ASSERT_TRUE(simulador.waitForFinished(30000));
+}
+
+// T3's link drops for 4 s; a card presented meanwhile waits in the
+// terminal, 4 s old when the link is back. Eva presents hers 0, 0.5,
+// 1 and 2 s after the return (the terminal has handed the kept read over).
+// Hers is answered first: the kept read's person has waited longest, but
+// the one at the door now would wait behind a whole access. A kept read
+// opens a door only when its release goes out within 5 s of its card,
+// whatever its decision took (Dan's greeting on the display takes
+// seconds); and the kept read of the person just let through is not
+// released again. Every release is one row.
+TEST(DemoMonitor, ACardAtALinksReturnIsAnsweredBeforeTheReadKeptMeanwhile)
+{
+    SitioSimulado sitio;
+    const auto banco = abrirSitioConfigurado(sitio, { 3 }, QStringLiteral("volta"));
+    if (!banco)
+        return;
+    auto &[pasta, ambiente, simulador, monitor, saida] = sitio;
+    {
+        ASSERT_TRUE(banco->consulta.exec(
+            QStringLiteral("UPDATE Funcionarios SET IgnorarRota = 1, IgnorarAntiPassback = 1")));
+        ASSERT_EQ(controlarSimulador(pasta, QStringLiteral("walk 3 1 open 300 close 1000")),
+            QStringLiteral("OK"));
+        const auto estado = [&] {
+            return controlarSimulador(pasta, QStringLiteral("state 3"));
+        };
+        const auto pessoas = [&] {
+            QList<int> lista;
+            QSqlQuery &q = banco->consulta;
+            if (q.exec(QStringLiteral(
+                    "SELECT COD_PESSOA FROM Bilhetes WHERE NumZarvo = 3 ORDER BY rowid")))
+                while (q.next())
+                    lista.append(q.value(0).toInt());
+            return lista;
+        };
+        const auto esperar = [&](const std::function<bool()> &condicao, int ms) {
+            QDeadlineTimer limite(ms);
+            while (!condicao() && !limite.hasExpired() && monitor.state() == QProcess::Running) {
+                monitor.waitForReadyRead(20);
+                saida += monitor.readAll();
+            }
+            return condicao();
+        };
+        // Each card read at T3 ends in one line: released, or not.
+        const auto veredictos = [&] {
+            QFile rastro(pasta.filePath(QStringLiteral("Debug.txt")));
+            int n = 0;
+            if (rastro.open(QIODevice::ReadOnly))
+                for (const QByteArray &linha : rastro.readAll().split('\n'))
+                    if (linha.contains("(Zarvo: 3)")
+                        && (linha.contains("ACESSO_LIB") || linha.contains("ACESSO_NEG")
+                            || linha.contains("not decided") || linha.contains("not released")))
+                        ++n;
+            return n;
+        };
+        struct Caso
+        {
+            const char *guardado; // the card kept during the outage
+            int aposVoltaMs; // Eva's card after the return; -1: none
+        };
+        constexpr int kDan = 4, kEva = 5;
+        int lidos = 0;
+        for (const Caso &c : { Caso { "1004", 0 }, Caso { "1004", 500 }, Caso { "1004", 1000 },
+                 Caso { "1004", 2000 }, Caso { "1005", 0 }, Caso { "1004", -1 } }) {
+            SCOPED_TRACE(std::string(c.guardado) + " " + std::to_string(c.aposVoltaMs));
+            // At rest: the door closed, the readers on, nothing kept.
+            ASSERT_TRUE(esperar(
+                [&] {
+                    const QString e = estado();
+                    return e.contains(u"doors=00") && e.contains(u"events=0")
+                        && e.contains(u"inputs=1");
+                },
+                30000))
+                << estado().toStdString();
+            const QList<int> antes = pessoas();
+            const qint64 quadros = quadrosRecebidos(pasta, 3);
+            ASSERT_EQ(controlarSimulador(pasta, QStringLiteral("disconnect 3 4000")),
+                QStringLiteral("OK"));
+            const QDateTime cartaoGuardado = QDateTime::currentDateTime();
+            ASSERT_EQ(controlarSimulador(
+                          pasta, QStringLiteral("card 3 1 %1").arg(QLatin1String(c.guardado))),
+                QStringLiteral("OK"));
+            // Back: the terminal has handed its kept read over.
+            ASSERT_TRUE(esperar([&] { return estado().contains(u"events=0"); }, 30000));
+            QDateTime cartaoEva;
+            if (c.aposVoltaMs >= 0) {
+                QDeadlineTimer apos(c.aposVoltaMs);
+                while (!apos.hasExpired())
+                    simulador.waitForReadyRead(int(std::max<qint64>(1, apos.remainingTime())));
+                cartaoEva = QDateTime::currentDateTime();
+                ASSERT_EQ(controlarSimulador(pasta, QStringLiteral("card 3 1 1005")),
+                    QStringLiteral("OK"));
+                ++lidos;
+            }
+            // Every read has its verdict, the door and the readers settle.
+            ++lidos;
+            ASSERT_TRUE(esperar([&] { return veredictos() >= lidos; }, 30000))
+                << fimDoRastro(pasta).toStdString();
+            EXPECT_EQ(veredictos(), lidos) << fimDoRastro(pasta).toStdString();
+            ASSERT_TRUE(esperar(
+                [&] {
+                    const QString e = estado();
+                    return e.contains(u"doors=00") && e.contains(u"relays=00")
+                        && e.contains(u"inputs=1");
+                },
+                30000));
+            const QList<int> novas = pessoas().mid(antes.size());
+            // The relay commands the terminal took since the outage.
+            QList<QDateTime> liberacoes;
+            for (const QuadroRecebido &q : quadrosDesde(pasta, 3, quadros))
+                if (q.tipo == QLatin1String("command") && q.codigo == 1)
+                    liberacoes.append(q.momento);
+            EXPECT_EQ(novas.size(), liberacoes.size());
+            if (c.aposVoltaMs >= 0) {
+                ASSERT_FALSE(novas.isEmpty());
+                EXPECT_EQ(novas.first(), kEva) << "the card at the return is answered first";
+                if (!liberacoes.isEmpty())
+                    std::cout << "Eva answered " << cartaoEva.msecsTo(liberacoes.first())
+                              << " ms after her card\n";
+            }
+            if (QLatin1String(c.guardado) == QLatin1String("1005")) {
+                EXPECT_EQ(novas, QList<int> { kEva }) << "one passage, one release";
+            } else if (novas.contains(kDan)) {
+                EXPECT_LE(cartaoGuardado.msecsTo(liberacoes.at(novas.indexOf(kDan))), 5000)
+                    << "the kept read's door opened long after its card";
+            }
+        }
+        ::kill(static_cast<pid_t>(monitor.processId()), SIGINT);
+        ASSERT_TRUE(monitor.waitForFinished(30000));
+    }
     simulador.terminate();
     ASSERT_TRUE(simulador.waitForFinished(30000));
 }

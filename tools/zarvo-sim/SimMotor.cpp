@@ -469,11 +469,8 @@ bool SimMotor::porta(quint16 numero, int sensor, bool aberta)
     if (t == nullptr || !entrada(numero, sensor, t->nivelSensor(aberta)))
         return false;
     for (ModeloPorta &p : t->portas)
-        if (p.sensor == sensor) {
-            if (aberta && !p.aberta)
-                ++p.aberturas;
+        if (p.sensor == sensor)
             p.aberta = aberta;
-        }
     ++(aberta ? t->portasAbertas : t->portasFechadas);
     return true;
 }
