@@ -216,6 +216,11 @@ public:
     [[nodiscard]] std::optional<Liberacao> PassagemDaLiberacao(quint8 numZarvo,
         Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento,
         const QDateTime &momentoTerminal = {});
+    // As PassagemDaLiberacao, for an opening or a turn heard before the
+    // release under way at the terminal went out: never that release's.
+    [[nodiscard]] std::optional<Liberacao> PassagemDeOutraLiberacao(quint8 numZarvo,
+        Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento,
+        const QDateTime &momentoTerminal = {});
     // As PassagemDaLiberacao, as the opening arrives from the terminal over
     // the event library, before any step reads it (the terminal may be in
     // its configuration, the door found open there): the release under way
@@ -374,10 +379,11 @@ private:
     std::optional<Liberacao> repeticaoAdiada(quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta,
         const QDateTime &momento, const QDateTime &momentoTerminal);
     // The open release whose window holds the opening's moment, or else the
-    // moment its terminal stamped; with the moment that fell in it.
+    // moment its terminal stamped; with the moment that fell in it. Never
+    // the release numbered exceto.
     std::optional<std::pair<Liberacao, QDateTime>> liberacaoDaAbertura(quint8 numZarvo,
         Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento,
-        const QDateTime &momentoTerminal);
+        const QDateTime &momentoTerminal, qint64 exceto = 0);
     // The moment of the release's row: the one noted when a run wrote or
     // kept it, else the one given, noted now (before the row is written).
     QDateTime momentoDoBilhete(qint64 numero, const QDateTime &momento);

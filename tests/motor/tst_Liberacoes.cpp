@@ -3333,6 +3333,84 @@ TEST_P(LiberacoesEventos, ATurnHeardByTheNextRunNamesItsReleasesPerson)
     EXPECT_EQ(valor(giros).toInt(), 1) << rastro().toStdString();
 }
 
+// The run ends as Ana's release at the turnstile went out. The next run
+// decides Eva's card, and Ana's turn is heard, queued, before Eva's release
+// goes out: it is Ana's passage, its event naming her, and Eva's release
+// still waits for its own turn, which is hers. Taking the queued turn for
+// Eva's would leave her own turn to nobody's release and every later turn
+// one behind.
+TEST_P(LiberacoesEventos, ATurnHeardBeforeTheNextReleaseWentOutIsTheEarlierReleases)
+{
+    exec(QStringLiteral("UPDATE Configuracoes SET GravaEventos = ?"), { 0x3FFFFE });
+    ASSERT_TRUE(modGlobal::CarregarTiposEventos(*ambiente->contexto).ok);
+    ASSERT_NO_FATAL_FAILURE(iniciarCatraca({ { QStringLiteral("TempoAcionamentoCatraca"), 240 } }));
+    ASSERT_EQ(sim->controle(QStringLiteral("turnstile 1 off")), QStringLiteral("OK"));
+    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(chegou(zarvo(1), estEsperaGiroCatraca)) << rastro().toStdString();
+    colecao->EncerraPolling();
+    colecao.reset();
+    ambiente->contexto->DescartarGravador();
+    ASSERT_NO_FATAL_FAILURE(novaExecucao());
+    CZarvo &z = zarvo(1);
+    // Eva's release is held back until Ana's turn has been heard.
+    bool retido = true;
+    const COLZarvo::Passo liberar = colecao->PassoDe(estLiberaAcesso);
+    colecao->DefinirPasso(estLiberaAcesso, [&, liberar](CZarvo &t) {
+        if (!retido)
+            liberar(t);
+    });
+    exec(QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, NumZarvo, DataHora) "
+                        "VALUES (?, ?, ?, ?, ?)"),
+        { Eva, L1, 10, 1, QDateTime::currentDateTime().addSecs(-3600) });
+    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1005 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(chegou(z, estLiberaAcesso)) << rastro().toStdString();
+    ASSERT_EQ(sim->controle(QStringLiteral("turn 1 66")), QStringLiteral("OK"));
+    // Heard: the trace tells each event heard while an earlier run's
+    // release is open.
+    ASSERT_TRUE(
+        esperar([&] { return rastro().contains(QStringLiteral("event 6 level 66")); }, 10000))
+        << z.Fila().size() << rastro().toStdString();
+    retido = false;
+    const QString giros = QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 15");
+    // Ana's queued turn read: the turnstile waits on for Eva's, or (taken
+    // for hers) is back at the card wait.
+    ASSERT_TRUE(esperar(
+        [&] {
+            return z.Fila().empty() && valor(giros).toInt() == 1
+                && (z.EstadoAtual() == estEsperaGiroCatraca || z.EstadoAtual() == estEsperaCartao);
+        },
+        30000))
+        << z.EstadoAtual() << rastro().toStdString();
+    ASSERT_EQ(sim->controle(QStringLiteral("turn 1 66")), QStringLiteral("OK"));
+    const auto bilhetesDeEva = [&] {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ? AND "
+                                    "NumZarvo = 1"),
+            { Eva })
+            .toInt();
+    };
+    EXPECT_TRUE(esperar(
+        [&] {
+            return valor(giros).toInt() == 2 && z.EstadoAtual() == estEsperaCartao
+                && z.Fila().empty();
+        },
+        30000))
+        << z.EstadoAtual() << rastro().toStdString();
+    const QString rastroFinal = rastro();
+    EXPECT_EQ(bilhetesDeAna(), 1) << rastroFinal.toStdString();
+    // Her row from before this run and her passage's.
+    EXPECT_EQ(bilhetesDeEva(), 2) << rastroFinal.toStdString();
+    // Each turn's event names its own release's person, in the order heard.
+    std::vector<std::string> nomes;
+    platform::database::Registros q = conexao().consultar(
+        QStringLiteral("SELECT Observacao FROM Eventos WHERE Tipo = 15 AND nZarvo = 1 ORDER BY "
+                       "Codigo"));
+    ASSERT_TRUE(q.ok()) << q.erro().mensagem.toStdString();
+    for (q.primeiro(); !q.eof(); q.proximo())
+        nomes.push_back(q.valor(0).toString().toStdString());
+    EXPECT_EQ(nomes, (std::vector<std::string> { "Ana", "Eva" })) << rastroFinal.toStdString();
+    EXPECT_TRUE(gravador().LiberacoesAbertas().empty()) << rastroFinal.toStdString();
+}
+
 PORTARIS_AMBOS_MOTORES(LiberacoesEventos);
 
 // A journal of its own in a temporary folder, and a file-size limit to set
