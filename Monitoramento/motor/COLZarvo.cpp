@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcMotor, "portaris.mon.polling")
 
