@@ -48,6 +48,7 @@ namespace {
 
 constexpr qint32 kTituloMonitor = 1;
 constexpr qint32 kPortaNaoAbriu = 2211;
+constexpr qint32 kErroLiberacao = 2856;
 constexpr qint32 kInicioMonitoramento = 2804;
 constexpr qint32 kReiniciandoSerial = 2805;
 constexpr qint32 kAtualizandoListas = 2806;
@@ -1036,6 +1037,7 @@ void COLZarvo::visitarEntreTentativas(CZarvo &t)
 
 void COLZarvo::executarPasso(CZarvo &t)
 {
+    anunciadaForaDoAcesso(t);
     const qint32 estado = t.EstadoAtual();
     if (estado != estEsperandoEventoZarvoTCPLib && (estado < 1 || estado > UltimoEstado))
         return;
@@ -1311,6 +1313,12 @@ void COLZarvo::fimDoLaco()
     m_exportacoesPendentes.Antecipar();
     ExportarPendentes();
     dizerExportacoesPerdidas();
+    // No step runs any more: a release decided and not sent yet never goes.
+    for (const auto &z : m_zarvos)
+        if (const QString identidade
+            = m_contexto.Gravador().DesistirDaAnunciada(z->Configuracao().Numero);
+            !identidade.isEmpty())
+            LiberacaoNaoSaiu(*z, identidade);
     desligarBips();
     mudarEstado(EstadoPolling::Parado);
 }
@@ -1647,6 +1655,34 @@ void COLZarvo::GravarDebug(const QString &tag, const CZarvo &zarvo, const QStrin
 {
     m_console->GravarDebug(
         QStringLiteral("(%1) (Zarvo: %2) %3").arg(tag).arg(zarvo.Configuracao().Numero).arg(texto));
+}
+
+void COLZarvo::LiberacaoNaoSaiu(CZarvo &zarvo, const QString &identidade)
+{
+    const QString aviso = texto(kErroLiberacao);
+    const QString qual
+        = identidade.isEmpty() ? QString() : LinhasRastro::IdentidadeDaLiberacao(identidade);
+    GravarDebug(QStringLiteral("ValidaAcesso"), zarvo, aviso + qual);
+    // The station's operators read the service's journal; the trace is off
+    // at a station by default.
+    qCWarning(lcMotor).noquote() << QStringLiteral("terminal %1:").arg(zarvo.Configuracao().Numero)
+                                 << aviso + qual;
+    m_console->AdicionaEvento(IConsoleZarvos::AlertaDoMotor, zarvo, aviso);
+}
+
+void COLZarvo::anunciadaForaDoAcesso(CZarvo &t)
+{
+    // From its decision to its release step the access is in states 37,
+    // 111 and 38, or waits for the command that leads there.
+    const qint32 seguinte = t.EstadoAtual() == estEsperandoEventoZarvoTCPLib
+        ? t.ProximoEstadoTCPOK()
+        : t.EstadoAtual();
+    if (seguinte != estEnviaConfiguracao && seguinte != estEnviaConfigEntrada
+        && seguinte != estEsperaCartao)
+        return;
+    const QString identidade = m_contexto.Gravador().DesistirDaAnunciada(t.Configuracao().Numero);
+    if (!identidade.isEmpty())
+        LiberacaoNaoSaiu(t, identidade);
 }
 
 quint8 COLZarvo::OutroLeitor(quint8 leitor)

@@ -314,6 +314,10 @@ public:
         EventosZarvo evento, CZarvo &zarvo, const DiarioLiberacoes::Liberacao &liberacao);
     // A debug line of the engine: the step's tag, the terminal, the text.
     void GravarDebug(const QString &tag, const CZarvo &zarvo, const QString &texto);
+    // The release of an allowed access (its identity) did not go out: the
+    // operator's list said released, and no door opened. Said in the trace
+    // and in the alert list.
+    void LiberacaoNaoSaiu(CZarvo &zarvo, const QString &identidade);
     // The other reader of a two-reader terminal: 2 for 1, 1 for 2, else 0.
     static quint8 OutroLeitor(quint8 leitor);
     // Terminals the event library reports connected.
@@ -449,6 +453,10 @@ private:
     static constexpr qint64 kEsperaAcessoEntreTentativasMs = 1000;
     static constexpr int kRodadasAcessoEntreTentativas = 20;
     void executarPasso(CZarvo &zarvo);
+    // A terminal headed back to its configuration or to waiting for cards
+    // left its access: a release its allowed access announced and its
+    // release step never took did not go out (LiberacaoNaoSaiu).
+    void anunciadaForaDoAcesso(CZarvo &zarvo);
     void esperandoEvento(CZarvo &zarvo);
     void estado111(CZarvo &zarvo);
     void supervisionar(CZarvo &zarvo);

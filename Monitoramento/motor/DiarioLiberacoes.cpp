@@ -514,15 +514,15 @@ bool DiarioLiberacoes::compactar()
     return true;
 }
 
-std::optional<Liberacao> DiarioLiberacoes::daPassagem(
-    quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento) const
+std::optional<Liberacao> DiarioLiberacoes::daPassagem(quint8 numZarvo, Liberacao::Tipo tipo,
+    quint8 porta, const QDateTime &momento, qint64 exceto) const
 {
     // The newest: an older release of that door whose door never opened may
     // still be open, and a clock that runs behind widens every window.
     for (auto it = m_abertas.rbegin(); it != m_abertas.rend(); ++it) {
         const Liberacao &l = it->second;
         if (l.numZarvo == numZarvo && l.tipo == tipo && (porta == 0 || l.porta == porta)
-            && l.cobre(momento) && !concluindo(l.numero))
+            && l.cobre(momento) && !concluindo(l.numero) && (exceto == 0 || l.numero != exceto))
             return l;
     }
     return std::nullopt;

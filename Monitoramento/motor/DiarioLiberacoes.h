@@ -209,9 +209,9 @@ public:
     // a repeat of that report (concluirComPassagem).
     const std::map<qint64, Liberacao> &passadas() const { return m_passadas; }
     // The newest open release of the terminal of that kind (and door) whose
-    // window holds the moment.
-    std::optional<Liberacao> daPassagem(
-        quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento) const;
+    // window holds the moment; never the release numbered exceto.
+    std::optional<Liberacao> daPassagem(quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta,
+        const QDateTime &momento, qint64 exceto = 0) const;
 
     // The passed release of the terminal of that kind (and door) whose
     // reported opening is this one: the terminal stamped it at the same

@@ -487,6 +487,12 @@ QString GravadorRegistros::AnunciarLiberacao(quint8 numZarvo)
     return identidade;
 }
 
+QString GravadorRegistros::DesistirDaAnunciada(quint8 numZarvo)
+{
+    const auto it = m_voos.find(numZarvo);
+    return it == m_voos.end() ? QString() : std::exchange(it->second.anunciada, QString());
+}
+
 QString GravadorRegistros::IdentidadeDoAcesso(quint8 numZarvo) const
 {
     const auto it = m_voos.find(numZarvo);
@@ -727,17 +733,17 @@ void GravadorRegistros::concluirExportada(quint8 numZarvo)
 
 std::optional<std::pair<GravadorRegistros::Liberacao, QDateTime>>
 GravadorRegistros::liberacaoDaAbertura(quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta,
-    const QDateTime &momento, const QDateTime &momentoTerminal)
+    const QDateTime &momento, const QDateTime &momentoTerminal, qint64 exceto)
 {
     const QDateTime momentos[]
         = { momento, momentoTerminal != momento ? momentoTerminal : QDateTime() };
     for (const QDateTime &quando : momentos) {
         if (!quando.isValid())
             continue;
-        std::optional<Liberacao> l = liberacoes().daPassagem(numZarvo, tipo, porta, quando);
+        std::optional<Liberacao> l = liberacoes().daPassagem(numZarvo, tipo, porta, quando, exceto);
         // A turn may answer the release of a card urn as well as a turnstile's.
         if (!l && tipo == Liberacao::Tipo::Catraca)
-            l = liberacoes().daPassagem(numZarvo, Liberacao::Tipo::Urna, 0, quando);
+            l = liberacoes().daPassagem(numZarvo, Liberacao::Tipo::Urna, 0, quando, exceto);
         // A release whose passage is stored already (its line waiting)
         // explains no other opening.
         if (l && m_exportacaoAdiada.contains(l->numero))
@@ -795,6 +801,21 @@ std::optional<GravadorRegistros::Liberacao> GravadorRegistros::PassagemDaLiberac
     if (auto l = repeticao(numZarvo, tipo, porta, momento, momentoTerminal))
         return l;
     const auto l = liberacaoDaAbertura(numZarvo, tipo, porta, momento, momentoTerminal);
+    if (!l)
+        return std::nullopt;
+    gravarPassagemDaAbertura(l->first, l->second, momentoTerminal);
+    return l->first;
+}
+
+std::optional<GravadorRegistros::Liberacao> GravadorRegistros::PassagemDeOutraLiberacao(
+    quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento,
+    const QDateTime &momentoTerminal)
+{
+    concluirExportada(numZarvo);
+    if (auto l = repeticao(numZarvo, tipo, porta, momento, momentoTerminal))
+        return l;
+    const auto l
+        = liberacaoDaAbertura(numZarvo, tipo, porta, momento, momentoTerminal, emCursoDe(numZarvo));
     if (!l)
         return std::nullopt;
     gravarPassagemDaAbertura(l->first, l->second, momentoTerminal);

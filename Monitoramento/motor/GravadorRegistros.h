@@ -183,6 +183,11 @@ public:
     // whoever reads the trace can tell the release's row by it. The next
     // RegistrarLiberacao at that terminal takes it; another call gives a new one.
     QString AnunciarLiberacao(quint8 numZarvo);
+    // The identity given to an allowed access whose release never went
+    // out: the terminal left that access before its release step (its link
+    // dropped, a command went unanswered or could not be sent). Forgotten
+    // here, so that the caller says it once; empty when none waits.
+    [[nodiscard]] QString DesistirDaAnunciada(quint8 numZarvo);
     // The release under way at the terminal went out as this command. With
     // respostaAdiante (the event library) the terminal's answer comes later
     // as an event (RespostaDaLiberacao); otherwise the send's own success was
@@ -209,6 +214,11 @@ public:
     // opening reported seconds late, after a kill or a lost link, happened
     // then).
     [[nodiscard]] std::optional<Liberacao> PassagemDaLiberacao(quint8 numZarvo,
+        Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento,
+        const QDateTime &momentoTerminal = {});
+    // As PassagemDaLiberacao, for an opening or a turn heard before the
+    // release under way at the terminal went out: never that release's.
+    [[nodiscard]] std::optional<Liberacao> PassagemDeOutraLiberacao(quint8 numZarvo,
         Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento,
         const QDateTime &momentoTerminal = {});
     // As PassagemDaLiberacao, as the opening arrives from the terminal over
@@ -369,10 +379,11 @@ private:
     std::optional<Liberacao> repeticaoAdiada(quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta,
         const QDateTime &momento, const QDateTime &momentoTerminal);
     // The open release whose window holds the opening's moment, or else the
-    // moment its terminal stamped; with the moment that fell in it.
+    // moment its terminal stamped; with the moment that fell in it. Never
+    // the release numbered exceto.
     std::optional<std::pair<Liberacao, QDateTime>> liberacaoDaAbertura(quint8 numZarvo,
         Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento,
-        const QDateTime &momentoTerminal);
+        const QDateTime &momentoTerminal, qint64 exceto = 0);
     // The moment of the release's row: the one noted when a run wrote or
     // kept it, else the one given, noted now (before the row is written).
     QDateTime momentoDoBilhete(qint64 numero, const QDateTime &momento);

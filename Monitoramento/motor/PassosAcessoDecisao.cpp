@@ -34,7 +34,6 @@ constexpr qint32 kDestino = 2852;
 constexpr qint32 kAcessoLiberado = 2853;
 constexpr qint32 kErroSensoresGiro = 2854;
 constexpr qint32 kDadosControle = 2855;
-constexpr qint32 kErroLiberacao = 2856;
 constexpr qint32 kLeitorIncorreto = 2857;
 constexpr qint32 kTipoEntrada = 2858;
 constexpr qint32 kTipoPessoa = 2859;
@@ -283,6 +282,7 @@ void PassosAcesso::liberaAcesso(CZarvo &z)
     if (liberado)
         if (const std::shared_ptr<IPessoaOnline> liberada = pessoa(z))
             m_colecao.NotarLiberada(z, liberada->CodPessoa());
+    const QString identidade = m_contexto.Gravador().IdentidadeDoAcesso(z.Configuracao().Numero);
     if (!liberado)
         m_contexto.Gravador().ConcluirLiberacao(z.Configuracao().Numero);
     else if (z.Linha().UltimoComandoEnviado != 0)
@@ -297,7 +297,7 @@ void PassosAcesso::liberaAcesso(CZarvo &z)
     }
     if (!liberado) {
         if (falha) {
-            debug(z, "ValidaAcesso", texto(kErroLiberacao));
+            m_colecao.LiberacaoNaoSaiu(z, identidade);
             aceitarHabilitados(z);
             z.setEstadoAtual(estEnviaConfiguracao);
         } else {

@@ -739,7 +739,8 @@ void PassosPorta::esperaGiroCatraca(CZarvo &z)
         return;
     }
     case kGirouCatraca:
-        catracaGirou(z);
+        if (!girouAntesDaLiberacao(z, prefixo))
+            catracaGirou(z);
         return;
     case CZarvo::EstadoSemResposta:
         if (z.Leitura().VeioDaFila)
@@ -775,6 +776,36 @@ void PassosPorta::esperaGiroCatraca(CZarvo &z)
         z.Leitura().Leitor = leitorAcesso;
         return;
     }
+}
+
+bool PassosPorta::girouAntesDaLiberacao(CZarvo &z, const QString &prefixo)
+{
+    // On the monitor's own tick, as for a door's opening: a turn queued
+    // before this release went out (a new run serving a card while the
+    // earlier run's turn waited behind it) is an earlier release's passage,
+    // stored under that release's person when the journal holds one that
+    // covers it. Taking it for this release's would give this card a passage
+    // it never made and shift every later turn by one.
+    const auto &l = z.Portas().UltimaLiberacao;
+    if (z.LiberarDiretoAtivo() || !z.Leitura().Ouvido || !l.tick || *z.Leitura().Ouvido >= *l.tick)
+        return false;
+    if (z.Leitura().VeioDaFila)
+        z.RemoverDaFila();
+    const auto anterior = m_contexto.Gravador().PassagemDeOutraLiberacao(z.Configuracao().Numero,
+        GravadorRegistros::Liberacao::Tipo::Catraca, 0, z.Leitura().DataHoraEvento,
+        z.Leitura().DataHoraTerminal);
+    if (!anterior) {
+        m_colecao.Console().GravarDebug(prefixo
+            + QStringLiteral("the turn at %1 was heard %2 ms before the release went out: "
+                             "no open release explains it, the release waits for its own")
+                  .arg(z.Leitura().DataHoraTerminal.toString(Qt::ISODate))
+                  .arg(*l.tick - *z.Leitura().Ouvido));
+        return true;
+    }
+    m_colecao.Console().GravarDebug(
+        prefixo + LinhasRastro::GiroDaPassagem(anterior->cartao, anterior->momento));
+    m_colecao.EmitirDaLiberacao(EventosZarvo::GirouCatraca, z, *anterior);
+    return true;
 }
 
 void PassosPorta::catracaGirou(CZarvo &z)

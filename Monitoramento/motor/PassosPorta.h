@@ -72,6 +72,9 @@ private:
     void configuraSensoresUrna(CZarvo &z); // 53
     void esperaGiroCatraca(CZarvo &z); // 54
     void catracaGirou(CZarvo &z);
+    // The turn was heard before the release under way went out: not its
+    // turn. Taken (and true) then; the turnstile still waits for its own.
+    bool girouAntesDaLiberacao(CZarvo &z, const QString &prefixo);
     void origemEDestinoDoGiro(CZarvo &z, IPessoaOnline &p);
     void fimDaEsperaDoGiro(CZarvo &z);
     void bipCurtoLiberaCatraca(CZarvo &z); // 55

@@ -11,11 +11,14 @@
 #include <modRegistry.h>
 
 #include <Conexao.h>
+#include <Motor.h>
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -45,12 +48,16 @@ inline void CriarSiteLivre(
     }
 }
 
-// The site's database in the registry the programs read, and their language.
+// The site's database in the registry the programs read, and their language:
+// a SQLite file, or a PostgreSQL server under the provider name older
+// installations kept.
 inline void RegistrarSite(const platform::database::ParametrosConexao &p)
 {
+    const bool sqlite
+        = platform::database::motorDoProvedor(p.provedor) == platform::database::Motor::SQLite;
     QString erro;
-    ASSERT_TRUE(modDataBase::GravarConexao(
-        p.local, p.usuario, p.senha, QStringLiteral("SQLOLEDB.1"), &erro))
+    ASSERT_TRUE(modDataBase::GravarConexao(p.local, p.usuario, p.senha,
+        sqlite ? QStringLiteral("SQLite") : QStringLiteral("SQLOLEDB.1"), &erro))
         << erro.toStdString();
     ASSERT_TRUE(modRegistry::Gravar(modRegistry::Configuracoes::Idioma, QStringLiteral("1")));
 }
@@ -74,5 +81,42 @@ inline QString CenarioSiteLivre(
     }
     return linhas.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
+
+// The programs open a PostgreSQL server's database by its name, "portaris":
+// a test that runs them copies its own database under that name (its tests
+// take the resource lock banco_portaris), and drops the copy at its end.
+class BancoDosProgramas
+{
+public:
+    ~BancoDosProgramas()
+    {
+        if (m_servidor)
+            (void)m_servidor->executar(
+                QStringLiteral("DROP DATABASE IF EXISTS portaris WITH (FORCE)"));
+    }
+
+    // The test's database (its connection closed first: a template takes no
+    // session) copied as "portaris" on the same server; the copy's
+    // parameters, for the test's connections to it.
+    platform::database::ParametrosConexao copiar(
+        platform::database::Conexao &teste, platform::database::ParametrosConexao p)
+    {
+        teste.fechar();
+        const QString modelo = p.banco;
+        p.banco = QStringLiteral("postgres");
+        m_servidor = std::make_unique<platform::database::Conexao>();
+        const auto aberta = m_servidor->abrir(p);
+        EXPECT_TRUE(aberta.ok()) << aberta.mensagem.toStdString();
+        (void)m_servidor->executar(QStringLiteral("DROP DATABASE IF EXISTS portaris WITH (FORCE)"));
+        const auto copia
+            = m_servidor->executar(QStringLiteral("CREATE DATABASE portaris TEMPLATE ") + modelo);
+        EXPECT_TRUE(copia.ok()) << copia.erro.mensagem.toStdString();
+        p.banco = QStringLiteral("portaris");
+        return p;
+    }
+
+private:
+    std::unique_ptr<platform::database::Conexao> m_servidor;
+};
 
 } // namespace teste

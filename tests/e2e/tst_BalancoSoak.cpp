@@ -1613,6 +1613,87 @@ TEST(BalancoSoak, APassageWhoseReleasesLineIsMissingTakesNoOlderRelease)
     }
 }
 
+// A turnstile turns for its releases one at a time and in their order, and
+// its station decides the next card there as soon as it heard the turn,
+// often within the turn's second: a release's line of the turn's own second
+// is mostly the next one's. Each turn is for the release under way as it
+// turned, and a release given up with no turn leaves no gap for a later
+// turn to fall into. Person p's release at the turnstile 6, its line s
+// seconds in; a turn ms after moment zero naming the cards of those persons,
+// newest first (the next person's card may already be among them).
+TEST(BalancoSoak, EachTurnIsForTheReleaseUnderWayAsItTurned)
+{
+    constexpr int kCatraca = 6;
+    const auto liberacao = [](const char *id, qint64 p, qint64 s) {
+        return BalancoSoak::LiberacaoIdentificada { QString::fromLatin1(id), kCatraca,
+            momentoZero().addSecs(s), QStringLiteral("Pessoa %1").arg(p), 1000 + p };
+    };
+    const auto giro = [](qint64 ms, QList<qint64> pessoas) {
+        QList<qint64> codigos;
+        for (const qint64 p : pessoas)
+            codigos << 1000 + p;
+        return BalancoSoak::Passagem { kCatraca, codigos.value(0), momentoZero().addMSecs(ms), {},
+            codigos, momentoZero().addMSecs(ms), false };
+    };
+    const struct
+    {
+        const char *nome;
+        QList<BalancoSoak::LiberacaoIdentificada> liberacoes;
+        QList<BalancoSoak::Passagem> giros;
+        std::vector<const char *> comLinha; // identities stored with their row
+        bool semRastro; // the trace could not grow then: a line may be missing
+        BalancoSoak::PassagensPorIdentidade esperado;
+        std::vector<qsizetype> liberacaoDoGiro; // each turn's release, -1: none
+    } casos[] = {
+        { "two releases in one second, two turns", { liberacao("a", 7, 10), liberacao("b", 8, 11) },
+            { giro(11900, { 8, 7 }), giro(13400, { 8, 7 }) }, { "a", "b" }, false,
+            { 2, 0, 0, 0, 0, 0 }, { 0, 1 } },
+        { "two releases in one second, two turns, while lines may be missing",
+            { liberacao("a", 7, 10), liberacao("b", 8, 11) },
+            { giro(11900, { 8, 7 }), giro(13400, { 8, 7 }) }, { "a", "b" }, true,
+            { 2, 0, 0, 0, 0, 0 }, { 0, 1 } },
+        { "two releases in one second, the first's row missing: its turn is the one lost",
+            { liberacao("a", 7, 10), liberacao("b", 8, 11) },
+            { giro(11900, { 8, 7 }), giro(13400, { 8, 7 }) }, { "b" }, false, { 1, 0, 1, 0, 0, 0 },
+            { 0, 1 } },
+        { "a turn whose release is a second earlier", { liberacao("a", 7, 10) },
+            { giro(11500, { 7 }) }, { "a" }, false, { 1, 0, 0, 0, 0, 0 }, { 0 } },
+        { "a turn whose release has no row: lost", { liberacao("a", 7, 10) },
+            { giro(11500, { 7 }) }, {}, false, { 0, 0, 1, 0, 0, 0 }, { 0 } },
+        { "a release given up with no turn, the next one turned for",
+            { liberacao("a", 7, 10), liberacao("b", 8, 14) }, { giro(15600, { 8, 7 }) }, { "b" },
+            false, { 1, 0, 0, 0, 0, 0 }, { 1 } },
+        { "a turn of no release line, the next release in its second, while lines may be missing",
+            { liberacao("a", 7, 10), liberacao("c", 9, 16) },
+            { giro(11500, { 7 }), giro(16500, { 9, 8, 7 }), giro(18000, { 9, 8, 7 }) },
+            { "a", "c" }, true, { 2, 0, 0, 1, 0, 0 }, { 0, -1, 1 } },
+    };
+    const auto conjunto = [](const std::vector<const char *> &ids) {
+        std::set<QString> r;
+        for (const char *id : ids)
+            r.insert(QString::fromLatin1(id));
+        return r;
+    };
+    const QList<QDateTime> janela = { momentoZero(), momentoZero().addSecs(60) };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const BalancoSoak::ConferenciaPassagens r = BalancoSoak::ConferirPassagens(caso.giros,
+            caso.liberacoes, conjunto(caso.comLinha), {}, 30000,
+            caso.semRastro ? std::map<int, QList<QDateTime>> { { kCatraca, janela } }
+                           : std::map<int, QList<QDateTime>> {},
+            { kCatraca });
+        const BalancoSoak::PassagensPorIdentidade t = r.porTerminal.count(kCatraca) != 0
+            ? r.porTerminal.at(kCatraca)
+            : BalancoSoak::PassagensPorIdentidade {};
+        EXPECT_EQ(t.guardadas, caso.esperado.guardadas);
+        EXPECT_EQ(t.perdidas, caso.esperado.perdidas);
+        EXPECT_EQ(t.semLiberacao, caso.esperado.semLiberacao);
+        EXPECT_EQ(t.linhasSemPassagem, caso.esperado.linhasSemPassagem);
+        EXPECT_EQ(std::vector<qsizetype>(r.liberacaoDaVista.begin(), r.liberacaoDaVista.end()),
+            caso.liberacaoDoGiro);
+    }
+}
+
 // The release's identity is read from the allowed access's line as the
 // engine writes it; a line of an older build names none.
 TEST(BalancoSoak, TheReleasesIdentitiesAreReadFromTheTrace)

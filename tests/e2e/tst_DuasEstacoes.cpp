@@ -62,11 +62,10 @@ protected:
     {
         estacoes.clear();
         simuladores.clear();
-        if (m_servidor) {
+        if (m_programas) {
             conexao().fechar();
             m_escritorio.fechar();
-            (void)m_servidor->executar(
-                QStringLiteral("DROP DATABASE IF EXISTS portaris WITH (FORCE)"));
+            m_programas.reset();
         }
         teste::TesteBanco::TearDown();
     }
@@ -80,17 +79,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(
             teste::CriarSiteLivre(conexao(), pasta.filePath(QStringLiteral("export.txt")), porta));
 
-        ParametrosConexao p = m_banco->parametros();
-        conexao().fechar();
-        const QString modelo = p.banco;
-        p.banco = QStringLiteral("postgres");
-        m_servidor = std::make_unique<Conexao>();
-        ASSERT_TRUE(m_servidor->abrir(p).ok());
-        (void)m_servidor->executar(QStringLiteral("DROP DATABASE IF EXISTS portaris WITH (FORCE)"));
-        const auto copia
-            = m_servidor->executar(QStringLiteral("CREATE DATABASE portaris TEMPLATE ") + modelo);
-        ASSERT_TRUE(copia.ok()) << copia.erro.mensagem.toStdString();
-        p.banco = QStringLiteral("portaris");
+        m_programas = std::make_unique<teste::BancoDosProgramas>();
+        const ParametrosConexao p = m_programas->copiar(conexao(), m_banco->parametros());
+        ASSERT_FALSE(HasFailure());
         ASSERT_TRUE(conexao().abrir(p).ok());
         ASSERT_TRUE(m_escritorio.abrir(p).ok());
 
@@ -177,7 +168,7 @@ private:
     char *m_argv[2] = { m_nome, nullptr };
     std::optional<QCoreApplication> m_aplicacao;
     std::optional<teste::VariavelDeAmbiente> m_home;
-    std::unique_ptr<Conexao> m_servidor;
+    std::unique_ptr<teste::BancoDosProgramas> m_programas;
 };
 
 TEST_P(DuasEstacoes, NoPassageIsLostOrDoubledAcrossTwoStationsALongLockAndAKilledMonitor)

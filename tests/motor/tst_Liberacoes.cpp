@@ -20,8 +20,11 @@
 #include "motor/ArquivoAnexo.h"
 #include "motor/CargaTabelas.h"
 #include "motor/GravadorRegistros.h"
+#include "motor/LinhasRastro.h"
 #include "motor/ReaberturasPorta.h"
 #include "terminal/ComandosZarvo.h"
+
+#include <modInternacional.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -1187,6 +1190,67 @@ TEST_P(Liberacoes, ADoorWithoutASensorWhoseLinkDropsDuringTheGrantedMessageHasIt
         EXPECT_EQ(portasArrombadas(), 0);
         exportadasEAvisadasUmaVez(n);
         gravadora.eventos.clear();
+    }
+}
+
+// An allowed access whose release never goes out: the terminal refuses
+// the release's command (modes 0 and 1 hear it as the command goes), or the
+// monitor is stopped at once (asked twice) before the release step ran. It
+// is said by the identity its allowed access named, in the trace and in the
+// operator's alert list; it leaves nothing open and no row.
+TEST_P(Liberacoes, AReleaseThatDidNotGoOutIsSaidByItsIdentity)
+{
+    struct Caso
+    {
+        const char *nome;
+        bool recusada; // else stopped
+    };
+    quint8 n = 0;
+    for (const Caso &c : { Caso { "the terminal refused the release", true },
+             Caso { "the monitor stopped at once before it", false } }) {
+        SCOPED_TRACE(c.nome);
+        ++n;
+        colecao.reset();
+        gravadora.debug.clear();
+        gravadora.linhas.clear();
+        carregarSincronizado(
+            { { n, { { QStringLiteral("Sensor1"), 0 }, { QStringLiteral("TempoPorta1"), 3 } } } });
+        CZarvo &z = zarvo(n);
+        if (c.recusada)
+            ambiente->terminal(n).falhas.recusarComandos.insert(ComandoZarvo::AcionaRele1);
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(n, 1, QStringLiteral("1001"), 1));
+        if (c.recusada) {
+            for (int i = 0; i < 200 && z.EstadoAtual() != estEnviaConfiguracao; ++i)
+                passo(z);
+            ASSERT_EQ(z.EstadoAtual(), estEnviaConfiguracao)
+                << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+            ambiente->terminal(n).falhas.recusarComandos.clear();
+        } else {
+            ate(z, estLiberaAcesso);
+            colecao->EncerraPolling();
+            colecao->EncerraPolling();
+            ASSERT_FALSE(colecao->PollingRodando());
+        }
+        const QRegularExpression identidade(
+            QString::fromLatin1(LinhasRastro::PadraoIdentidadeDaLiberacao));
+        const QString naoSaiu = modInternacional::CarregarTexto(2856);
+        QStringList liberadas, perdidas;
+        for (const QString &l : std::as_const(gravadora.debug)) {
+            const QString qual = identidade.match(l).captured(1);
+            if (l.contains(QLatin1String(LinhasRastro::MarcaAcessoLiberado)))
+                liberadas << qual;
+            if (l.contains(naoSaiu))
+                perdidas << qual;
+        }
+        ASSERT_EQ(liberadas.size(), 1) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(perdidas, liberadas) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        int alertas = 0;
+        for (const ConsoleGravada::LinhaEvento &l : gravadora.linhas)
+            alertas
+                += l.tipo == IConsoleZarvos::AlertaDoMotor && l.zarvo == n && l.texto == naoSaiu;
+        EXPECT_EQ(alertas, 1);
+        EXPECT_TRUE(gravador().LiberacoesAbertas().empty());
+        EXPECT_EQ(bilhetesDeAna(n), 0);
     }
 }
 
@@ -2642,6 +2706,107 @@ TEST_P(LiberacoesEventos, ADoorWithoutASensorHasAPassageOnlyForAReleaseTheTermin
     }
 }
 
+// Ana's card allowed ("ACESSO_LIB" in the trace, the operator's list says
+// released), and the terminal answers nothing more until its release would
+// go out: its link drops, or its granted message goes unanswered. The
+// terminal goes back to its configuration and that release never goes out.
+// It is said at once, by its identity, in the trace and in the operator's
+// alert list, and it has no row and nothing open in the journal. The
+// terminal may hand the card over again once back: a later release of it is
+// a release of its own, with its passage.
+TEST_P(LiberacoesEventos, AReleaseThatDidNotGoOutIsSaidAndHasNoPassage)
+{
+    struct Caso
+    {
+        const char *nome;
+        QStringList depoisDaDecisao; // right after the decision's step
+        QStringList aoDizer; // once the monitor said the release did not go out
+    };
+    const Caso casos[] = {
+        { "the link drops during the granted message",
+            { QStringLiteral("silent 1 on"), QStringLiteral("disconnect 1 1000"),
+                QStringLiteral("silent 1 off") },
+            {} },
+        { "the granted message goes unanswered", { QStringLiteral("silent 1 on") },
+            { QStringLiteral("silent 1 off") } },
+    };
+    ASSERT_NO_FATAL_FAILURE(iniciar());
+    CZarvo &z = zarvo(1);
+    // The fault is armed from the decision's step, once: the terminal goes
+    // silent before the granted message goes out.
+    QStringList depois;
+    const COLZarvo::Passo decidir = colecao->PassoDe(estValidaAcesso);
+    colecao->DefinirPasso(estValidaAcesso, [&, decidir](CZarvo &t) {
+        const QStringList comandos = std::exchange(depois, QStringList());
+        if (!comandos.isEmpty()) {
+            EXPECT_EQ(sim->controle(comandos.first()), QStringLiteral("OK"));
+        }
+        decidir(t);
+        for (const QString &c : comandos.mid(1)) {
+            EXPECT_EQ(sim->controle(c), QStringLiteral("OK"));
+        }
+    });
+    const QRegularExpression identidade(
+        QString::fromLatin1(LinhasRastro::PadraoIdentidadeDaLiberacao));
+    const QString naoSaiu = modInternacional::CarregarTexto(2856);
+    // The identities of the trace's lines that contain the text.
+    const auto identidades = [&](const QString &texto) {
+        QStringList encontradas;
+        for (const QString &l : std::as_const(gravadora.debug))
+            if (const QRegularExpressionMatch m = identidade.match(l);
+                m.hasMatch() && l.contains(texto))
+                encontradas << m.captured(1);
+        return encontradas;
+    };
+    const auto alertas = [&] {
+        int n = 0;
+        for (const ConsoleGravada::LinhaEvento &l : gravadora.linhas)
+            n += l.tipo == IConsoleZarvos::AlertaDoMotor && l.zarvo == 1
+                && l.texto.contains(naoSaiu);
+        return n;
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        gravadora.debug.clear();
+        gravadora.linhas.clear();
+        exec(QStringLiteral("DELETE FROM Bilhetes"));
+        const int abertasAntes = passagensNoTerminal();
+        depois = c.depoisDaDecisao;
+        ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+        ASSERT_TRUE(esperar([&] { return !identidades(naoSaiu).isEmpty(); }, 30000))
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        for (const QString &comando : c.aoDizer) {
+            EXPECT_EQ(sim->controle(comando), QStringLiteral("OK"));
+        }
+        const QString perdida = identidades(naoSaiu).first();
+        EXPECT_EQ(
+            identidades(QString::fromLatin1(LinhasRastro::MarcaAcessoLiberado)).first(), perdida)
+            << "the release said not gone out is the one decided";
+        EXPECT_EQ(alertas(), 1) << "the operator is told";
+        // Back at rest: whatever the terminal handed over again is decided.
+        ASSERT_TRUE(esperar(
+            [&] {
+                return depois.isEmpty() && z.EstadoAtual() == estEsperaCartao
+                    && gravador().LiberacoesAbertas().empty()
+                    && COLZarvo::LeiturasNaoDecididas(z) == 0
+                    && sim->controle(QStringLiteral("state 1")).contains(u"events=0");
+            },
+            60000))
+            << z.EstadoAtual() << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        const QStringList liberadas
+            = identidades(QString::fromLatin1(LinhasRastro::MarcaAcessoLiberado));
+        EXPECT_EQ(identidades(naoSaiu), QStringList { perdida });
+        EXPECT_EQ(bilhetesDeAna(), liberadas.size() - 1)
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(passagensNoTerminal() - abertasAntes, liberadas.size() - 1);
+        EXPECT_EQ(
+            valor(QStringLiteral("SELECT COUNT(*) FROM LiberacoesGravadas WHERE Liberacao = ?"),
+                { perdida })
+                .toInt(),
+            0);
+    }
+}
+
 // A card read while its door stands open (opened by the card before) is
 // released with its passage recorded at once, at the card's moment; during
 // its granted message the terminal reports its door opening again, noted on
@@ -3166,6 +3331,84 @@ TEST_P(LiberacoesEventos, ATurnHeardByTheNextRunNamesItsReleasesPerson)
         valor(giros).toInt())
         << rastro().toStdString();
     EXPECT_EQ(valor(giros).toInt(), 1) << rastro().toStdString();
+}
+
+// The run ends as Ana's release at the turnstile went out. The next run
+// decides Eva's card, and Ana's turn is heard, queued, before Eva's release
+// goes out: it is Ana's passage, its event naming her, and Eva's release
+// still waits for its own turn, which is hers. Taking the queued turn for
+// Eva's would leave her own turn to nobody's release and every later turn
+// one behind.
+TEST_P(LiberacoesEventos, ATurnHeardBeforeTheNextReleaseWentOutIsTheEarlierReleases)
+{
+    exec(QStringLiteral("UPDATE Configuracoes SET GravaEventos = ?"), { 0x3FFFFE });
+    ASSERT_TRUE(modGlobal::CarregarTiposEventos(*ambiente->contexto).ok);
+    ASSERT_NO_FATAL_FAILURE(iniciarCatraca({ { QStringLiteral("TempoAcionamentoCatraca"), 240 } }));
+    ASSERT_EQ(sim->controle(QStringLiteral("turnstile 1 off")), QStringLiteral("OK"));
+    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(chegou(zarvo(1), estEsperaGiroCatraca)) << rastro().toStdString();
+    colecao->EncerraPolling();
+    colecao.reset();
+    ambiente->contexto->DescartarGravador();
+    ASSERT_NO_FATAL_FAILURE(novaExecucao());
+    CZarvo &z = zarvo(1);
+    // Eva's release is held back until Ana's turn has been heard.
+    bool retido = true;
+    const COLZarvo::Passo liberar = colecao->PassoDe(estLiberaAcesso);
+    colecao->DefinirPasso(estLiberaAcesso, [&, liberar](CZarvo &t) {
+        if (!retido)
+            liberar(t);
+    });
+    exec(QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, NumZarvo, DataHora) "
+                        "VALUES (?, ?, ?, ?, ?)"),
+        { Eva, L1, 10, 1, QDateTime::currentDateTime().addSecs(-3600) });
+    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1005 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(chegou(z, estLiberaAcesso)) << rastro().toStdString();
+    ASSERT_EQ(sim->controle(QStringLiteral("turn 1 66")), QStringLiteral("OK"));
+    // Heard: the trace tells each event heard while an earlier run's
+    // release is open.
+    ASSERT_TRUE(
+        esperar([&] { return rastro().contains(QStringLiteral("event 6 level 66")); }, 10000))
+        << z.Fila().size() << rastro().toStdString();
+    retido = false;
+    const QString giros = QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 15");
+    // Ana's queued turn read: the turnstile waits on for Eva's, or (taken
+    // for hers) is back at the card wait.
+    ASSERT_TRUE(esperar(
+        [&] {
+            return z.Fila().empty() && valor(giros).toInt() == 1
+                && (z.EstadoAtual() == estEsperaGiroCatraca || z.EstadoAtual() == estEsperaCartao);
+        },
+        30000))
+        << z.EstadoAtual() << rastro().toStdString();
+    ASSERT_EQ(sim->controle(QStringLiteral("turn 1 66")), QStringLiteral("OK"));
+    const auto bilhetesDeEva = [&] {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE COD_PESSOA = ? AND "
+                                    "NumZarvo = 1"),
+            { Eva })
+            .toInt();
+    };
+    EXPECT_TRUE(esperar(
+        [&] {
+            return valor(giros).toInt() == 2 && z.EstadoAtual() == estEsperaCartao
+                && z.Fila().empty();
+        },
+        30000))
+        << z.EstadoAtual() << rastro().toStdString();
+    const QString rastroFinal = rastro();
+    EXPECT_EQ(bilhetesDeAna(), 1) << rastroFinal.toStdString();
+    // Her row from before this run and her passage's.
+    EXPECT_EQ(bilhetesDeEva(), 2) << rastroFinal.toStdString();
+    // Each turn's event names its own release's person, in the order heard.
+    std::vector<std::string> nomes;
+    platform::database::Registros q = conexao().consultar(
+        QStringLiteral("SELECT Observacao FROM Eventos WHERE Tipo = 15 AND nZarvo = 1 ORDER BY "
+                       "Codigo"));
+    ASSERT_TRUE(q.ok()) << q.erro().mensagem.toStdString();
+    for (q.primeiro(); !q.eof(); q.proximo())
+        nomes.push_back(q.valor(0).toString().toStdString());
+    EXPECT_EQ(nomes, (std::vector<std::string> { "Ana", "Eva" })) << rastroFinal.toStdString();
+    EXPECT_TRUE(gravador().LiberacoesAbertas().empty()) << rastroFinal.toStdString();
 }
 
 PORTARIS_AMBOS_MOTORES(LiberacoesEventos);

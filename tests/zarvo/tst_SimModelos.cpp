@@ -165,6 +165,45 @@ TEST_F(Modelos, ADoorFollowsItsReleaseAsTheScenarioSays)
     EXPECT_EQ(proximoEvento(3), QByteArray("0a00"));
 }
 
+// A release while the door stands open lets nobody new through: the door
+// closes once, when the opening it stands open by is over, and a door
+// opened again since closes only when its own time is over, never at the
+// time an earlier release would have had.
+TEST_F(Modelos, ADoorClosesOnceAfterTheOpeningItStandsOpenBy)
+{
+    // T3's door reports, opened/closed.
+    const auto reportes = [&] {
+        return sim.controle(QStringLiteral("doors")).section(QLatin1Char(' '), 1, 1).toStdString();
+    };
+    controle(QStringLiteral("walk 3 1 open 300 close 5000"));
+    comando(3, 1);
+    avancar(300);
+    EXPECT_EQ(proximoEvento(3), QByteArray("0801"));
+    EXPECT_EQ(reportes(), "3=1/0");
+    // A second release 2 s after the opening, to the door standing open.
+    avancar(2000);
+    comando(3, 10); // a ping between: the next release is one of its own
+    comando(3, 1);
+    avancar(300);
+    EXPECT_EQ(reportes(), "3=1/0") << "it stands open";
+    avancar(2699);
+    EXPECT_EQ(reportes(), "3=1/0");
+    avancar(1);
+    EXPECT_EQ(reportes(), "3=1/1") << "closed 5 s after its opening";
+    EXPECT_EQ(proximoEvento(3), QByteArray("0800"));
+    // Opened again by a third release; the second one's time, had it booked
+    // a closing, would be over 2 s after this opening.
+    comando(3, 10);
+    comando(3, 1);
+    avancar(300);
+    EXPECT_EQ(proximoEvento(3), QByteArray("0801"));
+    avancar(4999);
+    EXPECT_EQ(reportes(), "3=2/1") << "the door closed before its own time";
+    avancar(1);
+    EXPECT_EQ(reportes(), "3=2/2");
+    EXPECT_EQ(proximoEvento(3), QByteArray("0800"));
+}
+
 // A relay switches off after the time of the last configuration block
 // (bytes 5 and 6, seconds), or after 3 seconds without one; switched on
 // again, it runs its full time from then.

@@ -620,10 +620,83 @@ std::map<int, IdentidadesTerminal> ConferirIdentidades(
     return r;
 }
 
+namespace {
+
+// The release a passage through a door was for (an index into
+// `liberacoes`, -1: none), among its terminal's releases `daTerminal` in
+// the order of their lines: the latest still free. A card decided while
+// the door stands open is released at that open door, so a later release
+// may be passed by before an earlier one's door is seen open. Where a
+// release's line may be missing (`emOrdem`), a release older than one whose
+// passage came before this one is not this one's, but for those of that
+// one's second, whose lines tell no order.
+qsizetype liberacaoDaPorta(const Passagem &v, const std::vector<qsizetype> &daTerminal,
+    const QList<LiberacaoIdentificada> &liberacoes, const std::vector<bool> &tomada,
+    qint64 janelaMs, bool emOrdem)
+{
+    QDateTime depoisDaTomada;
+    for (auto it = daTerminal.rbegin(); it != daTerminal.rend(); ++it) {
+        const LiberacaoIdentificada &liberacao = liberacoes[*it];
+        if (liberacao.quando > v.real)
+            continue;
+        if (liberacao.quando.msecsTo(v.real) > janelaMs)
+            break;
+        if (depoisDaTomada.isValid()
+            && liberacao.quando.toSecsSinceEpoch() < depoisDaTomada.toSecsSinceEpoch())
+            break;
+        if (tomada[size_t(*it)]) {
+            if (emOrdem && !depoisDaTomada.isValid())
+                depoisDaTomada = liberacao.quando;
+            continue;
+        }
+        if (paraPessoa(v, liberacao.pessoa))
+            return *it;
+    }
+    return -1;
+}
+
+// The release a turn of a turnstile was for, likewise. A turnstile serves
+// one release at a time: its station decides the next card there only once
+// it heard the turn (or gave the release up), often within the turn's own
+// second, and a release's line holds only its second. So the release under
+// way as it turned is the latest whose line is of an earlier second than
+// the turn (a release goes out after its line, and the turnstile turns a
+// moment after it), or, for a turn quick enough to share its release's
+// second, the earliest still free of the turn's own second; none older:
+// each of those was turned for, or given up, before the next went out.
+// Where a release's line may be missing (`emOrdem`), that latest release
+// taken already by an earlier turn leaves this one to the missing line.
+qsizetype liberacaoDoGiro(const Passagem &v, const std::vector<qsizetype> &daTerminal,
+    const QList<LiberacaoIdentificada> &liberacoes, const std::vector<bool> &tomada,
+    qint64 janelaMs, bool emOrdem)
+{
+    const qint64 segundo = v.real.toSecsSinceEpoch();
+    size_t inicio = 0;
+    bool anterior = false;
+    for (size_t k = 0; k < daTerminal.size(); ++k)
+        if (liberacoes[daTerminal[k]].quando.toSecsSinceEpoch() < segundo) {
+            inicio = k;
+            anterior = true;
+        }
+    if (anterior && emOrdem && tomada[size_t(daTerminal[inicio])])
+        return -1;
+    for (size_t k = inicio; k < daTerminal.size(); ++k) {
+        const LiberacaoIdentificada &liberacao = liberacoes[daTerminal[k]];
+        if (liberacao.quando > v.real)
+            break;
+        if (liberacao.quando.msecsTo(v.real) <= janelaMs && !tomada[size_t(daTerminal[k])]
+            && paraPessoa(v, liberacao.pessoa))
+            return daTerminal[k];
+    }
+    return -1;
+}
+
+} // namespace
+
 ConferenciaPassagens ConferirPassagens(const QList<Passagem> &vistas,
     const QList<LiberacaoIdentificada> &liberacoes, const std::set<QString> &comLinha,
     const std::set<QString> &semConfirmacao, qint64 janelaMs,
-    const std::map<int, QList<QDateTime>> &semRastro)
+    const std::map<int, QList<QDateTime>> &semRastro, const std::set<int> &catracas)
 {
     const auto semLinhas = [&](const Passagem &v) {
         const auto j = semRastro.find(v.terminal);
@@ -652,31 +725,13 @@ ConferenciaPassagens ConferirPassagens(const QList<Passagem> &vistas,
     std::vector<bool> tomada(size_t(liberacoes.size()), false);
     for (const qsizetype i : ordem) {
         const Passagem &v = vistas[i];
-        const std::vector<qsizetype> &l = daTerminal[v.terminal];
-        // Where a release's line may be missing, a release older than one
-        // whose passage came before this one is not this one's, but for
-        // those of that one's second, whose lines tell no order.
-        const bool emOrdem = semLinhas(v);
-        QDateTime depoisDaTomada;
-        for (auto it = l.rbegin(); it != l.rend(); ++it) {
-            const LiberacaoIdentificada &liberacao = liberacoes[*it];
-            if (liberacao.quando > v.real)
-                continue;
-            if (liberacao.quando.msecsTo(v.real) > janelaMs)
-                break;
-            if (depoisDaTomada.isValid()
-                && liberacao.quando.toSecsSinceEpoch() < depoisDaTomada.toSecsSinceEpoch())
-                break;
-            if (tomada[size_t(*it)]) {
-                if (emOrdem && !depoisDaTomada.isValid())
-                    depoisDaTomada = liberacao.quando;
-                continue;
-            }
-            if (!paraPessoa(v, liberacao.pessoa))
-                continue;
-            tomada[size_t(*it)] = true;
-            r.liberacaoDaVista[i] = *it;
-            break;
+        const auto daLiberacao
+            = catracas.count(v.terminal) != 0 ? liberacaoDoGiro : liberacaoDaPorta;
+        const qsizetype li
+            = daLiberacao(v, daTerminal[v.terminal], liberacoes, tomada, janelaMs, semLinhas(v));
+        if (li >= 0) {
+            tomada[size_t(li)] = true;
+            r.liberacaoDaVista[i] = li;
         }
     }
     for (qsizetype i = 0; i < vistas.size(); ++i) {

@@ -339,8 +339,14 @@ struct ConferenciaPassagens
 // person among its cards, on the computer's clock from the release line's
 // second to janelaMs after it (the line is written as the access is
 // allowed; the release goes out after the granted message, the door opens
-// after it); each release is for one only, and each seen, in the order of
-// its moment, takes the latest release still free. Then a passage whose
+// after it); each release is for one only. Each seen, in the order of its
+// moment, takes at a door the latest release still free (a card decided
+// while its door stands open is released at that open door: a later
+// release may be passed by first); at one of `catracas` (turnstiles, which
+// turn for their releases one at a time and in order, the station deciding
+// the next card once it heard the turn, often within the turn's second)
+// the earliest still free from the latest release whose line is of an
+// earlier second than the turn, none older. Then a passage whose
 // release's identity is stored (`comLinha`) is stored; one with no row is
 // lost, unless its release was settled with no passage for its
 // acknowledgement lost (`semConfirmacao`, identities); a door open already
@@ -351,11 +357,12 @@ struct ConferenciaPassagens
 // (`semRastro`: each terminal's windows, start and end in pairs) a release's
 // line may be missing: a passage then takes no release older than one a
 // passage seen before it took (a terminal's releases open its door in their
-// order), but for those of that one's second.
+// order), but for those of that one's second; at a turnstile, none when
+// that latest release of an earlier second is taken already.
 [[nodiscard]] ConferenciaPassagens ConferirPassagens(const QList<Passagem> &vistas,
     const QList<LiberacaoIdentificada> &liberacoes, const std::set<QString> &comLinha,
     const std::set<QString> &semConfirmacao, qint64 janelaMs,
-    const std::map<int, QList<QDateTime>> &semRastro = {});
+    const std::map<int, QList<QDateTime>> &semRastro = {}, const std::set<int> &catracas = {});
 
 // A passage seen and no stored row answers it, with the release that
 // explains it: an index into the releases not acknowledged, or -1 (lost).

@@ -1644,8 +1644,9 @@ void Soak::conferirPorIdentidade(Conexao &c, BalancoSoak::Contagens &r,
     std::map<int, QList<QDateTime>> semRastroDoTerminal;
     for (const int n : m_lados[0].terminais)
         semRastroDoTerminal[n] = semRastro;
-    const BalancoSoak::ConferenciaPassagens conferencia = BalancoSoak::ConferirPassagens(vistas,
-        liberacoes, comLinha, semConfirmacao, kLiberacaoAntesDaPassagemMs, semRastroDoTerminal);
+    const BalancoSoak::ConferenciaPassagens conferencia
+        = BalancoSoak::ConferirPassagens(vistas, liberacoes, comLinha, semConfirmacao,
+            kLiberacaoAntesDaPassagemMs, semRastroDoTerminal, SiteSoak::Catracas(m_c.terminais));
     for (const auto &[n, t] : conferencia.porTerminal) {
         BalancoSoak::PassagensTerminal &p = r.passagens[n];
         p.semConfirmacao = t.semConfirmacao;

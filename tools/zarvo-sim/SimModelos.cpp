@@ -32,14 +32,20 @@ void releLigado(SimMotor &motor, SimTerminal &t, int rele)
         motor.agendar(porta.abreMs, t.numero,
             [&motor, p, cartao = cartoesDaLiberacao(t), sessao = t.sessao](SimTerminal &x) {
                 const ModeloPorta &d = x.portas[std::size_t(p - 1)];
-                const bool fecha = d.passagem == ModeloPorta::Passagem::AbreEFecha;
-                if (abrirPorta(motor, x, p))
-                    motor.passou(x, cartao, sessao);
-                else
+                // Standing open, the door is held by whoever opened it: this
+                // release neither opens it nor closes it.
+                if (!abrirPorta(motor, x, p)) {
                     motor.liberouAberta(x, cartao);
-                if (fecha)
-                    motor.agendar(d.fechaMs, x.numero,
-                        [&motor, p](SimTerminal &y) { fecharPorta(motor, y, p); });
+                    return;
+                }
+                motor.passou(x, cartao, sessao);
+                if (d.passagem != ModeloPorta::Passagem::AbreEFecha)
+                    return;
+                motor.agendar(
+                    d.fechaMs, x.numero, [&motor, p, abertura = d.aberturas](SimTerminal &y) {
+                        if (y.portas[std::size_t(p - 1)].aberturas == abertura)
+                            fecharPorta(motor, y, p);
+                    });
             });
     }
     if (rele == 2 && t.urna.resultado != ModeloUrna::Resultado::Nada) {
@@ -109,6 +115,7 @@ bool abrirPorta(SimMotor &motor, SimTerminal &t, int porta)
     if (d.aberta)
         return false;
     d.aberta = true;
+    ++d.aberturas;
     if (d.sensor != 0)
         motor.porta(t.numero, d.sensor, true);
     return true;

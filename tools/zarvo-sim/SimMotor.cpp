@@ -469,8 +469,11 @@ bool SimMotor::porta(quint16 numero, int sensor, bool aberta)
     if (t == nullptr || !entrada(numero, sensor, t->nivelSensor(aberta)))
         return false;
     for (ModeloPorta &p : t->portas)
-        if (p.sensor == sensor)
+        if (p.sensor == sensor) {
+            if (aberta && !p.aberta)
+                ++p.aberturas;
             p.aberta = aberta;
+        }
     ++(aberta ? t->portasAbertas : t->portasFechadas);
     return true;
 }

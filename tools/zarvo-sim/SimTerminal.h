@@ -139,6 +139,9 @@ struct ModeloPorta
     int abreMs = 500; // after the relay
     int fechaMs = 2000; // after it opened
     bool aberta = false;
+    // Its openings, counted: a closing the model booked for one opening
+    // never closes a later one.
+    quint64 aberturas = 0;
 };
 
 // What follows a turnstile release (commands 12, 13, 16, 25).

@@ -1,0 +1,383 @@
+// The monitor program and the simulator program on the demo site's database
+// of either engine: a SQLite file, or a PostgreSQL server's database. A
+// door the monitor is killed at while it stands open, and a link that
+// returns with a card kept meanwhile while another is presented; every
+// release one row, no door said not opened, no kept card let through late.
+
+#include "../CaminhoConstruido.h"
+#include "../PortaLivre.h"
+#include "../VariavelDeAmbiente.h"
+#include "../database/BancoDeTeste.h"
+#include "SiteLivre.h"
+
+#include <EstacaoMonitor.h>
+#include <SimuladorTerminais.h>
+#include <SiteDemo.h>
+#include <shared/RastrosGuardados.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+#include <optional>
+
+namespace {
+
+using platform::database::Motor;
+using platform::database::ParametrosConexao;
+
+// One frame the simulated terminal received: its kind ("command",
+// "request", "ticket-answer", ...), its code and when it came.
+struct QuadroRecebido
+{
+    QString tipo;
+    int codigo = -1;
+    QDateTime momento;
+};
+
+class ProgramaNosMotores : public teste::TesteBanco
+{
+protected:
+    void SetUp() override
+    {
+        if (QCoreApplication::instance() == nullptr)
+            m_aplicacao.emplace(m_argc, m_argv);
+        teste::TesteBanco::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(pasta.isValid());
+        ASSERT_TRUE(QDir(pasta.path()).mkpath(QStringLiteral("site")));
+        m_home.emplace("PORTARIS_HOME", QFile::encodeName(pasta.filePath(QStringLiteral("site"))));
+        porta = teste::portaLivre();
+        ASSERT_NE(porta, 0);
+    }
+    void TearDown() override
+    {
+        estacao.reset();
+        simulador.reset();
+        if (m_programas) {
+            conexao().fechar();
+            m_programas.reset();
+        }
+        // A failed test leaves the station's folder (its traces, journal,
+        // output) for whoever looks into it.
+        if (HasFailure() && pasta.isValid()) {
+            pasta.setAutoRemove(false);
+            std::cerr << "folder kept: " << pasta.path().toStdString() << '\n';
+        }
+        teste::TesteBanco::TearDown();
+    }
+
+    // The demo site in the test's database (on PostgreSQL a copy by the
+    // programs' name), the simulator program playing the terminals given
+    // and a station serving them alone, each taken through its configuration.
+    void abrir(const QList<int> &terminais)
+    {
+        ASSERT_NO_FATAL_FAILURE(
+            teste::CriarSiteLivre(conexao(), pasta.filePath(QStringLiteral("export.txt")), porta));
+        ParametrosConexao p = m_banco->parametros();
+        if (postgres()) {
+            m_programas = std::make_unique<teste::BancoDosProgramas>();
+            p = m_programas->copiar(conexao(), p);
+            ASSERT_FALSE(HasFailure());
+            ASSERT_TRUE(conexao().abrir(p).ok());
+        }
+        ASSERT_NO_FATAL_FAILURE(teste::RegistrarSite(p));
+        simulador = std::make_unique<SimuladorTerminais>(
+            portaris::teste::CaminhoConstruido(ZARVO_SIM_PATH),
+            pasta.filePath(QStringLiteral("sim")));
+        QString erro;
+        ASSERT_TRUE(simulador->iniciar(teste::CenarioSiteLivre(QStringLiteral("127.0.0.1"), porta,
+                                           simulador->controle(), terminais),
+            &erro))
+            << erro.toStdString();
+        QList<int> outros;
+        for (const SiteDemo::TerminalSimulado &t : SiteDemo::TerminaisSimulados())
+            if (!terminais.contains(t.numero))
+                outros << t.numero;
+        estacao = std::make_unique<EstacaoMonitor>(
+            EstacaoMonitor::Opcoes { portaris::teste::CaminhoConstruido(PORTARIS_MON),
+                pasta.filePath(QStringLiteral("estacao")),
+                pasta.filePath(QStringLiteral("site/registry.ini")), outros,
+                QStringLiteral("127.0.0.1") });
+        ASSERT_TRUE(estacao->iniciar(&erro)) << erro.toStdString();
+        ASSERT_TRUE(esperarCondicao([&] { return estacao->configurados(terminais); }, 90000))
+            << estacao->rastro().right(4000).toStdString();
+    }
+
+    QString controlar(const QString &comando) const { return simulador->controlar(comando); }
+    qint64 contar(const QString &sql) { return valor(sql).toLongLong(); }
+    // Every trace of the station's starts, the kept ones and the last, whole.
+    QByteArray rastros() const
+    {
+        QByteArray todos;
+        for (const QString &arquivo : RastrosGuardados::EmOrdem(estacao->pasta())) {
+            QFile f(arquivo);
+            if (f.open(QIODevice::ReadOnly))
+                todos += f.readAll();
+        }
+        return todos;
+    }
+    // What the station last did, for a failure's message.
+    std::string fim() const
+    {
+        return estacao->saida().right(2000).toStdString() + "\n--- trace ---\n"
+            + estacao->rastro().right(6000).toStdString();
+    }
+    // The frames the terminal received after the first `desde` ones, oldest
+    // first; how many it received so far.
+    qint64 quadrosRecebidos(int terminal) const
+    {
+        return controlar(QStringLiteral("log %1 count").arg(terminal))
+            .section(QLatin1Char(' '), 1, 1)
+            .toLongLong();
+    }
+    QList<QuadroRecebido> quadrosDesde(int terminal, qint64 desde) const
+    {
+        const qint64 total = quadrosRecebidos(terminal);
+        const QStringList log = controlar(QStringLiteral("log %1").arg(terminal))
+                                    .split(QLatin1Char(' '), Qt::SkipEmptyParts)
+                                    .mid(1);
+        QList<QuadroRecebido> quadros;
+        for (qsizetype i = std::max<qsizetype>(0, log.size() - (total - desde)); i < log.size();
+             ++i) {
+            const QStringList campos = log[i].split(QLatin1Char(':'));
+            if (campos.size() < 5)
+                continue;
+            quadros.append({ campos[0], campos[1].toInt(),
+                QDateTime::fromString(campos.mid(4).join(QLatin1Char(':')), Qt::ISODateWithMs) });
+        }
+        return quadros;
+    }
+
+    QTemporaryDir pasta;
+    quint16 porta = 0;
+    std::unique_ptr<SimuladorTerminais> simulador;
+    std::unique_ptr<EstacaoMonitor> estacao;
+
+private:
+    int m_argc = 1;
+    char m_nome[24] = "tst_ProgramaNosMotores";
+    char *m_argv[2] = { m_nome, nullptr };
+    std::optional<QCoreApplication> m_aplicacao;
+    std::optional<teste::VariavelDeAmbiente> m_home;
+    std::unique_ptr<teste::BancoDosProgramas> m_programas;
+};
+
+// A door that stays open 5 s after each release (T5); per cycle Eva passes
+// it, the monitor is killed (kill -9) while her door stands open and started
+// again at once, so that the door closes while the new run is starting and
+// the terminal hands that closing over late. Once the terminal is
+// configured Ana passes, and while her door stands open Dan. A closing heard
+// before an opening closes nothing: the door stays open for the monitor
+// until its own closing, Dan's release goes to a door open already, every
+// release is one row, and no door is said not opened.
+TEST_P(ProgramaNosMotores, AClosingKeptAcrossAKillNeverClosesAnOpeningHeardAfterIt)
+{
+    ASSERT_NO_FATAL_FAILURE(abrir({ SiteDemo::T5 }));
+    constexpr int kCiclos = 3;
+    const QString bilhetes = QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE NumZarvo = 5");
+    const auto portaEm = [&](const QString &portas) {
+        return esperarCondicao(
+            [&] { return controlar(QStringLiteral("state 5")).contains(portas); }, 30000);
+    };
+    ASSERT_EQ(controlar(QStringLiteral("walk 5 1 open 300 close 5000")), QStringLiteral("OK"));
+    const qint64 antes = contar(bilhetes);
+    qint64 liberadas = 0;
+    // A card at T5, its release's row stored.
+    const auto passar = [&](const char *cartao) {
+        if (controlar(QStringLiteral("card 5 1 %1").arg(QLatin1String(cartao))) != u"OK")
+            return ::testing::AssertionFailure() << "the simulator took no card";
+        ++liberadas;
+        if (esperarCondicao([&] { return contar(bilhetes) >= antes + liberadas; }, 30000))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << cartao << ": " << contar(bilhetes) - antes
+                                             << " rows for " << liberadas << " releases\n"
+                                             << fim();
+    };
+    for (int ciclo = 0; ciclo < kCiclos; ++ciclo) {
+        SCOPED_TRACE(ciclo);
+        ASSERT_TRUE(portaEm(QStringLiteral("doors=0")));
+        ASSERT_TRUE(passar("1005"));
+        ASSERT_TRUE(controlar(QStringLiteral("state 5")).contains(u"doors=1"));
+        estacao->matar();
+        QString erro;
+        ASSERT_TRUE(estacao->iniciar(&erro)) << erro.toStdString();
+        ASSERT_TRUE(esperarCondicao([&] { return estacao->configurados({ SiteDemo::T5 }); }, 90000))
+            << fim();
+        ASSERT_TRUE(passar("1001"));
+        ASSERT_TRUE(portaEm(QStringLiteral("doors=1")));
+        EXPECT_TRUE(passar("1004"));
+        // The door closes; the monitor takes its closing before the next cycle.
+        ASSERT_TRUE(portaEm(QStringLiteral("doors=0")));
+        ASSERT_TRUE(esperarCondicao(
+            [&] {
+                return estacao->rastro().contains("(EsperaFecharPorta) (Zarvo: 5) Porta 1 fechada");
+            },
+            30000))
+            << fim();
+    }
+    ASSERT_TRUE(estacao->parar());
+    const QByteArray todos = rastros();
+    EXPECT_EQ(contar(bilhetes), antes + liberadas);
+    EXPECT_EQ(todos.count("ACESSO_LIB"), liberadas);
+    EXPECT_FALSE(todos.contains("Porta 1 não foi aberta")) << todos.toStdString();
+    EXPECT_FALSE(estacao->saida().contains("had no passage")) << estacao->saida().toStdString();
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 2")), 0);
+}
+
+// T3's link drops for 4 s; a card presented meanwhile waits in the
+// terminal, 4 s old when the link is back. Eva presents hers 0, 0.5, 1 and
+// 2 s after the return (the terminal has handed the kept read over). Hers
+// is answered first: the kept read's person has waited longest, but the one
+// at the door now would wait behind a whole access. A kept read opens a
+// door only when its release goes out within 5 s of its card, whatever its
+// decision took (Dan's greeting on the display takes seconds); and the kept
+// read of the person just let through is not released again. Every release
+// is one row.
+TEST_P(ProgramaNosMotores, ACardAtALinksReturnIsAnsweredBeforeTheReadKeptMeanwhile)
+{
+    ASSERT_NO_FATAL_FAILURE(abrir({ SiteDemo::T3 }));
+    ASSERT_EQ(controlar(QStringLiteral("walk 3 1 open 300 close 1000")), QStringLiteral("OK"));
+    const auto estado = [&] {
+        return controlar(QStringLiteral("state 3"));
+    };
+    const QString bilhetes = QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE NumZarvo = 3");
+    // The trace's lines of T3 that end a card read: released, or not.
+    const auto veredictos = [&] {
+        QList<QByteArray> linhas;
+        for (const QByteArray &linha : estacao->rastro().split('\n'))
+            if (linha.contains("(Zarvo: 3)")
+                && (linha.contains("ACESSO_LIB") || linha.contains("ACESSO_NEG")
+                    || linha.contains("not decided") || linha.contains("not released")))
+                linhas << linha;
+        return linhas;
+    };
+    struct Caso
+    {
+        const char *guardado; // the card kept during the outage
+        int aposVoltaMs; // Eva's card after the return; -1: none
+    };
+    const std::string dan = "Dan", eva = "Eva";
+    // The person a release line is for.
+    const auto pessoa = [&](const QByteArray &linha) {
+        return linha.contains("ACESSO_LIB: Pessoa: [Eva Lima]")   ? eva
+            : linha.contains("ACESSO_LIB: Pessoa: [Dan Pereira]") ? dan
+                                                                  : linha.toStdString();
+    };
+    // The identity of the release a trace line names.
+    const QRegularExpression padraoIdentidade(QStringLiteral(R"( release \[([0-9a-f]{32})\])"));
+    const auto identidade = [&](const QByteArray &linha) {
+        return padraoIdentidade.match(QString::fromUtf8(linha)).captured(1);
+    };
+    // Of the releases given, those the monitor said did not go out.
+    const auto naoSairam = [&](const QStringList &identidades) {
+        QStringList perdidas;
+        for (const QByteArray &linha : estacao->rastro().split('\n'))
+            if (linha.contains("(Zarvo: 3)") && linha.contains("Não foi possível liberar o acesso")
+                && identidades.contains(identidade(linha)))
+                perdidas << identidade(linha);
+        return perdidas;
+    };
+    qsizetype lidos = 0;
+    for (const Caso &c : { Caso { "1004", 0 }, Caso { "1004", 500 }, Caso { "1004", 1000 },
+             Caso { "1004", 2000 }, Caso { "1005", 0 }, Caso { "1004", -1 } }) {
+        SCOPED_TRACE(std::string(c.guardado) + " " + std::to_string(c.aposVoltaMs));
+        // At rest: the door closed, the readers on, nothing kept.
+        ASSERT_TRUE(esperarCondicao(
+            [&] {
+                const QString e = estado();
+                return e.contains(u"doors=00") && e.contains(u"events=0")
+                    && e.contains(u"inputs=1");
+            },
+            30000))
+            << estado().toStdString();
+        const qint64 antes = contar(bilhetes);
+        const qint64 quadros = quadrosRecebidos(3);
+        ASSERT_EQ(controlar(QStringLiteral("disconnect 3 4000")), QStringLiteral("OK"));
+        const QDateTime cartaoGuardado = QDateTime::currentDateTime();
+        ASSERT_EQ(controlar(QStringLiteral("card 3 1 %1").arg(QLatin1String(c.guardado))),
+            QStringLiteral("OK"));
+        // Back: the terminal has handed its kept read over.
+        ASSERT_TRUE(esperarCondicao([&] { return estado().contains(u"events=0"); }, 30000));
+        QDateTime cartaoEva;
+        if (c.aposVoltaMs >= 0) {
+            const QDeadlineTimer apos(c.aposVoltaMs);
+            (void)esperarCondicao([&] { return apos.hasExpired(); }, c.aposVoltaMs + 1000);
+            cartaoEva = QDateTime::currentDateTime();
+            ASSERT_EQ(controlar(QStringLiteral("card 3 1 1005")), QStringLiteral("OK"));
+            ++lidos;
+        }
+        // Every read has its verdict.
+        ++lidos;
+        ASSERT_TRUE(esperarCondicao([&] { return veredictos().size() >= lidos; }, 30000)) << fim();
+        const QList<QByteArray> linhas = veredictos();
+        EXPECT_EQ(linhas.size(), lidos) << fim();
+        // This case's releases in the order they were decided.
+        QList<std::string> liberados;
+        QStringList identidades;
+        for (const QByteArray &l : linhas.mid(lidos - (c.aposVoltaMs >= 0 ? 2 : 1)))
+            if (l.contains("ACESSO_LIB")) {
+                liberados << pessoa(l);
+                identidades << identidade(l);
+            }
+        // The relay commands the terminal took since the outage.
+        const auto reles = [&] {
+            QList<QDateTime> momentos;
+            for (const QuadroRecebido &q : quadrosDesde(3, quadros))
+                if (q.tipo == QLatin1String("command") && q.codigo == 1)
+                    momentos.append(q.momento);
+            return momentos;
+        };
+        // A release is over once its relay command reached the terminal or
+        // the monitor said it did not go out; the line logged as it was
+        // decided comes before either.
+        ASSERT_TRUE(esperarCondicao(
+            [&] { return reles().size() + naoSairam(identidades).size() >= identidades.size(); },
+            30000))
+            << fim();
+        // The door and the readers settle.
+        ASSERT_TRUE(esperarCondicao(
+            [&] {
+                const QString e = estado();
+                return e.contains(u"doors=00") && e.contains(u"relays=00")
+                    && e.contains(u"inputs=1");
+            },
+            30000));
+        const QList<QDateTime> saidas = reles();
+        const QStringList perdidas = naoSairam(identidades);
+        for (const QString &perdida : perdidas)
+            std::cout << "the release " << perdida.toStdString() << " did not go out\n";
+        EXPECT_EQ(liberados.size() - perdidas.size(), saidas.size()) << fim();
+        EXPECT_TRUE(
+            esperarCondicao([&] { return contar(bilhetes) - antes >= saidas.size(); }, 30000));
+        EXPECT_EQ(contar(bilhetes) - antes, saidas.size()) << "one row per release";
+        if (c.aposVoltaMs >= 0) {
+            ASSERT_FALSE(liberados.isEmpty());
+            EXPECT_EQ(liberados.first(), eva) << "the card at the return is answered first";
+            if (!saidas.isEmpty() && perdidas.isEmpty())
+                std::cout << "Eva answered " << cartaoEva.msecsTo(saidas.first())
+                          << " ms after her card\n";
+        }
+        if (QLatin1String(c.guardado) == QLatin1String("1005")) {
+            EXPECT_EQ(liberados, QList<std::string> { eva }) << "one passage, one release";
+        } else if (liberados.contains(dan) && liberados.size() == saidas.size()) {
+            EXPECT_LE(cartaoGuardado.msecsTo(saidas.at(liberados.indexOf(dan))), 5000)
+                << "the kept read's door opened long after its card";
+        }
+    }
+    EXPECT_TRUE(estacao->parar());
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, ProgramaNosMotores,
+    ::testing::Values(Motor::SQLite, Motor::PostgreSQL), ::teste::nomeDoMotor);
+
+} // namespace
