@@ -36,9 +36,11 @@
 #include <shared/modGlobal.h>
 
 #include <QLoggingCategory>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcMotor, "portaris.mon.polling")
 
@@ -388,12 +390,22 @@ void COLZarvo::procurarDepois()
 
 void COLZarvo::procurarZarvos()
 {
+    const bool adiada = std::exchange(m_procuraAdiada, false);
     if (m_encerrado || !m_zarvos.empty())
         return;
+    if (!adiada)
+        ++m_procuras;
+    // A library's open waits in the event loop: a look that came due
+    // meanwhile would switch the port under it, and the open, returning, would
+    // take the old port's failure for the new port's. The look is made once
+    // the open returns.
+    if (m_abrindoPorta) {
+        m_procuraAdiada = true;
+        return;
+    }
     // The settings the operator gave with the terminals (a new database is
     // made serial) come into force with them: the port they name is the one
     // the terminals reach.
-    ++m_procuras;
     lerComunicacao();
     if (m_encerrado)
         return;
@@ -489,9 +501,31 @@ void COLZarvo::lerComunicacao()
 
 void COLZarvo::abrirPorta()
 {
+    // One open at a time, in the order asked: an open asked while another
+    // waits on its library is made once that one returns.
+    if (m_abrindoPorta) {
+        m_abrirDeNovo = true;
+        return;
+    }
+    do {
+        m_abrirDeNovo = false;
+        abrirPortaUmaVez();
+    } while (m_abrirDeNovo && !m_encerrado);
+    if (m_procuraAdiada && !m_encerrado)
+        m_timerProcura.start(0);
+}
+
+void COLZarvo::abrirPortaUmaVez()
+{
     m_timerPorta.stop();
     QString motivo;
-    if (modGlobal::AbrirPortaComunicacao(m_contexto, &motivo)) {
+    bool aberta = false;
+    {
+        m_abrindoPorta = true;
+        const auto fim = qScopeGuard([this] { m_abrindoPorta = false; });
+        aberta = modGlobal::AbrirPortaComunicacao(m_contexto, &motivo);
+    }
+    if (aberta) {
         if (m_semPorta) {
             const QString linha = QStringLiteral("The communication port is open: the terminals "
                                                  "are served again");

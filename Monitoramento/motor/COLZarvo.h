@@ -144,8 +144,9 @@ public:
     };
     [[nodiscard]] static std::optional<Comunicacao> ComunicacaoDoRegistro(
         const platform::database::Registros &r);
-    // How many times the register was read again for terminals registered
-    // since the start.
+    // How many times a look for terminals registered since the start came
+    // due (one that comes due while the port is being opened counts once,
+    // and is made when the open returns).
     qint32 Procuras() const { return m_procuras; }
 
     // A step's database error on a lost connection: where the run opens its
@@ -402,8 +403,12 @@ private:
     // True when the current terminal's visit is passed over (see Visitar).
     bool adiarCalado(CZarvo &zarvo);
     // Opens the communication port; when it does not open, says so and
-    // tries again later.
+    // tries again later. The library's open waits in the event loop: an open
+    // asked meanwhile is made after it, and a look for terminals that came
+    // due meanwhile is made once it returns, so that the port is never
+    // switched under an open.
     void abrirPorta();
+    void abrirPortaUmaVez();
     // After a try of an exchange that `zarvo`'s step made and got no answer
     // to (modes 0 and 1 share one line per library), before its next try
     // or, after the last, before the step goes on: the
@@ -562,6 +567,9 @@ private:
     // The communication port's next try, while it does not open.
     QTimer m_timerPorta;
     bool m_semPorta = false;
+    bool m_abrindoPorta = false; // an open waits on its library
+    bool m_abrirDeNovo = false; // an open was asked meanwhile
+    bool m_procuraAdiada = false; // a look came due meanwhile
     int m_esperaPortaMs = 2000; // until its next try
     qint64 m_avisoSemPorta = 0; // when its failure was last said
     // The lost connection opened again while polling goes on; none where
