@@ -4,6 +4,7 @@
 
 #include "../CaminhoConstruido.h"
 #include "../ProgramaSqlite3.h"
+#include "../QuadrosDoSimulador.h"
 #include "../VariavelDeAmbiente.h"
 #include "ProgramaMonitor.h"
 #include "modProcesso.h"
@@ -1038,14 +1039,7 @@ TEST(DemoMonitor, AnOpeningReportedAgainAfterAKilledMonitorIsTheStoredPassageNot
     ASSERT_TRUE(simulador.waitForFinished(30000));
 }
 
-// One frame of the simulator's log of what a terminal received: its kind
-// ("command", "request", "ticket-answer", ...), its code and when it came.
-struct QuadroRecebido
-{
-    QString tipo;
-    int codigo = -1;
-    QDateTime momento;
-};
+using teste::QuadroRecebido;
 
 // How many frames the terminal received so far.
 qint64 quadrosRecebidos(const QTemporaryDir &pasta, int terminal)
@@ -1060,18 +1054,8 @@ qint64 quadrosRecebidos(const QTemporaryDir &pasta, int terminal)
 QList<QuadroRecebido> quadrosDesde(const QTemporaryDir &pasta, int terminal, qint64 desde)
 {
     const qint64 total = quadrosRecebidos(pasta, terminal);
-    const QStringList log = controlarSimulador(pasta, QStringLiteral("log %1").arg(terminal))
-                                .split(QLatin1Char(' '), Qt::SkipEmptyParts)
-                                .mid(1);
-    QList<QuadroRecebido> quadros;
-    for (qsizetype i = std::max<qsizetype>(0, log.size() - (total - desde)); i < log.size(); ++i) {
-        const QStringList campos = log[i].split(QLatin1Char(':'));
-        if (campos.size() < 5)
-            continue;
-        quadros.append({ campos[0], campos[1].toInt(),
-            QDateTime::fromString(campos.mid(4).join(QLatin1Char(':')), Qt::ISODateWithMs) });
-    }
-    return quadros;
+    return teste::quadrosDoLog(
+        controlarSimulador(pasta, QStringLiteral("log %1").arg(terminal)), total, desde);
 }
 
 // A terminal that fell silent is given up after an unanswered keep-alive

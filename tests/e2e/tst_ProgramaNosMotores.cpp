@@ -6,6 +6,7 @@
 
 #include "../CaminhoConstruido.h"
 #include "../PortaLivre.h"
+#include "../QuadrosDoSimulador.h"
 #include "../VariavelDeAmbiente.h"
 #include "../database/BancoDeTeste.h"
 #include "SiteLivre.h"
@@ -34,14 +35,7 @@ namespace {
 using platform::database::Motor;
 using platform::database::ParametrosConexao;
 
-// One frame the simulated terminal received: its kind ("command",
-// "request", "ticket-answer", ...), its code and when it came.
-struct QuadroRecebido
-{
-    QString tipo;
-    int codigo = -1;
-    QDateTime momento;
-};
+using teste::QuadroRecebido;
 
 class ProgramaNosMotores : public teste::TesteBanco
 {
@@ -143,19 +137,7 @@ protected:
     QList<QuadroRecebido> quadrosDesde(int terminal, qint64 desde) const
     {
         const qint64 total = quadrosRecebidos(terminal);
-        const QStringList log = controlar(QStringLiteral("log %1").arg(terminal))
-                                    .split(QLatin1Char(' '), Qt::SkipEmptyParts)
-                                    .mid(1);
-        QList<QuadroRecebido> quadros;
-        for (qsizetype i = std::max<qsizetype>(0, log.size() - (total - desde)); i < log.size();
-             ++i) {
-            const QStringList campos = log[i].split(QLatin1Char(':'));
-            if (campos.size() < 5)
-                continue;
-            quadros.append({ campos[0], campos[1].toInt(),
-                QDateTime::fromString(campos.mid(4).join(QLatin1Char(':')), Qt::ISODateWithMs) });
-        }
-        return quadros;
+        return teste::quadrosDoLog(controlar(QStringLiteral("log %1").arg(terminal)), total, desde);
     }
 
     QTemporaryDir pasta;
