@@ -2574,6 +2574,23 @@ protected:
         colecao->IniciaPolling();
         ASSERT_TRUE(chegou(zarvo(1), estEsperaCartao));
     }
+    // Events stored, a turnstile whose turns wait for the simulator's
+    // word, and a run that ends as Ana's release there went out: her turn is
+    // left to the next run. Minutes for it, so that the next run is
+    // configured within her release's window.
+    void liberarAnaNaCatracaEEncerrar()
+    {
+        exec(QStringLiteral("UPDATE Configuracoes SET GravaEventos = ?"), { 0x3FFFFE });
+        ASSERT_TRUE(modGlobal::CarregarTiposEventos(*ambiente->contexto).ok);
+        ASSERT_NO_FATAL_FAILURE(
+            iniciarCatraca({ { QStringLiteral("TempoAcionamentoCatraca"), 240 } }));
+        ASSERT_EQ(sim->controle(QStringLiteral("turnstile 1 off")), QStringLiteral("OK"));
+        ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+        ASSERT_TRUE(chegou(zarvo(1), estEsperaGiroCatraca)) << rastro().toStdString();
+        colecao->EncerraPolling();
+        colecao.reset();
+        ambiente->contexto->DescartarGravador();
+    }
     GravadorRegistros &gravador() { return ambiente->contexto->Gravador(); }
     int bilhetesDeAna()
     {
@@ -3343,17 +3360,7 @@ TEST_P(LiberacoesEventos, ATurnHeardForAReleaseWhoseAcknowledgementWasLostIsItsP
 // terminal serves as it is read (nobody: the new run has served no card).
 TEST_P(LiberacoesEventos, ATurnHeardByTheNextRunNamesItsReleasesPerson)
 {
-    exec(QStringLiteral("UPDATE Configuracoes SET GravaEventos = ?"), { 0x3FFFFE });
-    ASSERT_TRUE(modGlobal::CarregarTiposEventos(*ambiente->contexto).ok);
-    // Minutes for the turn: the next run is configured within her
-    // release's window.
-    ASSERT_NO_FATAL_FAILURE(iniciarCatraca({ { QStringLiteral("TempoAcionamentoCatraca"), 240 } }));
-    ASSERT_EQ(sim->controle(QStringLiteral("turnstile 1 off")), QStringLiteral("OK"));
-    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
-    ASSERT_TRUE(chegou(zarvo(1), estEsperaGiroCatraca)) << rastro().toStdString();
-    colecao->EncerraPolling();
-    colecao.reset();
-    ambiente->contexto->DescartarGravador();
+    ASSERT_NO_FATAL_FAILURE(liberarAnaNaCatracaEEncerrar());
     ASSERT_EQ(sim->controle(QStringLiteral("turn 1 66")), QStringLiteral("OK"));
     ASSERT_NO_FATAL_FAILURE(novaExecucao());
     const QString giros = QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 15");
@@ -3376,15 +3383,7 @@ TEST_P(LiberacoesEventos, ATurnHeardByTheNextRunNamesItsReleasesPerson)
 // one behind.
 TEST_P(LiberacoesEventos, ATurnHeardBeforeTheNextReleaseWentOutIsTheEarlierReleases)
 {
-    exec(QStringLiteral("UPDATE Configuracoes SET GravaEventos = ?"), { 0x3FFFFE });
-    ASSERT_TRUE(modGlobal::CarregarTiposEventos(*ambiente->contexto).ok);
-    ASSERT_NO_FATAL_FAILURE(iniciarCatraca({ { QStringLiteral("TempoAcionamentoCatraca"), 240 } }));
-    ASSERT_EQ(sim->controle(QStringLiteral("turnstile 1 off")), QStringLiteral("OK"));
-    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
-    ASSERT_TRUE(chegou(zarvo(1), estEsperaGiroCatraca)) << rastro().toStdString();
-    colecao->EncerraPolling();
-    colecao.reset();
-    ambiente->contexto->DescartarGravador();
+    ASSERT_NO_FATAL_FAILURE(liberarAnaNaCatracaEEncerrar());
     ASSERT_NO_FATAL_FAILURE(novaExecucao());
     CZarvo &z = zarvo(1);
     // Eva's release is held back until Ana's turn has been heard.
