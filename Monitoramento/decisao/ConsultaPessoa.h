@@ -175,6 +175,11 @@ public:
         // The identity of its release (empty: a row an older version
         // kept): its row is stored when LiberacoesGravadas has it.
         QString Liberacao;
+        // The database may have taken its row already (its write's answer
+        // was lost, or an earlier run left it): only then is the table of
+        // stored releases asked. Every other passage is the station's own,
+        // known not stored, and a lock on that table holds no card.
+        bool TalvezGravada = false;
         bool operator==(const PassagemGuardada &) const = default;
     };
     // The person's passages so waiting, oldest first. The rules read them
