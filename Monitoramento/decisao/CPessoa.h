@@ -5,6 +5,7 @@
 
 #include "comum/modGlobalTabelas.h"
 #include "terminal/IPessoaOnline.h"
+#include "terminal/PrazoCartao.h"
 #include "transport/RelogioZarvo.h"
 
 #include <QDateTime>
@@ -53,6 +54,10 @@ public:
     // Create found the card's holder (it may still have returned false, for
     // a reader out of use).
     bool Encontrada() const { return m_Encontrada; }
+
+    // The card's time from its read: the reads of Create and ValidaAcesso
+    // take only what is left of it (none given: each its own bound).
+    void DefinirPrazo(const PrazoCartao &prazo) { m_prazo = prazo; }
 
     // --- the decision (CPessoaValidaAcesso.cpp) ---
     // True allows the passage. Called once, after Create, with the terminal
@@ -154,6 +159,7 @@ private:
     void passagem(qint32 origem, qint32 destino, bool consentimento);
 
     ContextoPessoa m_contexto;
+    PrazoCartao m_prazo;
     bool m_Encontrada = false;
 
     bool m_LiberarSomenteSaidaVisitante = false;

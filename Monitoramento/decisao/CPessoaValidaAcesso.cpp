@@ -242,7 +242,7 @@ ResultadoBanco<bool> CPessoa::ValidaAcesso(CZarvo &Zarvo)
     {
         // The facts are read under the decision's bound; what the verdict
         // writes comes after.
-        const LeituraLimitada limite(m_contexto.consulta.conexao());
+        const LeituraLimitada limite(m_contexto.consulta.conexao(), m_prazo);
         erro = limite.erro();
         std::optional<PedidoFato> anterior;
         while (erro.ok()) {

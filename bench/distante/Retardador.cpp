@@ -79,7 +79,8 @@ bool Retardador::iniciar(QString &erro)
     if (m_escuta < 0 || ::bind(m_escuta, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0
         || ::listen(m_escuta, 16) != 0
         || ::getsockname(m_escuta, reinterpret_cast<sockaddr *>(&a), &t) != 0) {
-        erro = QStringLiteral("the relay cannot listen: ") + QString::fromLocal8Bit(strerror(errno));
+        erro
+            = QStringLiteral("the relay cannot listen: ") + QString::fromLocal8Bit(strerror(errno));
         return false;
     }
     m_porta = ntohs(a.sin_port);
@@ -156,7 +157,8 @@ void Retardador::ligar(int cliente)
                 std::this_thread::sleep_until(quando);
                 std::size_t feito = 0;
                 while (feito < dados.size()) {
-                    const ssize_t n = ::write(sentido->para, dados.data() + feito, dados.size() - feito);
+                    const ssize_t n
+                        = ::write(sentido->para, dados.data() + feito, dados.size() - feito);
                     if (n <= 0)
                         break;
                     feito += std::size_t(n);

@@ -99,7 +99,8 @@ int main(int argc, char **argv)
     }
     const auto servidor = bench::servidorPostgreSQL(QStringLiteral("portaris_bench_decisao"));
     if (!servidor) {
-        std::fprintf(stderr, "no server named (PORTARIS_BENCH_PGHOST): run through bench/executar.sh\n");
+        std::fprintf(
+            stderr, "no server named (PORTARIS_BENCH_PGHOST): run through bench/executar.sh\n");
         return 1;
     }
     Conexao direta;
