@@ -257,8 +257,14 @@ ErroBanco ComandosPreparadosPostgreSQL::consultarJuntos(
         }
         const ExecStatusType status = PQresultStatus(resultado.get());
         const bool bom = passo.novo ? status == PGRES_COMMAND_OK : status == PGRES_TUPLES_OK;
-        if (!bom && erro.ok())
+        // The first read that failed has its own error for its answer, as
+        // a run alone would have had it (a lock not had: not waited for
+        // twice); those after it were not run.
+        if (!bom && erro.ok()) {
             erro = erroComoQtSql("Unable to create query", resultado.get(), m_sessao);
+            if (!passo.novo)
+                lidos.emplace_back(erro);
+        }
         if (!bom && passo.novo)
             semPreparo.push_back(*passo.sql);
         if (bom && !passo.novo) {
@@ -285,6 +291,7 @@ ErroBanco ComandosPreparadosPostgreSQL::consultarJuntos(
         for (const auto &[sql, valores] : leituras)
             descartar(
                 sql, std::find(semPreparo.begin(), semPreparo.end(), sql) == semPreparo.end());
+        r = std::move(lidos);
         return erro;
     }
     if (lidos.size() != leituras.size())

@@ -48,8 +48,9 @@ public:
     // Reads that do not depend on each other, sent in one round trip
     // (libpq's pipeline mode: each statement not kept yet prepared in it
     // too), their rows in the same order. Each text must be one aceita
-    // takes. Any error gives no rows at all: the caller reads them one by
-    // one as before, and so has each error as a single run words it.
+    // takes. On an error, r holds the answers of the reads before the one
+    // that failed and that one's error (worded as a single run words it);
+    // the reads after it were not run.
     [[nodiscard]] ErroBanco consultarJuntos(
         const std::vector<std::pair<QString, QVariantList>> &leituras, std::vector<Registros> &r);
     // The statements are freed on the server by the next run outside a

@@ -574,24 +574,32 @@ void Conexao::anteciparLeituras(const std::function<void()> &ler)
     if (ErroBanco e = limitesDaConexao(); !e.ok())
         return;
     std::vector<Registros> lidos;
-    ErroBanco erro;
     {
         Vigiada vigia(*this);
         if (vigia.vencido())
             return;
-        erro = m_preparadosPostgreSQL->consultarJuntos(envio, lidos);
+        // An error is in the answers (below).
+        (void)m_preparadosPostgreSQL->consultarJuntos(envio, lidos);
         if (auto desistiu = vigia.desistencia()) {
             (void)lembrar(*desistiu);
             return;
         }
     }
-    // A batch that failed is read one by one, each error as its own.
-    if (!erro.ok())
-        return;
-    m_leiturasAntecipadas += qint64(envio.size());
-    for (std::size_t i = 0; i < envio.size(); ++i)
+    // The reads after one that failed run alone. The failed one's error is
+    // its answer when it is a lock not had or a time run out (waited for
+    // once, not twice); any other error it meets again alone, where a lost
+    // link is reopened and a read tried again.
+    for (std::size_t i = 0; i < lidos.size() && i < envio.size(); ++i) {
+        if (!lidos[i].ok()) {
+            ErroBanco e = completar(lidos[i].erro());
+            if (e.tipo != TipoErro::TempoEsgotado)
+                break;
+            lidos[i] = Registros(std::move(e));
+        }
+        ++m_leiturasAntecipadas;
         m_antecipadas.push_back(
             { std::move(envio[i].first), std::move(envio[i].second), std::move(lidos[i]) });
+    }
 }
 
 ErroBanco Conexao::iniciarTransacao()

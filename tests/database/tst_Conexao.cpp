@@ -1405,7 +1405,8 @@ TEST_P(Transacoes, ReadsSentTogetherAnswerAsEachAloneAndNoneAfterAWrite)
         (void)conexao().consultar(todas);
         (void)conexao().consultar(falha, { 0 });
     });
-    EXPECT_EQ(conexao().leiturasAntecipadas() - antes, postgres() ? 3 : 0) << "none answered ahead";
+    EXPECT_EQ(conexao().leiturasAntecipadas() - antes, postgres() ? 4 : 0)
+        << "the read before the failed one answered ahead, none after it";
     exec(QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (?)"), { 0 });
     EXPECT_EQ(conexao().consultar(todas).inteiro(QStringLiteral("n")), 4);
     const Registros r = conexao().consultar(falha, { 0 });
@@ -1413,6 +1414,24 @@ TEST_P(Transacoes, ReadsSentTogetherAnswerAsEachAloneAndNoneAfterAWrite)
     EXPECT_EQ(conexao().consultar(porTipo, { 0 }).inteiro(QStringLiteral("n")), 4)
         << "the session is sound after the failed batch";
     conexao().esquecerAntecipadas();
+
+    // Under a lock another session holds, the read that cannot have it fails
+    // in the batch with its reason, which answers its caller: the lock is
+    // not waited for twice.
+    if (!postgres())
+        return;
+    Conexao outra;
+    ASSERT_TRUE(outra.abrir(m_banco->parametros()).ok());
+    ASSERT_TRUE(outra.executar(QStringLiteral("BEGIN")).ok());
+    ASSERT_TRUE(outra.executar(QStringLiteral("LOCK TABLE Pessoas IN ACCESS EXCLUSIVE MODE")).ok());
+    ASSERT_TRUE(conexao().limitarLeituras(200, 4000).ok());
+    const qint64 sobLock = conexao().leiturasAntecipadas();
+    conexao().anteciparLeituras([&] { (void)conexao().consultar(todas); });
+    EXPECT_EQ(conexao().leiturasAntecipadas() - sobLock, 1);
+    const Registros presa = conexao().consultar(todas);
+    conexao().encerrarLimite();
+    EXPECT_TRUE(outra.executar(QStringLiteral("ROLLBACK")).ok());
+    EXPECT_EQ(presa.erro().tipo, TipoErro::TempoEsgotado) << presa.erro().mensagem.toStdString();
 }
 
 // Another station changes a table a kept statement reads (an update of the
