@@ -200,13 +200,29 @@ void CPessoa::anteciparFatos(const FatosDecisao &fatos, const PedidoFato &primei
             break;
         pedidos.push_back(*v.falta);
     }
+    // The time zones the profile rows name go with them: nothing read
+    // before the rows can tell which zones those are.
+    ConsultaPessoa &c = m_contexto.consulta;
+    std::vector<std::pair<bool, std::vector<qint32>>> zonas;
+    for (const PedidoFato &p : pedidos) {
+        if (p.tipo == PedidoFato::Tipo::PerfisDoLeitor)
+            zonas.push_back({ p.funcionario, { p.local1, p.local2.value_or(0) } });
+        else if (p.tipo == PedidoFato::Tipo::PerfisDoDestino)
+            zonas.push_back({ p.funcionario, { p.local1 } });
+    }
     // Their statements go together; each is then answered as it is asked for.
-    m_contexto.consulta.conexao().anteciparLeituras([&] {
+    c.conexao().anteciparLeituras([&] {
         for (const PedidoFato &p : pedidos) {
             FatosDecisao descartados = fatos;
             (void)preencher(descartados, p);
         }
+        for (const auto &[funcionario, locais] : zonas)
+            (void)c.LerZonasDosPerfis(funcionario, m_CodPessoa, locais);
     });
+    // Only as read ahead: a read of its own would cost the round trip saved.
+    for (const auto &[funcionario, locais] : zonas)
+        if (c.ZonasDosPerfisAntecipadas(funcionario, m_CodPessoa, locais))
+            (void)c.LerZonasDosPerfis(funcionario, m_CodPessoa, locais);
 }
 
 void CPessoa::cumprir(CZarvo &Zarvo, const DecisaoAcesso::Veredito &v)
@@ -264,6 +280,7 @@ ResultadoBanco<bool> CPessoa::ValidaAcesso(CZarvo &Zarvo)
             anterior = v.falta;
         }
         m_contexto.consulta.conexao().esquecerAntecipadas();
+        m_contexto.consulta.EsquecerZonas();
     }
     cumprir(Zarvo, v);
     if (!erro.ok())

@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QVariantList>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -222,6 +223,14 @@ public:
     // no round trip.
     void anteciparLeituras(const std::function<void()> &ler);
     void esquecerAntecipadas() { m_antecipadas.clear(); }
+    // Within anteciparLeituras's ler: reads are only noted.
+    bool anotando() const { return m_coletadas != nullptr; }
+    // An answer of that read waits, sent ahead.
+    bool antecipada(const QString &sql, const QVariantList &valores) const
+    {
+        return std::any_of(m_antecipadas.begin(), m_antecipadas.end(),
+            [&](const Antecipada &a) { return a.sql == sql && a.valores == valores; });
+    }
     // How many reads were sent so, in all (tests and benches).
     qint64 leiturasAntecipadas() const { return m_leiturasAntecipadas; }
     // The same query read forward, one row at a time, with its values bound
