@@ -549,6 +549,7 @@ void CVelBarCadastro::Salvar()
         if (falha.erro.ok()) {
             ContextoGravacao contexto { m_conexao, chave };
             falha.erro = m_janela->GravarDependentes(contexto);
+            conflito = contexto.conflito;
         }
         if (falha.erro.ok())
             gravada = gravador.ler(chave, &falha.erro);

@@ -709,11 +709,13 @@ protected:
                 { QStringLiteral("Bloqueado"), false } });
     }
 
-    // A blue photo read from a file, as the operator adds it on the tab.
-    void fotoDeArquivo(frmCadFuncionarios &j, const QTemporaryDir &pasta)
+    // A photo (blue unless told) read from a file, as the operator adds it
+    // on the tab.
+    void fotoDeArquivo(
+        frmCadFuncionarios &j, const QTemporaryDir &pasta, const QColor &cor = Qt::blue)
     {
-        const QString retrato = pasta.filePath(QStringLiteral("retrato.png"));
-        ASSERT_TRUE(gravarImagem(retrato, QSize(40, 30), Qt::blue));
+        const QString retrato = pasta.filePath(QStringLiteral("retrato-%1.png").arg(cor.name()));
+        ASSERT_TRUE(gravarImagem(retrato, QSize(40, 30), cor));
         j.tabPrincipal->setCurrentIndex(CadastroFuncionarios::AbaFotos);
         QTimer::singleShot(0, qApp, [retrato] {
             if (auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
@@ -1035,6 +1037,49 @@ TEST_P(AbaExcecoes, ANewEmployeesPhotoOfASaveThatFailedIsStoredUnderHisCode)
         = valor(QStringLiteral("SELECT COD_PESSOA FROM Funcionarios WHERE Nome = 'Bia'")).toInt();
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Fotos")), 1);
     EXPECT_EQ(fotosAzuis(bia), 1);
+}
+
+// Two stations edit the same employee and each adds a photo: the second
+// save would replace the first's photo unseen. It is refused in the
+// program's language, and the window shows the photos stored.
+TEST_P(AbaExcecoes, APhotoAddedAtAnotherStationMeanwhileIsNeverReplaced)
+{
+    ana();
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    for (const qint32 deslocamento : { 0, 20000, 35000, 50000 }) {
+        SCOPED_TRACE(deslocamento);
+        modInternacional::DefinirDeslocamento(deslocamento);
+        exec(QStringLiteral("DELETE FROM Fotos"));
+        roteiro->pedidos.clear();
+        auto a = abrir(QStringLiteral("frmCadFuncionarios"));
+        auto b = abrir(QStringLiteral("frmCadFuncionarios"));
+        ASSERT_TRUE(a && b);
+        clicar(*a, Ferramenta::Editar);
+        clicar(*b, Ferramenta::Editar);
+        fotoDeArquivo(*a, pasta, Qt::blue);
+        clicar(*a, Ferramenta::Salvar);
+        ASSERT_FALSE(a->lBar().Editando()) << mensagens().join(QLatin1Char('|')).toStdString();
+        fotoDeArquivo(*b, pasta, Qt::green);
+        clicar(*b, Ferramenta::Salvar);
+
+        // After the save's question, the refusal alone.
+        ASSERT_FALSE(mensagens().isEmpty());
+        EXPECT_EQ(mensagens().last().toStdString(), texto(13783).toStdString());
+        EXPECT_EQ(mensagens().count(texto(13783)), 1);
+        EXPECT_FALSE(b->lBar().Editando());
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Fotos")), 1);
+        EXPECT_EQ(fotosAzuis(57), 1);
+        // The strip holds what is stored: A's photo alone.
+        const FotosFuncionario &fotos = b->Cadastro().Filhos.Fotos;
+        EXPECT_EQ(fotos.Fotos().NumImagens(), 1);
+        const QPixmap mostrada = b->abaFotos->imgFotos[0]->pixmap();
+        ASSERT_FALSE(mostrada.isNull());
+        const QImage imagem = mostrada.toImage();
+        EXPECT_GT(imagem.pixelColor(imagem.width() / 2, imagem.height() / 2).blue(), 200);
+        EXPECT_TRUE(b->abaFotos->imgFotos[1]->pixmap().isNull());
+    }
+    modInternacional::DefinirDeslocamento(0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, AbaExcecoes,
