@@ -36,8 +36,8 @@ QString PalavrasDoMotor(const platform::database::ErroBanco &erro)
 {
     QString palavras = erro.mensagem.section(QLatin1Char('\n'), 0, 0);
     for (const PassoDriver &p : kPassos) {
-        for (const QString &passo : { QString::fromLatin1(p.texto),
-                 QCoreApplication::translate(p.contexto, p.texto) })
+        for (const QString &passo :
+            { QString::fromLatin1(p.texto), QCoreApplication::translate(p.contexto, p.texto) })
             palavras.remove(passo);
     }
     static const QRegularExpression qtsql(QStringLiteral("QPSQL: .*$"));
