@@ -4,8 +4,8 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <optional>
 #include <cstring>
+#include <optional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -130,8 +130,8 @@ QString Desfazer(const QString &caminho)
 
 QString Anotar(const QString &caminho, qint64 tamanho, bool novo)
 {
-    const QByteArray texto = kMarca + ' ' + QByteArray::number(tamanho) + ' '
-        + (novo ? "1" : "0") + '\n';
+    const QByteArray texto
+        = kMarca + ' ' + QByteArray::number(tamanho) + ' ' + (novo ? "1" : "0") + '\n';
     return escreverNota(Nota(caminho), texto);
 }
 
