@@ -115,12 +115,19 @@ qint64 &maximoLinhasPlanilha()
 platform::database::ResultadoBanco<qint64> contarLinhas(
     Conexao &conexao, const ConsultaLinhas &consulta)
 {
-    auto contagem = conexao.consultar(
-        QStringLiteral("SELECT COUNT(*) AS n FROM (%1) linhas").arg(consulta.sql),
-        consulta.valores);
-    if (!contagem.ok())
-        return contagem.erro();
-    return contagem.vazio() ? 0 : contagem.inteiro(QStringLiteral("n"));
+    // On the reading session, as the rows themselves are read: the count
+    // costs as much as the list, longer than the station's limit of one
+    // statement may allow.
+    qint64 n = 0;
+    const platform::database::ErroBanco erro = conexao.percorrer(
+        QStringLiteral("SELECT COUNT(*) AS n FROM (%1) linhas").arg(consulta.sql), consulta.valores,
+        [&n](const platform::database::LeitorAdiante &linha) {
+            n = linha.valor(0).toLongLong();
+            return false;
+        });
+    if (!erro.ok())
+        return erro;
+    return n;
 }
 
 // The file named before the system's reason of a write it refused, and the
