@@ -207,6 +207,17 @@ QString NomePlanilha(const QString &caminho)
     return caminho;
 }
 
+Formato FormatoDoNome(const QString &caminho, qint32 filtro)
+{
+    const QString nome = caminho.mid(caminho.lastIndexOf(u'/') + 1);
+    if (nome.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
+        return Formato::Csv;
+    if (nome.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)
+        || nome.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive))
+        return Formato::Planilha;
+    return filtro == 1 ? Formato::Planilha : Formato::Csv;
+}
+
 QString CampoCsv(const QString &texto)
 {
     static const QString formula = QStringLiteral("=+-@\t\r");
