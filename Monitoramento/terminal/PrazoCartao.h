@@ -29,8 +29,7 @@ public:
         : m_relogio(&relogio)
         , m_leitura(leitura)
         , m_fim(leitura + esperaMs)
-    {
-    }
+    { }
 
     static constexpr qint64 kSemLimite = std::numeric_limits<qint64>::max();
 
@@ -56,10 +55,7 @@ public:
     }
     // The smaller of what is left and `ms`: a bound of its own a call keeps
     // (a lock wait, say) never outlasts the card.
-    [[nodiscard]] int limitar(int ms) const
-    {
-        return int(std::min<qint64>(ms, restante()));
-    }
+    [[nodiscard]] int limitar(int ms) const { return int(std::min<qint64>(ms, restante())); }
 
 private:
     IRelogioZarvo *m_relogio = nullptr;
