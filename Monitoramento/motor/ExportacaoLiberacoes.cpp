@@ -10,8 +10,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcGravador)
 
 ExportacaoLiberacoes::ExportacaoLiberacoes(std::function<DiarioLiberacoes &()> liberacoes)
     : m_liberacoes(std::move(liberacoes))
-{
-}
+{ }
 
 const ExportacaoLiberacoes::Liberacao *ExportacaoLiberacoes::liberacaoDeNumero(qint64 numero)
 {
