@@ -11,8 +11,8 @@
 #include "SiteLivre.h"
 
 #include <EstacaoMonitor.h>
-#include <SiteDemo.h>
 #include <Monitoramento/modProcesso.h>
+#include <SiteDemo.h>
 
 #include <QCoreApplication>
 #include <QDir>
