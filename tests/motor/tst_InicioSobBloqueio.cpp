@@ -12,11 +12,11 @@
 
 #include "EnlaceCortado.h"
 #include "decisao/LeituraLimitada.h"
-#include "terminal/PrazoCartao.h"
 #include "motor/GravadorRegistros.h"
 #include "motor/LimpezaEstacao.h"
 #include "motor/LinhasRastro.h"
 #include "motor/PrazoLeitura.h"
+#include "terminal/PrazoCartao.h"
 #include "transport/RelogioZarvo.h"
 
 #include <QElapsedTimer>
@@ -460,7 +460,9 @@ TEST_P(InicioSobBloqueio, ADecisionWhoseStepsTogetherTakeMoreThanTheCardsTimeRel
     ASSERT_NO_FATAL_FAILURE(preparar(relogio));
     ASSERT_NO_FATAL_FAILURE(iniciarMotor());
     constexpr qint64 kPorPassoMs = 3000;
-    static_assert(kPorPassoMs < PrazoCartao::kEsperaMs && 2 * kPorPassoMs > PrazoCartao::kEsperaMs);
+    // A person waits 5 s for the answer to a card.
+    constexpr qint64 kCincoSegundosMs = 5000;
+    static_assert(kPorPassoMs < kCincoSegundosMs && 2 * kPorPassoMs > kCincoSegundosMs);
     for (const qint32 estado : { estPassouCartao, estValidaAcesso }) {
         const COLZarvo::Passo passo = colecao->PassoDe(estado);
         auto feito = std::make_shared<bool>(false);
@@ -511,8 +513,8 @@ TEST_P(InicioSobBloqueio, CardsFasterThanTheDoorsCycleOpenNoDoorPastTheirTime)
     };
     ASSERT_TRUE(esperar(
         [&] {
-            return gravadora.contar(EventosZarvo::AcessoLiberado, 1)
-                    + gravadora.negados(1).size() + ditas()
+            return gravadora.contar(EventosZarvo::AcessoLiberado, 1) + gravadora.negados(1).size()
+                + ditas()
                 >= kCartoes;
         },
         120000))
@@ -520,10 +522,12 @@ TEST_P(InicioSobBloqueio, CardsFasterThanTheDoorsCycleOpenNoDoorPastTheirTime)
     ASSERT_TRUE(esperar([&] { return zarvo(1).EstadoAtual() == estEsperaCartao; }, 30000));
     EXPECT_GT(ditas(), 0) << "the cards did not come faster than the door's cycle";
     EXPECT_FALSE(atrasos->empty());
-    // The step's own work after the check, with a margin.
+    // A person waits 5 s for the answer to a card; the step's own work
+    // after the check, with a margin.
+    constexpr qint64 kCincoSegundosMs = 5000;
     constexpr qint64 kMargemMs = 300;
     for (const qint64 atraso : *atrasos)
-        EXPECT_LE(atraso, PrazoCartao::kEsperaMs + kMargemMs);
+        EXPECT_LE(atraso, kCincoSegundosMs + kMargemMs);
 }
 
 // The client's own bound on a card's reads: a server that stops answering
@@ -570,11 +574,13 @@ TEST_P(InicioSobBloqueio, ACardsReadsEndWithinItsTimeWhenTheServerStopsAnswering
         const qint64 levou = tempo.elapsed();
         enlace.calar(false);
         EXPECT_FALSE(erro.ok());
-        // The watch's thread wakes at the deadline; a small margin for it.
+        // A person waits 5 s for the answer to a card, not more; the
+        // watch's thread wakes at the deadline, a small margin for it.
+        constexpr qint64 kCincoSegundosMs = 5000;
         constexpr qint64 kMargemMs = 700;
-        EXPECT_LE(levou, PrazoCartao::kEsperaMs - caso.jaPassouMs + kMargemMs)
+        EXPECT_LE(levou, kCincoSegundosMs - caso.jaPassouMs + kMargemMs)
             << erro.mensagem.toStdString();
-        EXPECT_GE(levou, PrazoCartao::kEsperaMs - caso.jaPassouMs - kMargemMs)
+        EXPECT_GE(levou, kCincoSegundosMs - caso.jaPassouMs - kMargemMs)
             << erro.mensagem.toStdString();
     }
 }

@@ -518,8 +518,7 @@ TEST_P(AcessoEventos, ACardBeingDecidedWhenItsLinkDropsIsDecidedOnceTheLinkIsBac
         int bilhetes; // access records of the card
     };
     const Caso casos[] = {
-        { "identification of a card nobody holds", estPassouCartao, QStringLiteral("9999"), 12,
-            0 },
+        { "identification of a card nobody holds", estPassouCartao, QStringLiteral("9999"), 12, 0 },
         { "decision of Ana's card", estValidaAcesso, QStringLiteral("1001"), 12, 0 },
     };
     for (const Caso &c : casos) {
