@@ -391,11 +391,8 @@ void COLZarvo::DizerNaoDecidida(const CZarvo &z, const PrazoLeitura::Julgamento 
         linha = LinhasRastro::LeiturasAntigasNoInicio(1, j.limiteMs / 1000);
         GravarDebug(QStringLiteral("IniciaPolling"), z, linha);
     } else {
-        linha = QStringLiteral("the card read at %1 (terminal) waited %2 ms after the monitor took "
-                               "it, more than %3 s: not decided")
-                    .arg(z.Leitura().DataHoraTerminal.toString(Qt::ISODate))
-                    .arg(j.idadeMs)
-                    .arg(j.limiteMs / 1000);
+        linha = LinhasRastro::LeituraPassouDoPrazo(
+            z.Leitura().DataHoraTerminal, j.idadeMs, j.limiteMs / 1000);
         GravarDebug(QStringLiteral("EsperaCartao"), z, linha);
     }
     qWarning("Zarvo %d: %s", z.Configuracao().Numero, qPrintable(linha));

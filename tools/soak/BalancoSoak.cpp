@@ -1136,6 +1136,12 @@ QList<LeiturasAntigas> LeiturasNaoLiberadasDoRastro(const QByteArray &rastro)
         rastro, LinhasRastro::MarcaGuardadaNaoLiberada, LinhasRastro::PadraoGuardadaNaoLiberada);
 }
 
+QList<LeiturasAntigas> LeiturasPassadasDoPrazoDoRastro(const QByteArray &rastro)
+{
+    return nomeadasDoRastro(
+        rastro, LinhasRastro::MarcaLeituraPassouDoPrazo, LinhasRastro::PadraoLeituraPassouDoPrazo);
+}
+
 QList<LeiturasAntigas> NomearAdiadas(QList<LeiturasAntigas> palavras, const QByteArray &rastro)
 {
     std::stable_sort(palavras.begin(), palavras.end(),
