@@ -238,6 +238,11 @@ void PassosAcesso::esperaCartao(CZarvo &z)
         z.Modelo().IsListaBloqueadaZarvo = false;
         z.Modelo().IsListaLiberadaZarvo = false;
     }
+    // A read of modes 0 and 1 is taken from its terminal now: its time
+    // starts here.
+    if (LeituraCartao::CarregaCartao(entrada) && !z.Leitura().Prazo.temPrazo())
+        z.Leitura().Prazo = PrazoCartao(m_contexto.Relogio(), z.Leitura().Ouvido.value_or(tick()),
+            PrazoLeitura::kEsperaRespostaCartaoMs);
     // A card the person presented long ago (kept by the terminal while no
     // monitor served it, or reached late) opens no door: nobody waits at it.
     if (LeituraCartao::CarregaCartao(entrada))
@@ -247,6 +252,8 @@ void PassosAcesso::esperaCartao(CZarvo &z)
                 m_colecao.DizerNaoDecidida(z, j);
                 if (z.Leitura().VeioDaFila)
                     z.RemoverDaFila();
+                if (j.veredito == PrazoLeitura::Veredito::EsperouDemais)
+                    pedirCartaoDeNovo(z);
                 return;
             }
             if (chegada->guardada && m_colecao.AdiarGuardada(z, *chegada))
@@ -846,8 +853,10 @@ void PassosAcesso::passouCartao(CZarvo &z)
     z.Leitura().LeitorPassouCartaoCatracaUrna = quint8(z.Leitura().tipoEntrada);
     bool livre = false;
     try {
-        // A fact of the decision, read under its bound.
-        const LeituraLimitada limite(m_contexto.Conexao());
+        // A fact of the decision, read under the card's bound.
+        const LeituraLimitada limite(m_contexto.Conexao(), z.Leitura().Prazo);
+        if (!limite.erro().ok())
+            throw ErroBancoPasso(limite.erro());
         livre = VerificarIntertravamento(z);
     } catch (const ErroBancoPasso &e) {
         if (recusarSemBanco(z, e.erro()))
@@ -979,6 +988,11 @@ void PassosAcesso::enviaMensagemPadraoValidaAcesso(CZarvo &z)
         return;
     }
     z.setEstadoAtual(estValidaAcesso);
+    // The person read a message or waited for an operator, as the site
+    // asked: the wait for the answer starts again once that is over.
+    if (p && (p->ExisteMsg() || p->SolicitarSenhaOperador()))
+        z.Leitura().Prazo
+            = PrazoCartao(m_contexto.Relogio(), tick(), PrazoLeitura::kEsperaRespostaCartaoMs);
     if (!p || !p->ExisteMsg())
         return;
     EstadoSeguinte::Enviar(z, estValidaAcesso, [&] { return z.EnviaMensagem(0); });

@@ -39,6 +39,10 @@ constexpr qint32 kTipoEntrada = 2858;
 constexpr qint32 kTipoPessoa = 2859;
 constexpr qint32 kBloqueadoPeriodo = 2222;
 constexpr qint32 kNegadoLinha1 = 1227;
+// The display's refusal asking for the card again: a read that waited past
+// its time.
+constexpr qint32 kAcessoNegadoDisplay = 2602;
+constexpr qint32 kPasseOCartaoDisplay = 2604;
 constexpr qint32 kSemTempoParaDecidir = 2923;
 constexpr qint32 kRazaoSemTempo = 2924;
 constexpr qint32 kSemBancoParaDecidir = 2932;
@@ -47,6 +51,8 @@ constexpr qint32 kSenhaInvalidaLinha2 = 1228;
 
 constexpr quint8 kTipoNegadoBloqueado = 13;
 constexpr quint8 kTempoIndefinido = 255;
+// Seconds the display asks for the card again.
+constexpr quint8 kTempoPedidoDeNovo = 3;
 constexpr quint8 kCaractereDataHora = 254;
 
 // The release message's tries within one step.
@@ -107,6 +113,8 @@ void PassosAcesso::validaAcesso(CZarvo &z)
             z.setEstadoAtual(estEnviaConfigEntrada);
             return;
         }
+        if (recusarForaDoPrazo(z, "ValidaAcesso"))
+            return;
         const bool visitanteNaUrna = p->TipoPessoa() == IPessoaAcesso::Visitante
             && z.Leitura().tipoEntrada == kLeitor2
             && (z.Configuracao().CatracaUrna || z.Configuracao().ColetorUrna);
@@ -194,6 +202,28 @@ void PassosAcesso::validaAcesso(CZarvo &z)
     NegaAcesso(z, p->Bloqueado() ? kNegadoBloqueado : kNegado);
 }
 
+bool PassosAcesso::recusarForaDoPrazo(CZarvo &z, const char *tag)
+{
+    const PrazoCartao &prazo = z.Leitura().Prazo;
+    if (!prazo.temPrazo() || !prazo.vencido())
+        return false;
+    semTempoParaDecidir(z, tag,
+        QStringLiteral("the card read %1 ms ago had %2 ms for its answer: not released")
+            .arg(prazo.idade())
+            .arg(prazo.fim() - prazo.leitura()));
+    m_colecao.Console().AcessoNegado(kNegado, z);
+    NegaAcesso(z, kNegado);
+    return true;
+}
+
+void PassosAcesso::pedirCartaoDeNovo(CZarvo &z)
+{
+    z.Mensagem().setMsgLinha1(texto(kAcessoNegadoDisplay));
+    z.Mensagem().setMsgLinha2(texto(kPasseOCartaoDisplay));
+    z.Mensagem().MsgTempo = kTempoPedidoDeNovo;
+    (void)EstadoSeguinte::Enviar(z, estEsperaCartao, [&] { return z.EnviaMensagem(1); });
+}
+
 void PassosAcesso::semTempoParaDecidir(CZarvo &z, const char *tag, const QString &erro)
 {
     semDadosParaDecidir(z, tag, erro, kSemTempoParaDecidir, kRazaoSemTempo);
@@ -248,6 +278,12 @@ void PassosAcesso::registrarLiberacao(CZarvo &z)
 
 void PassosAcesso::liberaAcesso(CZarvo &z)
 {
+    // The greeting took the card's last seconds: no door opens after them.
+    if (!z.Configuracao().Catraca && !z.Configuracao().IsTorniquete
+        && recusarForaDoPrazo(z, "LiberaAcesso")) {
+        (void)m_contexto.Gravador().DesistirDaAnunciada(z.Configuracao().Numero);
+        return;
+    }
     z.Portas().Bipando = false;
     // A release before this one no longer lets its door open again.
     z.Portas().LiberacaoPendente = {};

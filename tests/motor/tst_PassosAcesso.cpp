@@ -495,8 +495,9 @@ TEST_P(AcessoEventos, AnAllowedCardIsDecidedAndRecorded)
 // A card whose identification or decision is under way when its terminal's
 // link drops is no card given up: it waits in the terminal's object while
 // the link comes back and the terminal is configured again, then it is
-// decided, answered at the terminal and recorded once, its reading not
-// stored twice.
+// answered at the terminal and recorded once, its reading not stored twice.
+// Its 5 s are over by then: it is refused with that reason, and no door
+// opens for it.
 TEST_P(AcessoEventos, ACardBeingDecidedWhenItsLinkDropsIsDecidedOnceTheLinkIsBack)
 {
     exec(QStringLiteral("UPDATE Configuracoes SET GravaEventos = ?"), { 0x3FFFFE });
@@ -518,8 +519,8 @@ TEST_P(AcessoEventos, ACardBeingDecidedWhenItsLinkDropsIsDecidedOnceTheLinkIsBac
         int bilhetes; // access records of the card
     };
     const Caso casos[] = {
-        { "identification of a card nobody holds", estPassouCartao, QStringLiteral("9999"), 7, 0 },
-        { "decision of Ana's card", estValidaAcesso, QStringLiteral("1001"), 4, 1 },
+        { "identification of a card nobody holds", estPassouCartao, QStringLiteral("9999"), 12, 0 },
+        { "decision of Ana's card", estValidaAcesso, QStringLiteral("1001"), 12, 0 },
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -553,8 +554,11 @@ TEST_P(AcessoEventos, ACardBeingDecidedWhenItsLinkDropsIsDecidedOnceTheLinkIsBac
         EXPECT_EQ(bilhetes(1, 10), c.bilhetes);
         EXPECT_GE(colecao->ZarvosConectados(), 1);
     }
-    // The terminal answered the allowed card once the link was back.
-    EXPECT_EQ(gravadora.linhasDebug(liberadaAna()), 1);
+    // The terminal answered the allowed card once the link was back, past
+    // its time: refused.
+    EXPECT_EQ(gravadora.linhasDebug(liberadaAna()), 0);
+    EXPECT_GE(gravadora.linhasDebug(QStringLiteral("ran out")), 2)
+        << gravadora.debug.join(QLatin1Char('\n')).toStdString();
 }
 
 PORTARIS_AMBOS_MOTORES(AcessoEventos);
