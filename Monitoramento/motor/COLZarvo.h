@@ -222,8 +222,6 @@ public:
     // this terminal released since that read was made: no release goes out
     // for it; said in the trace. True for such a read.
     [[nodiscard]] bool GuardadaSemLiberacao(const CZarvo &zarvo, qint32 codPessoa);
-    // The terminal released the person's access now.
-    void NotarLiberada(const CZarvo &zarvo, qint32 codPessoa);
     // A read taken while the terminal was served found its clock far from
     // the computer's, and the pause after the last setting that did not
     // hold has passed: the terminal waiting for cards has its clock set
@@ -614,15 +612,10 @@ private:
     };
     std::map<qint32, std::vector<ChegadaLeitura>> m_chegadas;
     // Per terminal number: the kept read the access under way decides
-    // (DecidindoGuardada), and the person its last release was for, with
-    // the tick it went out at.
+    // (DecidindoGuardada). The person its last release was for, and when it
+    // went out, are the terminal's release in flight
+    // (`PortasZarvo::Liberacao`).
     std::map<qint32, ChegadaLeitura> m_guardadaEmDecisao;
-    struct Liberada
-    {
-        qint32 codPessoa = 0;
-        qint64 tick = 0;
-    };
-    std::map<qint32, Liberada> m_liberadas;
     // The terminals served since their link came up and their configuration
     // ended (they reached state 27, and were not sent back to state 1
     // since): a read they hand over was made while the monitor served them.

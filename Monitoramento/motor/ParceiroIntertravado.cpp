@@ -85,9 +85,7 @@ bool PortaOcupada(const CZarvo &parceiro, quint8 porta, bool mesmoTerminal, qint
         return false;
     // A release sent while the door stood open holds the door as long as
     // its relay does, the terminal back at its card wait meanwhile.
-    const quint8 tempoRele = porta == 1 ? c.Porta1TempoRele : c.Porta2TempoRele;
-    if (portas.LiberacaoPendente.porta == porta && agora >= portas.LiberacaoPendente.tick
-        && agora - portas.LiberacaoPendente.tick <= LimiteAberturaMs(tempoRele))
+    if (portas.Liberacao.Reabre(porta, agora))
         return true;
     return !mesmoTerminal && EstadoComAcesso(parceiro.EstadoAtual(), parceiro.ProximoEstadoTCPOK());
 }

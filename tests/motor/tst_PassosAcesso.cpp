@@ -9,6 +9,7 @@
 
 #include "comum/modGlobalTabelas.h"
 #include "motor/CargaTabelas.h"
+#include "motor/ComunsPassos.h"
 #include "motor/LinhasRastro.h"
 #include "motor/PassosAcesso.h"
 
@@ -265,9 +266,14 @@ TEST_P(Acesso, TheInterlockRefusesOnlyWhileAPartnerHoldsItsDoor)
         parceiro.setEstadoAtual(c.estado);
         parceiro.Portas().EstadoPorta.at(1) = c.marca == Marca::Aberta ? 1 : 0;
         parceiro.Portas().ZarvoBloqueado.at(1) = c.marca == Marca::Arrombada;
-        parceiro.Portas().LiberacaoPendente = {};
-        if (c.marca == Marca::LiberadaAberta)
-            parceiro.Portas().LiberacaoPendente = { 1, ambiente->contexto->Relogio().tick() };
+        parceiro.Portas().Liberacao = {};
+        if (c.marca == Marca::LiberadaAberta) {
+            PortasZarvo::LiberacaoEmCurso &l = parceiro.Portas().Liberacao;
+            l.tick = ambiente->contexto->Relogio().tick();
+            l.porta = 1;
+            l.janelaMs = LimiteAberturaMs(parceiro.Configuracao().Porta1TempoRele);
+            l.portaAberta = l.reaberturaPendente = true;
+        }
         z.Leitura().Leitor = 1;
         z.Leitura().tipoEntrada = 2;
         z.Leitura().SentidoCartao = 1;
@@ -283,7 +289,7 @@ TEST_P(Acesso, TheInterlockRefusesOnlyWhileAPartnerHoldsItsDoor)
         EXPECT_EQ(z.EstadoAtual(),
             c.recusa ? estEnviaBipLongoAcessoNegado : estDesligaBipInfinitoPassouCartao);
     }
-    parceiro.Portas().LiberacaoPendente = {};
+    parceiro.Portas().Liberacao = {};
 
     // A reader whose door is neither 1 nor 2 asks nothing of the interlocks.
     struct Contagem : platform::database::ObservadorComandos
