@@ -464,8 +464,8 @@ bool COLZarvo::GuardadaSemLiberacao(const CZarvo &z, qint32 codPessoa)
     if (!liberada.tick || liberada.codPessoa == 0 || liberada.codPessoa != codPessoa
         || agora - j.idadeMs >= *liberada.tick)
         return false;
-    const QString linha = LinhasRastro::GuardadaNaoLiberada(
-        z.Leitura().DataHoraTerminal, agora - *liberada.tick);
+    const QString linha
+        = LinhasRastro::GuardadaNaoLiberada(z.Leitura().DataHoraTerminal, agora - *liberada.tick);
     GravarDebug(QStringLiteral("ValidaAcesso"), z, linha);
     qWarning("Zarvo %d: %s", z.Configuracao().Numero, qPrintable(linha));
     return true;

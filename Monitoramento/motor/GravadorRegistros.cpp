@@ -454,8 +454,8 @@ void GravadorRegistros::RegistrarLiberacao(
     // A door that stands open as the release goes out has its passage at
     // once, at the card's moment: a run killed before its row leaves the
     // next start to store it, as for a door without a sensor.
-    l.portaAberta = tipo == Liberacao::Tipo::Porta && !l.semSensor && daLiberacaoEmVoo
-        && emVoo.portaAberta;
+    l.portaAberta
+        = tipo == Liberacao::Tipo::Porta && !l.semSensor && daLiberacaoEmVoo && emVoo.portaAberta;
     if (l.semAbertura())
         l.momentoBilhete = linha.dataHora;
     // The identity is the release's whether or not the journal takes its

@@ -257,7 +257,8 @@ bool portaAbertaOuvida(const CZarvo &z)
     const qint32 porta = z.Configuracao().PortaDoLeitor(z.Leitura().Leitor);
     if (estado == 2 || (porta != 1 && porta != 2))
         return estado != 0;
-    const qint32 sensor = porta == 1 ? z.Configuracao().Porta1Sensor : z.Configuracao().Porta2Sensor;
+    const qint32 sensor
+        = porta == 1 ? z.Configuracao().Porta1Sensor : z.Configuracao().Porta2Sensor;
     bool aberta = estado != 0;
     std::optional<qint64> abertura = z.Portas().AberturaOuvida.at(porta);
     for (const std::shared_ptr<CEvento> &e : z.Fila()) {

@@ -375,13 +375,15 @@ TEST_P(ProgramaNosMotores, EveryReleaseAtABusyDoorIsOneRowAndOneExportLine)
         QFile f(pasta.filePath(QStringLiteral("export.txt")));
         return f.open(QIODevice::ReadOnly) ? qint64(f.readAll().count("\r\n")) : 0;
     };
-    const auto liberadas = [&] { return qint64(estacao->rastro().count("ACESSO_LIB")); };
+    const auto liberadas = [&] {
+        return qint64(estacao->rastro().count("ACESSO_LIB"));
+    };
     const auto emRepouso = [&] {
         const QString e = controlar(QStringLiteral("state 1"));
         return e.contains(u"doors=0") && e.contains(u"relays=0");
     };
-    const char *const pessoas[] = { SiteDemo::CartaoAna, SiteDemo::CartaoCarla,
-        SiteDemo::CartaoEva };
+    const char *const pessoas[]
+        = { SiteDemo::CartaoAna, SiteDemo::CartaoCarla, SiteDemo::CartaoEva };
     struct Rodadas
     {
         int intervaloMs;
