@@ -1,5 +1,6 @@
 #pragma once
 
+#include "motor/AberturaPorta.h"
 #include "motor/COLAutorizacoes.h"
 #include "motor/ConsoleComRegistro.h"
 #include "motor/DiarioLiberacoes.h"
@@ -565,9 +566,7 @@ private:
     // The communication port's next try, while it does not open.
     QTimer m_timerPorta;
     bool m_semPorta = false;
-    bool m_abrindoPorta = false; // an open waits on its library
-    bool m_abrirDeNovo = false; // an open was asked meanwhile
-    bool m_procuraAdiada = false; // a look came due meanwhile
+    AberturaPorta m_aberturaPorta; // an open under way, and what came due meanwhile
     int m_esperaPortaMs = 2000; // until its next try
     qint64 m_avisoSemPorta = 0; // when its failure was last said
     // The lost connection opened again while polling goes on; none where
