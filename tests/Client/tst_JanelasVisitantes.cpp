@@ -1146,6 +1146,9 @@ TEST_P(JanelasVisitantes, ANewVisitorIsSavedAndCancelLeavesAnEmptyWindow)
     roteiro->pedidos.clear();
     clicar(j->cmdExcluirDados);
     EXPECT_EQ(mensagens(), QStringList({ texto(13589), texto(2085) }));
+    // A delete cannot be undone: Enter alone answers no.
+    EXPECT_EQ(roteiro->pedidos.first().botoes,
+        modGlobal::vbYesNo | modGlobal::vbQuestion | modGlobal::vbDefaultButton2);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Visitantes")), 0);
     EXPECT_TRUE(j->txtNome->text().isEmpty());
     EXPECT_EQ(j->CodigoVisitante(), -1);
