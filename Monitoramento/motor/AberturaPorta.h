@@ -55,8 +55,8 @@ public:
         else if (m_estado == Estado::AbrindoAmbas)
             m_estado = Estado::AbrindoProcuraAdiada;
         if (!outra)
-            m_estado = m_estado == Estado::AbrindoProcuraAdiada ? Estado::ProcuraDevida
-                                                                : Estado::Livre;
+            m_estado
+                = m_estado == Estado::AbrindoProcuraAdiada ? Estado::ProcuraDevida : Estado::Livre;
         return outra;
     }
     // The run ends with an open asked meanwhile still waiting: none is made.
