@@ -229,7 +229,7 @@ public:
     // is kept, in memory, for that one opening (ReaberturasPorta), with the
     // moment the terminal stamped on the card read it answers, the release's
     // moment on the terminal's clock when this run set it
-    // (CZarvo::UltimaLiberacao) and the number of the terminal's clock
+    // (the terminal's `PortasZarvo::Liberacao`) and the number of the terminal's clock
     // settings so far.
     void GuardarReabertura(const CZarvo &zarvo);
     // The releases so kept: the steps note the door's closings there, and
