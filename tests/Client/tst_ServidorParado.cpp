@@ -23,7 +23,11 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <atomic>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -32,7 +36,7 @@ using platform::database::Motor;
 
 // Far past the program's bound on a call the server leaves unanswered: a run
 // that is still waiting then was holding the window on the server.
-constexpr int EsperaMaximaMs = 60000;
+constexpr int EsperaMaximaMs = 40000;
 
 // The test program's own server, started before the first test: the
 // fixture's databases are made on it, and stopping it troubles no other
@@ -70,7 +74,8 @@ public:
     {
         if (!s_servidor)
             return false;
-        QFile pid(QString::fromUtf8(s_servidor->m_valores.value(QStringLiteral("PORTARIS_TEST_PGDATA")))
+        QFile pid(
+            QString::fromUtf8(s_servidor->m_valores.value(QStringLiteral("PORTARIS_TEST_PGDATA")))
             + QStringLiteral("/data/postmaster.pid"));
         if (!pid.open(QIODevice::ReadOnly))
             return false;
@@ -100,7 +105,8 @@ private:
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(QStringLiteral("bash"),
-            { portaris::teste::CaminhoConstruido(SERVIDOR_PG), acao, m_pasta->filePath(QStringLiteral("pg")),
+            { portaris::teste::CaminhoConstruido(SERVIDOR_PG), acao,
+                m_pasta->filePath(QStringLiteral("pg")),
                 portaris::teste::CaminhoConstruido("portaris-db") });
         const bool ok = p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit
             && p.exitCode() == 0;
@@ -116,6 +122,46 @@ private:
 
 const auto *const g_servidor = ::testing::AddGlobalTestEnvironment(new ServidorDoPrograma);
 
+// The server going on again past the bound, from a thread of its own: a run
+// that waits on the stopped server holds the window's thread, and with it
+// any timer there.
+class Socorro
+{
+public:
+    void armar()
+    {
+        desarmar();
+        m_armado = true;
+        m_linha = std::thread([this] {
+            std::unique_lock trava(m_trava);
+            if (!m_fim.wait_for(trava, std::chrono::milliseconds(EsperaMaximaMs),
+                    [this] { return !m_armado; })) {
+                m_vencido = true;
+                (void)ServidorDoPrograma::sinalizar(SIGCONT);
+            }
+        });
+    }
+    void desarmar()
+    {
+        {
+            const std::lock_guard trava(m_trava);
+            m_armado = false;
+        }
+        m_fim.notify_all();
+        if (m_linha.joinable())
+            m_linha.join();
+    }
+    ~Socorro() { desarmar(); }
+    bool vencido() const { return m_vencido; }
+
+private:
+    std::mutex m_trava;
+    std::condition_variable m_fim;
+    bool m_armado = false;
+    std::atomic<bool> m_vencido { false };
+    std::thread m_linha;
+};
+
 class ServidorParado : public teste::TesteDialogoRelatorio
 {
 protected:
@@ -128,17 +174,10 @@ protected:
         inserirLocais({ QStringLiteral("Portaria") });
         inserirFuncionario(1, QStringLiteral("Ana Souza"));
         inserirPassagemDeHoje();
-        // The server goes on, at the latest past the bound, whatever the run
-        // does meanwhile.
-        m_socorro.setSingleShot(true);
-        QObject::connect(&m_socorro, &QTimer::timeout, &m_socorro, [this] {
-            m_vencido = true;
-            (void)ServidorDoPrograma::sinalizar(SIGCONT);
-        });
     }
     void TearDown() override
     {
-        m_socorro.stop();
+        m_socorro.desarmar();
         (void)ServidorDoPrograma::sinalizar(SIGCONT);
         TesteDialogoRelatorio::TearDown();
     }
@@ -170,9 +209,9 @@ protected:
             QTest::keyClick(&j, Qt::Key_Escape);
         });
         vigia.start(20);
-        m_socorro.start(EsperaMaximaMs);
+        m_socorro.armar();
         QTest::mouseClick(j.cmdOK, Qt::LeftButton);
-        m_socorro.stop();
+        m_socorro.desarmar();
         vigia.stop();
         return enviado;
     }
@@ -188,7 +227,7 @@ protected:
 
     void esperarStopado(frmSelRelAcessosPorLocal &j)
     {
-        EXPECT_FALSE(m_vencido) << "the window waited on the stopped server";
+        EXPECT_FALSE(m_socorro.vencido()) << "the window waited on the stopped server";
         EXPECT_TRUE(j.isVisible());
         EXPECT_NE(j.result(), QDialog::Accepted);
         EXPECT_EQ(previasAbertas(), 0);
@@ -202,9 +241,9 @@ protected:
     void rodarDeNovo(frmSelRelAcessosPorLocal &j)
     {
         const qsizetype antes = mensagens().size();
-        m_socorro.start(EsperaMaximaMs);
+        m_socorro.armar();
         QTest::mouseClick(j.cmdOK, Qt::LeftButton);
-        m_socorro.stop();
+        m_socorro.desarmar();
         EXPECT_EQ(mensagens().size(), antes) << mensagens().join(u'|').toStdString();
         EXPECT_EQ(j.result(), QDialog::Accepted);
         EXPECT_EQ(previasAbertas(), 1);
@@ -212,8 +251,9 @@ protected:
             << previaPdf().join(u'|').toStdString();
     }
 
-    QTimer m_socorro;
-    bool m_vencido = false;
+    // The server goes on, at the latest past the bound, whatever the run
+    // does meanwhile.
+    Socorro m_socorro;
 };
 
 // Escape while the server sorts the first rows, once every process of the
@@ -224,9 +264,8 @@ TEST_P(ServidorParado, EscapeWhileTheStoppedServerSortsGivesTheDialogBack)
     lerDevagar(30);
     auto j = abrirComAna();
     ASSERT_TRUE(j);
-    const bool enviado = rodarComEscape(*j, [&] {
-        return leiturasDormindo() >= 1 && ServidorDoPrograma::sinalizar(SIGSTOP);
-    });
+    const bool enviado = rodarComEscape(
+        *j, [&] { return leiturasDormindo() >= 1 && ServidorDoPrograma::sinalizar(SIGSTOP); });
     ASSERT_TRUE(enviado) << "the window was not served while the server slept";
     esperarStopado(*j);
     ASSERT_TRUE(ServidorDoPrograma::sinalizar(SIGCONT));
@@ -269,9 +308,9 @@ TEST_P(ServidorParado, ALockAnotherSessionHoldsStopsAtEscapeOrIsRefusedNamingIts
     esperarStopado(*j);
     EXPECT_TRUE(QTest::qWaitFor([&] { return esperandoBloqueio() == 0; }, EsperaMaximaMs));
 
-    m_socorro.start(EsperaMaximaMs);
+    m_socorro.armar();
     QTest::mouseClick(j->cmdOK, Qt::LeftButton);
-    m_socorro.stop();
+    m_socorro.desarmar();
     EXPECT_TRUE(j->isVisible());
     EXPECT_EQ(previasAbertas(), 0);
     ASSERT_EQ(mensagens().size(), 1);
