@@ -863,7 +863,7 @@ void frmMain::Encerrar(int codigo)
     }
     // Export lines whose releases the journal never took end with this run
     // (the engine named each): a failed run too.
-    if (contexto().Gravador().ExportacoesPerdidas() > 0)
+    if (contexto().Gravador().Exportacoes().ExportacoesPerdidas() > 0)
         codigo = modProcesso::SaidaFalha;
     modZarvo2K::FinalizarComunicacao(contexto());
     modLog::ControlarArquivoLog();

@@ -1,11 +1,20 @@
 #include "decisao/LeituraLimitada.h"
 
-LeituraLimitada::LeituraLimitada(platform::database::Conexao &conexao)
+LeituraLimitada::LeituraLimitada(platform::database::Conexao &conexao, const PrazoCartao &prazo)
     : m_conexao(conexao)
 {
     if (conexao.emTransacao())
         return;
-    m_erro = conexao.limitarLeituras(EsperaBloqueioMs, LimiteComandoMsNoServidor);
+    const qint64 restante = prazo.restante();
+    if (restante == 0) {
+        m_erro = platform::database::ErroBanco::outro(
+            QStringLiteral("the card's %1 ms ran out before its reads")
+                .arg(prazo.fim() - prazo.leitura()),
+            platform::database::TipoErro::TempoEsgotado);
+        return;
+    }
+    const int fim = prazo.temPrazo() ? int(std::min<qint64>(restante, LimiteComandoMs)) : 0;
+    m_erro = conexao.limitarLeituras(EsperaBloqueioMs, LimiteComandoMsNoServidor, fim);
     m_limitada = m_erro.ok();
 }
 

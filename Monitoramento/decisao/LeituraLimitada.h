@@ -1,5 +1,7 @@
 #pragma once
 
+#include "terminal/PrazoCartao.h"
+
 #include <Conexao.h>
 #include <ErroBanco.h>
 
@@ -14,6 +16,10 @@
 // a refusal with its reason, not every door the whole wait: the program
 // runs on one thread, whose every call on the database waits no longer
 // (COLZarvo sets the connection's limiteRespostaMs to it).
+// Made for a card, the reads take no more than what is left of the card's
+// time (PrazoCartao): a card whose time is out reads nothing and is refused
+// for want of time, and three bounded reads of one card never add up to
+// more than the card's 5 s.
 // Only reads go inside; the bound ends with the object. On PostgreSQL it
 // takes no transaction, and no statement of its own while the session keeps
 // the bound from the last decision (Conexao::limitarLeituras): a card costs
@@ -27,7 +33,8 @@ public:
     static constexpr int LimiteComandoMsNoServidor
         = LimiteComandoMs - platform::database::ParametrosConexao::MargemRespostaMs;
 
-    explicit LeituraLimitada(platform::database::Conexao &conexao);
+    explicit LeituraLimitada(
+        platform::database::Conexao &conexao, const PrazoCartao &prazo = PrazoCartao());
     ~LeituraLimitada();
     LeituraLimitada(const LeituraLimitada &) = delete;
     LeituraLimitada &operator=(const LeituraLimitada &) = delete;

@@ -49,21 +49,21 @@ CExportaBilhete::Resultado COLZarvo::exportar(
     qint64 liberacao, const CExportaBilhete::Passagem &passagem)
 {
     GravadorRegistros &gravador = m_contexto.Gravador();
-    if (gravador.LinhaExportada(liberacao))
+    if (gravador.Exportacoes().LinhaExportada(liberacao))
         return {};
     bool cripto = false;
     CExportaBilhete::Resultado r;
     CExportaBilhete::AntesDaLinha antes;
     if (liberacao != 0) {
         antes.anotar = [&](const QString &arquivo, qint64 posicao, const QByteArray &linha) {
-            return gravador.AnotarExportacao(liberacao, arquivo, posicao, linha);
+            return gravador.Exportacoes().AnotarExportacao(liberacao, arquivo, posicao, linha);
         };
         antes.motivo = QStringLiteral("the journal of releases does not take its note now");
     }
     if (CExportaBilhete *exportacao = exportador(cripto, r.erro))
         r = exportacao->ExportaPassagem(passagem, cripto, antes);
     if (!r.espera())
-        gravador.ExportacaoEscrita(liberacao);
+        gravador.Exportacoes().ExportacaoEscrita(liberacao);
     return r;
 }
 
@@ -124,7 +124,7 @@ void COLZarvo::ExportarPendentes()
         // Written first, then the release settled: a run that ends in
         // between writes the line again at the next start, never loses it.
         m_exportacoesPendentes.TirarPrimeira();
-        m_contexto.Gravador().ExportacaoFeita(pendente.liberacao);
+        m_contexto.Gravador().Exportacoes().ExportacaoFeita(pendente.liberacao);
     }
     if (const auto aviso = m_exportacoesPendentes.Alcancada())
         avisoExportacao(*aviso, false);
@@ -139,7 +139,7 @@ void COLZarvo::dizerExportacoesPerdidas()
     GravadorRegistros &gravador = m_contexto.Gravador();
     qsizetype perdidas = 0;
     for (const ExportacoesPendentes::Pendente &p : m_exportacoesPendentes.Fila()) {
-        if (p.liberacao != 0 && gravador.LiberacaoNoDiario(p.liberacao))
+        if (p.liberacao != 0 && gravador.Exportacoes().LiberacaoNoDiario(p.liberacao))
             continue;
         ++perdidas;
         qCCritical(lcExportacao).noquote()
@@ -157,7 +157,7 @@ void COLZarvo::dizerExportacoesPerdidas()
             << perdidas
             << "export lines are lost at the end of the run: their releases are not in the "
                "journal of releases";
-    gravador.ContarExportacoesPerdidas(qint64(perdidas));
+    gravador.Exportacoes().ContarExportacoesPerdidas(qint64(perdidas));
 }
 
 ErroBanco COLZarvo::ExportarBilhete(CZarvo &zarvo)

@@ -168,6 +168,7 @@ Registro registroDoBilhete(const modBilhetes::LinhaBilhete &linha, bool limparPe
 
 GravadorRegistros::GravadorRegistros(ContextoMotor &contexto)
     : m_contexto(contexto)
+    , m_exportacoes([this]() -> DiarioLiberacoes & { return liberacoes(); })
 { }
 
 GravadorRegistros::~GravadorRegistros() = default;
@@ -312,7 +313,7 @@ std::vector<DiarioRegistros::Registro> GravadorRegistros::PassagensGuardadas(qin
     // so each passage is counted once. Nor does the start's journal leave
     // one: every release it holds that had its passage is stored as the
     // journal is first read, before any decision.
-    std::set<qint64> escritas(m_exportacaoAdiada.begin(), m_exportacaoAdiada.end());
+    std::set<qint64> escritas = m_exportacoes.Adiadas();
     for (const auto &[zarvo, v] : m_voos)
         if (v.aExportar != 0)
             escritas.insert(v.aExportar);
@@ -679,44 +680,8 @@ qint64 GravadorRegistros::ExportacaoAdiada(quint8 numZarvo)
         return 0;
     // The opening or turn was noted at the record's moment when the row was
     // stored (aguardarExportacao); a door without a sensor keeps its own.
-    adiarExportacao(numero, {});
-    return m_exportacaoAdiada.contains(numero) ? numero : 0;
-}
-
-void GravadorRegistros::ExportacaoFeita(qint64 numero)
-{
-    if (m_exportacaoAdiada.erase(numero) == 0)
-        return;
-    if (!liberacoes().concluirComPassagem(numero))
-        qCWarning(lcGravador).noquote()
-            << "the release" << numero
-            << "is settled once its mark, refused now, is written:" << liberacoes().erro();
-}
-
-void GravadorRegistros::adiarExportacao(qint64 numero, const QDateTime &momento)
-{
-    const auto l = liberacoes().abertas().find(numero);
-    if (l == liberacoes().abertas().end())
-        return;
-    // The next start stores the passage of an open release at its noted
-    // opening (or, without a sensor, at its card's moment): that is the
-    // moment of the row just stored, so it finds the row and writes only
-    // the line.
-    if (!l->second.semAbertura() && momento.isValid()
-        && !liberacoes().marcarAbertura(numero, momento, momento))
-        qCWarning(lcGravador).noquote()
-            << "the passage of the release" << numero
-            << "is noted once the journal takes its line, refused now:" << liberacoes().erro();
-    // Said for the first of a stretch only: on a busy site lines wait by
-    // the hundred behind it.
-    const bool primeira = m_exportacaoAdiada.empty();
-    m_exportacaoAdiada.insert(numero);
-    if (primeira)
-        qCInfo(lcGravador).noquote()
-            << "the passage of the release" << numero << "of terminal" << l->second.numZarvo
-            << "is stored or kept at this station, its export line waits: "
-               "the release stays open until the line is written (so do "
-               "the releases whose lines wait behind it)";
+    m_exportacoes.Adiar(numero, {});
+    return m_exportacoes.Adiada(numero) ? numero : 0;
 }
 
 void GravadorRegistros::concluirExportada(quint8 numZarvo)
@@ -746,7 +711,7 @@ GravadorRegistros::liberacaoDaAbertura(quint8 numZarvo, Liberacao::Tipo tipo, qu
             l = liberacoes().daPassagem(numZarvo, Liberacao::Tipo::Urna, 0, quando, exceto);
         // A release whose passage is stored already (its line waiting)
         // explains no other opening.
-        if (l && m_exportacaoAdiada.contains(l->numero))
+        if (l && m_exportacoes.Adiada(l->numero))
             l.reset();
         if (l)
             return std::make_pair(*l, quando);
@@ -760,35 +725,13 @@ std::optional<GravadorRegistros::Liberacao> GravadorRegistros::repeticao(quint8 
     std::optional<Liberacao> l
         = liberacoes().daRepeticao(numZarvo, tipo, porta, momento, momentoTerminal);
     if (!l)
-        l = repeticaoAdiada(numZarvo, tipo, porta, momento, momentoTerminal);
+        l = m_exportacoes.RepeticaoAdiada(numZarvo, tipo, porta, momento, momentoTerminal);
     if (l)
         qCInfo(lcGravador).noquote() << "the opening at terminal" << numZarvo << "at"
                                      << momentoTerminal.toString(Qt::ISODateWithMs)
                                      << "is reported again: the passage of the release" << l->numero
                                      << "of card" << l->cartao << "is stored already";
     return l;
-}
-
-std::optional<GravadorRegistros::Liberacao> GravadorRegistros::repeticaoAdiada(quint8 numZarvo,
-    Liberacao::Tipo tipo, quint8 porta, const QDateTime &momento, const QDateTime &momentoTerminal)
-{
-    const auto mesmo = [](const QDateTime &a, const QDateTime &b) {
-        return a.isValid() && a == b;
-    };
-    for (auto it = m_exportacaoAdiada.rbegin(); it != m_exportacaoAdiada.rend(); ++it) {
-        const std::optional<Liberacao> aberta = liberacoes().comoSera(*it);
-        if (!aberta)
-            continue;
-        const Liberacao &l = *aberta;
-        if (l.numZarvo != numZarvo
-            || (tipo == Liberacao::Tipo::Porta) != (l.tipo == Liberacao::Tipo::Porta)
-            || (porta != 0 && l.porta != porta))
-            continue;
-        for (const QDateTime &noticiada : { l.abertura, l.aberturaTerminal })
-            if (mesmo(noticiada, momento) || mesmo(noticiada, momentoTerminal))
-                return l;
-    }
-    return std::nullopt;
 }
 
 std::optional<GravadorRegistros::Liberacao> GravadorRegistros::PassagemDaLiberacao(quint8 numZarvo,
@@ -981,10 +924,10 @@ void GravadorRegistros::gravarPassagem(const Liberacao &l, const QDateTime &mome
     // The line waits: written later in this run, or by the next start from
     // this release.
     if (!feita) {
-        adiarExportacao(l.numero, momento);
+        m_exportacoes.Adiar(l.numero, momento);
         return;
     }
-    m_exportacaoAdiada.erase(l.numero);
+    m_exportacoes.Esquecer(l.numero);
     if (m_aoGravarPassagem)
         ponto(PontoPassagem::Exportada);
     if (!liberacoes().concluirComPassagem(l.numero))
@@ -1034,7 +977,7 @@ void GravadorRegistros::VencerLiberacoes(quint8 numZarvo, const QDateTime &agora
     const qint64 emCurso = emCursoDe(numZarvo);
     std::vector<Liberacao> vencidas;
     for (const auto &[numero, l] : d.abertas()) {
-        if (l.numZarvo != numZarvo || emCurso == numero || m_exportacaoAdiada.contains(numero)
+        if (l.numZarvo != numZarvo || emCurso == numero || m_exportacoes.Adiada(numero)
             || d.concluindo(numero))
             continue;
         if (decorridoMs(l, agora) > l.janelaMs + MargemVencimentoMs)
@@ -1080,7 +1023,7 @@ bool GravadorRegistros::LiberacaoDeOutraVez(quint8 numZarvo)
     concluirExportada(numZarvo);
     const qint64 emCurso = emCursoDe(numZarvo);
     for (const auto &[numero, l] : liberacoes().abertas())
-        if (l.numZarvo == numZarvo && emCurso != numero && !m_exportacaoAdiada.contains(numero)
+        if (l.numZarvo == numZarvo && emCurso != numero && !m_exportacoes.Adiada(numero)
             && !liberacoes().concluindo(numero))
             return true;
     return false;
@@ -1104,77 +1047,10 @@ void GravadorRegistros::deixarDeEstarEmCurso(qint64 numero)
             v.emCurso = 0;
 }
 
-const GravadorRegistros::Liberacao *GravadorRegistros::liberacaoDeNumero(qint64 numero)
-{
-    if (numero == 0)
-        return nullptr;
-    const auto l = liberacoes().abertas().find(numero);
-    return l == liberacoes().abertas().end() ? nullptr : &l->second;
-}
-
-QString GravadorRegistros::chaveExportacao(const Liberacao &l)
-{
-    return l.identidade.isEmpty() ? QStringLiteral("#%1").arg(l.numero) : l.identidade;
-}
-
 qint64 GravadorRegistros::LiberacaoAExportar(quint8 numZarvo) const
 {
     const auto it = m_voos.find(numZarvo);
     return it == m_voos.end() ? 0 : it->second.aExportar;
-}
-
-bool GravadorRegistros::LinhaExportada(qint64 numero)
-{
-    const Liberacao *l = liberacaoDeNumero(numero);
-    if (!l)
-        return false;
-    if (m_exportadas.contains(chaveExportacao(*l)))
-        return true;
-    if (!l->exportacaoNotada())
-        return false;
-    const std::optional<bool> noArquivo = CExportaBilhete::LinhaNoArquivo(
-        l->exportacaoArquivo, l->exportacaoPosicao, l->exportacaoLinha);
-    if (!noArquivo) {
-        // Taken away by whoever reads it, or shorter than it was: a line
-        // written twice can be told, one never written cannot.
-        qCWarning(lcGravador).noquote()
-            << "the export line of the release" << l->numero << "of terminal" << l->numZarvo
-            << "was noted at byte" << l->exportacaoPosicao << "of" << l->exportacaoArquivo
-            << ", which no longer reaches there: it is written (again)";
-        return false;
-    }
-    if (!*noArquivo)
-        return false;
-    qCInfo(lcGravador).noquote() << "the export line of the release" << l->numero << "of terminal"
-                                 << l->numZarvo << "is in its file already: not written again";
-    m_exportadas.insert(chaveExportacao(*l));
-    return true;
-}
-
-bool GravadorRegistros::AnotarExportacao(
-    qint64 numero, const QString &arquivo, qint64 posicao, const QByteArray &linha)
-{
-    if (!liberacaoDeNumero(numero))
-        return true;
-    if (liberacoes().marcarExportacao(numero, arquivo, posicao, linha))
-        return true;
-    qCWarning(lcGravador).noquote()
-        << "the export line of the release" << numero
-        << "waits: the journal of releases does not take its note:" << liberacoes().erro();
-    return false;
-}
-
-void GravadorRegistros::ExportacaoEscrita(qint64 numero)
-{
-    if (const Liberacao *l = liberacaoDeNumero(numero))
-        m_exportadas.insert(chaveExportacao(*l));
-}
-
-bool GravadorRegistros::LiberacaoNoDiario(qint64 numero)
-{
-    if (liberacoes().temPendentes())
-        (void)liberacoes().escreverPendentes();
-    return liberacaoDeNumero(numero) && liberacoes().noArquivo(numero);
 }
 
 std::optional<QDateTime> GravadorRegistros::momentoDaLinhaGravada(const Liberacao &l)

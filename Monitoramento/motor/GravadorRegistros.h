@@ -2,6 +2,7 @@
 
 #include "motor/DiarioLiberacoes.h"
 #include "motor/DiarioRegistros.h"
+#include "motor/ExportacaoLiberacoes.h"
 #include "motor/LimpezaEstacao.h"
 #include "motor/LinhaEvento.h"
 #include "motor/LinhasRastro.h"
@@ -120,7 +121,7 @@ public:
     // does the rest. Without one (no engine), the release is settled at once.
     // True when the passage is done with (exported, or not to be exported);
     // false when its line waits (ExportacaoAdiada): the release is left
-    // open until the engine writes it (ExportacaoFeita) or the next start.
+    // open until the engine writes it (Exportacoes().ExportacaoFeita) or the next start.
     using AoGravarPassagem = std::function<bool(const PassagemDoDiario &)>;
     void DefinirAoGravarPassagem(const void *dono, AoGravarPassagem funcao);
     // The engine that installed it goes: nothing is called any more (a
@@ -137,39 +138,17 @@ public:
     // database failed as it was made, or earlier lines wait): its row is
     // stored, its line is not, and nothing of it was written. The release
     // stays open, its passage's moment noted, until the engine writes the
-    // line later in this run (ExportacaoFeita); a run that ends first leaves
+    // line later in this run (Exportacoes().ExportacaoFeita); a run that ends first leaves
     // it to the next start, which finds the row stored and writes the line
     // then, once. Meanwhile this run neither settles it on its time nor
     // takes another opening for it. The release's number; 0 when the
     // passage has none journaled.
     qint64 ExportacaoAdiada(quint8 numZarvo);
-    // The line of the passage of that release, left waiting, is written (or
-    // is no longer to be): the release is settled.
-    void ExportacaoFeita(qint64 numero);
     // The release whose passage the terminal's access stored and whose
     // export is under way (0: none).
     qint64 LiberacaoAExportar(quint8 numZarvo) const;
-    // The export line of the release's passage is written already: by this
-    // run, or by one that noted it (AnotarExportacao) and whose line the
-    // file holds where it was noted (a run killed after the line, a
-    // settlement the journal refused). False for 0 (no release).
-    bool LinhaExportada(qint64 numero);
-    // The line is about to be appended to the file at that size: noted on
-    // the release first. False when the journal refused the note: the line
-    // is not written then, and waits.
-    [[nodiscard]] bool AnotarExportacao(
-        qint64 numero, const QString &arquivo, qint64 posicao, const QByteArray &linha);
-    // The line of the release's passage is written, or is not to be: no
-    // road writes it again in this run.
-    void ExportacaoEscrita(qint64 numero);
-    // The open release's own line is in the journal's file (the lines it
-    // refused written first if it takes them now): a start after this run
-    // knows it.
-    bool LiberacaoNoDiario(qint64 numero);
-    // The export lines the engine found lost at the end of the run: the run
-    // ends as failed.
-    void ContarExportacoesPerdidas(qint64 n) { m_exportacoesPerdidas += n; }
-    qint64 ExportacoesPerdidas() const { return m_exportacoesPerdidas; }
+    // The export lines by the releases' identity: written, waiting, lost.
+    ExportacaoLiberacoes &Exportacoes() { return m_exportacoes; }
     // Reads the releases an earlier run left, storing the passages they
     // give now.
     void CarregarLiberacoes();
@@ -352,9 +331,6 @@ private:
     // Settles the terminal's release whose passage waited for its export,
     // exported or not: every other step of the terminal comes after it.
     void concluirExportada(quint8 numZarvo);
-    // The release's passage is stored at that moment and its line waits
-    // (see ExportacaoAdiada).
-    void adiarExportacao(qint64 numero, const QDateTime &momento);
     // The access under way at the terminal ended before its state 40 (the
     // link dropped during the granted message, or an answer lost sent the
     // terminal back to its configuration): a release to a door without a
@@ -373,10 +349,6 @@ private:
     // The opening is one the terminal reported before, whose passage is
     // stored already: the release it was (logged).
     std::optional<Liberacao> repeticao(quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta,
-        const QDateTime &momento, const QDateTime &momentoTerminal);
-    // The release whose line waits (ExportacaoAdiada) whose noted opening
-    // this is: the terminal reports it again.
-    std::optional<Liberacao> repeticaoAdiada(quint8 numZarvo, Liberacao::Tipo tipo, quint8 porta,
         const QDateTime &momento, const QDateTime &momentoTerminal);
     // The open release whose window holds the opening's moment, or else the
     // moment its terminal stamped; with the moment that fell in it. Never
@@ -397,10 +369,6 @@ private:
     // that report.
     void gravarPassagemDaAbertura(
         const Liberacao &liberacao, const QDateTime &momento, const QDateTime &momentoTerminal);
-    // The open release (nullptr: settled, or none of this station).
-    const Liberacao *liberacaoDeNumero(qint64 numero);
-    // The key of a release's line among m_exportadas.
-    static QString chaveExportacao(const Liberacao &l);
     // The row of the release, found by its identity among the kept rows or
     // in LiberacoesGravadas: its moment. Invalid: none; nullopt: the
     // database could not be asked.
@@ -506,13 +474,8 @@ private:
     // The release is no longer under way at any terminal.
     void deixarDeEstarEmCurso(qint64 numero);
     std::function<void(PontoPassagem)> m_aoPonto;
-    // The releases whose passage is stored and whose line waits: open until
-    // it is written, no longer this run's to settle otherwise.
-    std::set<qint64> m_exportacaoAdiada;
-    // The releases (by identity) whose export line this run wrote or found
-    // written: none is written twice, whatever road comes to it again.
-    std::set<QString> m_exportadas;
-    qint64 m_exportacoesPerdidas = 0;
+    // The releases' export lines; after m_liberacoes, which it reads.
+    ExportacaoLiberacoes m_exportacoes;
     AoGravarPassagem m_aoGravarPassagem;
     const void *m_donoAoGravarPassagem = nullptr;
     // The openings stored as passages when they arrived, for the step that

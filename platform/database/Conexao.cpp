@@ -1260,7 +1260,7 @@ ErroBanco Conexao::limitesDaConexao()
     return definirLimitesSessao(proprios);
 }
 
-ErroBanco Conexao::limitarLeituras(int esperaMs, int comandoMs)
+ErroBanco Conexao::limitarLeituras(int esperaMs, int comandoMs, int fimMs)
 {
     if (!aberta())
         return lembrar(ErroBanco::outro(
@@ -1281,7 +1281,11 @@ ErroBanco Conexao::limitarLeituras(int esperaMs, int comandoMs)
         // The reads end within their time as a whole, also where the server
         // stops answering, which enforces none of its own bounds. A server
         // that answers ends a read at its own limit first, with its reason.
-        const int ms = limites.comando + ParametrosConexao::MargemRespostaMs;
+        // The caller's end is held on this side only: the session's bounds
+        // stay as they are, and cost no statement at every card.
+        int ms = limites.comando + ParametrosConexao::MargemRespostaMs;
+        if (fimMs > 0)
+            ms = std::min(ms, fimMs);
         m_prazoLeituras
             = Prazo { VigiaResposta::Relogio::now() + std::chrono::milliseconds(ms), ms };
         if (m_limitesSessao != limites) {
@@ -1296,7 +1300,9 @@ ErroBanco Conexao::limitarLeituras(int esperaMs, int comandoMs)
         // no round trip here).
         if (ErroBanco e = iniciarTransacao(); !e.ok())
             return e;
-        if (ErroBanco e = limitarEsperaNaTransacao(limites.espera); !e.ok()) {
+        const int espera
+            = fimMs > 0 ? std::max(1, std::min(limites.espera, fimMs)) : limites.espera;
+        if (ErroBanco e = limitarEsperaNaTransacao(espera); !e.ok()) {
             (void)desfazer();
             return lembrar(e);
         }

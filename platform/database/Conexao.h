@@ -267,7 +267,10 @@ public:
     // force after encerrarLimite, so that bounded reads one after another
     // cost no statement more; the first other statement or transaction of
     // the connection gives the session its own bounds back before it runs.
-    ErroBanco limitarLeituras(int esperaMs, int comandoMs);
+    // fimMs > 0: the reads as a whole end within fimMs of this call on this
+    // side too (the time left to the caller's own deadline), whatever the
+    // server's bounds; a lock is waited for no longer either.
+    ErroBanco limitarLeituras(int esperaMs, int comandoMs, int fimMs = 0);
     void encerrarLimite();
     ErroBanco criarPonto(const QString &nome);
     ErroBanco voltarAoPonto(const QString &nome);

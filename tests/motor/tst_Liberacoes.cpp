@@ -1726,7 +1726,7 @@ TEST_P(Liberacoes, AnExportLineWaitingAtTheStopIsLostUnlessItsReleaseIsInTheJour
                 avancar(100);
             }
             EXPECT_FALSE(colecao->PollingRodando());
-            perdidas = gravador().ExportacoesPerdidas();
+            perdidas = gravador().Exportacoes().ExportacoesPerdidas();
         }
         EXPECT_EQ(perdidas, noDiario ? 0 : 1)
             << gravadora.debug.join(QLatin1Char('\n')).toStdString();
@@ -1736,7 +1736,7 @@ TEST_P(Liberacoes, AnExportLineWaitingAtTheStopIsLostUnlessItsReleaseIsInTheJour
         visitar(GravadorRegistros::MargemVencimentoMs + 6000);
         EXPECT_EQ(exportadas(n), noDiario ? 1 : 0)
             << gravadora.debug.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(gravador().ExportacoesPerdidas(), 0);
+        EXPECT_EQ(gravador().Exportacoes().ExportacoesPerdidas(), 0);
         gravadora.eventos.clear();
     }
 }

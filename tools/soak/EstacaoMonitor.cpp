@@ -227,7 +227,21 @@ int EstacaoMonitor::arquivosAbertos() const
 {
     if (!rodando())
         return -1;
-    return int(QDir(QStringLiteral("/proc/%1/fd").arg(m_processo.processId()))
-                   .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System)
-                   .size());
+    const QString processo = QStringLiteral("/proc/%1").arg(m_processo.processId());
+    const int abertos = int(QDir(processo + QStringLiteral("/fd"))
+                                .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System)
+                                .size());
+    // Qt's painter fills large areas on a pool of threads of its own that
+    // grows with the cores busy at the moment, up to one a core, and each of
+    // them holds one event descriptor: on a loaded machine the offscreen
+    // windows' repaints alone made station B look as if it leaked a few.
+    // Those are bounded by the machine, not by the run, so they are left out.
+    int doPintor = 0;
+    const QStringList tarefas
+        = QDir(processo + QStringLiteral("/task")).entryList(QDir::NoDotAndDotDot | QDir::Dirs);
+    for (const QString &t : tarefas)
+        if (lerArquivo(processo + QStringLiteral("/task/") + t + QStringLiteral("/comm")).trimmed()
+            == "Thread (pooled)")
+            ++doPintor;
+    return abertos - doPintor;
 }

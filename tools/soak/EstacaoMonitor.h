@@ -69,7 +69,8 @@ public:
     QList<int> novosConfigurados();
 
     // Resident memory (kB) and open descriptors of the running program, from
-    // /proc; -1 when it is not running.
+    // /proc, the descriptors of Qt's painting threads left out; -1 when it is
+    // not running.
     qint64 memoriaResidenteKb() const;
     int arquivosAbertos() const;
 
