@@ -23,6 +23,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <csignal>
@@ -97,6 +98,44 @@ public:
         for (const qint64 p : processos)
             todos = ::kill(pid_t(p), sinal) == 0 && todos;
         return todos;
+    }
+
+    // pg_ctl restart, waiting until the server takes connections again.
+    static bool reiniciar(QString *erro)
+    {
+        if (!s_servidor)
+            return false;
+        const QString dados = QString::fromUtf8(
+            s_servidor->m_valores.value(QStringLiteral("PORTARIS_TEST_PGDATA")));
+        QStringList pastas = QDir(QStringLiteral("/usr/lib/postgresql"))
+                                 .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        std::sort(pastas.begin(), pastas.end(),
+            [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+        if (pastas.isEmpty())
+            return false;
+        const QString pgCtl
+            = QStringLiteral("/usr/lib/postgresql/%1/bin/pg_ctl").arg(pastas.last());
+        QStringList argumentos { QStringLiteral("-D"), dados + QStringLiteral("/data"),
+            QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"),
+            QStringLiteral("-l"), dados + QStringLiteral("/server.log"),
+            QStringLiteral("restart") };
+        QString programa = pgCtl;
+        // The server refuses to run as root: the script made it postgres's.
+        if (::getuid() == 0) {
+            argumentos.prepend(pgCtl);
+            argumentos = QStringList {
+                QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--")
+            } + argumentos;
+            programa = QStringLiteral("runuser");
+        }
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(programa, argumentos);
+        const bool ok = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit
+            && p.exitCode() == 0;
+        if (!ok && erro)
+            *erro = QString::fromLocal8Bit(p.readAll());
+        return ok;
     }
 
 private:
@@ -318,6 +357,27 @@ TEST_P(ServidorParado, ALockAnotherSessionHoldsStopsAtEscapeOrIsRefusedNamingIts
         << mensagens().constFirst().toStdString();
 
     ASSERT_TRUE(outra.desfazer().ok());
+    rodarDeNovo(*j);
+}
+
+// The server restarted while the dialog is open: the program's session and
+// the report's kept ones are opened again by the next run, without the
+// program's restart.
+TEST_P(ServidorParado, ARunAfterTheServerRestartedGoesThrough)
+{
+    conexao().definirReaberturaNoDiario();
+    {
+        // A first run leaves its sessions kept for the next.
+        auto j = abrirComAna();
+        ASSERT_TRUE(j);
+        rodarDeNovo(*j);
+        for (PreviaRelatorio *p : previas())
+            delete p;
+    }
+    QString erro;
+    ASSERT_TRUE(ServidorDoPrograma::reiniciar(&erro)) << erro.toStdString();
+    auto j = abrirComAna();
+    ASSERT_TRUE(j);
     rodarDeNovo(*j);
 }
 
