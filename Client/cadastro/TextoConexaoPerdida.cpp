@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr qint32 TextoSessaoPerdida = 13890;
+constexpr qint32 TextoSessaoPerdida = 13865;
 
 } // namespace
 

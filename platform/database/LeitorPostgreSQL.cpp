@@ -15,11 +15,13 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <thread>
 
 namespace platform::database {
@@ -160,17 +162,24 @@ bool comandoPg(pg_conn *sessao, const char *sql, ErroBanco &erro, const EsperaPg
 }
 
 // A cancel sent on a thread of its own: libpq's waits until the server
-// closes the cancel's link, which a stopped server never does.
-void cancelarAParte(pg_conn *sessao)
+// closes the cancel's link, which a stopped server never does. The result
+// says when it has been sent and taken (or failed): a cancel still on its
+// way could otherwise meet the session's next statement.
+std::shared_ptr<std::atomic<bool>> cancelarAParte(pg_conn *sessao)
 {
+    auto feito = std::make_shared<std::atomic<bool>>(false);
     PGcancel *pedido = PQgetCancel(sessao);
-    if (!pedido)
-        return;
-    std::thread([pedido] {
+    if (!pedido) {
+        feito->store(true);
+        return feito;
+    }
+    std::thread([pedido, feito] {
         char motivo[256] = {};
         (void)PQcancel(pedido, motivo, int(sizeof motivo));
         PQfreeCancel(pedido);
+        feito->store(true, std::memory_order_release);
     }).detach();
+    return feito;
 }
 
 } // namespace
@@ -477,12 +486,16 @@ void LeitorPostgreSQL::cancelar()
     }
     // Sent on a thread of its own; a cancel that cannot be sent is the
     // bounded wait's to settle: the session is closed when the statement
-    // goes on.
-    cancelarAParte(s);
+    // goes on, or when the cancel is still on its way (it could stop the
+    // session's next statement).
+    const auto feito = cancelarAParte(s);
     const auto prazo = Relogio::now() + EsperaCancelamento;
-    while (PQconsumeInput(s) && PQisBusy(s) && Relogio::now() < prazo)
-        esperarSocket(s, restanteMs(prazo));
-    if (PQisBusy(s)) {
+    const auto pronto = [&] {
+        return !PQisBusy(s) && feito->load(std::memory_order_acquire);
+    };
+    while (PQconsumeInput(s) && !pronto() && Relogio::now() < prazo)
+        esperarSocket(s, std::min(restanteMs(prazo), 10));
+    if (!pronto()) {
         // The server did not let go of the statement in time: the session
         // goes with it, not back to the pool.
         m_sessao.reset();

@@ -1057,7 +1057,7 @@ TEST_P(JanelasVisitantes, ASaveAfterTheServerEndedTheSessionIsStoredOrRefusedWit
             clicar(j->cmdSalvarDados);
             ASSERT_TRUE(conexoes(true));
             ASSERT_EQ(mensagens().size(), 1);
-            EXPECT_TRUE(mensagens().constFirst().startsWith(texto(13890)))
+            EXPECT_TRUE(mensagens().constFirst().startsWith(texto(13865)))
                 << mensagens().constFirst().toStdString();
             EXPECT_TRUE(j->cmdSalvarDados->isEnabled()) << "the window stays in editing";
             EXPECT_EQ(j->txtNome->text(), QString::fromLatin1(caso.nome));

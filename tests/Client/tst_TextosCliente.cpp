@@ -28,7 +28,7 @@ constexpr qint32 kTraducoes[] = { kEspanhol, kIngles, kFrances };
 // the report's page file and the temporary folder (one this user may not
 // write in too), the places a disk refused a write, a language that could
 // not be kept and a save the disk refused.
-constexpr qint32 kUltimoPortugues = 13864;
+constexpr qint32 kUltimoPortugues = 13865;
 
 // The Spanish table lacks 1324 to 1338, as the original one does; they show
 // in Portuguese. The audit layouts' labels are Portuguese only in every
