@@ -7,8 +7,12 @@
 
 #include "PainelProcuraQt.h"
 #include "frmSelRelAcessosPorLocal.h"
+#include "frmSelRelatorioListaDeFuncionario.h"
 
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -154,6 +158,68 @@ TEST_P(EsperaRelatorioSQLite, EscapeWhileTheEngineWorksBeforeTheFirstRowStopsThe
     EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(u'|').toStdString();
     EXPECT_EQ(j->result(), QDialog::Accepted);
     EXPECT_EQ(previasAbertas(), 1);
+}
+
+// The employee list's export of many employees: Escape once the export has
+// begun stops it with the window served, no message and no file; the next
+// export writes the file.
+TEST_P(EsperaRelatorioSQLite, EscapeDuringAnExportStopsItAndWritesNoFile)
+{
+    exec(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 2 UNION ALL SELECT x + 1 FROM n "
+                        "WHERE x < %1) INSERT INTO Pessoas (COD_PESSOA, Tipo) SELECT x, 0 FROM n")
+             .arg(RegistrosGrandes / 2));
+    exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, COD_DEPARTAMENTO, "
+                        "Bloqueado) SELECT COD_PESSOA, 'Ana ' || COD_PESSOA, 10, 1 FROM Pessoas "
+                        "WHERE COD_PESSOA > 1"));
+    auto j = abrir<frmSelRelatorioListaDeFuncionario>(
+        QStringLiteral("frmSelRelatorioListaDeFuncionario"));
+    ASSERT_TRUE(j);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(j.get()));
+    j->chkBloqueado->setChecked(true);
+    const QString arquivo = pasta.filePath(QStringLiteral("lista.xlsx"));
+    // The file dialog answered with the file's name.
+    const auto escolher = [&] {
+        QTimer::singleShot(0, j.get(), [&] {
+            QFileDialog *arquivos = nullptr;
+            if (!QTest::qWaitFor(
+                    [&] {
+                        arquivos = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                        return arquivos != nullptr;
+                    },
+                    10000)) {
+                ADD_FAILURE() << "no file dialog";
+                return;
+            }
+            auto *nome = arquivos->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(nome, nullptr);
+            nome->setText(arquivo);
+            QTest::keyClick(nome, Qt::Key_Return);
+        });
+    };
+    bool enviado = false;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, &vigia, [&] {
+        if (enviado || !j->pgbExportarXLS->isVisible()
+            || qobject_cast<QFileDialog *>(QApplication::activeModalWidget()))
+            return;
+        enviado = true;
+        QTest::keyClick(j.get(), Qt::Key_Escape);
+    });
+    vigia.start(10);
+    escolher();
+    QTest::mouseClick(j->btnExportarExcel, Qt::LeftButton);
+    vigia.stop();
+    ASSERT_TRUE(enviado) << "the window was not served while the export ran: "
+                         << mensagens().join(u'|').toStdString();
+    EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(u'|').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(arquivo));
+    EXPECT_TRUE(j->isVisible());
+    EXPECT_FALSE(j->pgbExportarXLS->isVisible());
+
+    escolher();
+    QTest::mouseClick(j->btnExportarExcel, Qt::LeftButton);
+    EXPECT_EQ(mensagens().size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(arquivo));
 }
 
 INSTANTIATE_TEST_SUITE_P(

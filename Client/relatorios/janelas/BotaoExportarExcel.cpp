@@ -121,14 +121,15 @@ void BotaoExportarExcel::Exportar(platform::database::Conexao &conexao,
     // bar shows that the export is running.
     pgbExportarXLS->setRange(0, 0);
     pgbExportarXLS->show();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    const ExportacaoRelatorio::Definicao d = definicao();
     ExportacaoRelatorio::Resultado r;
     {
-        // The export's reads and writes with the window answering, and
-        // stopped where the operator stops them (nothing written then).
+        // From the bar on, the export's reads and writes with the window
+        // answering, and stopped where the operator stops them (nothing
+        // written then).
         ParadaDaExportacao parada(m_dialogo);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        const ExportacaoRelatorio::Definicao d = definicao();
         const platform::database::VigiaLeitura vigia([&parada] { return parada.continuar(); });
         r = dialogo.FilterIndex() == 1
             ? ExportacaoRelatorio::ExportarXLS(conexao, d, dialogo.FileName())
