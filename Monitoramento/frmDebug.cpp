@@ -52,6 +52,11 @@ frmDebug::frmDebug(QWidget *parent)
 void frmDebug::dispor(int larguraTwips, int alturaTwips, bool comCaixa)
 {
     m_dispondo = true;
+    // The box's caption in the run's language may be longer than the
+    // window's usual width: the window opens as wide as the box needs.
+    if (comCaixa)
+        larguraTwips = std::max(larguraTwips,
+            (m_chkSalvarArquivo->sizeHint().width() + pxDebug(105)) * CDebug::TwipsPorPixel);
     resize(pxDebug(larguraTwips), pxDebug(alturaTwips));
     const int larguraQuadro = larguraTwips - 105;
     const int alturaQuadro = alturaTwips - (comCaixa ? 525 : 235);

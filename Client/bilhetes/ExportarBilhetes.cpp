@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <AnexoInteiro.h>
 #include <EscritaInteira.h>
 #include <LimiteArquivos.h>
 
@@ -28,6 +29,7 @@ using platform::database::Conexao;
 using platform::database::ErroBanco;
 using platform::database::LeitorAdiante;
 using platform::database::Registros;
+namespace AnexoInteiro = platform::AnexoInteiro;
 
 namespace {
 
@@ -279,10 +281,11 @@ QString alvoAcessivel(const QString &caminho)
     return {};
 }
 
-// Appends the run's lines to the target; on a failure the target is cut
-// back to what it held before, and removed when this run made it. The
-// reason of the write that failed, with its file; empty when all went.
-QString anexar(QFile &alvo, bool feitoAgora, QFile &linhas, const QString &ondeLinhas)
+// Appends the run's lines to the target, noted beforehand, and syncs them;
+// on a failure the target is cut back to what it held before, and removed
+// when this run made it. The reason of the write that failed, with its
+// file; empty when all went.
+QString anexar(QFile &alvo, QFile &linhas, const QString &ondeLinhas)
 {
     const QString nome = QDir::toNativeSeparators(alvo.fileName());
     const qint64 tamanhoAntes = alvo.size();
@@ -304,14 +307,15 @@ QString anexar(QFile &alvo, bool feitoAgora, QFile &linhas, const QString &ondeL
         }
     }
     if (falha.isEmpty())
+        falha = AnexoInteiro::Concluir(alvo);
+    if (falha.isEmpty())
         return {};
-    // Read before the cut, which would clear it.
-    if (!alvo.resize(tamanhoAntes))
+    // The note cuts the file back; without it the cut is tried here and the
+    // note kept for the next run when it fails.
+    if (const QString desfeito = AnexoInteiro::Desfazer(alvo.fileName()); !desfeito.isEmpty())
         falha += QStringLiteral("; and it could not be cut back to its %1 bytes: %2")
                      .arg(tamanhoAntes)
-                     .arg(alvo.errorString());
-    else if (feitoAgora && tamanhoAntes == 0)
-        (void)alvo.remove();
+                     .arg(desfeito);
     return falha;
 }
 
@@ -407,6 +411,10 @@ ExportarBilhetes::Resultado ExportarBilhetes::ExecutarPeriodo(Conexao &conexao, 
     // A relative path would land wherever the program happened to start.
     if (!QDir::isAbsolutePath(arquivo.Caminho))
         return falha(Desfecho::ArquivoNaoAberto, arquivo.Caminho);
+    // What an earlier run ended during its append left goes first, so that
+    // this run's lines follow a whole line.
+    if (const QString recusa = AnexoInteiro::Desfazer(arquivo.Caminho); !recusa.isEmpty())
+        return falha(Desfecho::ArquivoNaoAberto, recusa);
     // Told before the run, but the file is made only once the lines are
     // ready: a run that fails or is ended leaves no file where none was.
     if (const QString recusa = alvoAcessivel(arquivo.Caminho); !recusa.isEmpty())
@@ -440,11 +448,17 @@ ExportarBilhetes::Resultado ExportarBilhetes::ExecutarPeriodo(Conexao &conexao, 
 
     QFile alvo(arquivo.Caminho);
     const bool existia = alvo.exists();
-    if (!alvo.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-        return falha(Desfecho::ArquivoNaoAberto,
-            QStringLiteral("%1: %2").arg(
-                QDir::toNativeSeparators(arquivo.Caminho), alvo.errorString()));
-    if (const QString f = anexar(alvo, !existia, linhas->arquivo, linhas->onde); !f.isEmpty())
+    if (const QString f
+        = AnexoInteiro::Anotar(arquivo.Caminho, existia ? alvo.size() : 0, !existia);
+        !f.isEmpty())
+        return falha(Desfecho::ArquivoNaoAberto, f);
+    if (!alvo.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        const QString motivo = QStringLiteral("%1: %2").arg(
+            QDir::toNativeSeparators(arquivo.Caminho), alvo.errorString());
+        (void)AnexoInteiro::Desfazer(arquivo.Caminho);
+        return falha(Desfecho::ArquivoNaoAberto, motivo);
+    }
+    if (const QString f = anexar(alvo, linhas->arquivo, linhas->onde); !f.isEmpty())
         return falha(Desfecho::Erro, f);
     alvo.close();
     const qint32 n = execucao.linhas();

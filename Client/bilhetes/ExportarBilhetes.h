@@ -18,7 +18,8 @@ class Conexao;
 // layout's file, every one or each person's first and last of each day.
 // The lines of a run go to a temporary file beside the target first and
 // reach the target only when the whole run succeeded, so that a failed run
-// leaves the file as it was and a second try does not write them twice.
+// leaves the file as it was and a second try does not write them twice; a
+// run ended during its append is cut back by the next (AnexoInteiro).
 class ExportarBilhetes
 {
 public:

@@ -3,9 +3,11 @@
 #include "EsquemaAtual.h"
 #include "GravadorRegistro.h"
 #include "Referencias.h"
+#include "TextoErroBanco.h"
 #include "TipoColuna.h"
 #include "Transacao.h"
 
+#include <TextoArquivosPerdidos.h>
 #include <shared/modGlobal.h>
 #include <shared/modInternacional.h>
 
@@ -478,11 +480,16 @@ qint32 CVelBarCadastro::Perguntar(const QString &texto, qint32 padrao) const
 
 void CVelBarCadastro::MostrarErro(const ErroCadastro &erro) const
 {
-    QString descricao = erro.erro.mensagem;
+    // A connection that lost its database says so alone, as every box does.
+    if (platform::database::mensagemArquivosPerdidos(erro.erro.mensagem)) {
+        modGlobal::ExibirMensagem(QString(), vbCritical,
+            modGlobal::Erro { erro.numero, erro.erro.mensagem }, QString(), -1);
+        return;
+    }
+    QString texto = TextoErroBanco(erro.erro);
     if (!erro.tabelaReferente.isEmpty())
-        descricao = QStringLiteral("%1 (%2)").arg(descricao, erro.tabelaReferente);
-    modGlobal::ExibirMensagem(modInternacional::CarregarTexto(7801), vbCritical,
-        modGlobal::Erro { erro.numero, descricao }, QString(), -1);
+        texto = QStringLiteral("%1 (%2)").arg(texto, erro.tabelaReferente);
+    modGlobal::ExibirMensagem(texto, vbCritical, std::nullopt, QString(), -1);
 }
 
 void CVelBarCadastro::Salvar()
@@ -549,6 +556,7 @@ void CVelBarCadastro::Salvar()
         if (falha.erro.ok()) {
             ContextoGravacao contexto { m_conexao, chave };
             falha.erro = m_janela->GravarDependentes(contexto);
+            conflito = contexto.conflito;
         }
         if (falha.erro.ok())
             gravada = gravador.ler(chave, &falha.erro);

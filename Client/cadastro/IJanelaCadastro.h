@@ -56,6 +56,10 @@ struct ContextoGravacao
 {
     platform::database::Conexao &conexao;
     QVariant chave;
+    // Set by a step that found its rows changed at another station since
+    // the window read them: the save is refused as a changed record is,
+    // and the window shows what is stored.
+    bool conflito = false;
 };
 
 // What the bar tells the register window. Every event has a default that

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr qint32 TextoSessaoPerdida = 13865;
+constexpr qint32 TextoSessaoPerdida = 13867;
 
 } // namespace
 

@@ -11,6 +11,7 @@
 
 #include <QLoggingCategory>
 #include <QTime>
+#include <QTimer>
 
 #include <functional>
 
@@ -90,7 +91,42 @@ std::optional<SessaoOperador> ConferirCredenciais(
     return operador;
 }
 
-platform::database::ErroBanco RegistrarEstacao(ContextoCliente &contexto)
+namespace {
+
+// The station row a start could not write (another connection held the
+// table, the server was away): tried again while the program runs.
+struct EstacaoPendente
+{
+    QTimer timer;
+};
+
+} // namespace
+
+void RegistrarEstacaoDepois(ContextoCliente &contexto, std::chrono::milliseconds intervalo)
+{
+    EstacaoPendente &pendente = contexto.Objetos().Obter<EstacaoPendente>();
+    QTimer &timer = pendente.timer;
+    timer.disconnect();
+    timer.setInterval(intervalo);
+    QObject::connect(&timer, &QTimer::timeout, [&contexto, &timer] {
+        if (contexto.Encerrado() || contexto.EstacaoRegistrada()) {
+            timer.stop();
+            return;
+        }
+        // A window's save holds the connection: the next tick tries.
+        if (contexto.Conexao().emTransacao())
+            return;
+        // A short wait for the table: the windows stay live while another
+        // connection holds it.
+        if (const auto erro = RegistrarEstacao(contexto, EsperaEstacaoPendenteMs); !erro.ok())
+            return;
+        qCInfo(lcOperador) << "the station is noted among the connected ones";
+        timer.stop();
+    });
+    timer.start();
+}
+
+platform::database::ErroBanco RegistrarEstacao(ContextoCliente &contexto, int esperaMs)
 {
     const SessaoOperador &sessao = contexto.Sessao();
     MaquinaConectada estacao;
@@ -120,6 +156,10 @@ platform::database::ErroBanco RegistrarEstacao(ContextoCliente &contexto)
     platform::database::Transacao t(conexao);
     if (!t.erro().ok())
         return t.erro();
+    if (esperaMs >= 0) {
+        if (const auto e = conexao.limitarEsperaNaTransacao(esperaMs); !e.ok())
+            return e;
+    }
     // A row is known again by its machine, login and time alone: two runs
     // of one machine and login in the same second each take a second of
     // their own, or the next start, deleting the row of the one killed,
@@ -226,8 +266,11 @@ bool EfetuarLogin(ContextoCliente &contexto, IJanelasLogin &janelas)
         janelas.MostrarOperadorNoTitulo();
     }
 
-    if (const auto erro = RegistrarEstacao(contexto); !erro.ok())
-        qCWarning(lcOperador).noquote() << "cannot note the station:" << erro.mensagem;
+    if (const auto erro = RegistrarEstacao(contexto); !erro.ok()) {
+        qCWarning(lcOperador).noquote()
+            << "cannot note the station yet, tried again while the program runs:" << erro.mensagem;
+        RegistrarEstacaoDepois(contexto, std::chrono::milliseconds(IntervaloEstacaoPendenteMs));
+    }
     contexto.Logon().Aceitar();
     // A login that cannot be audited lets nobody work unaudited: the error
     // is shown and the start ends the program.

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 class ContextoCliente;
@@ -57,7 +58,16 @@ QString NomeComputador();
 // time, the station's address), notes it on this machine (NotaEstacao) and
 // keeps it in the context. The rows that runs gone from this machine could
 // not delete are deleted first.
-[[nodiscard]] platform::database::ErroBanco RegistrarEstacao(ContextoCliente &contexto);
+// esperaMs, when given, bounds the wait for the table another connection
+// holds.
+[[nodiscard]] platform::database::ErroBanco RegistrarEstacao(
+    ContextoCliente &contexto, int esperaMs = -1);
+// A start that could not write the row (another connection held the table,
+// the server was away) tries again every intervalo while the program runs,
+// each try waiting EsperaEstacaoPendenteMs at most, until the row is written.
+void RegistrarEstacaoDepois(ContextoCliente &contexto, std::chrono::milliseconds intervalo);
+inline constexpr int IntervaloEstacaoPendenteMs = 5000;
+inline constexpr int EsperaEstacaoPendenteMs = 200;
 // Deletes the station row this run wrote, and no other; nothing when none.
 [[nodiscard]] platform::database::ErroBanco RemoverEstacao(ContextoCliente &contexto);
 

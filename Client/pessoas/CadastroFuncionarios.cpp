@@ -139,6 +139,16 @@ CadastroFuncionarios::CadastroFuncionarios(IContextoRep &contexto, CVelBarCadast
         return m_gravacao->Filas(c);
     };
     Etapas.fotos = [this](ContextoGravacao &gravacao) {
+        // The employee's row is held by now: no other save of him runs
+        // between this look and the write.
+        const auto iguais = Filhos.Fotos.ComoLidas(gravacao.conexao, gravacao.chave.toInt());
+        if (!iguais.ok())
+            return iguais.erro();
+        if (!*iguais) {
+            gravacao.conflito = true;
+            return ErroBanco::outro(
+                QStringLiteral("the employee's photos changed at another station"));
+        }
         return Filhos.SalvarFotos(gravacao.conexao, gravacao.chave.toInt());
     };
     Etapas.filhos = [this](ContextoGravacao &gravacao) {

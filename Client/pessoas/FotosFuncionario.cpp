@@ -120,3 +120,11 @@ void FotosFuncionario::Gravadas()
         m_fotos.Gravadas(std::move(*m_gravacao));
     m_gravacao.reset();
 }
+
+platform::database::ResultadoBanco<bool> FotosFuncionario::ComoLidas(
+    platform::database::Conexao &conexao, qint32 codPessoa) const
+{
+    if (m_fotos.CodPessoa() != codPessoa)
+        return true;
+    return m_fotos.ComoLidas(conexao);
+}

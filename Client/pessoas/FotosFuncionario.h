@@ -69,6 +69,10 @@ public:
     [[nodiscard]] ErroFotos Gravar(platform::database::Conexao &conexao, qint32 codPessoa);
     // The save's transaction committed: what Gravar wrote is stored.
     void Gravadas();
+    // Whether codPessoa's stored photos are those this list last read or
+    // saved; true for a list that was never his (a new employee's).
+    [[nodiscard]] platform::database::ResultadoBanco<bool> ComoLidas(
+        platform::database::Conexao &conexao, qint32 codPessoa) const;
 
 private:
     CFotosPessoa m_fotos;

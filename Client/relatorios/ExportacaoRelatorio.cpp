@@ -127,12 +127,19 @@ qint64 &maximoLinhasPlanilha()
 platform::database::ResultadoBanco<qint64> contarLinhas(
     Conexao &conexao, const ConsultaLinhas &consulta)
 {
-    auto contagem = conexao.consultar(
-        QStringLiteral("SELECT COUNT(*) AS n FROM (%1) linhas").arg(consulta.sql),
-        consulta.valores);
-    if (!contagem.ok())
-        return contagem.erro();
-    return contagem.vazio() ? 0 : contagem.inteiro(QStringLiteral("n"));
+    // On the reading session, as the rows themselves are read: the count
+    // costs as much as the list, longer than the station's limit of one
+    // statement may allow.
+    qint64 n = 0;
+    const platform::database::ErroBanco erro = conexao.percorrer(
+        QStringLiteral("SELECT COUNT(*) AS n FROM (%1) linhas").arg(consulta.sql), consulta.valores,
+        [&n](const platform::database::LeitorAdiante &linha) {
+            n = linha.valor(0).toLongLong();
+            return false;
+        });
+    if (!erro.ok())
+        return erro;
+    return n;
 }
 
 // The file named before the system's reason of a write it refused, and the
@@ -210,6 +217,17 @@ QString NomePlanilha(const QString &caminho)
     if (caminho.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive) && caminho.size() - barra > 4)
         return caminho + u'x';
     return caminho;
+}
+
+Formato FormatoDoNome(const QString &caminho, qint32 filtro)
+{
+    const QString nome = caminho.mid(caminho.lastIndexOf(u'/') + 1);
+    if (nome.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive))
+        return Formato::Csv;
+    if (nome.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)
+        || nome.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive))
+        return Formato::Planilha;
+    return filtro == 1 ? Formato::Planilha : Formato::Csv;
 }
 
 QString CampoCsv(const QString &texto)

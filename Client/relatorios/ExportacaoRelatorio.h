@@ -77,6 +77,11 @@ QString NomeCsv(const QString &caminho);
 // The workbook is an OOXML file: a typed ".xls" becomes ".xlsx", which
 // spreadsheet programs open without a warning about its contents.
 QString NomePlanilha(const QString &caminho);
+// What a name chosen under the dialog's filter (1 the workbook, 2 CSV) is to
+// be written as: the kind its extension names, whichever filter was shown,
+// else the filter's.
+enum class Formato { Planilha, Csv };
+Formato FormatoDoNome(const QString &caminho, qint32 filtro);
 
 // A field as the CSV file holds it: quoted, with its quotes doubled, when it
 // holds ";", a quote, CR or LF. A field that begins with "=", "+", "-",

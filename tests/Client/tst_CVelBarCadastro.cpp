@@ -307,7 +307,10 @@ TEST_P(BarraCadastro, ARefusedChildRowRollsTheWholeSaveBackAndKeepsTheEdit)
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Empresas")), 0);
     // Unhandled, the bar shows its own error box.
     EXPECT_TRUE(roteiro->textos().last().startsWith(modInternacional::CarregarTexto(7801)));
-    EXPECT_TRUE(roteiro->textos().last().contains(QStringLiteral("(0x80040E2F/-2147217873)")));
+    // The engine's words below it, and no error code the operator could do
+    // nothing with.
+    EXPECT_TRUE(roteiro->textos().last().contains(QStringLiteral("\r\n\r\n")));
+    EXPECT_FALSE(roteiro->textos().last().contains(QStringLiteral("0x")));
 
     // The edit goes on and a second try stores both rows.
     janela.filhoRecusado = false;

@@ -11,6 +11,7 @@
 #include "ExportarBilhetes.h"
 #include "frmPeriodo.h"
 
+#include <AnexoInteiro.h>
 #include <ArquivoExportacao.h>
 #include <cCriptaDecripta.h>
 
@@ -23,7 +24,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <sys/wait.h>
+
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -358,6 +362,89 @@ TEST_P(ExportacaoBilhetes, AFailedRunLeavesTheFileAsItWasAndASecondRunWritesOnce
     EXPECT_TRUE(conteudo().startsWith("antigo\r\n05/03/2024 07:58"));
     // Nothing of the run's own file stays beside the target.
     EXPECT_EQ(QDir(m_pasta.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// A run the system ends during its append (a kill, a power cut) leaves the
+// earlier lines and part of its own, cut mid-line: the next run finds the
+// file as it was before that run and appends its lines once, whole.
+TEST_P(ExportacaoBilhetes, ARunEndedDuringItsAppendIsUndoneByTheNextRun)
+{
+    // What one run writes, from a layout of its own.
+    Layout referencia;
+    referencia.descricao = QStringLiteral("Referencia");
+    referencia.arquivo = QStringLiteral("referencia.txt");
+    ASSERT_EQ(exportar(layout(referencia)).desfecho, Desfecho::Exportado);
+    const QByteArray linhas = conteudo(referencia.arquivo);
+    ASSERT_GT(linhas.size(), 200);
+    const qint64 cod = layout({});
+    const QString alvo = caminho(QStringLiteral("ponto.txt"));
+    const QByteArray antigo = QByteArray(1000, 'a') + "\r\n";
+    {
+        QFile f(alvo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(antigo), antigo.size());
+    }
+
+    // A child runs the export with a file-size limit inside the lines'
+    // append: the system ends it there, as a kill would.
+    const rlim_t limite = rlim_t(antigo.size() + 100);
+    const TextosExportacao textos = TextosExportacao::Carregar();
+    const pid_t filho = ::fork();
+    ASSERT_GE(filho, 0) << std::strerror(errno);
+    if (filho == 0) {
+        platform::database::Conexao propria;
+        if (!propria.abrir(m_banco->parametros()).ok())
+            ::_exit(2);
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit r {};
+        getrlimit(RLIMIT_FSIZE, &r);
+        r.rlim_cur = limite;
+        if (setrlimit(RLIMIT_FSIZE, &r) != 0)
+            ::_exit(3);
+        (void)ExportarBilhetes::Executar(
+            propria, { cod, QDate(2024, 3, 5), QDate(2024, 3, 6) }, textos);
+        ::_exit(0);
+    }
+    int estado = 0;
+    ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+    ASSERT_TRUE(WIFSIGNALED(estado)) << "the child ended with " << WEXITSTATUS(estado);
+    EXPECT_EQ(WTERMSIG(estado), SIGXFSZ);
+    const QByteArray cortado = conteudo();
+    ASSERT_EQ(cortado.size(), qsizetype(limite));
+    ASSERT_TRUE(cortado.startsWith(antigo));
+    ASSERT_FALSE(cortado.endsWith("\r\n")) << "the run was not ended mid-line";
+
+    ExportarBilhetes::Resultado r = exportar(cod);
+    EXPECT_EQ(r.desfecho, Desfecho::Exportado);
+    EXPECT_EQ(conteudo(), antigo + linhas);
+    // A run once more appends its lines once more, after whole lines.
+    r = exportar(cod);
+    EXPECT_EQ(r.desfecho, Desfecho::Exportado);
+    EXPECT_EQ(conteudo(), antigo + linhas + linhas);
+    EXPECT_EQ(QDir(m_pasta.path()).entryList(QDir::Files | QDir::Hidden),
+        (QStringList { QStringLiteral("ponto.txt"), QStringLiteral("referencia.txt") }));
+}
+
+// A power cut after a run's first file had part of its lines on the disk:
+// the next run makes the file anew with its lines alone.
+TEST_P(ExportacaoBilhetes, AFileAnEndedRunMadeIsMadeAnewByTheNextRun)
+{
+    Layout l;
+    l.arquivo = QStringLiteral("novo.txt");
+    const qint64 cod = layout(l);
+    const QString alvo = caminho(l.arquivo);
+    ASSERT_EQ(platform::AnexoInteiro::Anotar(alvo, 0, true), QString());
+    {
+        QFile f(alvo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("05/03/2024 07:5");
+    }
+    ASSERT_EQ(exportar(cod).desfecho, Desfecho::Exportado);
+    const QByteArray feito = conteudo(l.arquivo);
+    EXPECT_TRUE(feito.startsWith("05/03/2024 07:58")) << feito.toStdString();
+    EXPECT_EQ(feito.count("\r\n"), 7);
+    EXPECT_EQ(
+        QDir(m_pasta.path()).entryList(QDir::Files | QDir::Hidden), QStringList { l.arquivo });
 }
 
 TEST_P(ExportacaoBilhetes, ThePeriodAndTheTargetDecideBeforeAnythingIsWritten)

@@ -142,6 +142,50 @@ TEST_P(ExportarNaTela, TheQuestionBeforeReplacingAWorkbookIsInFrontAndNoKeepsIt)
     EXPECT_TRUE(f.readAll().startsWith("PK"));
 }
 
+// A name typed with ".csv" while the workbook's filter is shown: a CSV file
+// under that name, not a workbook that calls itself one.
+TEST_P(ExportarNaTela, ACsvNameTypedUnderTheWorkbooksFilterIsWrittenAsCsv)
+{
+    const QString csv = pasta.filePath(QStringLiteral("lista.csv"));
+    const auto registro = RegistroJanelas::Programa();
+    const auto *declaracao = registro.Procurar(QStringLiteral("frmSelRelatorioListaDeFuncionario"));
+    ASSERT_NE(declaracao, nullptr);
+    std::unique_ptr<QWidget> janela(declaracao->fabrica(*contexto, principal.get()));
+    auto *dialogo = qobject_cast<frmSelRelatorioListaDeFuncionario *>(janela.get());
+    ASSERT_NE(dialogo, nullptr);
+    dialogo->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ativa(dialogo); }, 10000));
+    dialogo->chkBloqueado->setChecked(true);
+    QString filtro;
+    QTimer::singleShot(0, dialogo, [&] {
+        auto *arquivos = emFrente<QFileDialog>();
+        if (!arquivos) {
+            ADD_FAILURE() << "the file dialog did not come to the front";
+            return;
+        }
+        filtro = arquivos->selectedNameFilter();
+        auto *nome = arquivos->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!nome) {
+            ADD_FAILURE() << "no name box";
+            arquivos->reject();
+            return;
+        }
+        nome->clear();
+        QTest::keyClicks(nome, csv);
+        QTest::keyClick(nome, Qt::Key_Return);
+    });
+    QTest::mouseClick(dialogo->btnExportarExcel, Qt::LeftButton);
+    EXPECT_TRUE(filtro.contains(QStringLiteral("xlsx"))) << filtro.toStdString();
+    EXPECT_EQ(mensagens(), QStringList { QStringLiteral("Arquivo criado com sucesso!") });
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_FALSE(bytes.startsWith("PK"));
+    EXPECT_TRUE(bytes.contains(';')) << bytes.left(200).toStdString();
+    EXPECT_EQ(
+        QDir(pasta.path()).entryList(QDir::Files), QStringList { QStringLiteral("lista.csv") });
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Motores, ExportarNaTela, ::testing::Values(Motor::SQLite), ::teste::nomeDoMotor);
 

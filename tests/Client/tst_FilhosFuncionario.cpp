@@ -3,6 +3,7 @@
 // refused where the operator may not release the location or the time zone,
 // rewritten inside the employee's save; and the tab as the operator sees it.
 
+#include "../LimitesDeDisco.h"
 #include "CaixaRoteiro.h"
 #include "CampoNumeroCartao.h"
 #include "TesteCadastroFuncionarios.h"
@@ -31,6 +32,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -42,6 +44,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <memory>
 
 namespace {
@@ -709,11 +712,13 @@ protected:
                 { QStringLiteral("Bloqueado"), false } });
     }
 
-    // A blue photo read from a file, as the operator adds it on the tab.
-    void fotoDeArquivo(frmCadFuncionarios &j, const QTemporaryDir &pasta)
+    // A photo (blue unless told) read from a file, as the operator adds it
+    // on the tab.
+    void fotoDeArquivo(
+        frmCadFuncionarios &j, const QTemporaryDir &pasta, const QColor &cor = Qt::blue)
     {
-        const QString retrato = pasta.filePath(QStringLiteral("retrato.png"));
-        ASSERT_TRUE(gravarImagem(retrato, QSize(40, 30), Qt::blue));
+        const QString retrato = pasta.filePath(QStringLiteral("retrato-%1.png").arg(cor.name()));
+        ASSERT_TRUE(gravarImagem(retrato, QSize(40, 30), cor));
         j.tabPrincipal->setCurrentIndex(CadastroFuncionarios::AbaFotos);
         QTimer::singleShot(0, qApp, [retrato] {
             if (auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
@@ -1035,6 +1040,138 @@ TEST_P(AbaExcecoes, ANewEmployeesPhotoOfASaveThatFailedIsStoredUnderHisCode)
         = valor(QStringLiteral("SELECT COD_PESSOA FROM Funcionarios WHERE Nome = 'Bia'")).toInt();
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Fotos")), 1);
     EXPECT_EQ(fotosAzuis(bia), 1);
+}
+
+// Two stations edit the same employee and each adds a photo: the second
+// save would replace the first's photo unseen. It is refused in the
+// program's language, and the window shows the photos stored.
+TEST_P(AbaExcecoes, APhotoAddedAtAnotherStationMeanwhileIsNeverReplaced)
+{
+    ana();
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    for (const qint32 deslocamento : { 0, 20000, 35000, 50000 }) {
+        SCOPED_TRACE(deslocamento);
+        modInternacional::DefinirDeslocamento(deslocamento);
+        exec(QStringLiteral("DELETE FROM Fotos"));
+        roteiro->pedidos.clear();
+        auto a = abrir(QStringLiteral("frmCadFuncionarios"));
+        auto b = abrir(QStringLiteral("frmCadFuncionarios"));
+        ASSERT_TRUE(a && b);
+        clicar(*a, Ferramenta::Editar);
+        clicar(*b, Ferramenta::Editar);
+        fotoDeArquivo(*a, pasta, Qt::blue);
+        clicar(*a, Ferramenta::Salvar);
+        ASSERT_FALSE(a->lBar().Editando()) << mensagens().join(QLatin1Char('|')).toStdString();
+        fotoDeArquivo(*b, pasta, Qt::green);
+        clicar(*b, Ferramenta::Salvar);
+
+        // After the save's question, the refusal alone.
+        ASSERT_FALSE(mensagens().isEmpty());
+        EXPECT_EQ(mensagens().last().toStdString(), texto(13783).toStdString());
+        EXPECT_EQ(mensagens().count(texto(13783)), 1);
+        EXPECT_FALSE(b->lBar().Editando());
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Fotos")), 1);
+        EXPECT_EQ(fotosAzuis(57), 1);
+        // The strip holds what is stored: A's photo alone.
+        const FotosFuncionario &fotos = b->Cadastro().Filhos.Fotos;
+        EXPECT_EQ(fotos.Fotos().NumImagens(), 1);
+        const QPixmap mostrada = b->abaFotos->imgFotos[0]->pixmap();
+        ASSERT_FALSE(mostrada.isNull());
+        const QImage imagem = mostrada.toImage();
+        EXPECT_GT(imagem.pixelColor(imagem.width() / 2, imagem.height() / 2).blue(), 200);
+        EXPECT_TRUE(b->abaFotos->imgFotos[1]->pixmap().isNull());
+    }
+    modInternacional::DefinirDeslocamento(0);
+}
+
+// A save while another station holds the rows it writes: the box says so
+// in the program's language, with the engine's words below and neither an
+// error code nor the statement.
+TEST_P(AbaExcecoes, ASaveAnotherStationHoldsUpIsToldInTheProgramsWords)
+{
+    ana();
+    platform::database::Conexao outra;
+    ASSERT_TRUE(outra.abrir(m_banco->parametros()).ok());
+    for (const qint32 deslocamento : { 0, 50000 }) {
+        SCOPED_TRACE(deslocamento);
+        modInternacional::DefinirDeslocamento(deslocamento);
+        roteiro->pedidos.clear();
+        auto j = abrir(QStringLiteral("frmCadFuncionarios"));
+        ASSERT_TRUE(j);
+        clicar(*j, Ferramenta::Editar);
+        digitar(j->txtNome, QStringLiteral("Ana Lima"));
+        ASSERT_TRUE(outra.iniciarTransacao().ok());
+        ASSERT_TRUE(
+            outra
+                .executar(postgres() ? QStringLiteral(
+                              "SELECT Nome FROM Funcionarios WHERE COD_PESSOA = 57 FOR UPDATE")
+                                     : QStringLiteral("UPDATE Empresas SET Descricao = Descricao"))
+                .ok());
+        clicar(*j, Ferramenta::Salvar);
+        ASSERT_TRUE(outra.desfazer().ok());
+
+        EXPECT_TRUE(j->lBar().Editando());
+        ASSERT_FALSE(mensagens().isEmpty());
+        const QString m = mensagens().last();
+        EXPECT_TRUE(m.startsWith(texto(13865) + QStringLiteral("\r\n\r\n"))) << m.toStdString();
+        EXPECT_TRUE(m.contains(
+            postgres() ? QStringLiteral("lock timeout") : QStringLiteral("database is locked")))
+            << m.toStdString();
+        for (const char *fora : { "0x", "LINE", "UPDATE", "SELECT", "55P03", "Unable", "QPSQL" })
+            EXPECT_FALSE(m.contains(QLatin1String(fora))) << fora << ": " << m.toStdString();
+        EXPECT_EQ(
+            contar(QStringLiteral("SELECT COUNT(*) FROM Funcionarios WHERE Nome = 'Ana'")), 1);
+        // Once the other station is done, the same save goes.
+        clicar(*j, Ferramenta::Salvar);
+        EXPECT_FALSE(j->lBar().Editando()) << mensagens().last().toStdString();
+        exec(QStringLiteral("UPDATE Funcionarios SET Nome = 'Ana' WHERE COD_PESSOA = 57"));
+    }
+    modInternacional::DefinirDeslocamento(0);
+}
+
+// A save the file-size limit (ulimit -f) stops: the headline names the
+// limit, not a failing disk.
+TEST_P(AbaExcecoes, ASaveTheFileSizeLimitStopsNamesTheLimit)
+{
+    if (postgres())
+        GTEST_SKIP() << "the server's files are not this process's";
+    ana();
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    // A photo of noise, which no encoding makes small.
+    QImage ruido(900, 900, QImage::Format_RGB32);
+    QRandomGenerator gerador(154);
+    for (int y = 0; y < ruido.height(); ++y)
+        for (int x = 0; x < ruido.width(); ++x)
+            ruido.setPixel(x, y, gerador.generate() | 0xff000000u);
+    const QString arquivo = pasta.filePath(QStringLiteral("ruido.png"));
+    ASSERT_TRUE(ruido.save(arquivo));
+    auto j = abrir(QStringLiteral("frmCadFuncionarios"));
+    ASSERT_TRUE(j);
+    clicar(*j, Ferramenta::Editar);
+    ASSERT_FALSE(j->Cadastro().Filhos.Fotos.IncluirDeArquivo(arquivo).has_value());
+    QFileInfo banco(m_banco->parametros().local);
+    if (banco.isDir())
+        banco = QFileInfo(QDir(banco.filePath()).filePath(QStringLiteral("Portaris.db")));
+    // The save's pages go to the log (or the journal) first: the limit
+    // leaves it no room for the photo, and the database file as it is.
+    qint64 maior = 0;
+    for (const char *sufixo : { "-wal", "-journal" })
+        maior = std::max(maior, QFileInfo(banco.filePath() + QLatin1String(sufixo)).size());
+    roteiro->pedidos.clear();
+    {
+        const teste::ArquivosLimitados limite(rlim_t(maior + 8192));
+        ASSERT_TRUE(limite.posto());
+        clicar(*j, Ferramenta::Salvar);
+    }
+    ASSERT_FALSE(mensagens().isEmpty());
+    const QString m = mensagens().last();
+    const QString titulo = m.section(QStringLiteral("\r\n"), 0, 0);
+    EXPECT_TRUE(titulo.contains(QStringLiteral("ulimit -f"))) << m.toStdString();
+    EXPECT_FALSE(m.contains(texto(13863))) << m.toStdString();
+    EXPECT_FALSE(m.contains(QStringLiteral("0x"))) << m.toStdString();
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Fotos")), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, AbaExcecoes,

@@ -1057,7 +1057,7 @@ TEST_P(JanelasVisitantes, ASaveAfterTheServerEndedTheSessionIsStoredOrRefusedWit
             clicar(j->cmdSalvarDados);
             ASSERT_TRUE(conexoes(true));
             ASSERT_EQ(mensagens().size(), 1);
-            EXPECT_TRUE(mensagens().constFirst().startsWith(texto(13865)))
+            EXPECT_TRUE(mensagens().constFirst().startsWith(texto(13867)))
                 << mensagens().constFirst().toStdString();
             EXPECT_TRUE(j->cmdSalvarDados->isEnabled()) << "the window stays in editing";
             EXPECT_EQ(j->txtNome->text(), QString::fromLatin1(caso.nome));
@@ -1234,6 +1234,9 @@ TEST_P(JanelasVisitantes, ANewVisitorIsSavedAndCancelLeavesAnEmptyWindow)
     roteiro->pedidos.clear();
     clicar(j->cmdExcluirDados);
     EXPECT_EQ(mensagens(), QStringList({ texto(13589), texto(2085) }));
+    // A delete cannot be undone: Enter alone answers no.
+    EXPECT_EQ(roteiro->pedidos.first().botoes,
+        modGlobal::vbYesNo | modGlobal::vbQuestion | modGlobal::vbDefaultButton2);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Visitantes")), 0);
     EXPECT_TRUE(j->txtNome->text().isEmpty());
     EXPECT_EQ(j->CodigoVisitante(), -1);

@@ -16,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <cerrno>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -484,6 +487,38 @@ TEST_P(LoginCliente, TwoLogonsAtOnceInOneSecondTakeSecondsOfTheirOwn)
         1);
     ASSERT_TRUE(modOperador::RemoverEstacao(*contexto).ok());
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MaquinasConectadas")), 0);
+}
+
+// A start while another connection holds the connected stations' table
+// leaves the station out only while it holds it: it is noted once the
+// table is free, without another start.
+TEST_P(LoginCliente, AStationTheTableWasHeldFromAtTheStartIsNotedOnceItIsFree)
+{
+    platform::database::Conexao outra;
+    ASSERT_TRUE(outra.abrir(m_banco->parametros()).ok());
+    ASSERT_TRUE(outra.iniciarTransacao().ok());
+    ASSERT_TRUE(
+        outra
+            .executar(postgres()
+                    ? QStringLiteral("LOCK TABLE MaquinasConectadas IN ACCESS EXCLUSIVE MODE")
+                    : QStringLiteral("DELETE FROM MaquinasConectadas WHERE 1 = 0"))
+            .ok());
+    ASSERT_TRUE(login());
+    EXPECT_FALSE(contexto->EstacaoRegistrada());
+    const auto esperar = [this](bool ate) {
+        const QDeadlineTimer limite(ate ? 30000 : 200);
+        while (!contexto->EstacaoRegistrada() && !limite.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    };
+    esperar(false);
+    EXPECT_FALSE(contexto->EstacaoRegistrada());
+    ASSERT_TRUE(outra.desfazer().ok());
+    esperar(true);
+    EXPECT_TRUE(contexto->EstacaoRegistrada());
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM MaquinasConectadas WHERE Maquina = ?"),
+                  { modOperador::NomeComputador() }),
+        1);
+    ASSERT_TRUE(modOperador::RemoverEstacao(*contexto).ok());
 }
 
 TEST_P(LoginCliente, LocationAndTimeZoneRightsFollowThePermissionTables)

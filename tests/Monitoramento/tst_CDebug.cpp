@@ -110,8 +110,11 @@ TEST_F(Debug, TheCheckBoxIsInTheRunsLanguage)
         ASSERT_TRUE(outro.InicializarDebug(false));
         QCheckBox *caixa = outro.janela()->chkSalvarArquivo();
         EXPECT_EQ(caixa->text().toStdString(), std::string(c.texto));
-        // Whole, not cut at a size the Portuguese text had.
+        // Whole, not cut at a size the Portuguese text had, and inside the
+        // window at its opening size.
         EXPECT_GE(caixa->width(), caixa->sizeHint().width());
+        EXPECT_LE(caixa->geometry().right(), outro.janela()->width() - 1)
+            << "box " << caixa->width() << " px, window " << outro.janela()->width() << " px";
         outro.FinalizaDebug(true);
     }
     modInternacional::DefinirDeslocamento(0);

@@ -346,6 +346,31 @@ TEST_P(RefeicoesRelatorio, WritesTheMealRowsToCsvAndWorkbookFiles)
         u"A=Silva; Filhos \"SA\"|B=Visitante|C=Cantina|D=Vera|E=03/15/2024 12:05|F=Almoço"_qs);
 }
 
+// A list slower than the station's limit of one statement is read whole on
+// the reading session: as a workbook (its rows counted first) as well as
+// in CSV.
+TEST_P(RefeicoesRelatorio, ASlowListIsAWorkbookAsItIsACsvFile)
+{
+    if (!postgres())
+        GTEST_SKIP() << "SQLite knows no limit of a statement's run";
+    acessos();
+    platform::database::ParametrosConexao p = m_banco->parametros();
+    p.limiteComandoMs = 200;
+    platform::database::Conexao lenta;
+    ASSERT_TRUE(lenta.abrir(p).ok());
+    Exportacao::Definicao d = Refeicoes::Exportacao(escolha(), lenta.dialeto());
+    d.consulta.sql = QStringLiteral("SELECT r.* FROM (%1) r CROSS JOIN (SELECT pg_sleep(0.5)) s")
+                         .arg(d.consulta.sql);
+    const Exportacao::Resultado csv
+        = Exportacao::ExportarCSV(lenta, d, pasta.filePath(u"lenta.csv"_qs));
+    EXPECT_TRUE(csv.ok) << csv.erro.toStdString();
+    EXPECT_EQ(csv.linhas, 10);
+    const Exportacao::Resultado planilha
+        = Exportacao::ExportarXLS(lenta, d, pasta.filePath(u"lenta.xlsx"_qs));
+    EXPECT_TRUE(planilha.ok) << planilha.erro.toStdString();
+    EXPECT_EQ(planilha.linhas, 10);
+}
+
 TEST_P(RefeicoesRelatorio, AFailedExportLeavesTheFileOfThatNameAsItWas)
 {
     acessos();

@@ -110,9 +110,13 @@ void BotaoExportarExcel::Exportar(platform::database::Conexao &conexao,
     dialogo.FilterIndex(1);
     // A save: the operator is asked before a file is replaced, the file the
     // export writes (its name with the extension the filter gives it).
+    // A name typed with its extension is written as what it names, under
+    // that name, whichever filter was shown.
     dialogo.ArquivoGravado([](const QString &escolhido, qint32 filtro) {
-        return filtro == 1 ? ExportacaoRelatorio::NomePlanilha(escolhido)
-                           : ExportacaoRelatorio::NomeCsv(escolhido);
+        return ExportacaoRelatorio::FormatoDoNome(escolhido, filtro)
+                == ExportacaoRelatorio::Formato::Planilha
+            ? ExportacaoRelatorio::NomePlanilha(escolhido)
+            : ExportacaoRelatorio::NomeCsv(escolhido);
     });
     if (!dialogo.ShowSave() || dialogo.FileName().isEmpty())
         return;
@@ -131,7 +135,8 @@ void BotaoExportarExcel::Exportar(platform::database::Conexao &conexao,
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         const ExportacaoRelatorio::Definicao d = definicao();
         const platform::database::VigiaLeitura vigia([&parada] { return parada.continuar(); });
-        r = dialogo.FilterIndex() == 1
+        r = ExportacaoRelatorio::FormatoDoNome(dialogo.FileName(), dialogo.FilterIndex())
+                == ExportacaoRelatorio::Formato::Planilha
             ? ExportacaoRelatorio::ExportarXLS(conexao, d, dialogo.FileName())
             : ExportacaoRelatorio::ExportarCSV(conexao, d, dialogo.FileName());
     }

@@ -605,8 +605,9 @@ void frmCadVisitantes::excluir()
 {
     if (m_codigoVisitante < 0)
         return;
+    // A delete cannot be undone: Enter alone answers no.
     if (modGlobal::ExibirMensagem(modInternacional::CarregarTexto(13589),
-            modGlobal::vbQuestion | modGlobal::vbYesNo,
+            modGlobal::vbQuestion | modGlobal::vbYesNo | modGlobal::vbDefaultButton2,
             modInternacional::CarregarTexto(kCadastroVisitantes))
         != modGlobal::vbYes)
         return;
