@@ -139,6 +139,10 @@ void BotaoExportarExcel::Exportar(platform::database::Conexao &conexao,
                 == ExportacaoRelatorio::Formato::Planilha
             ? ExportacaoRelatorio::ExportarXLS(conexao, d, dialogo.FileName())
             : ExportacaoRelatorio::ExportarCSV(conexao, d, dialogo.FileName());
+        // Stopped in any of its steps (the rows' count included): nothing
+        // was written, and nothing failed.
+        if (!r.ok && vigia.parou())
+            r.parado = true;
     }
     QApplication::restoreOverrideCursor();
     if (r.parado) {
