@@ -18,8 +18,10 @@
 
 #include <Components.h>
 
+#include <QDeadlineTimer>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <memory>
 
@@ -364,12 +366,47 @@ void SequenciaInicio::tabelas()
     modLog::ControlarArquivoLog();
 }
 
+std::optional<bool> SequenciaInicio::logonPedido()
+{
+    CSecurityPolicy &politica = m_contexto.Politica();
+    const QDeadlineTimer limite(kEsperaPoliticaMs);
+    for (int tentativa = 1;; ++tentativa) {
+        const std::optional<bool> pedido = politica.IsUsingPassOnMon();
+        if (pedido)
+            return pedido;
+        if (politica.UltimoValorNulo()) {
+            qCWarning(lcInicio).noquote()
+                << "the security policy's PedirSenhaLoginMon is Null: the operator's logon is "
+                   "asked for";
+            return true;
+        }
+        const QString razao = politica.UltimoErro().mensagem;
+        if (limite.hasExpired()) {
+            qCCritical(lcInicio).noquote()
+                << "the security policy could not be read (PoliticaSeguranca.PedirSenhaLoginMon, "
+                   "whether the operator's logon is asked for at the start) in"
+                << tentativa << "tries over" << kEsperaPoliticaMs / 1000 << "s:" << razao
+                << "- the monitor ends as failed; its service starts it again";
+            return std::nullopt;
+        }
+        qCWarning(lcInicio).noquote()
+            << QStringLiteral("the security policy cannot be read now (try %1): %2 - read again")
+                   .arg(tentativa)
+                   .arg(razao);
+        QThread::msleep(kPausaPoliticaMs);
+    }
+}
+
 FimInicio SequenciaInicio::janelas()
 {
     CSecurityPolicy &politica = m_contexto.Politica();
-    // A policy that cannot be read asks for the logon.
-    const bool logon
-        = modGlobal::ExistemOperadores(conexao()) && politica.IsUsingPassOnMon().value_or(true);
+    bool logon = false;
+    if (modGlobal::ExistemOperadores(conexao())) {
+        const std::optional<bool> pedido = logonPedido();
+        if (!pedido)
+            return FimInicio::Encerrar;
+        logon = *pedido;
+    }
     bool aberta = true;
     if (logon) {
         qCInfo(lcInicio) << "asking for the operator's logon";

@@ -64,6 +64,13 @@ public:
 
     // The command-line argument that shrinks the database before the start.
     static constexpr auto kCompactar = "/compactar";
+    // How long the start reads the security policy again while the
+    // database cannot answer it, and the pause between two tries. Past it
+    // the start ends as failed, with a status the service manager starts
+    // again (the status of a setting that keeps the station from serving
+    // is for a policy read and set).
+    static constexpr qint64 kEsperaPoliticaMs = 15000;
+    static constexpr unsigned long kPausaPoliticaMs = 1000;
     // The language offset of a stored "Idioma" text: the number it starts
     // with, "1" to "4"; nullopt for anything else.
     static std::optional<qint32> OffsetDoIdioma(const QString &idioma);
@@ -84,6 +91,11 @@ private:
     bool comunicacao();
     void tabelas();
     FimInicio janelas();
+    // Whether the security policy asks for the operator's logon at the
+    // start (a value read as Null does: the safe side). Read again for a
+    // while when the database cannot answer it (a lock, a server
+    // restarting); nullopt when it never could, said in the log.
+    std::optional<bool> logonPedido();
 
     platform::database::Conexao &conexao();
 

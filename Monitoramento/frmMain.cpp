@@ -861,9 +861,10 @@ void frmMain::Encerrar(int codigo)
                         .arg(perdidos));
         codigo = modProcesso::SaidaFalha;
     }
-    // Export lines whose releases the journal never took end with this run
-    // (the engine named each): a failed run too.
-    if (contexto().Gravador().Exportacoes().ExportacoesPerdidas() > 0)
+    // Export lines still waiting (the engine named each: lost with this run,
+    // or the next start's to write): a failed run too.
+    if (contexto().Gravador().Exportacoes().ExportacoesPerdidas() > 0
+        || contexto().Gravador().Exportacoes().ExportacoesEsperando() > 0)
         codigo = modProcesso::SaidaFalha;
     modZarvo2K::FinalizarComunicacao(contexto());
     modLog::ControlarArquivoLog();

@@ -66,6 +66,7 @@ std::optional<CSecurityPolicy::Leitura> CSecurityPolicy::ler(
 {
     const Registros r = conexao().consultar(sql, valores);
     m_erro = r.erro();
+    m_valorNulo = false;
     if (!r.ok())
         return std::nullopt;
     if (r.eof())
@@ -94,6 +95,7 @@ std::optional<bool> CSecurityPolicy::simNao(const Leitura &leitura, const QStrin
 {
     if (leitura.valor.isNull()) {
         m_erro = ErroBanco::outro(coluna + QStringLiteral(" is Null"));
+        m_valorNulo = true;
         return std::nullopt;
     }
     if (leitura.valor.typeId() == QMetaType::QString) {
@@ -110,6 +112,7 @@ std::optional<qint64> CSecurityPolicy::numero(const Leitura &leitura, const QStr
     const qint64 n = leitura.valor.toLongLong(&ok);
     if (leitura.valor.isNull() || !ok) {
         m_erro = ErroBanco::outro(coluna + QStringLiteral(" is Null or not a number"));
+        m_valorNulo = true;
         return std::nullopt;
     }
     return n;

@@ -166,6 +166,9 @@ public:
     }
 
     const platform::database::ErroBanco &UltimoErro() const { return m_erro; }
+    // The last nullopt answer came from a value read as Null (or not a
+    // number), not from a database that could not be read.
+    bool UltimoValorNulo() const { return m_valorNulo; }
     // The present moment by the policy's clock, to the second.
     QDateTime Agora() const;
 
@@ -197,4 +200,5 @@ private:
     IContextoSeguranca &m_contexto;
     Relogio m_relogio;
     platform::database::ErroBanco m_erro;
+    bool m_valorNulo = false;
 };

@@ -31,7 +31,6 @@ using platform::database::ErroBanco;
 namespace {
 
 constexpr qint32 kCaminhoNaoAbsoluto = 2960;
-constexpr qint32 kPastaInexistente = 2961;
 constexpr qint32 kArquivoNaoGravado = 2962;
 constexpr qint32 kArquivoDoMonitor = 2965;
 
@@ -109,13 +108,6 @@ Escrita anexar(const QString &caminho, const QByteArray &linha,
     }
     ::close(fd);
     return { codigo, parteFicou };
-}
-
-// The file refuses lines for now; room made, or the limit raised, it takes
-// them again.
-bool recusaPassageira(int codigo)
-{
-    return codigo == EFBIG || codigo == ENOSPC || codigo == EDQUOT;
 }
 
 } // namespace
@@ -201,13 +193,11 @@ CExportaBilhete::Resultado CExportaBilhete::ExportaPassagem(
             passagem);
         return {};
     }
+    // A folder that is missing now (a share not mounted, a disk being
+    // replaced) may come back: the line waits for it.
     const QFileInfo info(*caminho);
-    if (!info.absoluteDir().exists()) {
-        naoExportado(modInternacional::CarregarTextoParametros(
-                         kPastaInexistente, { QStringLiteral("|1"), *caminho }),
-            passagem);
-        return {};
-    }
+    if (!info.absoluteDir().exists())
+        return { {}, QStringLiteral("the folder of the file %1 is missing now").arg(*caminho) };
 
     // A layout pointed at one of this program's journals or traces (chosen
     // before the file dialogs refused them) would have the export write
@@ -237,7 +227,12 @@ CExportaBilhete::Resultado CExportaBilhete::ExportaPassagem(
     const QString razao = escrita.codigo == EFBIG && platform::LimiteTamanhoArquivo() > 0
         ? platform::TextoLimite()
         : QString::fromLocal8Bit(std::strerror(escrita.codigo));
-    if (recusaPassageira(escrita.codigo) && !escrita.parteFicou)
+    // Whatever the file's failure (full, past the limit, a failing disk, a
+    // folder in its place, no right to write), the line waits whole and is
+    // tried again: the installer mends the file, and no line is lost
+    // meanwhile. Only a line of which part may be in the file is not
+    // written again (it would stand there twice, the first torn).
+    if (!escrita.parteFicou)
         return { {},
             QStringLiteral("the file %1 does not take lines now (%2)").arg(*caminho, razao) };
     naoExportado(modInternacional::CarregarTextoParametros(kArquivoNaoGravado,

@@ -29,11 +29,12 @@ class Conexao;
 class CExportaBilhete
 {
 public:
-    // Where the file cannot be written (a path that is not absolute, a
-    // missing folder, no right to write), the passage is not exported and
-    // the console gets a debug line and a status line saying so. A file
-    // that refuses a line for a reason that passes is the caller's to tell
-    // (Resultado::recusa), once for a stretch of lines.
+    // Where the path can never be written (not absolute, one of the
+    // monitor's own files), the passage is not exported and the console
+    // gets a debug line and a status line saying so. A file that refuses a
+    // line (full, past the limit, a failing disk, its folder missing, a
+    // folder in its place, no right to write) is the caller's to tell
+    // (Resultado::recusa), once for a stretch of lines: the line waits.
     CExportaBilhete(platform::database::Conexao &conexao, IConsoleZarvos &console);
 
     // The terminal whose current passage is exported; set before every call.
@@ -62,9 +63,10 @@ public:
     {
         // The database failed as the line was made: nothing was written.
         platform::database::ErroBanco erro;
-        // The file did not take the line now, for a reason that passes (this
-        // program's file-size limit reached, its disk or quota full): why, in
-        // the operator's words. Nothing of the line stays in the file.
+        // The file did not take the line now (this program's file-size
+        // limit reached, its disk or quota full, a failing disk, its folder
+        // missing, a folder in its place, no right to write): why, in the
+        // operator's words. Nothing of the line stays in the file.
         QString recusa;
         // The line is to be written later, whole: the file refused it, or
         // the database failed for a reason that passes.
@@ -92,10 +94,10 @@ public:
         std::function<bool(const QString &arquivo, qint64 posicao, const QByteArray &linha)> anotar;
         QString motivo;
     };
-    // Appends that passage, under the same rules. A path that cannot be
-    // written at all (not absolute, a missing folder, a folder in its
-    // place, no right to write) is the installer's to mend: the line is
-    // lost and told every time.
+    // Appends that passage, under the same rules. A path that can never be
+    // written (not absolute, one of the monitor's files) is the installer's
+    // to mend: the line is lost and told every time; so is one of which
+    // part may be in the file after a failed write.
     [[nodiscard]] Resultado ExportaPassagem(
         const Passagem &passagem, bool isCripto, const AntesDaLinha &antes = {});
 

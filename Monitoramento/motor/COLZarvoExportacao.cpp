@@ -134,13 +134,18 @@ void COLZarvo::dizerExportacoesPerdidas()
 {
     // A line whose release is in the journal's file is the next start's to
     // write (it finds the release's row by its identity); one whose release
-    // the file never took lives in memory only and ends with the run:
-    // named, and the run ends as failed.
+    // the file never took lives in memory only and ends with the run. Each
+    // is named, and the run ends as failed: lines are owed.
     GravadorRegistros &gravador = m_contexto.Gravador();
     qsizetype perdidas = 0;
     for (const ExportacoesPendentes::Pendente &p : m_exportacoesPendentes.Fila()) {
-        if (p.liberacao != 0 && gravador.Exportacoes().LiberacaoNoDiario(p.liberacao))
+        if (p.liberacao != 0 && gravador.Exportacoes().LiberacaoNoDiario(p.liberacao)) {
+            qCWarning(lcExportacao).noquote()
+                << "waiting: the export line of the passage of person" << p.passagem.codPessoa
+                << "at terminal" << p.passagem.numZarvo << "at"
+                << p.passagem.dataHora.toString(Qt::ISODateWithMs) << "(the next start writes it)";
             continue;
+        }
         ++perdidas;
         qCCritical(lcExportacao).noquote()
             << "lost: the export line of the passage of person" << p.passagem.codPessoa
@@ -158,6 +163,7 @@ void COLZarvo::dizerExportacoesPerdidas()
             << "export lines are lost at the end of the run: their releases are not in the "
                "journal of releases";
     gravador.Exportacoes().ContarExportacoesPerdidas(qint64(perdidas));
+    gravador.Exportacoes().ContarExportacoesEsperando(qint64(abertas));
 }
 
 ErroBanco COLZarvo::ExportarBilhete(CZarvo &zarvo)

@@ -321,8 +321,15 @@ bool DiarioLiberacoes::mudar(Pendente mudanca)
 {
     const qint64 numero = mudanca.numero;
     const Mudanca tipo = mudanca.mudanca;
-    if (!pendente(numero, tipo))
+    const auto esperando = std::find_if(m_pendentes.begin(), m_pendentes.end(),
+        [&](const Pendente &p) { return p.numero == numero && p.mudanca == tipo; });
+    // The export's note: the latest stands, so it takes the place of one
+    // that waits (its line elsewhere now); true then says the latest is in.
+    // Other changes keep the first that waits.
+    if (esperando == m_pendentes.end())
         m_pendentes.push_back(std::move(mudanca));
+    else if (tipo == Mudanca::Exportacao)
+        *esperando = std::move(mudanca);
     (void)escreverPendentes();
     return !pendente(numero, tipo);
 }

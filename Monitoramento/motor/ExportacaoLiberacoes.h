@@ -46,6 +46,11 @@ public:
     // ends as failed.
     void ContarExportacoesPerdidas(qint64 n) { m_exportacoesPerdidas += n; }
     qint64 ExportacoesPerdidas() const { return m_exportacoesPerdidas; }
+    // The export lines still waiting at the end of the run whose releases
+    // the journal holds (the next start writes them): the run ends as
+    // failed too, each named.
+    void ContarExportacoesEsperando(qint64 n) { m_exportacoesEsperando += n; }
+    qint64 ExportacoesEsperando() const { return m_exportacoesEsperando; }
 
     // The release's passage is stored at that moment and its line waits:
     // the release stays open, no longer this run's to settle otherwise.
@@ -76,4 +81,5 @@ private:
     // written.
     std::set<QString> m_exportadas;
     qint64 m_exportacoesPerdidas = 0;
+    qint64 m_exportacoesEsperando = 0;
 };

@@ -83,11 +83,16 @@ bool PortaOcupada(const CZarvo &parceiro, quint8 porta, bool mesmoTerminal, qint
     }
     if (!daPorta)
         return false;
-    // A release sent while the door stood open holds the door as long as
-    // its relay does, the terminal back at its card wait meanwhile.
+    // A release holds its door as long as its relay does, the terminal back
+    // at its card wait meanwhile: a door without a sensor tells no opening,
+    // and one that stood open or closed again may open once more for it.
     const quint8 tempoRele = porta == 1 ? c.Porta1TempoRele : c.Porta2TempoRele;
-    if (portas.LiberacaoPendente.porta == porta && agora >= portas.LiberacaoPendente.tick
-        && agora - portas.LiberacaoPendente.tick <= LimiteAberturaMs(tempoRele))
+    const auto releLigado = [&](quint8 portaLiberada, std::optional<qint64> saiu) {
+        return portaLiberada == porta && saiu && agora >= *saiu
+            && agora - *saiu <= LimiteAberturaMs(tempoRele);
+    };
+    if (releLigado(portas.LiberacaoPendente.porta, portas.LiberacaoPendente.tick)
+        || releLigado(portas.UltimaLiberacao.porta, portas.UltimaLiberacao.tick))
         return true;
     return !mesmoTerminal && EstadoComAcesso(parceiro.EstadoAtual(), parceiro.ProximoEstadoTCPOK());
 }

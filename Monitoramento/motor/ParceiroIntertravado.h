@@ -9,7 +9,8 @@ class CZarvo;
 // held by a release out or under way at its terminal (from a card being
 // decided there to its door closed, its turnstile turned, its card taken),
 // by the door standing open (left open, forced, or open for a release), and
-// by a release sent while it stood open whose relay still holds. A terminal
+// by every release whose relay still holds (a door without a sensor, one
+// that stood open, one closed again before the relay ended). A terminal
 // that is configured, collects the records it kept, receives its lists or
 // templates, or waits for a card with its doors closed holds none: a partner
 // doing that after its link came back must not refuse the other door.

@@ -279,6 +279,11 @@ void PassosAcesso::liberaAcesso(CZarvo &z)
     bool falha = false;
     ResultadoZarvo erro;
     const bool liberado = z.LiberaAcesso(z.Leitura().Leitor, falha, &erro);
+    if (liberado && !z.Configuracao().Catraca && !z.Configuracao().IsTorniquete) {
+        const qint32 porta = z.Configuracao().PortaDoLeitor(z.Leitura().Leitor);
+        if (porta == 1 || porta == 2)
+            z.Portas().UltimaLiberacao.porta = quint8(porta);
+    }
     if (liberado)
         if (const std::shared_ptr<IPessoaOnline> liberada = pessoa(z))
             m_colecao.NotarLiberada(z, liberada->CodPessoa());

@@ -48,6 +48,10 @@ struct PortasZarvo
         quint64 acertos = 0;
         QDateTime momento;
         std::optional<qint64> tick;
+        // The door it released (1, 2) once it went out; 0: none (a
+        // turnstile's, or not sent). Its relay holds that door for an
+        // interlock, with or without a sensor.
+        quint8 porta = 0;
     };
     LiberacaoNoTerminal UltimaLiberacao;
     // Per door (1, 2): when the monitor heard the opening it last took the

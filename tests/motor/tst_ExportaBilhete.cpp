@@ -232,8 +232,6 @@ TEST_P(Exportacao, APathThatCannotBeWrittenIsReportedEveryTime)
     const std::vector<Caso> casos = {
         { "relative path", QStringLiteral("exporta/bilhetes.txt"), "absoluto" },
         { "Windows path", QStringLiteral("C:\\Ponto\\bilhetes.txt"), "absoluto" },
-        { "missing folder", pasta.filePath(QStringLiteral("falta/bilhetes.txt")), "pasta" },
-        { "a folder in place of the file", pasta.path(), "gravar" },
         // The monitor's own files: a journal (by its name, wherever it is)
         // and its trace in the program folder.
         { "the monitor's journal",
@@ -277,6 +275,71 @@ TEST_P(Exportacao, APathThatCannotBeWrittenIsReportedEveryTime)
         QFile f(caso.caminho);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), conteudoDiario) << caso.nome;
+    }
+}
+
+// The export file fails for a while: its folder is gone (a share not
+// mounted) or a folder stands where the file was. The line is not lost: it
+// waits, said once to the operator, is tried again while the run goes on,
+// and is written once the file takes lines again, ahead of later ones.
+TEST_P(Exportacao, AFileThatFailsKeepsItsLinesWaitingUntilItTakesThemAgain)
+{
+    funcionario(1, QStringLiteral("4711"), QVariant());
+    struct Caso
+    {
+        const char *nome;
+        QString caminho;
+        std::function<void(const QString &)> falhar;
+        std::function<void(const QString &)> voltar;
+    };
+    const std::vector<Caso> casos = {
+        { "its folder gone", pasta.filePath(QStringLiteral("partilha/bilhetes.txt")),
+            [](const QString &c) { QFileInfo(c).absoluteDir().removeRecursively(); },
+            [](const QString &c) {
+                QDir().mkpath(QFileInfo(c).absolutePath());
+            } },
+        { "a folder in place of the file", pasta.filePath(QStringLiteral("pasta/bilhetes.txt")),
+            [](const QString &c) { QDir().mkpath(c); },
+            [](const QString &c) {
+                QDir(c).removeRecursively();
+            } },
+    };
+    const auto as = [](int minuto) {
+        return QDateTime(QDate(2024, 3, 5), QTime(8, minuto));
+    };
+    const auto linha = [](int minuto) {
+        return QStringLiteral("010 05/03/24 08:%1 0000000000004711 007\r\n")
+            .arg(minuto, 2, 10, QLatin1Char('0'))
+            .toLatin1();
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        exec(QStringLiteral("DELETE FROM ArquivosZarvos"));
+        exec(QStringLiteral("DELETE FROM Arquivos"));
+        layout(2, { 7 }, caso.caminho);
+        QDir().mkpath(QFileInfo(caso.caminho).absolutePath());
+        console.status.clear();
+        caso.falhar(caso.caminho);
+        for (int minuto : { 1, 2 })
+            passagem(7, 1, 255, kOutroLocal, as(minuto));
+        EXPECT_EQ(colecao->ExportacoesPendentesAgora(), 2);
+        const auto aviso = std::find_if(console.status.begin(), console.status.end(),
+            [&](const auto &st) { return st.first.contains(QLatin1String("wait, in order")); });
+        EXPECT_NE(aviso, console.status.end())
+            << console.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(console.debug.filter(QStringLiteral("export line is lost")).size(), 0)
+            << console.debug.join(QLatin1Char('\n')).toStdString();
+        ambiente->relogio->agoraTick += ExportacoesPendentes::IntervaloMs;
+        colecao->ExportarPendentes();
+        EXPECT_EQ(colecao->ExportacoesPendentesAgora(), 2) << "tried again, still failing";
+        caso.voltar(caso.caminho);
+        ambiente->relogio->agoraTick += ExportacoesPendentes::IntervaloMs;
+        colecao->ExportarPendentes();
+        EXPECT_EQ(colecao->ExportacoesPendentesAgora(), 0);
+        passagem(7, 1, 255, kOutroLocal, as(3));
+        QFile f(caso.caminho);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), linha(1) + linha(2) + linha(3));
     }
 }
 

@@ -3761,6 +3761,35 @@ TEST(JournalFiles, AChangeTheJournalRefusedIsMadeOnlyOnceWrittenWithTheNextLineI
     }
 }
 
+// A note of the export line the file refused, then a later note of the same
+// release's line (the line landing elsewhere: another program wrote
+// meanwhile) once the file takes lines: the later note is the one written,
+// in memory and in the file; a true answer never stands for an older note.
+TEST(JournalFiles, TheLatestExportNoteIsTheOneWrittenAfterARefusedOne)
+{
+    const QDateTime liberada(QDate(2026, 12, 30), QTime(12, 0));
+    DiarioSobLimite d;
+    ASSERT_TRUE(d.pasta.isValid());
+    ASSERT_TRUE(d.diario.carregar());
+    const qint64 numero = d.diario.registrar(liberacaoDaPorta1(liberada));
+    (void)d.diario.registrar(liberacaoDaPorta1(liberada));
+    d.diario.sincronizar();
+    const QString exportacao = QStringLiteral("/export/ponto.txt");
+    ASSERT_NO_FATAL_FAILURE(d.limite.limitar(rlim_t(QFileInfo(d.arquivo).size())));
+    EXPECT_FALSE(d.diario.marcarExportacao(numero, exportacao, 41, "linha\r\n"));
+    ASSERT_NO_FATAL_FAILURE(d.limite.levantar());
+    EXPECT_TRUE(d.diario.marcarExportacao(numero, exportacao, 99, "linha\r\n"));
+    const auto posicao = [&](const DiarioLiberacoes &diario) {
+        const auto l = diario.abertas().find(numero);
+        return l == diario.abertas().end() ? qint64(-1) : l->second.exportacaoPosicao;
+    };
+    EXPECT_EQ(posicao(d.diario), 99);
+    d.diario.sincronizar();
+    DiarioLiberacoes lido(d.arquivo);
+    ASSERT_TRUE(lido.carregar());
+    EXPECT_EQ(posicao(lido), 99) << "the next start reads the latest note";
+}
+
 // A release whose passage is stored from a reported opening stays known
 // to the next start, whatever else is open: a monitor killed before the
 // terminal had its answer hears that opening again, the passage already

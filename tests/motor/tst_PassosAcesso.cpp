@@ -9,6 +9,7 @@
 
 #include "comum/modGlobalTabelas.h"
 #include "motor/CargaTabelas.h"
+#include "motor/ComunsPassos.h"
 #include "motor/LinhasRastro.h"
 #include "motor/PassosAcesso.h"
 
@@ -608,6 +609,65 @@ TEST_P(IntertravamentoEventos, ACardPassesWhileThePartnerCollectsItsKeptRecords)
     *segura = false;
     ASSERT_TRUE(chegou(zarvo(2), estEsperaCartao)) << rastro().toStdString();
     colecao->DefinirPasso(estRecebeBilhetesOFFZarvoTCPLib, coleta);
+}
+
+// Terminal 2's door has no sensor and a relay of 15 s: a card there holds
+// the interlock for as long as the relay holds, the terminal back at its
+// card wait meanwhile (nothing tells the door opened or closed). Ana's card
+// at terminal 1 then is refused for the interlock; once the relay's time is
+// over, her card passes.
+TEST_P(IntertravamentoEventos, ADoorWithoutASensorHoldsTheInterlockWhileItsRelayHolds)
+{
+    ASSERT_NO_FATAL_FAILURE(prepararSite(2));
+    constexpr quint8 kRele = 15;
+    exec(QStringLiteral("UPDATE Zarvos SET TempoPorta1 = ? WHERE Numero = ?"), { kRele, 2 });
+    exec(QStringLiteral("INSERT INTO Intertravamentos (Descricao) VALUES (?)"),
+        { QStringLiteral("Eclusa") });
+    const qint64 eclusa = conexao().ultimoIdInserido();
+    for (int numero : { 1, 2 })
+        exec(QStringLiteral("INSERT INTO IntertravamentosDados (COD_INTERTRAVAMENTO, NumZarvo, "
+                            "Porta) VALUES (?, ?, ?)"),
+            { eclusa, numero, 1 });
+    identificacao();
+    ASSERT_NO_FATAL_FAILURE(iniciarMotor());
+    CZarvo &t2 = zarvo(2);
+    const auto decisoes = [&](qint32 numero) {
+        return gravadora.contar(EventosZarvo::AcessoLiberado, numero)
+            + qint32(gravadora.negados(numero).size());
+    };
+
+    ASSERT_EQ(sim->controle(QStringLiteral("card 2 1 1001 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(esperar(
+        [&] {
+            return gravadora.contar(EventosZarvo::AcessoLiberado, 2) == 1
+                && t2.EstadoAtual() == estEsperaCartao;
+        },
+        30000))
+        << rastro().toStdString();
+    ASSERT_TRUE(t2.Portas().UltimaLiberacao.tick.has_value());
+    const qint64 saiu = *t2.Portas().UltimaLiberacao.tick;
+    const auto relogio = [&] {
+        return ambiente->contexto->Relogio().tick();
+    };
+
+    const qint64 antes = relogio();
+    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(esperar([&] { return decisoes(1) == 1; }, 30000)) << rastro().toStdString();
+    // The card was read within the relay's time (its limit, with a margin
+    // the load of a busy machine cannot eat).
+    ASSERT_LT(antes - saiu, LimiteAberturaMs(kRele) - 5000) << "the card came too late to tell";
+    EXPECT_EQ(gravadora.negados(1), std::vector<qint32> { 22 }) << rastro().toStdString();
+    EXPECT_EQ(gravadora.contar(EventosZarvo::AcessoLiberado, 1), 0);
+
+    ASSERT_TRUE(esperar(
+        [&] {
+            return zarvo(1).EstadoAtual() == estEsperaCartao
+                && relogio() - saiu > LimiteAberturaMs(kRele);
+        },
+        60000));
+    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(esperar([&] { return decisoes(1) == 2; }, 30000)) << rastro().toStdString();
+    EXPECT_EQ(gravadora.contar(EventosZarvo::AcessoLiberado, 1), 1) << rastro().toStdString();
 }
 
 PORTARIS_AMBOS_MOTORES(IntertravamentoEventos);

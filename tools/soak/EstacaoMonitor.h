@@ -49,6 +49,13 @@ public:
     // The stop request of a service manager; true when it ended cleanly.
     [[nodiscard]] bool parar(int limiteMs = 30000);
     bool rodando() const { return m_processo.state() == QProcess::Running; }
+    // The status the last run ended with; -1 while it runs or when it
+    // crashed.
+    int codigoSaida() const
+    {
+        return rodando() || m_processo.exitStatus() != QProcess::NormalExit ? -1
+                                                                            : m_processo.exitCode();
+    }
     qint64 pid() const { return m_processo.processId(); }
 
     const QString &pasta() const { return m_opcoes.pasta; }
