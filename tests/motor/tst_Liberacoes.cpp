@@ -1957,9 +1957,7 @@ void Liberacoes::discoLiberado(bool real)
                     1);
                 ASSERT_NO_FATAL_FAILURE(destravar());
                 visitar(prazo);
-                EXPECT_EQ(avisos(QStringLiteral(
-                              "The passages and events kept at this station are stored.")),
-                    1);
+                EXPECT_EQ(avisos(modInternacional::CarregarTexto(3690)), 1);
             }
         } else {
             // Killed with the rows in its journal: the next run stores them.
