@@ -2250,6 +2250,7 @@ TEST_P(Liberacoes, AStartUnderALockKeepsThePendingTurnOfThisRunMadeAfterTheLock)
 //   MomentoNotado        the row's moment noted, the row not yet begun
 //   AntesDaConfirmacao   the row and its release's identity written, not committed
 //   BilheteGravado       the row committed, or kept at the station
+//   ExportacaoNotada     the export line's note journaled, the line not yet written
 //   Exportada            the export line written, the release not yet settled
 //   Concluida            the release settled
 // Over the event library the opening noted as it arrives (AberturaNotada)
@@ -2264,6 +2265,7 @@ TEST_P(Liberacoes, EachReleaseHasOneRowWhereverItsRoadToTheRowEnds)
         { Ponto::MomentoNotado, "the row's moment noted" },
         { Ponto::AntesDaConfirmacao, "the row written, not committed" },
         { Ponto::BilheteGravado, "the row committed or kept" },
+        { Ponto::ExportacaoNotada, "the export line's note journaled" },
         { Ponto::Exportada, "the export line written" },
         { Ponto::Concluida, "the release settled" },
     };
