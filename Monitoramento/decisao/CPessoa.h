@@ -5,6 +5,7 @@
 
 #include "comum/modGlobalTabelas.h"
 #include "terminal/IPessoaOnline.h"
+#include "terminal/PrazoCartao.h"
 #include "transport/RelogioZarvo.h"
 
 #include <QDateTime>
@@ -53,6 +54,10 @@ public:
     // Create found the card's holder (it may still have returned false, for
     // a reader out of use).
     bool Encontrada() const { return m_Encontrada; }
+
+    // The card's time from its read: the reads of Create and ValidaAcesso
+    // take only what is left of it (none given: each its own bound).
+    void DefinirPrazo(const PrazoCartao &prazo) { m_prazo = prazo; }
 
     // --- the decision (CPessoaValidaAcesso.cpp) ---
     // True allows the passage. Called once, after Create, with the terminal
@@ -116,6 +121,11 @@ private:
     platform::database::ResultadoBanco<std::optional<LinhaPessoa>> identificar(
         const QString &cartao, const QDateTime &momento);
     void lerPessoa(const LinhaPessoa &linha, const CZarvo &Zarvo);
+    // The reads of the person found that do not depend on each other, sent
+    // together ahead (see Conexao::anteciparLeituras).
+    void anteciparPessoa();
+    // The person's message, last record and visit, and the passage.
+    platform::database::ResultadoBanco<bool> lerPassagem(CZarvo &Zarvo);
     platform::database::ErroBanco lerMensagem();
     platform::database::ResultadoBanco<ConsultaPessoa::FiltroBilhetes> lerVisita(
         const CZarvo &Zarvo);
@@ -128,6 +138,10 @@ private:
     LeituraDecisao leituraDecisao(const CZarvo &Zarvo) const;
     PessoaDecisao pessoaDecisao() const;
     platform::database::ErroBanco preencher(FatosDecisao &fatos, const PedidoFato &pedido);
+    // Sends the reads of this fact and of those the decision may ask for
+    // after it together (a distant server: one round trip for them all).
+    void anteciparFatos(const FatosDecisao &fatos, const PedidoFato &primeiro,
+        const LeituraDecisao &leitura, const TerminalDecisao &terminal);
     void cumprir(CZarvo &Zarvo, const DecisaoAcesso::Veredito &v);
     const IPessoaOnline &pessoaDoLeitor(const CZarvo &Zarvo) const;
 
@@ -145,6 +159,7 @@ private:
     void passagem(qint32 origem, qint32 destino, bool consentimento);
 
     ContextoPessoa m_contexto;
+    PrazoCartao m_prazo;
     bool m_Encontrada = false;
 
     bool m_LiberarSomenteSaidaVisitante = false;

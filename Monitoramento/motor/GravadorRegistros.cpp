@@ -299,9 +299,15 @@ qint64 GravadorRegistros::Pendentes()
 std::vector<DiarioRegistros::Registro> GravadorRegistros::PassagensGuardadas(qint32 codPessoa)
 {
     std::vector<Registro> r;
-    for (const Registro &registro : diario().pendentes())
-        if (registro.tipo == Registro::Tipo::Bilhete && registro.codPessoa == codPessoa)
-            r.push_back(registro);
+    const std::deque<Registro> &pendentes = diario().pendentes();
+    for (auto i = pendentes.begin(); i != pendentes.end(); ++i)
+        if (i->tipo == Registro::Tipo::Bilhete && i->codPessoa == codPessoa) {
+            r.push_back(*i);
+            // Only the row on its way when a connection dropped (or a run
+            // ended) may be stored already, besides one whose road could not
+            // ask: every other kept row the database has never taken.
+            r.back().procurar = i->procurar || (m_verificarPrimeiro && i == pendentes.begin());
+        }
     // Releases not read yet are the start's to store, not a decision's.
     if (!m_liberacoes)
         return r;

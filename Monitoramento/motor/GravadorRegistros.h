@@ -282,7 +282,8 @@ public:
     // will be stored, oldest first: those kept in the journal, then the
     // releases whose door opened or turnstile turned and whose record is
     // still to be written. A row the database took while its journal line
-    // stayed may be among them (the caller looks).
+    // stayed may be among them: only one marked `procurar` (the caller
+    // looks for it; the others the database has never taken).
     std::vector<DiarioRegistros::Registro> PassagensGuardadas(qint32 codPessoa);
     // The disk of the journals was found full and its kept rows are not all
     // stored yet (the operator was told so).

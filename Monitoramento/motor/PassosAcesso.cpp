@@ -98,7 +98,7 @@ PassosAcesso::PassosAcesso(COLZarvo &colecao)
             for (const DiarioRegistros::Registro &g :
                 contexto.Gravador().PassagensGuardadas(codPessoa))
                 r.push_back({ g.local.isNull() ? -1 : g.local.toInt(), g.dataHora, g.numZarvo,
-                    g.tipoBilhete, g.liberacao });
+                    g.tipoBilhete, g.liberacao, g.procurar });
             return r;
         });
     }

@@ -511,6 +511,7 @@ bool Conexao::leitura(const QString &sql)
 
 Execucao Conexao::executar(const QString &sql, const QVariantList &valores)
 {
+    m_antecipadas.clear();
     reabrirAntes();
     const bool dentro = m_emTransacao;
     Execucao r = executarUmaVez(sql, valores);
@@ -523,6 +524,19 @@ Execucao Conexao::executar(const QString &sql, const QVariantList &valores)
 
 Registros Conexao::consultar(const QString &sql, const QVariantList &valores)
 {
+    if (m_coletadas) {
+        m_coletadas->emplace_back(sql, valores);
+        return Registros();
+    }
+    for (auto i = m_antecipadas.begin(); i != m_antecipadas.end(); ++i) {
+        if (i->sql != sql || i->valores != valores)
+            continue;
+        Registros r = std::move(i->registros);
+        m_antecipadas.erase(i);
+        avisarObservador(sql, valores);
+        m_ultimoErro = r.erro();
+        return r;
+    }
     reabrirAntes();
     const bool dentro = m_emTransacao;
     Registros r = consultarUmaVez(sql, valores);
@@ -533,8 +547,64 @@ Registros Conexao::consultar(const QString &sql, const QVariantList &valores)
     return r;
 }
 
+void Conexao::anteciparLeituras(const std::function<void()> &ler)
+{
+    if (m_coletadas || motor() != Motor::PostgreSQL)
+        return;
+    std::vector<std::pair<QString, QVariantList>> coletadas;
+    m_coletadas = &coletadas;
+    ler();
+    m_coletadas = nullptr;
+    if (!aberta() || !m_preparadosPostgreSQL)
+        return;
+    // Reads of rows only, each once, none waiting already.
+    std::vector<std::pair<QString, QVariantList>> envio;
+    const auto espera = [&](const QString &sql, const QVariantList &valores) {
+        return std::any_of(envio.begin(), envio.end(),
+                   [&](const auto &e) { return e.first == sql && e.second == valores; })
+            || std::any_of(m_antecipadas.begin(), m_antecipadas.end(),
+                [&](const Antecipada &a) { return a.sql == sql && a.valores == valores; });
+    };
+    for (auto &[sql, valores] : coletadas)
+        if (leitura(sql) && comandoDeDados(sql)
+            && m_preparadosPostgreSQL->aceita(sql, valores.size()) && !espera(sql, valores))
+            envio.emplace_back(std::move(sql), std::move(valores));
+    if (envio.empty())
+        return;
+    if (ErroBanco e = limitesDaConexao(); !e.ok())
+        return;
+    std::vector<Registros> lidos;
+    {
+        Vigiada vigia(*this);
+        if (vigia.vencido())
+            return;
+        // An error is in the answers (below).
+        (void)m_preparadosPostgreSQL->consultarJuntos(envio, lidos);
+        if (auto desistiu = vigia.desistencia()) {
+            (void)lembrar(*desistiu);
+            return;
+        }
+    }
+    // The reads after one that failed run alone. The failed one's error is
+    // its answer when it is a lock not had or a time run out (waited for
+    // once, not twice); any other error it meets again alone, where a lost
+    // link is reopened and a read tried again.
+    for (std::size_t i = 0; i < lidos.size() && i < envio.size(); ++i) {
+        if (!lidos[i].ok()) {
+            ErroBanco e = completar(lidos[i].erro());
+            if (e.tipo != TipoErro::TempoEsgotado)
+                break;
+            lidos[i] = Registros(std::move(e));
+        }
+        ++m_leiturasAntecipadas;
+        m_antecipadas.push_back(
+            { std::move(envio[i].first), std::move(envio[i].second), std::move(lidos[i]) });
+    }
+}
+
 ErroBanco Conexao::iniciarTransacao()
 {
+    m_antecipadas.clear();
     reabrirAntes();
     ErroBanco e = iniciarTransacaoUmaVez();
     // Nothing was done in it yet: it begins on the new link.
