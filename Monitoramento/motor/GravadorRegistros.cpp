@@ -285,8 +285,8 @@ DiarioRegistros &GravadorRegistros::diario()
             << m_diario->pendentes().size() << "records kept by an earlier run wait in"
             << m_diario->arquivo();
         m_causaAnunciada = TipoErro::Outro;
-        m_avisos << QStringLiteral(
-            "Passages and events kept at this station by an earlier run wait to be stored.");
+        m_avisos << modInternacional::CarregarTextoOu(
+            3691, "Passages and events kept at this station by an earlier run wait to be stored.");
     }
     return *m_diario;
 }
@@ -1656,7 +1656,8 @@ GravadorRegistros::Escoamento GravadorRegistros::escoarLote(DiarioRegistros &d, 
     if (d.vazio() && m_causaAnunciada != TipoErro::Nenhum) {
         m_causaAnunciada = TipoErro::Nenhum;
         m_recusaAnunciada.clear();
-        m_avisos << QStringLiteral("The passages and events kept at this station are stored.");
+        m_avisos << modInternacional::CarregarTextoOu(
+            3690, "The passages and events kept at this station are stored.");
     }
     return e;
 }
