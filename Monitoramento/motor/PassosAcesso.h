@@ -167,8 +167,7 @@ private:
     // The decision's facts could not be read within its bound (another
     // connection holds their tables): the reason goes to the trace, the
     // monitor's output and the refusal's event row, which follows.
-    void semTempoParaDecidir(
-        CZarvo &z, const char *tag, const platform::database::ErroBanco &erro);
+    void semTempoParaDecidir(CZarvo &z, const char *tag, const platform::database::ErroBanco &erro);
     // The same for facts that could not be read on a lost connection.
     void semBancoParaDecidir(CZarvo &z, const char *tag, const QString &erro);
     void semDadosParaDecidir(
