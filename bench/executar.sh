@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the benchmarks against both engines.
 #   bench/executar.sh [decisao] [build dir] [options]    the decision (fixtures made once)
+#   bench/executar.sh distante [build dir] [options]    the decision through a delaying relay
 #   bench/executar.sh polling [build dir] [options]     the polling loop
 #   bench/executar.sh fila [build dir] [options]        the template queue
 #   bench/executar.sh relatorio [build dir] [options]   a million-row report into a PDF
@@ -40,6 +41,10 @@ polling | fila | exportacao | visitantes | relatorio | rastreamento | presenca |
     ;;
 decisao)
     programa=bench_decisao
+    shift
+    ;;
+distante)
+    programa=bench_decisao_distante
     shift
     ;;
 coleta)

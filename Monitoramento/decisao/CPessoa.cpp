@@ -52,7 +52,17 @@ ResultadoBanco<bool> CPessoa::Create(const NumeroDecimal &Cartao, CZarvo &Zarvo)
     if (!limite.erro().ok())
         return limite.erro();
     const QDateTime T = Zarvo.Leitura().DataHoraEvento;
-    const auto linha = identificar(Cartao.texto(), T);
+    ConsultaPessoa &c = m_contexto.consulta;
+    // A distant server answers the reads that take the card alone in one
+    // round trip, then those that take the person in another.
+    const QString cartao = Cartao.texto();
+    c.conexao().anteciparLeituras([&] {
+        (void)c.PessoaDoCartaoProvisorio(cartao, T);
+        (void)c.FuncionarioDoCartao(cartao, T);
+        (void)c.VisitanteDoCartao(cartao);
+    });
+    const auto linha = identificar(cartao, T);
+    c.conexao().esquecerAntecipadas();
     if (!linha.ok())
         return linha.erro();
     // Nobody: the object keeps its initial values.
@@ -60,7 +70,32 @@ ResultadoBanco<bool> CPessoa::Create(const NumeroDecimal &Cartao, CZarvo &Zarvo)
         return false;
     m_Encontrada = true;
     lerPessoa(**linha, Zarvo);
+    anteciparPessoa();
+    const ResultadoBanco<bool> r = lerPassagem(Zarvo);
+    c.conexao().esquecerAntecipadas();
+    return r;
+}
 
+void CPessoa::anteciparPessoa()
+{
+    if (m_TipoPessoa != Funcionario)
+        return;
+    ConsultaPessoa &c = m_contexto.consulta;
+    FiltroBilhetes filtro;
+    filtro.somenteEntradasESaidas = m_FuncaoAtiva == kSemFuncao;
+    FiltroBilhetes porData;
+    porData.somenteEntradasESaidas = filtro.somenteEntradasESaidas;
+    porData.ate = m_DataHoraBilhete;
+    c.conexao().anteciparLeituras([&] {
+        (void)c.Mensagem(m_CodPessoa, m_DataHoraBilhete);
+        (void)c.UltimoBilhetePorOrdem(m_CodPessoa, filtro);
+        (void)c.ExisteBilheteSemOrdem(m_CodPessoa, filtro);
+        (void)c.UltimoBilhetePorData(m_CodPessoa, porData);
+    });
+}
+
+ResultadoBanco<bool> CPessoa::lerPassagem(CZarvo &Zarvo)
+{
     if (m_TipoPessoa == Funcionario) {
         if (ErroBanco erro = lerMensagem(); !erro.ok())
             return erro;

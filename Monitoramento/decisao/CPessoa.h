@@ -5,6 +5,7 @@
 
 #include "comum/modGlobalTabelas.h"
 #include "terminal/IPessoaOnline.h"
+#include "terminal/PrazoCartao.h"
 #include "transport/RelogioZarvo.h"
 
 #include <QDateTime>
@@ -116,6 +117,11 @@ private:
     platform::database::ResultadoBanco<std::optional<LinhaPessoa>> identificar(
         const QString &cartao, const QDateTime &momento);
     void lerPessoa(const LinhaPessoa &linha, const CZarvo &Zarvo);
+    // The reads of the person found that do not depend on each other, sent
+    // together ahead (see Conexao::anteciparLeituras).
+    void anteciparPessoa();
+    // The person's message, last record and visit, and the passage.
+    platform::database::ResultadoBanco<bool> lerPassagem(CZarvo &Zarvo);
     platform::database::ErroBanco lerMensagem();
     platform::database::ResultadoBanco<ConsultaPessoa::FiltroBilhetes> lerVisita(
         const CZarvo &Zarvo);
@@ -128,6 +134,10 @@ private:
     LeituraDecisao leituraDecisao(const CZarvo &Zarvo) const;
     PessoaDecisao pessoaDecisao() const;
     platform::database::ErroBanco preencher(FatosDecisao &fatos, const PedidoFato &pedido);
+    // Sends the reads of this fact and of those the decision may ask for
+    // after it together (a distant server: one round trip for them all).
+    void anteciparFatos(const FatosDecisao &fatos, const PedidoFato &primeiro,
+        const LeituraDecisao &leitura, const TerminalDecisao &terminal);
     void cumprir(CZarvo &Zarvo, const DecisaoAcesso::Veredito &v);
     const IPessoaOnline &pessoaDoLeitor(const CZarvo &Zarvo) const;
 

@@ -10,6 +10,8 @@
 #include "terminal/CZarvo.h"
 #include <CSecurityPolicy.h>
 
+#include <algorithm>
+
 using platform::database::ErroBanco;
 using platform::database::ResultadoBanco;
 using platform::database::TipoErro;
@@ -114,6 +116,115 @@ ErroBanco CPessoa::preencher(FatosDecisao &fatos, const PedidoFato &pedido)
     return {};
 }
 
+namespace {
+
+// A value of the fact asked for that lets the rules go on as far as they
+// can (the person may pass there at any hour, nothing counted, no record
+// in the way), so that a forward look at the decision names the facts it
+// may ask for next. Only which reads to send comes of it, never a verdict.
+void supor(FatosDecisao &f, const PedidoFato &p)
+{
+    using Tipo = PedidoFato::Tipo;
+    IntervaloZona diaTodo;
+    diaTodo.Inicio = QTime(0, 0);
+    diaTodo.Fim = QTime(23, 59, 59);
+    diaTodo.Dias.fill(true);
+    diaTodo.Fer = true;
+    const FatosDecisao::Perfis livre { PerfilAcesso {} };
+    switch (p.tipo) {
+    case Tipo::Feriado:
+        f.Feriados[p.data] = false;
+        break;
+    case Tipo::PerfisDoLeitor:
+        f.PerfisDoLeitor = livre;
+        break;
+    case Tipo::PerfisDoDestino:
+        f.PerfisDoDestino = livre;
+        break;
+    case Tipo::ExcecoesDoLeitor:
+        f.ExcecoesDoLeitor = FatosDecisao::Perfis {};
+        break;
+    case Tipo::ExcecoesDoDestino:
+        f.ExcecoesDoDestino = FatosDecisao::Perfis {};
+        break;
+    case Tipo::IntervalosDaZona:
+        f.IntervalosDaZona[p.codigo] = { diaTodo };
+        break;
+    case Tipo::IntervalosDaPessoa:
+        f.IntervalosDaPessoa = FatosDecisao::Intervalos { diaTodo };
+        break;
+    case Tipo::Entradas:
+        f.Entradas[p.contagem] = 0;
+        break;
+    case Tipo::BilheteMaisRecente:
+        f.BilheteMaisRecente.emplace();
+        break;
+    case Tipo::PassagemAguardandoGiro:
+        f.PassagemAguardandoGiro.emplace();
+        break;
+    case Tipo::ZarvoDoUltimoBilhete:
+        f.ZarvoDoUltimoBilhete.emplace();
+        break;
+    case Tipo::PassouCartaoNaVisitaAtual:
+        f.PassouCartaoNaVisitaAtual.emplace();
+        break;
+    case Tipo::VisitaComCartaoPassado:
+        f.VisitaComCartaoPassado = false;
+        break;
+    case Tipo::ControlaMarcacaoPorMinuto:
+        f.ControlaMarcacaoPorMinuto = true;
+        break;
+    case Tipo::MonitoraGiroCatraca:
+        f.MonitoraGiroCatraca = true;
+        break;
+    case Tipo::AuditaAcessoNegado:
+        f.AuditaAcessoNegado = false;
+        break;
+    }
+}
+
+} // namespace
+
+void CPessoa::anteciparFatos(const FatosDecisao &fatos, const PedidoFato &primeiro,
+    const LeituraDecisao &leitura, const TerminalDecisao &terminal)
+{
+    // The facts the decision would ask for after this one, were each what
+    // supor makes it; at most as many as there are kinds of fact.
+    std::vector<PedidoFato> pedidos { primeiro };
+    FatosDecisao f = fatos;
+    for (int i = 0; i < 24; ++i) {
+        supor(f, pedidos.back());
+        const DecisaoAcesso::Veredito v
+            = DecisaoAcesso::decidir(f, leitura, terminal, m_DataHoraBilhete);
+        if (!v.falta || std::find(pedidos.begin(), pedidos.end(), *v.falta) != pedidos.end())
+            break;
+        pedidos.push_back(*v.falta);
+    }
+    // The time zones the profile rows name go with them: nothing read
+    // before the rows can tell which zones those are.
+    ConsultaPessoa &c = m_contexto.consulta;
+    std::vector<std::pair<bool, std::vector<qint32>>> zonas;
+    for (const PedidoFato &p : pedidos) {
+        if (p.tipo == PedidoFato::Tipo::PerfisDoLeitor)
+            zonas.push_back({ p.funcionario, { p.local1, p.local2.value_or(0) } });
+        else if (p.tipo == PedidoFato::Tipo::PerfisDoDestino)
+            zonas.push_back({ p.funcionario, { p.local1 } });
+    }
+    // Their statements go together; each is then answered as it is asked for.
+    c.conexao().anteciparLeituras([&] {
+        for (const PedidoFato &p : pedidos) {
+            FatosDecisao descartados = fatos;
+            (void)preencher(descartados, p);
+        }
+        for (const auto &[funcionario, locais] : zonas)
+            (void)c.LerZonasDosPerfis(funcionario, m_CodPessoa, locais);
+    });
+    // Only as read ahead: a read of its own would cost the round trip saved.
+    for (const auto &[funcionario, locais] : zonas)
+        if (c.ZonasDosPerfisAntecipadas(funcionario, m_CodPessoa, locais))
+            (void)c.LerZonasDosPerfis(funcionario, m_CodPessoa, locais);
+}
+
 void CPessoa::cumprir(CZarvo &Zarvo, const DecisaoAcesso::Veredito &v)
 {
     for (const DecisaoAcesso::Acao &acao : v.acoes) {
@@ -154,13 +265,22 @@ ResultadoBanco<bool> CPessoa::ValidaAcesso(CZarvo &Zarvo)
             v = DecisaoAcesso::decidir(fatos, leitura, terminal, m_DataHoraBilhete);
             if (!v.falta)
                 break;
-            // A fact gathered is never asked for again.
-            erro = v.falta == anterior
-                ? ErroBanco::outro(QStringLiteral("a fact of the decision was not gathered"),
-                    TipoErro::Verificacao)
-                : preencher(fatos, *v.falta);
+            // A fact gathered is never asked for again. One whose answer is
+            // not here yet goes with those the rules may ask for after it:
+            // a distant server costs a round trip per guess missed, not per
+            // fact.
+            if (v.falta == anterior) {
+                erro = ErroBanco::outro(QStringLiteral("a fact of the decision was not gathered"),
+                    TipoErro::Verificacao);
+                break;
+            }
+            if (m_contexto.consulta.conexao().motor() == platform::database::Motor::PostgreSQL)
+                anteciparFatos(fatos, *v.falta, leitura, terminal);
+            erro = preencher(fatos, *v.falta);
             anterior = v.falta;
         }
+        m_contexto.consulta.conexao().esquecerAntecipadas();
+        m_contexto.consulta.EsquecerZonas();
     }
     cumprir(Zarvo, v);
     if (!erro.ok())

@@ -239,9 +239,13 @@ ConsultaPessoa::Resultado<std::vector<ConsultaPessoa::PassagemGuardada>> Consult
             continue;
         // A release's row is told by its release's identity alone: one
         // person's entry and exit in the same second at one terminal are two
-        // passages. A row an older version kept, without one, by the
-        // person, the terminal and the moment (a turn may have made its kind
-        // another).
+        // passages; and only a row the database may have taken is looked
+        // for. A row an older version kept, without one, by the person, the
+        // terminal and the moment (a turn may have made its kind another).
+        if (!p.Liberacao.isEmpty() && !p.TalvezGravada) {
+            r.push_back(p);
+            continue;
+        }
         const Registros armazenada = p.Liberacao.isEmpty()
             ? m_conexao.consultar(
                 primeiraLinha(QStringLiteral("SELECT COD_PESSOA FROM Bilhetes WHERE COD_PESSOA = ? "

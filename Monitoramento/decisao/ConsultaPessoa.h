@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -139,6 +140,20 @@ public:
     Resultado<std::vector<LinhaPerfil>> Excecoes(
         qint32 codPessoa, qint32 local1, std::optional<qint32> local2, const QDateTime &momento);
     Resultado<std::vector<LinhaIntervalo>> IntervalosDaZona(qint32 codZT);
+    // The intervals of every time zone the person's profile rows at those
+    // locations name, read in one statement with no round trip of its own
+    // when sent ahead with the rows (see Conexao::anteciparLeituras):
+    // IntervalosDaZona answers from them until EsquecerZonas. Whether that
+    // statement's answer waits, read ahead.
+    [[nodiscard]] platform::database::ErroBanco LerZonasDosPerfis(
+        bool funcionario, qint32 codPessoa, const std::vector<qint32> &locais);
+    bool ZonasDosPerfisAntecipadas(
+        bool funcionario, qint32 codPessoa, const std::vector<qint32> &locais) const;
+    void EsquecerZonas()
+    {
+        m_zonas.clear();
+        m_zonasLidas.clear();
+    }
     Resultado<std::vector<LinhaIntervalo>> IntervalosDaPessoa(bool funcionario, qint32 codPessoa);
     // The person's records at one of the locations within one of the
     // periods (both ends included), made before `antesDe`.
@@ -175,6 +190,11 @@ public:
         // The identity of its release (empty: a row an older version
         // kept): its row is stored when LiberacoesGravadas has it.
         QString Liberacao;
+        // The database may have taken its row already (its write's answer
+        // was lost, or an earlier run left it): only then is the table of
+        // stored releases asked. Every other passage is the station's own,
+        // known not stored, and a lock on that table holds no card.
+        bool TalvezGravada = false;
         bool operator==(const PassagemGuardada &) const = default;
     };
     // The person's passages so waiting, oldest first. The rules read them
@@ -208,7 +228,11 @@ private:
     Resultado<std::vector<PassagemGuardada>> guardadas(
         qint32 codPessoa, const std::function<bool(const PassagemGuardada &)> &passa);
 
+    static QString textoZonasDosPerfis(bool funcionario, qsizetype locais);
+
     platform::database::Conexao &m_conexao;
+    std::map<qint32, std::vector<LinhaIntervalo>> m_zonas;
+    std::vector<std::pair<QString, QVariantList>> m_zonasLidas;
     GiroAnterior m_giroAnterior;
     PassagensGuardadas m_passagensGuardadas;
 };

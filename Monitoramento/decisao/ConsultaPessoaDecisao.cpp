@@ -134,6 +134,78 @@ ConsultaPessoa::Resultado<std::vector<ConsultaPessoa::LinhaPerfil>> ConsultaPess
     return perfis(sql, valores, QLatin1String("PerfisDeAcessoExcecao"));
 }
 
+namespace {
+
+ConsultaPessoa::LinhaIntervalo lerIntervalo(LeitorLinha &l)
+{
+    ConsultaPessoa::LinhaIntervalo i;
+    i.Inicio = l.hora(QLatin1String("Inicio"));
+    i.Fim = l.hora(QLatin1String("Fim"));
+    // Sunday first, as the week is counted.
+    const QLatin1String dias[] = { QLatin1String("Dom"), QLatin1String("Seg"), QLatin1String("Ter"),
+        QLatin1String("Qua"), QLatin1String("Qui"), QLatin1String("Sex"), QLatin1String("Sab") };
+    for (int d = 0; d < 7; ++d)
+        i.Dias[d] = l.booleanoOuFalso(dias[d]);
+    i.Fer = l.booleanoOuFalso(QLatin1String("Fer"));
+    return i;
+}
+
+} // namespace
+
+QString ConsultaPessoa::textoZonasDosPerfis(bool funcionario, qsizetype locais)
+{
+    QStringList porLocal;
+    for (qsizetype i = 0; i < locais; ++i)
+        porLocal << QStringLiteral("PerfisDeAcessoDados.COD_LOCAL = ?");
+    return QStringLiteral(
+        "SELECT ZonasDeTempoDados.COD_ZT AS COD_ZT, ZonasDeTempoDados.Inicio AS Inicio,"
+        " ZonasDeTempoDados.Fim AS Fim, ZonasDeTempoDados.Dom AS Dom,"
+        " ZonasDeTempoDados.Seg AS Seg, ZonasDeTempoDados.Ter AS Ter,"
+        " ZonasDeTempoDados.Qua AS Qua, ZonasDeTempoDados.Qui AS Qui,"
+        " ZonasDeTempoDados.Sex AS Sex, ZonasDeTempoDados.Sab AS Sab,"
+        " ZonasDeTempoDados.Fer AS Fer FROM ZonasDeTempoDados WHERE ZonasDeTempoDados.COD_ZT IN"
+        " (SELECT PerfisDeAcessoDados.COD_ZT FROM PerfisDeAcessoDados INNER JOIN %1"
+        " ON PerfisDeAcessoDados.COD_PERFIL = %1.COD_PERFIL WHERE (%2) AND %1.COD_PESSOA = ?)")
+        .arg(tabelaPessoa(funcionario), porLocal.join(QStringLiteral(" OR ")));
+}
+
+bool ConsultaPessoa::ZonasDosPerfisAntecipadas(
+    bool funcionario, qint32 codPessoa, const std::vector<qint32> &locais) const
+{
+    QVariantList valores(locais.begin(), locais.end());
+    valores << codPessoa;
+    return m_conexao.antecipada(
+        textoZonasDosPerfis(funcionario, qsizetype(locais.size())), valores);
+}
+
+platform::database::ErroBanco ConsultaPessoa::LerZonasDosPerfis(
+    bool funcionario, qint32 codPessoa, const std::vector<qint32> &locais)
+{
+    QVariantList valores(locais.begin(), locais.end());
+    valores << codPessoa;
+    const QString sql = textoZonasDosPerfis(funcionario, qsizetype(locais.size()));
+    // Read once a decision: its zones are in m_zonas.
+    if (std::find(m_zonasLidas.begin(), m_zonasLidas.end(), std::pair(sql, valores))
+        != m_zonasLidas.end())
+        return {};
+    const Registros r = m_conexao.consultar(sql, valores);
+    if (!r.ok())
+        return r.erro();
+    if (!m_conexao.anotando())
+        m_zonasLidas.emplace_back(sql, valores);
+    std::map<qint32, std::vector<LinhaIntervalo>> zonas;
+    for (Registros cursor = r; !cursor.eof(); cursor.proximo()) {
+        LeitorLinha l(cursor, QLatin1String("ZonasDeTempoDados"));
+        const qint32 zona = qint32(l.inteiro(QLatin1String("COD_ZT")));
+        LinhaIntervalo i = lerIntervalo(l);
+        if (!l.erro().ok())
+            return l.erro();
+        zonas[zona].push_back(i);
+    }
+    m_zonas.merge(zonas);
+    return {};
+}
+
 ConsultaPessoa::Resultado<std::vector<ConsultaPessoa::LinhaIntervalo>> ConsultaPessoa::intervalos(
     const QString &sql, const QVariantList &valores)
 {
@@ -163,6 +235,9 @@ ConsultaPessoa::Resultado<std::vector<ConsultaPessoa::LinhaIntervalo>> ConsultaP
 ConsultaPessoa::Resultado<std::vector<ConsultaPessoa::LinhaIntervalo>>
 ConsultaPessoa::IntervalosDaZona(qint32 codZT)
 {
+    // Read ahead with the profile rows that name it.
+    if (const auto lida = m_zonas.find(codZT); lida != m_zonas.end())
+        return lida->second;
     return intervalos(QStringLiteral("SELECT Inicio, Fim, Dom, Seg, Ter, Qua, Qui, Sex, Sab, Fer"
                                      " FROM ZonasDeTempoDados WHERE COD_ZT = ?"),
         { codZT });

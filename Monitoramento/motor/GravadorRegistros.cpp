@@ -299,9 +299,15 @@ qint64 GravadorRegistros::Pendentes()
 std::vector<DiarioRegistros::Registro> GravadorRegistros::PassagensGuardadas(qint32 codPessoa)
 {
     std::vector<Registro> r;
-    for (const Registro &registro : diario().pendentes())
-        if (registro.tipo == Registro::Tipo::Bilhete && registro.codPessoa == codPessoa)
-            r.push_back(registro);
+    const std::deque<Registro> &pendentes = diario().pendentes();
+    for (auto i = pendentes.begin(); i != pendentes.end(); ++i)
+        if (i->tipo == Registro::Tipo::Bilhete && i->codPessoa == codPessoa) {
+            r.push_back(*i);
+            // Only the row on its way when a connection dropped (or a run
+            // ended) may be stored already, besides one whose road could not
+            // ask: every other kept row the database has never taken.
+            r.back().procurar = i->procurar || (m_verificarPrimeiro && i == pendentes.begin());
+        }
     // Releases not read yet are the start's to store, not a decision's.
     if (!m_liberacoes)
         return r;
@@ -436,8 +442,12 @@ void GravadorRegistros::RegistrarLiberacao(
     l.porta = porta;
     l.cartao = zarvo.Leitura().Cartao().texto();
     l.sentido = zarvo.Leitura().SentidoCartao;
-    l.momento = m_contexto.Relogio().agora();
-    l.tick = m_contexto.Relogio().tick();
+    // A door's or a turnstile's release is the terminal's release in
+    // flight: its tick is when it went out, one moment for every rule.
+    const PortasZarvo::LiberacaoEmCurso &emVoo = zarvo.Portas().Liberacao;
+    const bool daLiberacaoEmVoo = tipo != Liberacao::Tipo::Urna && emVoo.tick;
+    l.momento = daLiberacaoEmVoo ? emVoo.momento : m_contexto.Relogio().agora();
+    l.tick = daLiberacaoEmVoo ? *emVoo.tick : m_contexto.Relogio().tick();
     l.janelaMs = janelaMs;
     l.atrasoRelogioMs = zarvo.RelogioComSegundos() ? DiarioLiberacoes::AtrasoRelogioSegundosMs
                                                    : DiarioLiberacoes::AtrasoRelogioMinutoMs;
@@ -451,9 +461,8 @@ void GravadorRegistros::RegistrarLiberacao(
     // A door that stands open as the release goes out has its passage at
     // once, at the card's moment: a run killed before its row leaves the
     // next start to store it, as for a door without a sensor.
-    const quint8 leitor = zarvo.Leitura().Leitor <= 2 ? zarvo.Leitura().Leitor : 0;
-    l.portaAberta = tipo == Liberacao::Tipo::Porta && !l.semSensor
-        && zarvo.Portas().EstadoPorta.at(leitor) != 0;
+    l.portaAberta
+        = tipo == Liberacao::Tipo::Porta && !l.semSensor && daLiberacaoEmVoo && emVoo.portaAberta;
     if (l.semAbertura())
         l.momentoBilhete = linha.dataHora;
     // The identity is the release's whether or not the journal takes its
@@ -821,8 +830,8 @@ void GravadorRegistros::GuardarReabertura(const CZarvo &zarvo)
     // The card's stamp, on the setting of the clock it was heard under.
     const quint64 acertos = zarvo.Leitura().AcertosCarimbo;
     m_reaberturas.Guardar(aberta->second, zarvo.Leitura().DataHoraTerminal, acertos,
-        zarvo.Portas().UltimaLiberacao.acertos == acertos ? zarvo.Portas().UltimaLiberacao.liberacao
-                                                          : QDateTime());
+        zarvo.Portas().Liberacao.acertos == acertos ? zarvo.Portas().Liberacao.liberacao
+                                                    : QDateTime());
 }
 
 bool GravadorRegistros::AberturaExplicada(quint8 numZarvo, quint8 porta, const QDateTime &momento)

@@ -229,7 +229,7 @@ public:
     // is kept, in memory, for that one opening (ReaberturasPorta), with the
     // moment the terminal stamped on the card read it answers, the release's
     // moment on the terminal's clock when this run set it
-    // (CZarvo::UltimaLiberacao) and the number of the terminal's clock
+    // (the terminal's `PortasZarvo::Liberacao`) and the number of the terminal's clock
     // settings so far.
     void GuardarReabertura(const CZarvo &zarvo);
     // The releases so kept: the steps note the door's closings there, and
@@ -278,7 +278,8 @@ public:
     // will be stored, oldest first: those kept in the journal, then the
     // releases whose door opened or turnstile turned and whose record is
     // still to be written. A row the database took while its journal line
-    // stayed may be among them (the caller looks).
+    // stayed may be among them: only one marked `procurar` (the caller
+    // looks for it; the others the database has never taken).
     std::vector<DiarioRegistros::Registro> PassagensGuardadas(qint32 codPessoa);
     // The disk of the journals was found full and its kept rows are not all
     // stored yet (the operator was told so).

@@ -7,6 +7,8 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
+
 namespace platform::database {
 
 namespace {
@@ -175,21 +177,126 @@ ErroBanco ComandosPreparadosPostgreSQL::rodarUmaVez(const QString &sql, const QV
     }
     if (afetadas)
         *afetadas = QByteArray(PQcmdTuples(r.get())).toInt();
-    if (!linhas)
-        return {};
-    lerCampos(*c, r.get());
-    const int n = int(c->tipos.size());
-    const int total = PQntuples(r.get());
+    if (linhas)
+        lerLinhas(*c, r.get(), linhas);
+    return {};
+}
+
+void ComandosPreparadosPostgreSQL::lerLinhas(
+    Comando &c, const pg_result *r, Registros *linhas) const
+{
+    lerCampos(c, r);
+    const int n = int(c.tipos.size());
+    const int total = PQntuples(r);
     linhas->m_linhas.reserve(total);
     for (int l = 0; l < total; ++l) {
         QList<QVariant> linha;
         linha.reserve(n);
         for (int col = 0; col < n; ++col)
-            linha << valorColunaPostgreSQL(r.get(), l, col, c->tipos.at(col));
+            linha << valorColunaPostgreSQL(r, l, col, c.tipos.at(col));
         linhas->m_linhas << std::move(linha);
     }
-    linhas->m_nomes = c->nomes;
-    linhas->m_indices = c->indices;
+    linhas->m_nomes = c.nomes;
+    linhas->m_indices = c.indices;
+}
+
+ErroBanco ComandosPreparadosPostgreSQL::consultarJuntos(
+    const std::vector<std::pair<QString, QVariantList>> &leituras, std::vector<Registros> &r)
+{
+    r.clear();
+    liberarDescartados();
+    if (m_comandos.size() + leituras.size() > m_limite)
+        esquecer();
+    liberarDescartados();
+    if (PQenterPipelineMode(m_sessao) != 1)
+        return erroComoQtSql("Unable to send statements together", nullptr, m_sessao);
+    // What the pipeline holds, in the order of its results: a statement's
+    // preparation (novo) or its run.
+    struct Passo
+    {
+        const QString *sql;
+        bool novo;
+    };
+    std::vector<Passo> passos;
+    bool enviado = true;
+    for (const auto &[sql, valores] : leituras) {
+        Comando *c = guardado(sql);
+        if (!c) {
+            Comando novo;
+            novo.nome = QByteArrayLiteral("portaris_") + QByteArray::number(++m_proximoNome);
+            const QByteArray texto = textoPostgreSQL(sql, &novo.marcadores);
+            enviado = enviado
+                && PQsendPrepare(m_sessao, novo.nome.constData(), texto.constData(), 0, nullptr)
+                    == 1;
+            c = &m_comandos.emplace(sql, std::move(novo)).first->second;
+            passos.push_back({ &sql, true });
+        }
+        const ParametrosPostgreSQL p(valores);
+        enviado = enviado && c->marcadores == valores.size()
+            && PQsendQueryPrepared(m_sessao, c->nome.constData(), p.quantidade(),
+                   p.ponteiros.data(), p.tamanhos.data(), p.formatos.data(), 0)
+                == 1;
+        passos.push_back({ &sql, false });
+        if (!enviado)
+            break;
+    }
+    enviado = PQpipelineSync(m_sessao) == 1 && enviado;
+    ErroBanco erro;
+    if (!enviado)
+        erro = erroComoQtSql("Unable to send statements together", nullptr, m_sessao);
+    // Every result is read up to the pipeline's end, whatever failed: the
+    // session is then as it was before.
+    std::vector<Registros> lidos;
+    std::vector<QString> semPreparo;
+    for (const Passo &passo : passos) {
+        ResultadoPg resultado(PQgetResult(m_sessao));
+        if (!resultado) {
+            if (erro.ok())
+                erro = erroComoQtSql("Unable to read statements sent together", nullptr, m_sessao);
+            break;
+        }
+        const ExecStatusType status = PQresultStatus(resultado.get());
+        const bool bom = passo.novo ? status == PGRES_COMMAND_OK : status == PGRES_TUPLES_OK;
+        // The first read that failed has its own error for its answer, as
+        // a run alone would have had it (a lock not had: not waited for
+        // twice); those after it were not run.
+        if (!bom && erro.ok()) {
+            erro = erroComoQtSql("Unable to create query", resultado.get(), m_sessao);
+            if (!passo.novo)
+                lidos.emplace_back(erro);
+        }
+        if (!bom && passo.novo)
+            semPreparo.push_back(*passo.sql);
+        if (bom && !passo.novo) {
+            Registros linhas;
+            if (Comando *c = guardado(*passo.sql))
+                lerLinhas(*c, resultado.get(), &linhas);
+            lidos.push_back(std::move(linhas));
+        }
+        // Each statement's results end with none.
+        while (ResultadoPg resto { PQgetResult(m_sessao) })
+            ;
+    }
+    for (;;) {
+        ResultadoPg fim(PQgetResult(m_sessao));
+        if (!fim || PQresultStatus(fim.get()) == PGRES_PIPELINE_SYNC)
+            break;
+    }
+    const bool saiu = PQexitPipelineMode(m_sessao) == 1;
+    if (!saiu && erro.ok())
+        erro = erroComoQtSql("Unable to leave the statements sent together", nullptr, m_sessao);
+    if (!erro.ok()) {
+        // Whatever the server made of them, the statements of a failed
+        // pipeline are prepared anew when next run.
+        for (const auto &[sql, valores] : leituras)
+            descartar(
+                sql, std::find(semPreparo.begin(), semPreparo.end(), sql) == semPreparo.end());
+        r = std::move(lidos);
+        return erro;
+    }
+    if (lidos.size() != leituras.size())
+        return ErroBanco::outro(QStringLiteral("statements sent together went unanswered"));
+    r = std::move(lidos);
     return {};
 }
 

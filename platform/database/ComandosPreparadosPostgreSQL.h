@@ -45,6 +45,14 @@ public:
     [[nodiscard]] Registros consultar(const QString &sql, const QVariantList &valores) override;
     [[nodiscard]] ErroBanco executar(
         const QString &sql, const QVariantList &valores, int *linhasAfetadas) override;
+    // Reads that do not depend on each other, sent in one round trip
+    // (libpq's pipeline mode: each statement not kept yet prepared in it
+    // too), their rows in the same order. Each text must be one aceita
+    // takes. On an error, r holds the answers of the reads before the one
+    // that failed and that one's error (worded as a single run words it);
+    // the reads after it were not run.
+    [[nodiscard]] ErroBanco consultarJuntos(
+        const std::vector<std::pair<QString, QVariantList>> &leituras, std::vector<Registros> &r);
     // The statements are freed on the server by the next run outside a
     // transaction (a failed transaction refuses every statement, and a
     // failed free would end a sound one).
@@ -77,6 +85,7 @@ private:
     void descartar(const QString &sql, bool noServidor);
     void liberarDescartados();
     void lerCampos(Comando &c, const pg_result *r) const;
+    void lerLinhas(Comando &c, const pg_result *r, Registros *linhas) const;
 
     pg_conn *m_sessao;
     std::size_t m_limite;

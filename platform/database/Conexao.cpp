@@ -441,6 +441,24 @@ void Conexao::definirReabertura(AvisoReabertura aviso)
         m_reaberturaConexao = std::make_unique<ReaberturaConexao>(*this, std::move(aviso));
 }
 
+void Conexao::definirReaberturaNoDiario()
+{
+    // Said once per loss: the tries of a server that stays away come every
+    // few hundred milliseconds.
+    auto dita = std::make_shared<bool>(false);
+    definirReabertura([dita](const ErroBanco &perda, const ErroBanco &reabertura) {
+        if (reabertura.ok()) {
+            qWarning("the connection to the database was lost (%s) and is open again",
+                qUtf8Printable(perda.mensagem));
+            *dita = false;
+        } else if (!std::exchange(*dita, true)) {
+            qWarning("the connection to the database was lost (%s); it is opened again as soon "
+                     "as the server takes it (%s)",
+                qUtf8Printable(perda.mensagem), qUtf8Printable(reabertura.mensagem));
+        }
+    });
+}
+
 bool Conexao::perdida() const
 {
     return m_reaberturaConexao && m_reaberturaConexao->perdida();
@@ -511,6 +529,7 @@ bool Conexao::leitura(const QString &sql)
 
 Execucao Conexao::executar(const QString &sql, const QVariantList &valores)
 {
+    m_antecipadas.clear();
     reabrirAntes();
     const bool dentro = m_emTransacao;
     Execucao r = executarUmaVez(sql, valores);
@@ -523,6 +542,19 @@ Execucao Conexao::executar(const QString &sql, const QVariantList &valores)
 
 Registros Conexao::consultar(const QString &sql, const QVariantList &valores)
 {
+    if (m_coletadas) {
+        m_coletadas->emplace_back(sql, valores);
+        return Registros();
+    }
+    for (auto i = m_antecipadas.begin(); i != m_antecipadas.end(); ++i) {
+        if (i->sql != sql || i->valores != valores)
+            continue;
+        Registros r = std::move(i->registros);
+        m_antecipadas.erase(i);
+        avisarObservador(sql, valores);
+        m_ultimoErro = r.erro();
+        return r;
+    }
     reabrirAntes();
     const bool dentro = m_emTransacao;
     Registros r = consultarUmaVez(sql, valores);
@@ -533,8 +565,64 @@ Registros Conexao::consultar(const QString &sql, const QVariantList &valores)
     return r;
 }
 
+void Conexao::anteciparLeituras(const std::function<void()> &ler)
+{
+    if (m_coletadas || motor() != Motor::PostgreSQL)
+        return;
+    std::vector<std::pair<QString, QVariantList>> coletadas;
+    m_coletadas = &coletadas;
+    ler();
+    m_coletadas = nullptr;
+    if (!aberta() || !m_preparadosPostgreSQL)
+        return;
+    // Reads of rows only, each once, none waiting already.
+    std::vector<std::pair<QString, QVariantList>> envio;
+    const auto espera = [&](const QString &sql, const QVariantList &valores) {
+        return std::any_of(envio.begin(), envio.end(),
+                   [&](const auto &e) { return e.first == sql && e.second == valores; })
+            || std::any_of(m_antecipadas.begin(), m_antecipadas.end(),
+                [&](const Antecipada &a) { return a.sql == sql && a.valores == valores; });
+    };
+    for (auto &[sql, valores] : coletadas)
+        if (leitura(sql) && comandoDeDados(sql)
+            && m_preparadosPostgreSQL->aceita(sql, valores.size()) && !espera(sql, valores))
+            envio.emplace_back(std::move(sql), std::move(valores));
+    if (envio.empty())
+        return;
+    if (ErroBanco e = limitesDaConexao(); !e.ok())
+        return;
+    std::vector<Registros> lidos;
+    {
+        Vigiada vigia(*this);
+        if (vigia.vencido())
+            return;
+        // An error is in the answers (below).
+        (void)m_preparadosPostgreSQL->consultarJuntos(envio, lidos);
+        if (auto desistiu = vigia.desistencia()) {
+            (void)lembrar(*desistiu);
+            return;
+        }
+    }
+    // The reads after one that failed run alone. The failed one's error is
+    // its answer when it is a lock not had or a time run out (waited for
+    // once, not twice); any other error it meets again alone, where a lost
+    // link is reopened and a read tried again.
+    for (std::size_t i = 0; i < lidos.size() && i < envio.size(); ++i) {
+        if (!lidos[i].ok()) {
+            ErroBanco e = completar(lidos[i].erro());
+            if (e.tipo != TipoErro::TempoEsgotado)
+                break;
+            lidos[i] = Registros(std::move(e));
+        }
+        ++m_leiturasAntecipadas;
+        m_antecipadas.push_back(
+            { std::move(envio[i].first), std::move(envio[i].second), std::move(lidos[i]) });
+    }
+}
+
 ErroBanco Conexao::iniciarTransacao()
 {
+    m_antecipadas.clear();
     reabrirAntes();
     ErroBanco e = iniciarTransacaoUmaVez();
     // Nothing was done in it yet: it begins on the new link.
@@ -1004,8 +1092,20 @@ LeitorAdiante Conexao::abrirLeitor(const QString &sql, const QVariantList &valor
         } else if (auto l = LeitorPostgreSQL::abrir(m_sessoesLeitura, sql, ligados, e)) {
             leitor.emplace(std::move(l));
         }
-        if (!leitor)
-            return LeitorAdiante(lembrar(e));
+        if (!leitor) {
+            e = completar(std::move(e));
+            // A report's read waited its whole time for a lock another
+            // session holds (an updater's, a maintenance's): the setting of
+            // that wait named, as for the statement's limit.
+            if (e.codigo == QLatin1String("55P03") && m_parametros.esperaBloqueioMs > 0) {
+                e.mensagem += QStringLiteral(
+                    " (another session holds a lock this connection waits for %1 ms: try again "
+                    "once it ends, or raise the station setting \"DB Lock Timeout\" (for the "
+                    "updater \"Updater DB Lock Timeout\"))")
+                                  .arg(m_parametros.esperaBloqueioMs);
+            }
+            return LeitorAdiante(lembrar(std::move(e)));
+        }
         m_ultimoErro = {};
         return std::move(*leitor);
     }

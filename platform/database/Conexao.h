@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QVariantList>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -174,6 +175,11 @@ public:
     using AvisoReabertura
         = std::function<void(const ErroBanco &perda, const ErroBanco &reabertura)>;
     void definirReabertura(AvisoReabertura aviso);
+    // The same reopening for a program that serves one operator (the
+    // administration program, the updater): each loss and each try that
+    // ends it is written to the program's log (the window says the refusal
+    // of the statement that found it in its own words).
+    void definirReaberturaNoDiario();
     // Lost and not open again yet (with an AvisoReabertura).
     [[nodiscard]] bool perdida() const;
     // A caller saw a statement fail on a lost link (inside a transaction,
@@ -210,6 +216,28 @@ public:
 
     Execucao executar(const QString &sql, const QVariantList &valores = {});
     Registros consultar(const QString &sql, const QVariantList &valores = {});
+    // Reads sent together, ahead of their callers: ler runs as it would,
+    // its calls of consultar only noted (each answered with no rows, which
+    // ler's answers are not to be trusted by), and the noted reads go to
+    // the server in one round trip (PostgreSQL's pipeline). Each answer
+    // then waits for the first consultar of the same text and values,
+    // which it answers without a round trip; a read not noted, or one
+    // whose batch failed, runs as before. Any write or transaction, and
+    // esquecerAntecipadas, let the waiting answers go: they are of this
+    // moment's reads only. On SQLite nothing is sent: a read there costs
+    // no round trip.
+    void anteciparLeituras(const std::function<void()> &ler);
+    void esquecerAntecipadas() { m_antecipadas.clear(); }
+    // Within anteciparLeituras's ler: reads are only noted.
+    bool anotando() const { return m_coletadas != nullptr; }
+    // An answer of that read waits, sent ahead.
+    bool antecipada(const QString &sql, const QVariantList &valores) const
+    {
+        return std::any_of(m_antecipadas.begin(), m_antecipadas.end(),
+            [&](const Antecipada &a) { return a.sql == sql && a.valores == valores; });
+    }
+    // How many reads were sent so, in all (tests and benches).
+    qint64 leiturasAntecipadas() const { return m_leiturasAntecipadas; }
     // The same query read forward, one row at a time, with its values bound
     // as consultar binds them: for results too large to hold (reports,
     // exports). Several readers may be open at once on one connection, and
@@ -381,6 +409,17 @@ private:
     // After a statement that may have changed the journal mode: the watch
     // follows the log as it is now.
     void seguirModoDiario(const QString &sql);
+
+    struct Antecipada
+    {
+        QString sql;
+        QVariantList valores;
+        Registros registros;
+    };
+    std::vector<Antecipada> m_antecipadas;
+    // While anteciparLeituras runs ler: where its reads are noted.
+    std::vector<std::pair<QString, QVariantList>> *m_coletadas = nullptr;
+    qint64 m_leiturasAntecipadas = 0;
 
     ParametrosConexao m_parametros;
     // The sslmode the PostgreSQL connection was opened with.

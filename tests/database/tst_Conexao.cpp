@@ -1374,6 +1374,66 @@ TEST_P(Transacoes, ATextOfSeveralStatementsRunsThemAll)
     EXPECT_EQ(valor(QStringLiteral("SELECT MAX(Tipo) FROM Pessoas")).toInt(), 2);
 }
 
+// Reads sent together ahead of their callers answer each caller as its own
+// read would, new statements and kept ones alike, without a round trip of
+// their own; a write in between lets every waiting answer go (the next
+// read sees the write); a batch with a failing statement answers nothing
+// ahead, and each read then runs alone with its own error. On SQLite
+// nothing is sent ahead and every read runs as before.
+TEST_P(Transacoes, ReadsSentTogetherAnswerAsEachAloneAndNoneAfterAWrite)
+{
+    inserirPessoa();
+    inserirPessoa();
+    const QString porTipo = QStringLiteral("SELECT COUNT(*) AS n FROM Pessoas WHERE Tipo = ?");
+    const QString todas = QStringLiteral("SELECT COUNT(*) AS n FROM Pessoas");
+    const QString falha = QStringLiteral("SELECT Nenhuma FROM Pessoas WHERE Tipo = ?");
+    // One of them kept already, the other new to the session.
+    EXPECT_EQ(conexao().consultar(porTipo, { 0 }).inteiro(QStringLiteral("n")), 2);
+    const qint64 antes = conexao().leiturasAntecipadas();
+    conexao().anteciparLeituras([&] {
+        EXPECT_TRUE(conexao().consultar(porTipo, { 0 }).vazio()) << "only noted";
+        (void)conexao().consultar(porTipo, { 1 });
+        (void)conexao().consultar(todas);
+    });
+    EXPECT_EQ(conexao().leiturasAntecipadas() - antes, postgres() ? 3 : 0);
+    EXPECT_EQ(conexao().consultar(porTipo, { 1 }).inteiro(QStringLiteral("n")), 0);
+    EXPECT_EQ(conexao().consultar(porTipo, { 0 }).inteiro(QStringLiteral("n")), 2);
+    inserirPessoa();
+    EXPECT_EQ(conexao().consultar(todas).inteiro(QStringLiteral("n")), 3) << "read after the write";
+
+    conexao().anteciparLeituras([&] {
+        (void)conexao().consultar(todas);
+        (void)conexao().consultar(falha, { 0 });
+    });
+    EXPECT_EQ(conexao().leiturasAntecipadas() - antes, postgres() ? 4 : 0)
+        << "the read before the failed one answered ahead, none after it";
+    exec(QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (?)"), { 0 });
+    EXPECT_EQ(conexao().consultar(todas).inteiro(QStringLiteral("n")), 4);
+    const Registros r = conexao().consultar(falha, { 0 });
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(conexao().consultar(porTipo, { 0 }).inteiro(QStringLiteral("n")), 4)
+        << "the session is sound after the failed batch";
+    conexao().esquecerAntecipadas();
+
+    // Under a lock another session holds, the read that cannot have it fails
+    // in the batch with its reason, which answers its caller: the lock is
+    // not waited for twice.
+    if (!postgres())
+        return;
+    Conexao outra;
+    ASSERT_TRUE(outra.abrir(m_banco->parametros()).ok());
+    ASSERT_TRUE(outra.executar(QStringLiteral("BEGIN")).ok());
+    ASSERT_TRUE(outra.executar(QStringLiteral("LOCK TABLE Pessoas IN ACCESS EXCLUSIVE MODE")).ok());
+    ASSERT_TRUE(conexao().limitarLeituras(200, 4000).ok());
+    const qint64 sobLock = conexao().leiturasAntecipadas();
+    conexao().anteciparLeituras([&] { (void)conexao().consultar(todas); });
+    EXPECT_EQ(conexao().leiturasAntecipadas() - sobLock, 1);
+    const Registros presa = conexao().consultar(todas);
+    conexao().encerrarLimite();
+    EXPECT_TRUE(outra.executar(QStringLiteral("ROLLBACK")).ok());
+    EXPECT_EQ(presa.erro().tipo, TipoErro::TempoEsgotado) << presa.erro().mensagem.toStdString();
+}
+
 // Another station changes a table a kept statement reads (an update of the
 // schema): the statement's next run outside a transaction reads the table as
 // it is now, with values or without.

@@ -4,6 +4,8 @@
 #include "../terminal/AjusteConfiguracao.h"
 #include "AmbientePessoa.h"
 
+#include "decisao/LeituraLimitada.h"
+
 namespace {
 
 QDateTime em(int dia, int hora, int minuto, int segundo = 0)
@@ -87,6 +89,34 @@ TEST_P(Pessoa, IdentificaPeloCartaoProvisorioPeloCartaoProprioOuNinguem)
             EXPECT_EQ(p->UltimoBilheteOrdem(), 0);
             EXPECT_EQ(p->FuncaoAtiva(), 0);
             EXPECT_FALSE(p->Encontrada());
+        }
+    }
+}
+
+// The card's time from its read bounds both reads of its decision: with
+// time left the person is found and decided; once it is out, Create and
+// ValidaAcesso read nothing and fail for want of time.
+TEST_P(Pessoa, TheReadsOfACardTakeOnlyWhatIsLeftOfItsTime)
+{
+    (void)funcionario(QStringLiteral("Ana"), QStringLiteral("1001"));
+    porta();
+    RelogioTeste &relogio = *ambiente->relogio;
+    for (const bool vencido : { false, true }) {
+        SCOPED_TRACE(vencido ? "the card's time is out" : "time left");
+        auto p = std::make_shared<CPessoa>(contexto());
+        z->Leitura().Prazo = PrazoCartao(relogio, relogio.agoraTick - (vencido ? 6000 : 100));
+        const auto criada = p->Create(*NumeroDecimal::deTexto(QStringLiteral("1001")), *z);
+        z->Leitura().Pessoa.at(z->Leitura().Leitor) = p;
+        const auto decidida = p->ValidaAcesso(*z);
+        if (vencido) {
+            ASSERT_FALSE(criada.ok());
+            EXPECT_TRUE(LeituraLimitada::SemTempo(criada.erro()));
+            ASSERT_FALSE(decidida.ok());
+            EXPECT_TRUE(LeituraLimitada::SemTempo(decidida.erro()));
+        } else {
+            ASSERT_TRUE(criada.ok()) << criada.erro().mensagem.toStdString();
+            EXPECT_TRUE(*criada);
+            EXPECT_TRUE(decidida.ok()) << decidida.erro().mensagem.toStdString();
         }
     }
 }

@@ -277,6 +277,75 @@ TEST_P(PassagensGuardadas, AKeptEntryIsNotTakenForTheStoredExitOfTheSameSecond)
         << QStringList(linhas.begin(), linhas.end()).join(QLatin1Char('\n')).toStdString();
 }
 
+// The passages the station keeps are its own: it knows which of them the
+// database may have taken (its write's answer lost, or an earlier run's).
+// Only those are looked for in the table of stored releases, so an office
+// holding that table alone (ACCESS EXCLUSIVE on the server; on SQLite the
+// table out of reach) refuses no card of a passage it keeps under a lock
+// of the records; a passage that may be stored still fails closed.
+TEST_P(PassagensGuardadas, TheTableOfStoredReleasesOutOfReachHoldsOnlyPassagesItMayHold)
+{
+    for (const qint32 local : { L1, A1 })
+        exec(QStringLiteral("INSERT INTO PerfisDeAcessoDados (COD_PERFIL, COD_LOCAL, COD_ZT, "
+                            "NumEntradas) VALUES (?, ?, ?, NULL)"),
+            { perfil, local, zona });
+    const QDateTime antes(MomentoDoCartao.date(), QTime(9, 59, 12));
+    struct Caso
+    {
+        const char *nome;
+        bool talvezGravada;
+        bool decidida; // else refused with the read's error
+    };
+    const Caso casos[] = {
+        { "kept under a lock: the database never took it", false, true },
+        { "its write's answer lost: it may be stored", true, false },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        diario.clear();
+        // In through reader 1 to the offices, kept in the journal; the
+        // next card is read at the way out.
+        diario.push_back({ A1, antes, 1, 10, QStringLiteral("e47a0000000000000000000000000a11"),
+            c.talvezGravada });
+        porta();
+        ajustarConfiguracao(*z, [](ConfiguracaoZarvo &conf) { conf.Leitor1DuploSentido = true; });
+        z->Leitura().SentidoCartao = 0;
+        z->Leitura().DataHoraEvento = MomentoDoCartao;
+        if (postgres()) {
+            ASSERT_TRUE(escritorio.aberta() || escritorio.abrir(m_banco->parametros()).ok());
+            for (const QString &sql : { QStringLiteral("BEGIN"),
+                     QStringLiteral("LOCK TABLE LiberacoesGravadas IN ACCESS EXCLUSIVE MODE") }) {
+                const platform::database::ErroBanco e = escritorio.executar(sql).erro;
+                ASSERT_TRUE(e.ok()) << e.mensagem.toStdString();
+            }
+        } else {
+            exec(QStringLiteral("ALTER TABLE LiberacoesGravadas RENAME TO LiberacoesFora"));
+        }
+        auto [p, identificada] = identificar(QStringLiteral("1004"));
+        std::optional<platform::database::ResultadoBanco<bool>> r;
+        if (identificada.ok() && *identificada) {
+            z->Leitura().Pessoa.at(z->Leitura().Leitor) = p;
+            linhas.clear();
+            r = p->ValidaAcesso(*z);
+        }
+        if (postgres())
+            destravar();
+        else
+            exec(QStringLiteral("ALTER TABLE LiberacoesFora RENAME TO LiberacoesGravadas"));
+        if (c.decidida) {
+            ASSERT_TRUE(identificada.ok() && *identificada)
+                << identificada.erro().mensagem.toStdString();
+            EXPECT_EQ(p->Origem(), A1);
+            ASSERT_TRUE(r && r->ok()) << (r ? r->erro().mensagem.toStdString() : "");
+            EXPECT_TRUE(**r)
+                << QStringList(linhas.begin(), linhas.end()).join(QLatin1Char('\n')).toStdString();
+        } else {
+            EXPECT_FALSE(identificada.ok() && r && r->ok())
+                << "a passage that may be stored is looked for, and the look fails closed";
+        }
+    }
+}
+
 PORTARIS_AMBOS_MOTORES(PassagensGuardadas);
 
 } // namespace

@@ -764,8 +764,12 @@ TEST_P(Diario, AStepTriedAgainAfterItsRowFindsTheRowByItsReleaseCommittedOrKept)
         const modBilhetes::ResultadoBilhete r = gravador.GravarBilhete(z);
         EXPECT_TRUE(r.repetido);
         EXPECT_EQ(r.guardado, guardada);
-        EXPECT_EQ(gravador.PassagensGuardadas(Ana).size(), guardada ? 1u : 0u);
+        const std::vector<DiarioRegistros::Registro> vistas = gravador.PassagensGuardadas(Ana);
+        EXPECT_EQ(vistas.size(), guardada ? 1u : 0u);
         if (guardada) {
+            // Kept under the office's lock, looked for already: the decision
+            // need not ask the table of stored releases for it.
+            EXPECT_FALSE(vistas.front().procurar);
             EXPECT_EQ(gravador.Pendentes(), 1);
             ASSERT_TRUE(escritorio.executar(QStringLiteral("ROLLBACK")).ok());
             ambiente->relogio->agoraTick += GravadorRegistros::IntervaloTentativasMs;
