@@ -11,6 +11,7 @@ LeituraLimitada::LeituraLimitada(platform::database::Conexao &conexao, const Pra
             QStringLiteral("the card's %1 ms ran out before its reads")
                 .arg(prazo.fim() - prazo.leitura()),
             platform::database::TipoErro::TempoEsgotado);
+        m_erro.codigo = QLatin1String(kCodigoPrazoEsgotado);
         return;
     }
     const int fim = prazo.temPrazo() ? int(std::min<qint64>(restante, LimiteComandoMs)) : 0;

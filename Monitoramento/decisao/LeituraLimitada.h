@@ -48,6 +48,15 @@ public:
     {
         return erro.tipo == platform::database::TipoErro::TempoEsgotado;
     }
+    // Of those, a card whose own time was over before its reads began (it
+    // waited behind its terminal's other work, or its link was down): no
+    // statement ran, the database is not at fault.
+    static bool PrazoEsgotadoAntes(const platform::database::ErroBanco &erro)
+    {
+        return SemTempo(erro) && erro.codigo == QLatin1String(kCodigoPrazoEsgotado);
+    }
+    // The error's code for it (the engines' codes are SQLSTATEs and numbers).
+    static constexpr const char *kCodigoPrazoEsgotado = "prazo-do-cartao";
 
 private:
     platform::database::Conexao &m_conexao;

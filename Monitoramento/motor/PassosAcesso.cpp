@@ -807,7 +807,7 @@ bool PassosAcesso::VerificarIntertravamento(CZarvo &z)
     return true;
 }
 
-void PassosAcesso::recusarSemTempo(CZarvo &z, const QString &erro)
+void PassosAcesso::recusarSemTempo(CZarvo &z, const platform::database::ErroBanco &erro)
 {
     // Refused, with its reason: the person waits for no answer, and the
     // doors for no lock.
@@ -847,6 +847,11 @@ void PassosAcesso::passouCartao(CZarvo &z)
     z.Leitura().setCartaoUrna(z.Leitura().Cartao());
     z.Leitura().TipoEntradaUrna = z.Leitura().tipoEntrada;
     z.Leitura().LeitorPassouCartaoCatracaUrna = quint8(z.Leitura().tipoEntrada);
+    // Nobody holds this card until it is identified: a refusal before that
+    // (its time over, the database lost) names no one, not the person of
+    // the reader's card before it.
+    if (z.Leitura().Leitor <= 2)
+        z.Leitura().Pessoa.at(z.Leitura().Leitor).reset();
     bool livre = false;
     try {
         // A fact of the decision, read under the card's bound.
@@ -859,7 +864,7 @@ void PassosAcesso::passouCartao(CZarvo &z)
             return;
         if (e.erro().tipo != platform::database::TipoErro::TempoEsgotado)
             throw;
-        recusarSemTempo(z, e.erro().mensagem);
+        recusarSemTempo(z, e.erro());
         return;
     }
     if (!livre) {
@@ -873,7 +878,7 @@ void PassosAcesso::passouCartao(CZarvo &z)
     const auto identificada = p->Create(z.Leitura().Cartao(), z);
     if (!identificada.ok()
         && identificada.erro().tipo == platform::database::TipoErro::TempoEsgotado) {
-        recusarSemTempo(z, identificada.erro().mensagem);
+        recusarSemTempo(z, identificada.erro());
         return;
     }
     if (!identificada.ok() && recusarSemBanco(z, identificada.erro()))

@@ -116,7 +116,7 @@ private:
     void marcarVisita(CZarvo &z, const IPessoaOnline &p);
     void recusar(CZarvo &z, qint32 tipo, qint32 texto);
     // The card's facts could not be read in time: refused with that reason.
-    void recusarSemTempo(CZarvo &z, const QString &erro);
+    void recusarSemTempo(CZarvo &z, const platform::database::ErroBanco &erro);
     // The card's time (LeituraCartao::Prazo) is out: refused with its
     // reason, never released. True when it was (tag: the step's).
     [[nodiscard]] bool recusarForaDoPrazo(CZarvo &z, const char *tag);
@@ -167,7 +167,7 @@ private:
     // The decision's facts could not be read within its bound (another
     // connection holds their tables): the reason goes to the trace, the
     // monitor's output and the refusal's event row, which follows.
-    void semTempoParaDecidir(CZarvo &z, const char *tag, const QString &erro);
+    void semTempoParaDecidir(CZarvo &z, const char *tag, const platform::database::ErroBanco &erro);
     // The same for facts that could not be read on a lost connection.
     void semBancoParaDecidir(CZarvo &z, const char *tag, const QString &erro);
     void semDadosParaDecidir(

@@ -4,6 +4,7 @@
 
 #include "CSecurityPolicy.h"
 #include "comum/modGlobal.h"
+#include "decisao/LeituraLimitada.h"
 #include "motor/COLZarvo.h"
 #include "motor/ComunsPassos.h"
 #include "motor/ContextoMotor.h"
@@ -45,6 +46,8 @@ constexpr qint32 kAcessoNegadoDisplay = 2602;
 constexpr qint32 kPasseOCartaoDisplay = 2604;
 constexpr qint32 kSemTempoParaDecidir = 2923;
 constexpr qint32 kRazaoSemTempo = 2924;
+constexpr qint32 kPrazoEsgotadoAntes = 2925;
+constexpr qint32 kRazaoPrazoEsgotado = 2926;
 constexpr qint32 kSemBancoParaDecidir = 2932;
 constexpr qint32 kRazaoSemBanco = 2933;
 constexpr qint32 kSenhaInvalidaLinha2 = 1228;
@@ -89,7 +92,7 @@ void PassosAcesso::validaAcesso(CZarvo &z)
         throw std::logic_error("no person at the reader of the access");
     const auto decisao = p->ValidaAcesso(z);
     if (!decisao.ok() && decisao.erro().tipo == platform::database::TipoErro::TempoEsgotado) {
-        semTempoParaDecidir(z, "ValidaAcesso", decisao.erro().mensagem);
+        semTempoParaDecidir(z, "ValidaAcesso", decisao.erro());
     } else if (!decisao.ok() && decisao.erro().tipo == platform::database::TipoErro::ConexaoPerdida
         && m_colecao.ReabreConexao()) {
         // Refused with its reason while the connection is opened again.
@@ -207,10 +210,11 @@ bool PassosAcesso::recusarForaDoPrazo(CZarvo &z, const char *tag)
     const PrazoCartao &prazo = z.Leitura().Prazo;
     if (!prazo.temPrazo() || !prazo.vencido())
         return false;
-    semTempoParaDecidir(z, tag,
+    semDadosParaDecidir(z, tag,
         QStringLiteral("the card read %1 ms ago had %2 ms for its answer: not released")
             .arg(prazo.idade())
-            .arg(prazo.fim() - prazo.leitura()));
+            .arg(prazo.fim() - prazo.leitura()),
+        kSemTempoParaDecidir, kRazaoSemTempo);
     m_colecao.Console().AcessoNegado(kNegado, z);
     NegaAcesso(z, kNegado);
     return true;
@@ -224,9 +228,15 @@ void PassosAcesso::pedirCartaoDeNovo(CZarvo &z)
     (void)EstadoSeguinte::Enviar(z, estEsperaCartao, [&] { return z.EnviaMensagem(1); });
 }
 
-void PassosAcesso::semTempoParaDecidir(CZarvo &z, const char *tag, const QString &erro)
+void PassosAcesso::semTempoParaDecidir(
+    CZarvo &z, const char *tag, const platform::database::ErroBanco &erro)
 {
-    semDadosParaDecidir(z, tag, erro, kSemTempoParaDecidir, kRazaoSemTempo);
+    // A card that waited out its time before any read was refused by its own
+    // clock: the database was never asked, and the operator is not sent to it.
+    if (LeituraLimitada::PrazoEsgotadoAntes(erro))
+        semDadosParaDecidir(z, tag, erro.mensagem, kPrazoEsgotadoAntes, kRazaoPrazoEsgotado);
+    else
+        semDadosParaDecidir(z, tag, erro.mensagem, kSemTempoParaDecidir, kRazaoSemTempo);
 }
 
 void PassosAcesso::semBancoParaDecidir(CZarvo &z, const char *tag, const QString &erro)

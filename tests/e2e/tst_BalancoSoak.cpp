@@ -1894,3 +1894,29 @@ TEST(BalancoSoak, AFullDiskEpisodeUnderTheFileSizeLimitMayGoUntold)
             c.esperado)
             << c.nome;
 }
+
+// A decision's text names its card by the person, also behind a refusal's
+// reason, or by the card nobody holds; a refusal made before its card was
+// identified names neither, whatever digits its reason holds.
+TEST(BalancoSoak, ADecisionNamesItsCardByThePersonAlsoBehindARefusalsReason)
+{
+    struct Caso
+    {
+        const char *texto;
+        const char *cartao;
+    };
+    const Caso casos[] = {
+        { "Pessoa 17654", "117654" },
+        { "Tempo do cartão esgotado - Pessoa 17654", "117654" },
+        { "Banco de dados bloqueado ou lento - Pessoa 5", "100005" },
+        { "Cartão: 9999", "9999" },
+        { "Tempo do cartão esgotado", "" },
+        { "Conexão com o banco de dados interrompida - Pessoa", "" },
+        { "Banco de dados bloqueado ou lento", "" },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.texto);
+        EXPECT_EQ(BalancoSoak::CartaoDaDecisao(QString::fromUtf8(c.texto), 100000).toStdString(),
+            c.cartao);
+    }
+}

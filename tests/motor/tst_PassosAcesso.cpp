@@ -13,6 +13,8 @@
 #include "motor/LinhasRastro.h"
 #include "motor/PassosAcesso.h"
 
+#include <modInternacional.h>
+
 #include <QFile>
 #include <QRegularExpression>
 
@@ -667,6 +669,52 @@ TEST_P(AcessoEventos, ACardBeingDecidedWhenItsLinkDropsIsDecidedOnceTheLinkIsBac
     EXPECT_EQ(gravadora.linhasDebug(liberadaAna()), 0);
     EXPECT_GE(gravadora.linhasDebug(QStringLiteral("ran out")), 2)
         << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+}
+
+// A card that waits out its 5 s before its first read (behind its
+// terminal's other work) is refused by its own clock: the reason says its
+// time ran out, not that the database was slow, and the refusal names
+// nobody, not the person whose card that reader decided before it.
+TEST_P(AcessoEventos, ACardWhoseTimeRanOutBeforeItsReadsIsRefusedForItsTimeNamingNobody)
+{
+    exec(QStringLiteral("UPDATE Configuracoes SET GravaEventos = ?"), { 0x3FFFFE });
+    ASSERT_TRUE(modGlobal::CarregarTiposEventos(*ambiente->contexto).ok);
+    ASSERT_NO_FATAL_FAILURE(iniciarTerminal1());
+    CZarvo &z = zarvo(1);
+    ASSERT_TRUE(chegou(z, estEsperaCartao));
+    ASSERT_EQ(sim.controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(esperar(
+        [&] {
+            return gravadora.contar(EventosZarvo::AcessoLiberado, 1) == 1
+                && z.EstadoAtual() == estEsperaCartao;
+        },
+        30000));
+    exec(QStringLiteral("DELETE FROM Eventos"));
+    const COLZarvo::Passo passo = colecao->PassoDe(estPassouCartao);
+    colecao->DefinirPasso(estPassouCartao, [passo](CZarvo &t) {
+        if (t.Leitura().Prazo.vencido())
+            passo(t);
+    });
+    ASSERT_EQ(sim.controle(QStringLiteral("card 1 1 9999 1")), QStringLiteral("OK"));
+    const auto recusas = [&] {
+        return valor(
+            QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE nZarvo = ? AND Tipo = ?"), { 1, 12 })
+            .toInt();
+    };
+    const bool recusada
+        = esperar([&] { return recusas() == 1 && z.EstadoAtual() == estEsperaCartao; }, 30000);
+    colecao->DefinirPasso(estPassouCartao, passo);
+    ASSERT_TRUE(recusada) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT Observacao FROM Eventos WHERE nZarvo = ? AND Tipo = ?"),
+                  { 1, 12 })
+                  .toString(),
+        modInternacional::CarregarTexto(2926));
+    EXPECT_EQ(gravadora.linhasDebug(QStringLiteral("(PassouCartao) (Zarvo: 1) %1 Cartão: [9999]")
+                                        .arg(modInternacional::CarregarTexto(2925))),
+        1)
+        << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(gravadora.linhasDebug(modInternacional::CarregarTexto(2923)), 0);
+    EXPECT_EQ(gravadora.contar(EventosZarvo::AcessoLiberado, 1), 1);
 }
 
 PORTARIS_AMBOS_MOTORES(AcessoEventos);

@@ -1318,4 +1318,16 @@ qint64 EpisodiosSobLimite(const QList<QDateTime> &disco, const QDateTime &inicio
     return n;
 }
 
+QString CartaoDaDecisao(const QString &texto, qint64 primeiroCartao)
+{
+    // A refusal's reason comes first, the person's name after it.
+    static const QRegularExpression pessoa(QStringLiteral("(?:^| - )Pessoa (\\d+)$"));
+    static const QRegularExpression cartao(QStringLiteral("(?:^| - )Cartão: (\\d+)$"));
+    if (const QRegularExpressionMatch m = pessoa.match(texto); m.hasMatch())
+        return QString::number(primeiroCartao + m.captured(1).toLongLong());
+    if (const QRegularExpressionMatch m = cartao.match(texto); m.hasMatch())
+        return m.captured(1);
+    return {};
+}
+
 } // namespace BalancoSoak

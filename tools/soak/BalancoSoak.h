@@ -411,6 +411,13 @@ struct CartaoDecidido
     QDateTime quando;
 };
 
+// The card a decision's stored text names: a person's ("Pessoa N", who
+// holds card primeiroCartao + N), also behind a refusal's reason ("Tempo do
+// cartão esgotado - Pessoa N"), or the card nobody holds ("Cartão: N");
+// empty for a text that names neither (a refusal before its card was
+// identified: its card is the one the terminal's card-read event names).
+[[nodiscard]] QString CartaoDaDecisao(const QString &texto, qint64 primeiroCartao);
+
 // The cards presented that no decision answers: a decision answers a card
 // of the same digits at the same terminal and one only: of those presented
 // up to its read (the end of its decision's second), the one nearest before

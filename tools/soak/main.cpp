@@ -1848,23 +1848,17 @@ std::optional<QList<BalancoSoak::CartaoDecidido>> Soak::cartoesDecididos(Conexao
             l.value(1).toString().section(QLatin1Char(' '), -1) };
     QList<BalancoSoak::CartaoDecidido> decididos;
     for (const QList<QVariant> &l : linhas.linhas()) {
-        const QString texto = l.value(1).toString();
-        QString numero = texto.section(QLatin1Char(' '), -1);
+        QString numero
+            = BalancoSoak::CartaoDaDecisao(l.value(1).toString(), SiteSoak::kPrimeiroCartao);
         const QDateTime quando = l.value(2).toDateTime();
-        bool ehNumero = false;
-        (void)numero.toLongLong(&ehNumero);
-        if (!ehNumero)
+        if (numero.isEmpty())
             for (const auto &[lido, cartao] : lidosPorTerminal[l.value(0).toInt()]) {
                 if (lido > quando)
                     break;
                 if (lido.secsTo(quando) <= kLeituraAntesDaRecusaS)
                     numero = cartao;
             }
-        decididos << BalancoSoak::CartaoDecidido { l.value(0).toInt(),
-            texto.startsWith(QLatin1String("Pessoa "))
-                ? QString::number(SiteSoak::kPrimeiroCartao + numero.toInt())
-                : numero,
-            quando };
+        decididos << BalancoSoak::CartaoDecidido { l.value(0).toInt(), numero, quando };
     }
     return decididos;
 }
