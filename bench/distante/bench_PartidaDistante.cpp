@@ -15,9 +15,9 @@
 #include "../FixturesBench.h"
 #include "Retardador.h"
 
-#include "motor/CargaTabelas.h"
 #include "../../tests/terminal/ZarvoPadrao.h"
 #include "EsquemaAtual.h"
+#include "motor/CargaTabelas.h"
 #include <CriacaoBanco.h>
 #include <SiteDemo.h>
 #include <Transacao.h>
@@ -141,15 +141,15 @@ bool partir(const ParametrosConexao &pelaRede, Retardador &rele, int terminais, 
     ambiente.contexto->DefinirFabricaEmail([email] { return email; });
     ambiente.contexto->DefinirFabricaZarvoInterface([] { return std::unique_ptr<IZarvo>(); });
     for (const SiteDemo::TerminalSimulado &t : SiteDemo::TerminaisSimulados())
-        ambiente.terminal(t.numero, PerfilFirmware::porNome(t.perfil) ? t.perfil : QStringLiteral("classico"));
+        ambiente.terminal(
+            t.numero, PerfilFirmware::porNome(t.perfil) ? t.perfil : QStringLiteral("classico"));
     for (int n = 7; n <= terminais; ++n)
         ambiente.terminal(quint16(n));
     ambiente.simular(0);
     const qint64 antes = rele.idas();
     const auto t0 = Relogio::now();
-    for (const auto carga :
-        { modGlobal::CarregarTiposEventos, modGlobal::CarregarFuncoes,
-            modGlobal::CarregarConfiguracaoSMTP })
+    for (const auto carga : { modGlobal::CarregarTiposEventos, modGlobal::CarregarFuncoes,
+             modGlobal::CarregarConfiguracaoSMTP })
         if (const auto r = carga(*ambiente.contexto); !r.ok) {
             erro = r.erro;
             return false;
@@ -162,8 +162,7 @@ bool partir(const ParametrosConexao &pelaRede, Retardador &rele, int terminais, 
     colecao.IniciaPolling();
     const auto todos = [&] {
         int n = 0;
-        for (int i = 1; i <= terminais; ++i)
-            {
+        for (int i = 1; i <= terminais; ++i) {
             const CZarvo *z = colecao.ZarvoPorNumero(i);
             n += z && z->EstadoAtual() == estEsperaCartao;
         }
@@ -174,10 +173,11 @@ bool partir(const ParametrosConexao &pelaRede, Retardador &rele, int terminais, 
     // not give (the biometric board's answers) is told apart.
     medida.segundos = microssegundos(Relogio::now() - t0) / 1e6;
     medida.idas = rele.idas() - antes;
-    for (int i = 0, desde = 0; i < 400 * terminais && medida.configurados < terminais
-         && i - desde < 200;
+    for (int i = 0, desde = 0;
+         i < 400 * terminais && medida.configurados < terminais && i - desde < 40 * terminais;
          ++i) {
-        ambiente.relogio->dataHora = ambiente.relogio->dataHora.addMSecs(200);
+        // A collection of stored records sees one second pass per visit.
+        ambiente.relogio->dataHora = ambiente.relogio->dataHora.addSecs(1);
         colecao.Visitar();
         if (const int n = todos(); n > medida.configurados) {
             medida.configurados = n;
@@ -241,8 +241,8 @@ int main(int argc, char **argv)
             rele.definirAtrasoMs(atraso);
             Partida p;
             if (!partir(pelaRede, rele, terminais, p, erro)) {
-                std::fprintf(stderr, "%s at %d ms: %s\n", qPrintable(site), atraso,
-                    qPrintable(erro));
+                std::fprintf(
+                    stderr, "%s at %d ms: %s\n", qPrintable(site), atraso, qPrintable(erro));
                 return 1;
             }
             std::printf("| %s (%d) | %d ms | %lld | %.1f s | %d |\n", qPrintable(site), terminais,
