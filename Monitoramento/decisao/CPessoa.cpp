@@ -48,7 +48,7 @@ ResultadoBanco<std::optional<ConsultaPessoa::LinhaPessoa>> CPessoa::identificar(
 ResultadoBanco<bool> CPessoa::Create(const NumeroDecimal &Cartao, CZarvo &Zarvo)
 {
     // The person's rows are read under the decision's bound.
-    const LeituraLimitada limite(m_contexto.consulta.conexao(), m_prazo);
+    const LeituraLimitada limite(m_contexto.consulta.conexao(), Zarvo.Leitura().Prazo);
     if (!limite.erro().ok())
         return limite.erro();
     const QDateTime T = Zarvo.Leitura().DataHoraEvento;

@@ -55,10 +55,6 @@ public:
     // a reader out of use).
     bool Encontrada() const { return m_Encontrada; }
 
-    // The card's time from its read: the reads of Create and ValidaAcesso
-    // take only what is left of it (none given: each its own bound).
-    void DefinirPrazo(const PrazoCartao &prazo) { m_prazo = prazo; }
-
     // --- the decision (CPessoaValidaAcesso.cpp) ---
     // True allows the passage. Called once, after Create, with the terminal
     // holding this person for its current reader.
@@ -159,7 +155,6 @@ private:
     void passagem(qint32 origem, qint32 destino, bool consentimento);
 
     ContextoPessoa m_contexto;
-    PrazoCartao m_prazo;
     bool m_Encontrada = false;
 
     bool m_LiberarSomenteSaidaVisitante = false;

@@ -258,7 +258,7 @@ ResultadoBanco<bool> CPessoa::ValidaAcesso(CZarvo &Zarvo)
     {
         // The facts are read under the decision's bound; what the verdict
         // writes comes after.
-        const LeituraLimitada limite(m_contexto.consulta.conexao(), m_prazo);
+        const LeituraLimitada limite(m_contexto.consulta.conexao(), Zarvo.Leitura().Prazo);
         erro = limite.erro();
         std::optional<PedidoFato> anterior;
         while (erro.ok()) {

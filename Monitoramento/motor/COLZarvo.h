@@ -1,5 +1,6 @@
 #pragma once
 
+#include "motor/AberturaPorta.h"
 #include "motor/COLAutorizacoes.h"
 #include "motor/ConsoleComRegistro.h"
 #include "motor/DiarioLiberacoes.h"
@@ -204,26 +205,25 @@ public:
     // also when its link drops meanwhile and it is put back undecided to
     // wait for the link. None for a read of modes 0 and 1, or one taken
     // already.
-    [[nodiscard]] std::optional<PrazoLeitura::Chegada> TomarChegada(const CZarvo &zarvo);
+    [[nodiscard]] std::optional<PrazoLeitura::Chegada> TomarChegada(CZarvo &zarvo);
     // A card read the verdict leaves undecided, said in the trace and the
     // monitor's output: no door opens for a person long gone.
     void DizerNaoDecidida(const CZarvo &zarvo, const PrazoLeitura::Julgamento &julgamento);
     // A read the terminal kept while nobody served it (chegada) whose turn
     // came while a read taken since the terminal was served waits behind
     // it: the person of the later read stands at the door, the kept one's
-    // age only grows. The kept read is put back (its arrival noted again)
-    // and the later one taken first; true when it was.
+    // age only grows. The kept read is put back and the later one taken
+    // first, once: the kept reads then go next (TomadaLeitura::adiada);
+    // true when it was.
     [[nodiscard]] bool AdiarGuardada(CZarvo &zarvo, const PrazoLeitura::Chegada &chegada);
     // The access under way decides a read the terminal kept (its arrival):
     // it is judged again as its release would go out (GuardadaSemLiberacao).
-    void DecidindoGuardada(const CZarvo &zarvo, const PrazoLeitura::Chegada &chegada);
+    void DecidindoGuardada(CZarvo &zarvo, const PrazoLeitura::Chegada &chegada);
     // The access under way, allowed for the person (codPessoa), decides a
     // kept read that is now older than a person waits, or one of the person
     // this terminal released since that read was made: no release goes out
     // for it; said in the trace. True for such a read.
-    [[nodiscard]] bool GuardadaSemLiberacao(const CZarvo &zarvo, qint32 codPessoa);
-    // The terminal released the person's access now.
-    void NotarLiberada(const CZarvo &zarvo, qint32 codPessoa);
+    [[nodiscard]] bool GuardadaSemLiberacao(CZarvo &zarvo, qint32 codPessoa);
     // A read taken while the terminal was served found its clock far from
     // the computer's, and the pause after the last setting that did not
     // hold has passed: the terminal waiting for cards has its clock set
@@ -369,8 +369,9 @@ private:
     // taken while served tells how far the terminal's clock runs from the
     // computer's. True for such a read whose stamp is far off: it is to
     // take the computer's time.
-    [[nodiscard]] bool anotarChegada(
-        const CZarvo &zarvo, quint64 chegada, const QDateTime &carimbo, bool cartao);
+    // The read carries what is noted (tomada) and its card's time (prazo).
+    [[nodiscard]] bool anotarChegada(const CZarvo &zarvo, std::optional<TomadaLeitura> &tomada,
+        PrazoCartao &prazo, const QDateTime &carimbo, bool cartao);
     // A frame of a terminal not served: the first since it was served, or
     // since its link dropped, marks its return (m_voltas).
     void notarVolta(std::int32_t terminal);
@@ -567,9 +568,7 @@ private:
     // The communication port's next try, while it does not open.
     QTimer m_timerPorta;
     bool m_semPorta = false;
-    bool m_abrindoPorta = false; // an open waits on its library
-    bool m_abrirDeNovo = false; // an open was asked meanwhile
-    bool m_procuraAdiada = false; // a look came due meanwhile
+    AberturaPorta m_aberturaPorta; // an open under way, and what came due meanwhile
     int m_esperaPortaMs = 2000; // until its next try
     qint64 m_avisoSemPorta = 0; // when its failure was last said
     // The lost connection opened again while polling goes on; none where
@@ -605,24 +604,10 @@ private:
     // Per terminal number: the state whose step parked the terminal in
     // state 0, which sends its command again after a refusal.
     std::map<qint32, qint32> m_passoQueAguarda;
-    // Per terminal number: the online events of the event library not yet
-    // taken by state 27, by arrival number (the newest few).
-    struct ChegadaLeitura
-    {
-        quint64 chegada = 0;
-        PrazoLeitura::Chegada prazo;
-    };
-    std::map<qint32, std::vector<ChegadaLeitura>> m_chegadas;
-    // Per terminal number: the kept read the access under way decides
-    // (DecidindoGuardada), and the person its last release was for, with
-    // the tick it went out at.
-    std::map<qint32, ChegadaLeitura> m_guardadaEmDecisao;
-    struct Liberada
-    {
-        qint32 codPessoa = 0;
-        qint64 tick = 0;
-    };
-    std::map<qint32, Liberada> m_liberadas;
+    // How each read was taken travels with the read, in its terminal's one
+    // queue (CEvento::Tomada); the person its last release was for, and when
+    // it went out, are the terminal's release in flight
+    // (`PortasZarvo::Liberacao`).
     // The terminals served since their link came up and their configuration
     // ended (they reached state 27, and were not sent back to state 1
     // since): a read they hand over was made while the monitor served them.

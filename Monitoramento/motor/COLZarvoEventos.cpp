@@ -284,7 +284,7 @@ void COLZarvo::Ticket(std::int32_t terminal, const ZarvoBytes &dados, bool &resp
         l.Ouvido = ouvido;
         if (!l.DataHoraTerminal.isValid())
             l.DataHoraTerminal = l.DataHoraEvento;
-        if (anotarChegada(*z, l.ChegadaEvento, l.DataHoraTerminal,
+        if (anotarChegada(*z, l.Tomada, l.Prazo, l.DataHoraTerminal,
                 LeituraCartao::CarregaCartao(l.tipoEntrada)))
             l.DataHoraEvento = m_contexto.Relogio().agora();
         notarAbertura(*z, l.tipoEntrada, l.SentidoCartao, l.DataHoraEvento, l.DataHoraTerminal);
@@ -293,8 +293,8 @@ void COLZarvo::Ticket(std::int32_t terminal, const ZarvoBytes &dados, bool &resp
         e.Ouvido = ouvido;
         if (!e.DataHoraTerminal.isValid())
             e.DataHoraTerminal = e.DataHoraEvento;
-        if (anotarChegada(
-                *z, e.Chegada, e.DataHoraTerminal, LeituraCartao::CarregaCartao(e.TipoEvento)))
+        if (anotarChegada(*z, e.Tomada, e.Prazo, e.DataHoraTerminal,
+                LeituraCartao::CarregaCartao(e.TipoEvento)))
             e.DataHoraEvento = m_contexto.Relogio().agora();
         notarAbertura(*z, e.TipoEvento, e.SentidoCartao, e.DataHoraEvento, e.DataHoraTerminal);
     } else if (m_contexto.Gravador().LiberacaoDeOutraVez(z->Configuracao().Numero))
@@ -302,8 +302,8 @@ void COLZarvo::Ticket(std::int32_t terminal, const ZarvoBytes &dados, bool &resp
             QStringLiteral("a ticket neither taken nor queued in state %1").arg(z->EstadoAtual()));
 }
 
-bool COLZarvo::anotarChegada(
-    const CZarvo &z, quint64 chegada, const QDateTime &carimbo, bool cartao)
+bool COLZarvo::anotarChegada(const CZarvo &z, std::optional<TomadaLeitura> &tomada,
+    PrazoCartao &prazoCartao, const QDateTime &carimbo, bool cartao)
 {
     const qint32 numero = z.Configuracao().Numero;
     const QDateTime agora = m_contexto.Relogio().agora();
@@ -347,14 +347,12 @@ bool COLZarvo::anotarChegada(
         } else
             prazo.naQueda = m_jaServidos.count(numero) != 0;
     }
-    std::vector<ChegadaLeitura> &chegadas = m_chegadas[numero];
-    // A terminal object made anew numbers its arrivals from the start.
-    if (!chegadas.empty() && chegadas.back().chegada >= chegada)
-        chegadas.clear();
-    chegadas.push_back({ chegada, prazo });
-    constexpr size_t kMaximoChegadas = 256;
-    if (chegadas.size() > kMaximoChegadas)
-        chegadas.erase(chegadas.begin());
+    tomada = prazo;
+    // The card's time runs from its read: for a kept read, what its stamp
+    // tells; otherwise the moment the monitor took it.
+    prazoCartao = PrazoCartao(m_contexto.Relogio(),
+        prazo.tick - (prazo.guardada ? prazo.idadePeloCarimboMs : 0),
+        PrazoLeitura::kEsperaRespostaCartaoMs);
     return !prazo.guardada && relogio.fora;
 }
 
@@ -369,19 +367,15 @@ void COLZarvo::notarVolta(std::int32_t terminal)
         m_voltas.try_emplace(terminal, m_contexto.Relogio().tick());
 }
 
-std::optional<PrazoLeitura::Chegada> COLZarvo::TomarChegada(const CZarvo &z)
+std::optional<PrazoLeitura::Chegada> COLZarvo::TomarChegada(CZarvo &z)
 {
-    const auto doTerminal = m_chegadas.find(z.Configuracao().Numero);
-    if (doTerminal == m_chegadas.end())
-        return std::nullopt;
-    std::vector<ChegadaLeitura> &chegadas = doTerminal->second;
-    const auto it = std::find_if(chegadas.begin(), chegadas.end(),
-        [&](const ChegadaLeitura &c) { return c.chegada == z.Leitura().ChegadaEvento; });
-    if (it == chegadas.end())
-        return std::nullopt;
-    const PrazoLeitura::Chegada prazo = it->prazo;
-    chegadas.erase(it);
-    return prazo;
+    std::optional<PrazoLeitura::Chegada> tomada = std::exchange(z.Leitura().Tomada, std::nullopt);
+    // Still queued (it came from the queue): its copy there is judged too.
+    if (tomada && z.Leitura().VeioDaFila)
+        for (const std::shared_ptr<CEvento> &e : z.Fila())
+            if (e->Chegada == z.Leitura().ChegadaEvento)
+                e->Tomada.reset();
+    return tomada;
 }
 
 void COLZarvo::DizerNaoDecidida(const CZarvo &z, const PrazoLeitura::Julgamento &j)
@@ -397,11 +391,8 @@ void COLZarvo::DizerNaoDecidida(const CZarvo &z, const PrazoLeitura::Julgamento 
         linha = LinhasRastro::LeiturasAntigasNoInicio(1, j.limiteMs / 1000);
         GravarDebug(QStringLiteral("IniciaPolling"), z, linha);
     } else {
-        linha = QStringLiteral("the card read at %1 (terminal) waited %2 ms after the monitor took "
-                               "it, more than %3 s: not decided")
-                    .arg(z.Leitura().DataHoraTerminal.toString(Qt::ISODate))
-                    .arg(j.idadeMs)
-                    .arg(j.limiteMs / 1000);
+        linha = LinhasRastro::LeituraPassouDoPrazo(
+            z.Leitura().DataHoraTerminal, j.idadeMs, j.limiteMs / 1000);
         GravarDebug(QStringLiteral("EsperaCartao"), z, linha);
     }
     qWarning("Zarvo %d: %s", z.Configuracao().Numero, qPrintable(linha));
@@ -409,71 +400,68 @@ void COLZarvo::DizerNaoDecidida(const CZarvo &z, const PrazoLeitura::Julgamento 
 
 bool COLZarvo::AdiarGuardada(CZarvo &z, const PrazoLeitura::Chegada &chegada)
 {
+    // Put back once: the fresh card at the return goes first, the kept
+    // reads next, never passed by every later card.
+    if (chegada.adiada)
+        return false;
     const quint64 esta = z.Leitura().ChegadaEvento;
-    std::vector<ChegadaLeitura> &chegadas = m_chegadas[z.Configuracao().Numero];
     // The first card read taken while served that waits behind it, in the
     // queue.
     const auto depois
-        = std::find_if(chegadas.begin(), chegadas.end(), [&](const ChegadaLeitura &c) {
-              return c.chegada > esta && !c.prazo.guardada
-                  && std::any_of(
-                      z.Fila().begin(), z.Fila().end(), [&](const std::shared_ptr<CEvento> &e) {
-                          return e->Chegada == c.chegada
-                              && LeituraCartao::CarregaCartao(e->TipoEvento);
-                      });
+        = std::find_if(z.Fila().begin(), z.Fila().end(), [&](const std::shared_ptr<CEvento> &e) {
+              return e->Chegada > esta && e->Tomada && !e->Tomada->guardada
+                  && LeituraCartao::CarregaCartao(e->TipoEvento);
           });
-    if (depois == chegadas.end())
+    if (depois == z.Fila().end())
         return false;
-    const quint64 seguinte = depois->chegada;
+    const quint64 seguinte = (*depois)->Chegada;
+    // Every kept read waiting now goes next, behind that card alone.
+    for (const std::shared_ptr<CEvento> &e : z.Fila())
+        if (e->Tomada && e->Tomada->guardada)
+            e->Tomada->adiada = true;
+    z.Leitura().Tomada = chegada;
+    z.Leitura().Tomada->adiada = true;
     if (!z.Leitura().VeioDaFila)
         z.InserirNaFila(z.EventoAtual());
+    else
+        for (const std::shared_ptr<CEvento> &e : z.Fila())
+            if (e->Chegada == esta)
+                e->Tomada = z.Leitura().Tomada;
     z.Biometria().IdentificacaoBio = false;
     z.Leitura().tipoEntrada = CZarvo::EstadoNadaAProcessar;
     (void)z.AdiantarChegada(seguinte);
-    const auto lugar = std::find_if(chegadas.begin(), chegadas.end(),
-        [&](const ChegadaLeitura &c) { return c.chegada > esta; });
-    chegadas.insert(lugar, { esta, chegada });
     GravarDebug(QStringLiteral("EsperaCartao"), z,
         LinhasRastro::GuardadaAdiada(z.Leitura().DataHoraTerminal));
     return true;
 }
 
-void COLZarvo::DecidindoGuardada(const CZarvo &z, const PrazoLeitura::Chegada &chegada)
+void COLZarvo::DecidindoGuardada(CZarvo &z, const PrazoLeitura::Chegada &chegada)
 {
-    m_guardadaEmDecisao[z.Configuracao().Numero] = { z.Leitura().ChegadaEvento, chegada };
+    z.Leitura().GuardadaEmDecisao = { z.Leitura().ChegadaEvento, chegada };
 }
 
-bool COLZarvo::GuardadaSemLiberacao(const CZarvo &z, qint32 codPessoa)
+bool COLZarvo::GuardadaSemLiberacao(CZarvo &z, qint32 codPessoa)
 {
-    const auto it = m_guardadaEmDecisao.find(z.Configuracao().Numero);
-    if (it == m_guardadaEmDecisao.end())
-        return false;
-    const ChegadaLeitura guardada = it->second;
-    m_guardadaEmDecisao.erase(it);
-    if (guardada.chegada != z.Leitura().ChegadaEvento)
+    const auto guardada = std::exchange(z.Leitura().GuardadaEmDecisao, std::nullopt);
+    if (!guardada || guardada->chegada != z.Leitura().ChegadaEvento)
         return false;
     const qint64 agora = m_contexto.Relogio().tick();
-    const PrazoLeitura::Julgamento j = PrazoLeitura::Julgar(guardada.prazo, agora);
+    const PrazoLeitura::Julgamento j = PrazoLeitura::Julgar(guardada->tomada, agora);
     if (j.veredito != PrazoLeitura::Veredito::Decidir) {
         DizerNaoDecidida(z, j);
         return true;
     }
     // Made (by its stamp) before the person's release from this terminal
     // went out: that release was the person's passage.
-    const auto liberada = m_liberadas.find(z.Configuracao().Numero);
-    if (liberada == m_liberadas.end() || liberada->second.codPessoa != codPessoa
-        || agora - j.idadeMs >= liberada->second.tick)
+    const PortasZarvo::LiberacaoEmCurso &liberada = z.Portas().Liberacao;
+    if (!liberada.tick || liberada.codPessoa == 0 || liberada.codPessoa != codPessoa
+        || agora - j.idadeMs >= *liberada.tick)
         return false;
-    const QString linha = LinhasRastro::GuardadaNaoLiberada(
-        z.Leitura().DataHoraTerminal, agora - liberada->second.tick);
+    const QString linha
+        = LinhasRastro::GuardadaNaoLiberada(z.Leitura().DataHoraTerminal, agora - *liberada.tick);
     GravarDebug(QStringLiteral("ValidaAcesso"), z, linha);
     qWarning("Zarvo %d: %s", z.Configuracao().Numero, qPrintable(linha));
     return true;
-}
-
-void COLZarvo::NotarLiberada(const CZarvo &z, qint32 codPessoa)
-{
-    m_liberadas[z.Configuracao().Numero] = { codPessoa, m_contexto.Relogio().tick() };
 }
 
 bool COLZarvo::AcertoDeRelogioDevido(const CZarvo &z) const

@@ -156,6 +156,23 @@ inline constexpr auto PadraoGuardadaAdiada
     = R"(the card read at (\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d)\S* \(terminal\), kept while the terminal was not served, waits behind a card read since)";
 inline constexpr auto MarcaGuardadaAdiada = "waits behind a card read since";
 
+// A read taken while its terminal was served that waited in the monitor's
+// queue past its time: "the card read at S (terminal) waited N ms after the
+// monitor took it, more than L s: not decided". Its person was asked on the
+// display to present the card again.
+inline QString LeituraPassouDoPrazo(const QDateTime &carimbo, qint64 esperaMs, qint64 limiteS)
+{
+    return QStringLiteral("the card read at %1 (terminal) waited %2 ms after the monitor took it, "
+                          "more than %3 s: not decided")
+        .arg(carimbo.toString(Qt::ISODate))
+        .arg(esperaMs)
+        .arg(limiteS);
+}
+// Captures the stamp (to the second).
+inline constexpr auto PadraoLeituraPassouDoPrazo
+    = R"(the card read at (\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d)\S* \(terminal\) waited \d+ ms after the monitor took it, more than \d+ s: not decided)";
+inline constexpr auto MarcaLeituraPassouDoPrazo = "ms after the monitor took it, more than";
+
 // A kept read judged again as its release would go out, of the person the
 // terminal let through since it was made: that release was the person's
 // passage, and the read opens nothing: "the card read at S (terminal), kept

@@ -238,6 +238,11 @@ void PassosAcesso::esperaCartao(CZarvo &z)
         z.Modelo().IsListaBloqueadaZarvo = false;
         z.Modelo().IsListaLiberadaZarvo = false;
     }
+    // A read of modes 0 and 1 is taken from its terminal now: its time
+    // starts here.
+    if (LeituraCartao::CarregaCartao(entrada) && !z.Leitura().Prazo.temPrazo())
+        z.Leitura().Prazo = PrazoCartao(m_contexto.Relogio(), z.Leitura().Ouvido.value_or(tick()),
+            PrazoLeitura::kEsperaRespostaCartaoMs);
     // A card the person presented long ago (kept by the terminal while no
     // monitor served it, or reached late) opens no door: nobody waits at it.
     if (LeituraCartao::CarregaCartao(entrada))
@@ -247,6 +252,8 @@ void PassosAcesso::esperaCartao(CZarvo &z)
                 m_colecao.DizerNaoDecidida(z, j);
                 if (z.Leitura().VeioDaFila)
                     z.RemoverDaFila();
+                if (j.veredito == PrazoLeitura::Veredito::EsperouDemais)
+                    pedirCartaoDeNovo(z);
                 return;
             }
             if (chegada->guardada && m_colecao.AdiarGuardada(z, *chegada))
@@ -442,16 +449,12 @@ bool PassosAcesso::AbriuPelaLiberacao(CZarvo &z, const QString &prefixo)
         || !portaHabilitada(z, p->leitor)
         || z.Portas().EstadoPorta.at(p->leitor != 0 ? p->leitor : 1) != 0)
         return false;
-    const quint8 tempoRele
-        = p->porta == 1 ? z.Configuracao().Porta1TempoRele : z.Configuracao().Porta2TempoRele;
     const qint64 agora = tick();
-    const bool pendente = p->porta == z.Portas().LiberacaoPendente.porta
-        && agora >= z.Portas().LiberacaoPendente.tick
-        && agora - z.Portas().LiberacaoPendente.tick <= LimiteAberturaMs(tempoRele);
+    const bool pendente = z.Portas().Liberacao.Reabre(p->porta, agora);
     // Read in time for the pending release, but surely before it went out:
     // an earlier release's door opening again, when one such waits for it;
     // the pending release then still waits for its own.
-    const auto &l = z.Portas().UltimaLiberacao;
+    const auto &l = z.Portas().Liberacao;
     const bool anterior = pendente
         && ReaberturasPorta::AntesDaLiberacao(z.Leitura().DataHoraTerminal,
             z.Leitura().AcertosCarimbo, l.cartao, l.liberacao, l.acertos, AberturaNoComputador(z),
@@ -507,7 +510,7 @@ void PassosAcesso::abrirPelaLiberacao(
         z.RemoverDaFila();
     // One release lets the door open once more; a further opening is forced.
     if (gastaPendente)
-        z.Portas().LiberacaoPendente = {};
+        z.Portas().Liberacao.reaberturaPendente = false;
     for (quint8 i : { 1, 2 }) {
         if (p->leitor != 0 && i != p->leitor)
             continue;
@@ -846,8 +849,10 @@ void PassosAcesso::passouCartao(CZarvo &z)
     z.Leitura().LeitorPassouCartaoCatracaUrna = quint8(z.Leitura().tipoEntrada);
     bool livre = false;
     try {
-        // A fact of the decision, read under its bound.
-        const LeituraLimitada limite(m_contexto.Conexao());
+        // A fact of the decision, read under the card's bound.
+        const LeituraLimitada limite(m_contexto.Conexao(), z.Leitura().Prazo);
+        if (!limite.erro().ok())
+            throw ErroBancoPasso(limite.erro());
         livre = VerificarIntertravamento(z);
     } catch (const ErroBancoPasso &e) {
         if (recusarSemBanco(z, e.erro()))
@@ -979,6 +984,11 @@ void PassosAcesso::enviaMensagemPadraoValidaAcesso(CZarvo &z)
         return;
     }
     z.setEstadoAtual(estValidaAcesso);
+    // The person read a message or waited for an operator, as the site
+    // asked: the wait for the answer starts again once that is over.
+    if (p && (p->ExisteMsg() || p->SolicitarSenhaOperador()))
+        z.Leitura().Prazo
+            = PrazoCartao(m_contexto.Relogio(), tick(), PrazoLeitura::kEsperaRespostaCartaoMs);
     if (!p || !p->ExisteMsg())
         return;
     EstadoSeguinte::Enviar(z, estValidaAcesso, [&] { return z.EnviaMensagem(0); });

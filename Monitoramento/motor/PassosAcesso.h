@@ -117,6 +117,12 @@ private:
     void recusar(CZarvo &z, qint32 tipo, qint32 texto);
     // The card's facts could not be read in time: refused with that reason.
     void recusarSemTempo(CZarvo &z, const QString &erro);
+    // The card's time (LeituraCartao::Prazo) is out: refused with its
+    // reason, never released. True when it was (tag: the step's).
+    [[nodiscard]] bool recusarForaDoPrazo(CZarvo &z, const char *tag);
+    // A read that waited past its time in the queue: its person is asked,
+    // on the display, to present the card again.
+    void pedirCartaoDeNovo(CZarvo &z);
     // The card's facts could not be read, the connection lost and being
     // opened again: refused with that reason. False (nothing done) for any
     // other error, or where the run does not open it again.

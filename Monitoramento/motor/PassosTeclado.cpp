@@ -5,6 +5,7 @@
 #include "motor/ContextoMotor.h"
 #include "motor/EstadoSeguinte.h"
 #include "motor/PassosAcesso.h"
+#include "motor/PrazoLeitura.h"
 #include "terminal/CZarvo.h"
 #include "terminal/EstadoZarvo.h"
 #include "terminal/IPessoaOnline.h"
@@ -185,6 +186,9 @@ void PassosTeclado::aguardaSenha(CZarvo &z)
         return;
     }
     z.setEstadoAtual(estVerificaSeSolicitaSenhaOperador);
+    // The person typed as asked: the wait for the answer starts now.
+    z.Leitura().Prazo = PrazoCartao(
+        m_colecao.Contexto().Relogio(), tick(), PrazoLeitura::kEsperaRespostaCartaoMs);
     const bool mensagem = p->ExisteMsg()
         && (z.Leitura().tipoEntrada == kTeclado || z.Leitura().tipoEntrada == kLeitor1
             || (!z.Configuracao().Leitor1Habilitado && z.Leitura().tipoEntrada == kLeitor2));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "terminal/PrazoCartao.h"
+
 #include <QDateTime>
 
 #include <optional>
@@ -20,25 +22,15 @@ namespace PrazoLeitura {
 // How long a terminal's person waits for the monitor's answer to a card:
 // a kept read older than this is not decided.
 inline constexpr qint64 kEsperaRespostaCartaoMs = 5000;
-// A read taken while the monitor served its terminal waits its turn behind
-// the accesses that terminal is serving, as in modes 0 and 1, where the
-// terminal holds it: the person in that queue is still there. One the
-// engine reaches later than this after it took it waited on no door (the
-// engine was held up) and is not decided either.
-inline constexpr qint64 kEsperaNaFilaMs = 60000;
+// A read taken while the monitor served its terminal has the same time from
+// when the monitor took it: one that waited longer behind the accesses its
+// terminal serves (cards faster than the door's cycle, a server slow or
+// stopped, a lock) opens no door seconds after its person gave up; it is
+// refused, the person asked to present the card again.
+inline constexpr qint64 kEsperaNaFilaMs = kEsperaRespostaCartaoMs;
 
 // A read as the monitor took it from its terminal.
-struct Chegada
-{
-    qint64 tick = 0; // when the monitor took it (the monotonic tick)
-    // The terminal kept it while nobody served it: its stamp is all that
-    // tells its age.
-    bool guardada = false;
-    qint64 idadePeloCarimboMs = 0; // a kept read's age as it arrived (IdadePeloCarimboMs)
-    // Kept while its link was down (or it was silent) after the monitor had
-    // served it, not from before the start: what the output says of it.
-    bool naQueda = false;
-};
+using Chegada = TomadaLeitura;
 
 enum class Veredito {
     Decidir,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "terminal/NumeroDecimal.h"
+#include "terminal/PrazoCartao.h"
 
 #include <QDateTime>
 #include <QString>
@@ -30,6 +31,10 @@ struct CEvento
     // terminal pushed (the event library's); none for one read by polling,
     // which is read in the order the terminal made it.
     std::optional<qint64> Ouvido;
+    // How the monitor took it (the event library's), until its turn comes
+    // and it is judged; and the card's time from its read.
+    std::optional<TomadaLeitura> Tomada;
+    PrazoCartao Prazo;
     // A card whose reading is stored already: it was put back, undecided,
     // when its terminal went back to its configuration.
     bool LeituraGravada = false;

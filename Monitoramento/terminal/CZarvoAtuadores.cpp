@@ -212,6 +212,8 @@ std::shared_ptr<CEvento> CZarvo::EventoAtual() const
     e->Chegada = m_Leitura.ChegadaEvento;
     e->AcertosCarimbo = m_Leitura.AcertosCarimbo;
     e->Ouvido = m_Leitura.Ouvido;
+    e->Tomada = m_Leitura.Tomada;
+    e->Prazo = m_Leitura.Prazo;
     e->LeituraGravada = m_Leitura.LeituraGravada;
     e->Senha = m_Leitura.Senha;
     e->SolicitaEntradaSaida = m_Leitura.SolicitaEntradaSaida;

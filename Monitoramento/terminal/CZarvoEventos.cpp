@@ -140,6 +140,9 @@ LeituraCartao CZarvo::DecodificarLeitura(
     l.ChegadaEvento = ++m_UltimaChegada;
     l.AcertosCarimbo = m_AcertosRelogio;
     l.Ouvido = {};
+    l.Tomada.reset();
+    l.GuardadaEmDecisao.reset();
+    l.Prazo = PrazoCartao();
     l.LeituraGravada = false;
     l.SolicitaEntradaSaida = false;
     if (const auto t = byteLido(bufDados, 1))
@@ -215,6 +218,8 @@ void CZarvo::DecodificarBufferRecebidoEvento(CEvento &Evento, const QByteArray &
 {
     Evento.Chegada = ++m_UltimaChegada;
     Evento.AcertosCarimbo = m_AcertosRelogio;
+    Evento.Tomada.reset();
+    Evento.Prazo = PrazoCartao();
     const QByteArray r = bufDados.mid(InicioRegistroNoTicket - 1, TamanhoRegistro);
     Evento.SolicitaEntradaSaida = false;
     if (const auto t = byteLido(r, 1))

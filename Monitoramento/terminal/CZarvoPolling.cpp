@@ -59,6 +59,9 @@ bool CZarvo::tirarDaFila(bool modoEventos)
     m_Leitura.ChegadaEvento = e->Chegada;
     m_Leitura.AcertosCarimbo = e->AcertosCarimbo;
     m_Leitura.Ouvido = e->Ouvido;
+    m_Leitura.Tomada = e->Tomada;
+    m_Leitura.GuardadaEmDecisao.reset();
+    m_Leitura.Prazo = e->Prazo;
     m_Leitura.LeituraGravada = e->LeituraGravada;
     if (e->Senha)
         m_Leitura.Senha = *e->Senha;

@@ -2,6 +2,7 @@
 
 #include "terminal/IPessoaZarvo.h"
 #include "terminal/NumeroDecimal.h"
+#include "terminal/PrazoCartao.h"
 
 #include <QDateTime>
 #include <QString>
@@ -61,6 +62,18 @@ public:
     // (CEvento::AcertosCarimbo).
     quint64 AcertosCarimbo = 0;
     std::optional<qint64> Ouvido; // CEvento::Ouvido
+    std::optional<TomadaLeitura> Tomada; // CEvento::Tomada
+    // A read the terminal kept that the access under way decides: judged
+    // again as its release would go out (COLZarvo::GuardadaSemLiberacao).
+    struct GuardadaDecidida
+    {
+        quint64 chegada = 0; // ChegadaEvento of the read
+        TomadaLeitura tomada;
+    };
+    std::optional<GuardadaDecidida> GuardadaEmDecisao;
+    // The card's time from its read: every call made for it takes what is
+    // left, and past it no release goes out.
+    PrazoCartao Prazo;
     bool LeituraGravada = false; // the reading of this event's card is stored already
     // The digits typed on the keypad (or the card's, digit by digit): a
     // password, never written to a log.

@@ -15,6 +15,24 @@
 // released, however long what came before it took. The ticks are the
 // monitor's own clock (IRelogioZarvo::tick); the object keeps the clock it
 // was made on, which outlives every read (the run's context holds it).
+// A card read as the monitor took it from its terminal (the event
+// library's reads): carried by the read itself, in its terminal's one queue,
+// until its turn comes and it is judged (COLZarvo::TomarChegada).
+struct TomadaLeitura
+{
+    qint64 tick = 0; // when the monitor took it (the monotonic tick)
+    // The terminal kept it while nobody served it: its stamp is all that
+    // tells its age.
+    bool guardada = false;
+    qint64 idadePeloCarimboMs = 0; // a kept read's age as it arrived
+    // Kept while its link was down (or it was silent) after the monitor had
+    // served it, not from before the start: what the output says of it.
+    bool naQueda = false;
+    // A kept read put back once behind a card read since (AdiarGuardada):
+    // it is not put back again, however many cards come after.
+    bool adiada = false;
+};
+
 class PrazoCartao
 {
 public:

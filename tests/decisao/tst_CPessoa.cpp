@@ -104,7 +104,7 @@ TEST_P(Pessoa, TheReadsOfACardTakeOnlyWhatIsLeftOfItsTime)
     for (const bool vencido : { false, true }) {
         SCOPED_TRACE(vencido ? "the card's time is out" : "time left");
         auto p = std::make_shared<CPessoa>(contexto());
-        p->DefinirPrazo(PrazoCartao(relogio, relogio.agoraTick - (vencido ? 6000 : 100)));
+        z->Leitura().Prazo = PrazoCartao(relogio, relogio.agoraTick - (vencido ? 6000 : 100));
         const auto criada = p->Create(*NumeroDecimal::deTexto(QStringLiteral("1001")), *z);
         z->Leitura().Pessoa.at(z->Leitura().Leitor) = p;
         const auto decidida = p->ValidaAcesso(*z);

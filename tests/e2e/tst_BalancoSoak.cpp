@@ -1284,6 +1284,19 @@ TEST(BalancoSoak, AKeptReadTheMonitorNamesByItsStampIsTheCardOfThatStamp)
     EXPECT_EQ(naoLiberadas[0].terminal, 1);
     EXPECT_EQ(naoLiberadas[0].quantas, 1);
     EXPECT_EQ(naoLiberadas[0].carimbo, t0.addSecs(30));
+    // A read past its 5 s in the monitor's queue names its card by when the
+    // monitor took it.
+    const QByteArray passadas = rastro
+        + linhaRastro(50, "(EsperaCartao) (Zarvo: 2)",
+            LinhasRastro::LeituraPassouDoPrazo(t0.addSecs(-151), 6200, 5));
+    const QList<BalancoSoak::LeiturasAntigas> passada
+        = BalancoSoak::LeiturasPassadasDoPrazoDoRastro(passadas);
+    ASSERT_EQ(passada.size(), 1);
+    EXPECT_EQ(passada[0].quando, t0.addSecs(50));
+    EXPECT_EQ(passada[0].terminal, 2);
+    EXPECT_EQ(passada[0].quantas, 1);
+    // By when the monitor took it, whatever the terminal's clock says.
+    EXPECT_EQ(passada[0].carimbo, t0.addSecs(50).addMSecs(-6200));
 
     const auto &a = apresentado;
     const QList<BalancoSoak::CartaoApresentado> cartoes = { a(1, "100008", 8), a(1, "100010", 10),

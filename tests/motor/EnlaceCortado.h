@@ -77,6 +77,9 @@ public:
     }
     // Whether the armed cut happened.
     bool cortou() const { return m_cortou; }
+    // While set, the server's answers are thrown away: a server that stops
+    // answering and never closes its link.
+    void calar(bool calado) { m_calado = calado; }
 
 private:
     struct Par
@@ -204,7 +207,7 @@ private:
                         // The server has answered the COMMIT: it is done.
                         m_cortou = m_cortou || p.cortarNaResposta;
                         fechar(p);
-                    } else if (!enviarTudo(p.cliente, buffer, size_t(n))) {
+                    } else if (!m_calado && !enviarTudo(p.cliente, buffer, size_t(n))) {
                         fechar(p);
                     }
                 }
@@ -224,5 +227,6 @@ private:
     QByteArray m_depoisDe;
     bool m_visto = true;
     std::atomic<bool> m_cortou { false };
+    std::atomic<bool> m_calado { false };
     std::thread m_fio;
 };

@@ -10,11 +10,13 @@
 #include "../RegistroCapturado.h"
 #include "SiteModo2.h"
 
+#include "EnlaceCortado.h"
 #include "decisao/LeituraLimitada.h"
 #include "motor/GravadorRegistros.h"
 #include "motor/LimpezaEstacao.h"
 #include "motor/LinhasRastro.h"
 #include "motor/PrazoLeitura.h"
+#include "terminal/PrazoCartao.h"
 #include "transport/RelogioZarvo.h"
 
 #include <QElapsedTimer>
@@ -286,16 +288,14 @@ TEST_P(InicioSobBloqueio, ACardReadReachedLongAfterItWasMadeOpensNoDoor)
 
 // A read made while the monitor runs waits its turn behind the accesses
 // its terminal serves, its person in that queue: reached seconds after it
-// was made, longer than a read kept from before a start may be, it is
-// decided and its door opens.
-TEST_P(InicioSobBloqueio, ACardReadThatWaitedItsTurnBehindADoorIsDecided)
+// was made, within its time, it is decided and its door opens.
+TEST_P(InicioSobBloqueio, ACardReadThatWaitedItsTurnWithinItsTimeIsDecided)
 {
     auto relogio = std::make_shared<RelogioAdiantado>();
     ASSERT_NO_FATAL_FAILURE(preparar(relogio));
     ASSERT_NO_FATAL_FAILURE(iniciarMotor());
-    constexpr qint64 kNaFilaMs = 12000;
-    static_assert(kNaFilaMs > PrazoLeitura::kEsperaRespostaCartaoMs
-        && kNaFilaMs < PrazoLeitura::kEsperaNaFilaMs);
+    constexpr qint64 kNaFilaMs = 3000;
+    static_assert(kNaFilaMs < PrazoLeitura::kEsperaNaFilaMs);
     const COLZarvo::Passo esperaCartao = colecao->PassoDe(estEsperaCartao);
     auto atrasada = std::make_shared<bool>(false);
     colecao->DefinirPasso(estEsperaCartao, [relogio, atrasada, esperaCartao](CZarvo &t) {
@@ -451,6 +451,140 @@ TEST_P(InicioSobBloqueio,
     ASSERT_NO_FATAL_FAILURE(destravar());
 }
 
+// A card's time is one from its read to its release: each step of its
+// decision well within 5 s on its own, the whole past it, the card is
+// refused with its reason and its door never opens.
+TEST_P(InicioSobBloqueio, ADecisionWhoseStepsTogetherTakeMoreThanTheCardsTimeReleasesNothing)
+{
+    auto relogio = std::make_shared<RelogioAdiantado>();
+    ASSERT_NO_FATAL_FAILURE(preparar(relogio));
+    ASSERT_NO_FATAL_FAILURE(iniciarMotor());
+    constexpr qint64 kPorPassoMs = 3000;
+    // A person waits 5 s for the answer to a card.
+    constexpr qint64 kCincoSegundosMs = 5000;
+    static_assert(kPorPassoMs < kCincoSegundosMs && 2 * kPorPassoMs > kCincoSegundosMs);
+    for (const qint32 estado : { estPassouCartao, estValidaAcesso }) {
+        const COLZarvo::Passo passo = colecao->PassoDe(estado);
+        auto feito = std::make_shared<bool>(false);
+        colecao->DefinirPasso(estado, [relogio, passo, feito](CZarvo &t) {
+            // The step is slow once: its reads behind a slow server.
+            if (!*feito) {
+                relogio->adianteMs += kPorPassoMs;
+                *feito = true;
+            }
+            passo(t);
+        });
+    }
+    ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(esperar([&] { return gravadora.negados(1).size() == 1; }, 30000))
+        << rastro().toStdString();
+    EXPECT_TRUE(rastro().contains(QStringLiteral("ran out"))) << rastro().toStdString();
+    EXPECT_EQ(gravadora.contar(EventosZarvo::AcessoLiberado, 1), 0);
+    EXPECT_EQ(passagensNoTerminal(), 0);
+}
+
+// Cards at one door (no sensor) faster than its cycle: a queue forms. No
+// release goes out more than 5 s after its card was read, on the monitor's
+// own clock, and every read past that is said, in the trace and on the
+// display.
+TEST_P(InicioSobBloqueio, CardsFasterThanTheDoorsCycleOpenNoDoorPastTheirTime)
+{
+    ASSERT_NO_FATAL_FAILURE(preparar());
+    ASSERT_NO_FATAL_FAILURE(iniciarMotor());
+    IRelogioZarvo &relogio = ambiente->contexto->Relogio();
+    auto atrasos = std::make_shared<std::vector<qint64>>();
+    const COLZarvo::Passo libera = colecao->PassoDe(estLiberaAcesso);
+    colecao->DefinirPasso(estLiberaAcesso, [&relogio, atrasos, libera](CZarvo &t) {
+        const PrazoCartao prazo = t.Leitura().Prazo;
+        libera(t);
+        if (t.EstadoAtual() != estEnviaBipLongoAcessoNegado && prazo.temPrazo())
+            atrasos->push_back(relogio.tick() - prazo.leitura());
+    });
+    constexpr int kCartoes = 20;
+    constexpr qint64 kIntervaloMs = 500;
+    const qint64 inicio = relogio.tick();
+    for (int i = 0; i < kCartoes; ++i) {
+        ASSERT_TRUE(esperar([&] { return relogio.tick() >= inicio + i * kIntervaloMs; }, 30000));
+        ASSERT_EQ(sim->controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    }
+    const auto ditas = [&] {
+        return int(rastro().count(QStringLiteral("more than 5 s: not decided"))
+            + rastro().count(QStringLiteral("ran out")));
+    };
+    ASSERT_TRUE(esperar(
+        [&] {
+            return gravadora.contar(EventosZarvo::AcessoLiberado, 1) + gravadora.negados(1).size()
+                + ditas()
+                >= kCartoes;
+        },
+        120000))
+        << rastro().toStdString();
+    ASSERT_TRUE(esperar([&] { return zarvo(1).EstadoAtual() == estEsperaCartao; }, 30000));
+    EXPECT_GT(ditas(), 0) << "the cards did not come faster than the door's cycle";
+    EXPECT_FALSE(atrasos->empty());
+    // A person waits 5 s for the answer to a card; the step's own work
+    // after the check, with a margin.
+    constexpr qint64 kCincoSegundosMs = 5000;
+    constexpr qint64 kMargemMs = 300;
+    for (const qint64 atraso : *atrasos)
+        EXPECT_LE(atraso, kCincoSegundosMs + kMargemMs);
+}
+
+// The client's own bound on a card's reads: a server that stops answering
+// (its answers thrown away, its link open) costs the card its 5 s and no
+// more, whatever the connection's own bounds, and the card refused.
+TEST_P(InicioSobBloqueio, ACardsReadsEndWithinItsTimeWhenTheServerStopsAnswering)
+{
+    if (!postgres())
+        GTEST_SKIP() << "an SQLite file answers inside the process";
+    const int portaServidor = m_banco->parametros().local.section(QLatin1Char(':'), -1).toInt();
+    ASSERT_GT(portaServidor, 0);
+    EnlaceCortado enlace(portaServidor);
+    ASSERT_GT(enlace.porta(), 0);
+    platform::database::ParametrosConexao p = m_banco->parametros();
+    p.local = QStringLiteral("127.0.0.1:%1").arg(enlace.porta());
+    p.modoTls = QStringLiteral("disable");
+    // Bounds of its own far looser than a card's.
+    p.limiteComandoMs = 60000;
+    p.limiteRespostaMs = 60000;
+    platform::database::Conexao c;
+    ASSERT_TRUE(c.abrir(p).ok());
+    auto relogio = modRelogioZarvo::RelogioSistema();
+    struct Caso
+    {
+        const char *nome;
+        qint64 jaPassouMs; // of the card's time, before its reads
+    };
+    for (const Caso caso : { Caso { "a card just read", 0 }, Caso { "a card 3 s old", 3000 } }) {
+        SCOPED_TRACE(caso.nome);
+        if (!c.aberta()) {
+            ASSERT_TRUE(c.abrir(p).ok());
+        }
+        const PrazoCartao prazo(*relogio, relogio->tick() - caso.jaPassouMs);
+        enlace.calar(true);
+        QElapsedTimer tempo;
+        tempo.start();
+        platform::database::ErroBanco erro;
+        {
+            const LeituraLimitada limite(c, prazo);
+            erro = limite.erro();
+            if (erro.ok())
+                erro = c.consultar(QStringLiteral("SELECT 1")).erro();
+        }
+        const qint64 levou = tempo.elapsed();
+        enlace.calar(false);
+        EXPECT_FALSE(erro.ok());
+        // A person waits 5 s for the answer to a card, not more; the
+        // watch's thread wakes at the deadline, a small margin for it.
+        constexpr qint64 kCincoSegundosMs = 5000;
+        constexpr qint64 kMargemMs = 700;
+        EXPECT_LE(levou, kCincoSegundosMs - caso.jaPassouMs + kMargemMs)
+            << erro.mensagem.toStdString();
+        EXPECT_GE(levou, kCincoSegundosMs - caso.jaPassouMs - kMargemMs)
+            << erro.mensagem.toStdString();
+    }
+}
+
 // A terminal's link drops for some seconds. A card presented at it right
 // after the drop waits in the terminal past what a person waits: when the
 // link is back it is not decided, and the output says it was kept through a
@@ -518,10 +652,11 @@ TEST_P(InicioSobBloqueio, ACardPresentedAsTheLinkComesBackIsAnsweredBeforeTheRec
 }
 
 // A terminal comes back on a slow line, each answer late: its configuration
-// takes longer than a person waits for a kept read. The card presented as
-// its link came back waits for it at the door and is decided, not judged
-// by its age: it was read by a terminal on line again.
-TEST_P(InicioSobBloqueio, ACardPresentedAsASlowLinkComesBackWaitsForTheConfigurationAndIsDecided)
+// takes longer than a person waits. The card presented as its link came
+// back is judged as a read taken while served, by when the monitor took it
+// (not as a kept read by its stamp): past its 5 s it opens no door, its
+// person asked to present it again.
+TEST_P(InicioSobBloqueio, ACardPresentedAsASlowLinkComesBackIsJudgedFromItsTake)
 {
     ASSERT_NO_FATAL_FAILURE(preparar());
     ASSERT_NO_FATAL_FAILURE(iniciarMotor());
@@ -549,8 +684,12 @@ TEST_P(InicioSobBloqueio, ACardPresentedAsASlowLinkComesBackWaitsForTheConfigura
     EXPECT_GT(
         ambiente->contexto->Relogio().tick() - *apresentado, PrazoLeitura::kEsperaRespostaCartaoMs)
         << "the line was not slow enough to show the fault";
-    EXPECT_FALSE(rastro().contains(QStringLiteral("not decided"))) << rastro().toStdString();
-    EXPECT_EQ(gravadora.contar(EventosZarvo::PassouCartao, 1), 1);
+    EXPECT_TRUE(rastro().contains(QStringLiteral("ms after the monitor took it, more than 5 s: "
+                                                 "not decided")))
+        << rastro().toStdString();
+    EXPECT_FALSE(rastro().contains(QLatin1String(LinhasRastro::MarcaLeiturasAntigasNoInicio)))
+        << rastro().toStdString();
+    EXPECT_EQ(gravadora.contar(EventosZarvo::AcessoLiberado, 1), 0);
     ASSERT_EQ(sim->controle(QStringLiteral("ack 1 normal")).left(2), QStringLiteral("OK"));
 }
 
@@ -664,8 +803,8 @@ TEST(PrazoDaLeitura, AReadIsJudgedByWhenTheMonitorTookItUnlessItsTerminalKeptIt)
         { "taken while served, decided at once", false, 0, 0, Veredito::Decidir },
         { "taken while served, its stamp 3 min old: the stamp counts for nothing", false, 180000,
             100, Veredito::Decidir },
-        { "taken while served, a minute in the queue", false, 0, 60000, Veredito::Decidir },
-        { "taken while served, the engine held up past a minute", false, 0, 60001,
+        { "taken while served, 5 s in the queue", false, 0, 5000, Veredito::Decidir },
+        { "taken while served, past its 5 s in the queue", false, 0, 5001,
             Veredito::EsperouDemais },
         { "kept, made just before", true, 1000, 500, Veredito::Decidir },
         { "kept, 5 s by its stamp", true, 4000, 1000, Veredito::Decidir },

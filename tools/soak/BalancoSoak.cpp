@@ -1136,6 +1136,24 @@ QList<LeiturasAntigas> LeiturasNaoLiberadasDoRastro(const QByteArray &rastro)
         rastro, LinhasRastro::MarcaGuardadaNaoLiberada, LinhasRastro::PadraoGuardadaNaoLiberada);
 }
 
+QList<LeiturasAntigas> LeiturasPassadasDoPrazoDoRastro(const QByteArray &rastro)
+{
+    // Named by when the monitor took it (the line's moment less its wait),
+    // on the computer's clock: a terminal whose clock lags minutes stamps
+    // its reads far from when they were presented.
+    static const QRegularExpression linha(cabecaDoRastro()
+        + QStringLiteral(R"(the card read at \S+ \(terminal\) waited (\d+) ms after the )"
+                         R"(monitor took it, more than \d+ s: not decided)"));
+    QList<LeiturasAntigas> r;
+    paraCadaLinha(rastro, LinhasRastro::MarcaLeituraPassouDoPrazo, linha,
+        [&](const QRegularExpressionMatch &m) {
+            const QDateTime quando = momentoDaLinha(m.captured(1));
+            r << LeiturasAntigas { quando, m.captured(2).toInt(), 1, {},
+                quando.addMSecs(-m.captured(3).toLongLong()) };
+        });
+    return r;
+}
+
 QList<LeiturasAntigas> NomearAdiadas(QList<LeiturasAntigas> palavras, const QByteArray &rastro)
 {
     std::stable_sort(palavras.begin(), palavras.end(),

@@ -557,6 +557,13 @@ struct QuedaLigacao
 // released N ms ago: not released again"): a word of one read, named by its
 // stamp. Its person passed: it is no card lost, at any time.
 [[nodiscard]] QList<LeiturasAntigas> LeiturasNaoLiberadasDoRastro(const QByteArray &rastro);
+// A read taken while its terminal was served that waited in the monitor's
+// queue past a person's 5 s ("the card read at S (terminal) waited N ms
+// after the monitor took it, more than 5 s: not decided"): a word of one
+// read, named (carimbo) by when the monitor took it, on the computer's
+// clock. Its person was refused and asked on the display
+// to present the card again: no card lost, at any time.
+[[nodiscard]] QList<LeiturasAntigas> LeiturasPassadasDoPrazoDoRastro(const QByteArray &rastro);
 // The words of `palavras` (of one station's trace, in any order) that
 // drop one kept read as too old and follow, at the same terminal, a kept
 // read put back behind a card read since ("... waits behind a card read

@@ -1423,7 +1423,8 @@ BalancoSoak::Contagens Soak::contagens(bool final)
                 + BalancoSoak::LeiturasAntigasNaQuedaDoRastro(rastro),
             rastro);
         noFim << BalancoSoak::LeiturasNaoDecididasNoFimDoRastro(rastro);
-        naoLiberadas << BalancoSoak::LeiturasNaoLiberadasDoRastro(rastro);
+        naoLiberadas << BalancoSoak::LeiturasNaoLiberadasDoRastro(rastro)
+                     << BalancoSoak::LeiturasPassadasDoPrazoDoRastro(rastro);
     }
     // Only the word of a start or of a link back from a line fault (what
     // the terminal read while nobody could take it is judged by its age): a
