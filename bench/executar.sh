@@ -2,6 +2,7 @@
 # Runs the benchmarks against both engines.
 #   bench/executar.sh [decisao] [build dir] [options]    the decision (fixtures made once)
 #   bench/executar.sh distante [build dir] [options]    the decision through a delaying relay
+#   bench/executar.sh partida [build dir] [options]     the start's configuration through that relay
 #   bench/executar.sh polling [build dir] [options]     the polling loop
 #   bench/executar.sh fila [build dir] [options]        the template queue
 #   bench/executar.sh relatorio [build dir] [options]   a million-row report into a PDF
@@ -45,6 +46,10 @@ decisao)
     ;;
 distante)
     programa=bench_decisao_distante
+    shift
+    ;;
+partida)
+    programa=bench_partida_distante
     shift
     ;;
 coleta)

@@ -22,12 +22,18 @@ bool CConfiguracoesBD::LerConfiguracoes()
             QStringLiteral("no connection"), platform::database::TipoErro::ConexaoPerdida);
         return false;
     }
-    platform::database::Registros r
-        = m_conexao->consultar(QStringLiteral("SELECT * FROM Configuracoes"));
-    m_erro = r.erro();
-    if (!r.ok())
+    return UsarConfiguracoes(m_conexao->consultar(QStringLiteral("SELECT * FROM Configuracoes")));
+}
+
+bool CConfiguracoesBD::UsarConfiguracoes(platform::database::Registros lidos)
+{
+    m_configuracoes.reset();
+    m_valores.clear();
+    m_pendentes.clear();
+    m_erro = lidos.erro();
+    if (!lidos.ok())
         return false;
-    m_configuracoes = std::move(r);
+    m_configuracoes = std::move(lidos);
     return true;
 }
 

@@ -24,6 +24,9 @@ public:
     // Erro() says why, and a lost connection (TipoErro::ConexaoPerdida) is
     // the failure the caller must handle rather than read as "no settings".
     [[nodiscard]] bool LerConfiguracoes();
+    // The same from a read of "SELECT * FROM Configuracoes" made elsewhere
+    // (read once for several users).
+    [[nodiscard]] bool UsarConfiguracoes(platform::database::Registros lidos);
     // Writes the changes made through the Set operations; true when that
     // caused no failure (also when there was nothing to write).
     bool AtualizarConfiguracoes();

@@ -26,6 +26,7 @@
 #include "terminal/CEvento.h"
 #include "terminal/CZarvo.h"
 #include "terminal/EstadoZarvo.h"
+#include "terminal/LeiturasCarga.h"
 #include "terminal/PassoProtegido.h"
 #include "terminal/PortaComunicacao.h"
 #include "transport/RelogioZarvo.h"
@@ -347,6 +348,7 @@ std::optional<bool> COLZarvo::carregarZarvos()
             return std::nullopt;
     }
     const bool existem = r.ok() && !r.vazio();
+    QList<quint8> numeros;
     for (; existem && !r.eof(); r.proximo()) {
         const qint64 numero = r.inteiro(QStringLiteral("Numero"));
         if (numero < 1 || numero > 255) {
@@ -354,15 +356,20 @@ std::optional<bool> COLZarvo::carregarZarvos()
                 QStringLiteral("(Create) ERRO: terminal number %1 is out of 1-255").arg(numero));
             continue;
         }
-        if (!modGlobal::TerminalDaEstacao(numero, r.booleano(QStringLiteral("ZarvoInativo"))))
-            continue;
+        if (modGlobal::TerminalDaEstacao(numero, r.booleano(QStringLiteral("ZarvoInativo"))))
+            numeros << quint8(numero);
+    }
+    // Every terminal's load from the same reads, sent together.
+    LeiturasCarga lidas(m_contexto.Conexao());
+    lidas.antecipar(numeros);
+    for (const quint8 numero : numeros) {
         auto zarvo = std::make_unique<CZarvo>(m_contexto);
-        const ResultadoZarvo carga = zarvo->Create(quint8(numero));
+        const ResultadoZarvo carga = zarvo->Create(numero, &lidas);
         if (!carga.ok) {
             // A terminal whose settings could not be read is not driven on
             // guesses; the next start tries again.
             m_console->GravarDebug(QStringLiteral("(Create) (Zarvo: %1) ERRO: %2 %3")
-                                       .arg(numero)
+                                       .arg(int(numero))
                                        .arg(carga.numero)
                                        .arg(carga.descricao));
             continue;

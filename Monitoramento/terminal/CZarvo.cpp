@@ -2,6 +2,7 @@
 
 #include "InterfaceBioVestrel.h"
 #include "terminal/ContextoTerminal.h"
+#include "terminal/LeiturasCarga.h"
 #include "transport/RelogioZarvo.h"
 
 #include <modInternacional.h>
@@ -35,9 +36,9 @@ bool CZarvo::modoSerial() const
     return m_contexto.Comunicacao() == ContextoTransporte::ComunicacaoSerial;
 }
 
-ResultadoZarvo CZarvo::Create(quint8 nZarvo)
+ResultadoZarvo CZarvo::Create(quint8 nZarvo, LeiturasCarga *lidas)
 {
-    ResultadoZarvo resultado = GetDadosZarvo(nZarvo);
+    ResultadoZarvo resultado = lidas ? GetDadosZarvo(nZarvo, *lidas) : GetDadosZarvo(nZarvo);
     m_EstadoAtual = estEnviaConfiguracao; // directly: no time stamp
     setProximoEstadoTCPOK(estEnviaConfiguracao);
     return resultado;

@@ -34,8 +34,10 @@
 
 namespace platform::database {
 class Conexao;
-}
+class Registros;
+} // namespace platform::database
 class ContextoTerminal;
+class LeiturasCarga;
 class LinhaTabelaZarvo;
 
 // What a settings load reports: ok, or the error that ended it (the object
@@ -82,8 +84,10 @@ public:
     // --- construction and loading (CZarvo.cpp, CZarvoCarga.cpp) ---
     // Loads the settings and starts the cycle: state 1 in modes 0 and 1,
     // state 0 waiting for the library with 1 to follow in mode 2.
-    ResultadoZarvo Create(quint8 nZarvo);
+    ResultadoZarvo Create(quint8 nZarvo, LeiturasCarga *lidas = nullptr);
     ResultadoZarvo GetDadosZarvo(quint8 numeroZarvo);
+    // The same from reads shared with other loads (the start's).
+    ResultadoZarvo GetDadosZarvo(quint8 numeroZarvo, LeiturasCarga &lidas);
     // Warnings of the last load for the alert list (already in the debug
     // file): the load goes on after them. Never a message box, which would
     // stop the polling of every terminal.
@@ -599,16 +603,20 @@ private:
     QByteArray pacoteRequisicaoBio(quint8 codigo, quint8 &comando);
     bool ligacaoLevaPacotesBio();
     // The load, step by step (CZarvoCarga.cpp).
-    void lerConfiguracoesSistema(ConfiguracaoZarvo &c);
-    void lerLinhaZarvo(ConfiguracaoZarvo &c, quint8 numeroZarvo);
-    void lerLocais(ConfiguracaoZarvo &c, const LinhaTabelaZarvo &l);
+    void lerConfiguracoesSistema(
+        ConfiguracaoZarvo &c, const platform::database::Registros &configuracoes);
+    void lerLinhaZarvo(ConfiguracaoZarvo &c, quint8 numeroZarvo, LeiturasCarga &lidas,
+        const platform::database::Registros &locais);
+    void lerLocais(ConfiguracaoZarvo &c, const LinhaTabelaZarvo &l,
+        const platform::database::Registros &locais);
     void lerPortas(ConfiguracaoZarvo &c, const LinhaTabelaZarvo &l);
     void lerCatracaEMensagens(ConfiguracaoZarvo &c, const LinhaTabelaZarvo &l);
-    void lerListaOffline(ConfiguracaoZarvo &c);
-    void lerNomesLocais(ConfiguracaoZarvo &c);
-    void lerLeitorConfiguracoes(ConfiguracaoZarvo &c);
+    void lerListaOffline(ConfiguracaoZarvo &c, const platform::database::Registros &configuracoes);
+    void lerNomesLocais(ConfiguracaoZarvo &c, const platform::database::Registros &locais);
+    void lerLeitorConfiguracoes(
+        ConfiguracaoZarvo &c, const platform::database::Registros &configuracoes);
     void lerPrefixoCartao(ConfiguracaoZarvo &c);
-    void lerHorariosSirene(ConfiguracaoZarvo &c);
+    void lerHorariosSirene(ConfiguracaoZarvo &c, LeiturasCarga &lidas);
     void reiniciarPrimeiroGrupo(ConfiguracaoZarvo &c);
     void reiniciarSegundoGrupo(ConfiguracaoZarvo &c);
     bool ExigeBiometria() const;

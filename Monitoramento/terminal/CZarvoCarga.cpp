@@ -4,6 +4,7 @@
 #include "terminal/CZarvo.h"
 
 #include "terminal/ContextoTerminal.h"
+#include "terminal/LeiturasCarga.h"
 
 #include "comum/CConfiguracoesBD.h"
 #include "terminal/ComandosZarvo.h"
@@ -28,10 +29,9 @@ struct FalhaCarga
     QString descricao;
 };
 
-Registros consultar(
-    platform::database::Conexao &conexao, const QString &sql, const QVariantList &valores)
+Registros consultar(LeiturasCarga &lidas, const QString &sql, const QVariantList &valores = {})
 {
-    Registros r = conexao.consultar(sql, valores);
+    Registros r = lidas.consultar(sql, valores);
     if (!r.ok())
         throw FalhaCarga { CZarvo::ErroBanco, r.erro().mensagem };
     return r;
@@ -129,22 +129,31 @@ MensagemDisplay mensagem(
 
 ResultadoZarvo CZarvo::GetDadosZarvo(quint8 numeroZarvo)
 {
+    LeiturasCarga lidas(conexao());
+    lidas.antecipar({ numeroZarvo });
+    return GetDadosZarvo(numeroZarvo, lidas);
+}
+
+ResultadoZarvo CZarvo::GetDadosZarvo(quint8 numeroZarvo, LeiturasCarga &lidas)
+{
     m_AvisosCarga.clear();
     // Loaded into a copy and put back whole, also when the load fails: a
     // failed load leaves what it read up to the failure, as it always did.
     ConfiguracaoZarvo c = m_Configuracao;
     ResultadoZarvo resultado;
     try {
-        lerConfiguracoesSistema(c);
-        lerLinhaZarvo(c, numeroZarvo);
-        lerListaOffline(c);
-        lerNomesLocais(c);
+        const Registros configuracoes = consultar(lidas, LeiturasCarga::Configuracoes());
+        const Registros locais = consultar(lidas, LeiturasCarga::Locais());
+        lerConfiguracoesSistema(c, configuracoes);
+        lerLinhaZarvo(c, numeroZarvo, lidas, locais);
+        lerListaOffline(c, configuracoes);
+        lerNomesLocais(c, locais);
         reiniciarPrimeiroGrupo(c);
-        lerLeitorConfiguracoes(c);
+        lerLeitorConfiguracoes(c, configuracoes);
         lerPrefixoCartao(c);
         c.Leitor1DuploSentido = modINI::LerDuploSentido(c.Numero) == QLatin1String("1");
         reiniciarSegundoGrupo(c);
-        lerHorariosSirene(c);
+        lerHorariosSirene(c, lidas);
     } catch (const FalhaCarga &falha) {
         RegistroDebug::Gravar(QStringLiteral("Zarvo %1: settings not loaded: %2")
                                   .arg(numeroZarvo)
@@ -155,12 +164,8 @@ ResultadoZarvo CZarvo::GetDadosZarvo(quint8 numeroZarvo)
     return resultado;
 }
 
-void CZarvo::lerConfiguracoesSistema(ConfiguracaoZarvo &c)
+void CZarvo::lerConfiguracoesSistema(ConfiguracaoZarvo &c, const Registros &r)
 {
-    const Registros r = consultar(conexao(),
-        QStringLiteral("SELECT variacao11, LiberaSaidaVisita, QtdeTemplatesBio, PermissaoEntrada "
-                       "FROM Configuracoes"),
-        {});
     if (r.vazio())
         return;
     const LinhaTabelaZarvo l(r);
@@ -172,30 +177,41 @@ void CZarvo::lerConfiguracoesSistema(ConfiguracaoZarvo &c)
 
 namespace {
 
-bool solicitaSenha(platform::database::Conexao &conexao, qint32 local)
+// The row of that location among all of them, or none.
+std::optional<Registros> linhaLocal(const Registros &locais, qint32 codigo)
 {
-    const Registros r = consultar(conexao,
-        QStringLiteral("SELECT SolicitarSenha FROM LocaisDeAcesso WHERE COD_LOCAL = ?"), { local });
-    return !r.vazio() && LinhaTabelaZarvo(r).sim("SolicitarSenha");
+    Registros r = locais;
+    for (r.primeiro(); !r.eof(); r.proximo())
+        if (!r.nulo(QStringLiteral("COD_LOCAL"))
+            && r.inteiro(QStringLiteral("COD_LOCAL")) == codigo)
+            return r;
+    return std::nullopt;
+}
+
+bool solicitaSenha(const Registros &locais, qint32 local)
+{
+    const std::optional<Registros> r = linhaLocal(locais, local);
+    return r && LinhaTabelaZarvo(*r).sim("SolicitarSenha");
 }
 
 // A location column: -1 and no password when Null, else the location and its
 // password rule.
 std::pair<qint32, bool> local(
-    platform::database::Conexao &conexao, const LinhaTabelaZarvo &l, const char *coluna)
+    const Registros &locais, const LinhaTabelaZarvo &l, const char *coluna)
 {
     if (l.nulo(coluna))
         return { -1, false };
     const auto codigo = l.numero<qint32>(coluna);
-    return { codigo, solicitaSenha(conexao, codigo) };
+    return { codigo, solicitaSenha(locais, codigo) };
 }
 
 } // namespace
 
-void CZarvo::lerLinhaZarvo(ConfiguracaoZarvo &c, quint8 numeroZarvo)
+void CZarvo::lerLinhaZarvo(
+    ConfiguracaoZarvo &c, quint8 numeroZarvo, LeiturasCarga &lidas, const Registros &locais)
 {
-    const Registros r = consultar(
-        conexao(), QStringLiteral("SELECT * FROM Zarvos WHERE Numero = ?"), { numeroZarvo });
+    const Registros r
+        = consultar(lidas, LeiturasCarga::Zarvo(), LeiturasCarga::ValoresZarvo(numeroZarvo));
     // A terminal without its row has no settings to run with: the load fails
     // (a message box here would stop the polling of every terminal).
     if (r.vazio())
@@ -229,7 +245,7 @@ void CZarvo::lerLinhaZarvo(ConfiguracaoZarvo &c, quint8 numeroZarvo)
         || verdadeiro("BalcaoBidirecional") || verdadeiro("ColetorUrna");
     m_AceitaLeitor[2] = c.Leitor2Habilitado;
 
-    lerLocais(c, l);
+    lerLocais(c, l, locais);
     c.Leitor1Porta = l.numero<qint32>("Leitor1Porta");
     c.Leitor2Porta = l.numero<qint32>("Leitor2Porta");
 
@@ -255,11 +271,10 @@ void CZarvo::lerLinhaZarvo(ConfiguracaoZarvo &c, quint8 numeroZarvo)
 
 // Reader 1 from its columns; reader 2 by the kind of terminal (Null counts as
 // false in these tests).
-void CZarvo::lerLocais(ConfiguracaoZarvo &c, const LinhaTabelaZarvo &l)
+void CZarvo::lerLocais(ConfiguracaoZarvo &c, const LinhaTabelaZarvo &l, const Registros &locais)
 {
-    std::tie(c.Leitor1Local, c.Leitor1LocalSolicitarSenha) = local(conexao(), l, "Leitor1Local");
-    std::tie(c.Leitor1AcessoA, c.Leitor1AcessoASolicitarSenha)
-        = local(conexao(), l, "Leitor1AcessoA");
+    std::tie(c.Leitor1Local, c.Leitor1LocalSolicitarSenha) = local(locais, l, "Leitor1Local");
+    std::tie(c.Leitor1AcessoA, c.Leitor1AcessoASolicitarSenha) = local(locais, l, "Leitor1AcessoA");
     if ((l.simOu("Urna", false) || l.simOu("BalcaoBidirecional", false))
         && l.simOu("CatUnidirecional", false)) {
         // Reader 2 leads the same way as reader 1.
@@ -275,10 +290,9 @@ void CZarvo::lerLocais(ConfiguracaoZarvo &c, const LinhaTabelaZarvo &l)
         c.Leitor2AcessoA = c.Leitor1Local;
         c.Leitor2AcessoASolicitarSenha = c.Leitor1LocalSolicitarSenha;
     } else {
-        std::tie(c.Leitor2Local, c.Leitor2LocalSolicitarSenha)
-            = local(conexao(), l, "Leitor2Local");
+        std::tie(c.Leitor2Local, c.Leitor2LocalSolicitarSenha) = local(locais, l, "Leitor2Local");
         std::tie(c.Leitor2AcessoA, c.Leitor2AcessoASolicitarSenha)
-            = local(conexao(), l, "Leitor2AcessoA");
+            = local(locais, l, "Leitor2AcessoA");
     }
 }
 
@@ -360,21 +374,18 @@ void CZarvo::lerCatracaEMensagens(ConfiguracaoZarvo &c, const LinhaTabelaZarvo &
     c.NaoValidaSentidoCartao = l.simOu("NaoValidaSentidoCartao", false);
 }
 
-void CZarvo::lerListaOffline(ConfiguracaoZarvo &c)
+void CZarvo::lerListaOffline(ConfiguracaoZarvo &c, const Registros &r)
 {
-    const Registros r
-        = consultar(conexao(), QStringLiteral("SELECT ListaOffline FROM Configuracoes"), {});
     if (r.vazio())
         throw FalhaCarga { ErroConfiguracoesSistema, modInternacional::CarregarTexto(2609) };
     c.ListaOffline = LinhaTabelaZarvo(r).numero<qint32>("ListaOffline");
 }
 
-void CZarvo::lerNomesLocais(ConfiguracaoZarvo &c)
+void CZarvo::lerNomesLocais(ConfiguracaoZarvo &c, const Registros &locais)
 {
     const auto nome = [&](qint32 local) {
-        const Registros r = consultar(conexao(),
-            QStringLiteral("SELECT Descricao FROM LocaisDeAcesso WHERE COD_LOCAL = ?"), { local });
-        return r.vazio() ? TextoForaAreaControle() : LinhaTabelaZarvo(r).texto("Descricao");
+        const std::optional<Registros> r = linhaLocal(locais, local);
+        return r ? LinhaTabelaZarvo(*r).texto("Descricao") : TextoForaAreaControle();
     };
     c.Leitor1NomeLocal = nome(c.Leitor1Local);
     c.Leitor2NomeLocal = nome(c.Leitor2Local);
@@ -393,11 +404,10 @@ void CZarvo::reiniciarPrimeiroGrupo(ConfiguracaoZarvo &c)
 
 // The reader's getters fail without a settings row or on a Null: the load
 // ends there, with the reader's error.
-void CZarvo::lerLeitorConfiguracoes(ConfiguracaoZarvo &c)
+void CZarvo::lerLeitorConfiguracoes(ConfiguracaoZarvo &c, const Registros &configuracoes)
 {
     CConfiguracoesBD leitor;
-    leitor.SetConexao(&conexao());
-    const bool lido = leitor.LerConfiguracoes();
+    const bool lido = leitor.UsarConfiguracoes(configuracoes);
     const auto falhou = [&] {
         return FalhaCarga { ErroValorNulo,
             QStringLiteral("Configuracoes: %1").arg(leitor.Erro().mensagem) };
@@ -465,12 +475,10 @@ void CZarvo::reiniciarSegundoGrupo(ConfiguracaoZarvo &c)
 
 // Up to 100 active siren times, three bytes each (hour, minute, days), then
 // zeros up to 300 bytes.
-void CZarvo::lerHorariosSirene(ConfiguracaoZarvo &c)
+void CZarvo::lerHorariosSirene(ConfiguracaoZarvo &c, LeiturasCarga &lidas)
 {
-    const Registros r = consultar(conexao(),
-        QStringLiteral("SELECT Horario, DiasHabilitados FROM HorariosSirene WHERE NumZarvo = ? AND "
-                       "Desativada = ?"),
-        { c.Numero, false });
+    const Registros r
+        = consultar(lidas, LeiturasCarga::HorariosSirene(), LeiturasCarga::ValoresSirene(c.Numero));
     QByteArray buffer;
     Registros linhas = r;
     for (linhas.primeiro(); !linhas.eof() && buffer.size() < ComandoZarvo::TamanhoHorariosSirene;

@@ -3,6 +3,9 @@
 // times, the INI switches, and the failures of the load.
 #include "AmbienteTerminal.h"
 
+#include "terminal/LeiturasCarga.h"
+#include <Conexao.h>
+
 #include <modInternacional.h>
 
 namespace {
@@ -163,6 +166,52 @@ TEST_P(Carga, ReaderTwoLeadsByTheKindOfTerminal)
         EXPECT_EQ(z->Configuracao().Leitor2AcessoASolicitarSenha, c.senhaAcesso2);
         EXPECT_EQ(z->Configuracao().Leitor1NomeLocal, QStringLiteral("Rua"));
         EXPECT_TRUE(z->Configuracao().Leitor1AcessoASolicitarSenha);
+    }
+}
+
+// The start loads every terminal from reads it makes once for all of them:
+// each terminal still gets its own row, locations and siren times, as a load
+// of its own gives them, and the rows come in one batch on PostgreSQL.
+TEST_P(Carga, TerminalsLoadedFromSharedReadsGetWhatTheirOwnLoadGives)
+{
+    const qint32 rua = inserirLocal(QStringLiteral("Rua"), false);
+    const qint32 sala = inserirLocal(QStringLiteral("Sala"), true);
+    const QList<quint8> numeros { 21, 22, 23 };
+    for (const quint8 n : numeros) {
+        inserirZarvo(n,
+            { { QStringLiteral("Descricao"), QStringLiteral("Porta %1").arg(n) },
+                { QStringLiteral("Leitor1Local"), n == 22 ? sala : rua },
+                { QStringLiteral("Leitor1AcessoA"), n == 22 ? rua : sala } });
+        for (int i = 0; i < n - 20; ++i)
+            exec(QStringLiteral("INSERT INTO HorariosSirene (NumZarvo, Horario, DiasHabilitados, "
+                                "Desativada) VALUES (?, ?, ?, ?)"),
+                { n, QDateTime(QDate(1899, 12, 30), QTime(n - 13, i)), 1 + i, false });
+    }
+    const qint64 antes = conexao().leiturasAntecipadas();
+    LeiturasCarga lidas(conexao());
+    lidas.antecipar(numeros);
+    if (conexao().motor() == platform::database::Motor::PostgreSQL) {
+        EXPECT_EQ(conexao().leiturasAntecipadas() - antes, 2 + 2 * numeros.size());
+    }
+    for (const quint8 n : numeros) {
+        SCOPED_TRACE(int(n));
+        const auto sozinho = criar(n);
+        auto junto = novo();
+        ASSERT_TRUE(junto->Create(n, &lidas).ok);
+        const ConfiguracaoZarvo &a = sozinho->Configuracao();
+        const ConfiguracaoZarvo &b = junto->Configuracao();
+        EXPECT_EQ(b.Nome, QStringLiteral("Porta %1").arg(n));
+        EXPECT_EQ(b.Nome, a.Nome);
+        EXPECT_EQ(b.Leitor1Local, n == 22 ? sala : rua);
+        EXPECT_EQ(b.Leitor1NomeLocal, n == 22 ? QStringLiteral("Sala") : QStringLiteral("Rua"));
+        EXPECT_EQ(b.Leitor1NomeLocal, a.Leitor1NomeLocal);
+        EXPECT_EQ(b.Leitor1LocalSolicitarSenha, n == 22);
+        EXPECT_EQ(b.Leitor1AcessoASolicitarSenha, n != 22);
+        EXPECT_EQ(b.Leitor1AcessoASolicitarSenha, a.Leitor1AcessoASolicitarSenha);
+        EXPECT_EQ(b.ListaOffline, a.ListaOffline);
+        EXPECT_EQ(b.HabilitarRelogioSegundos, a.HabilitarRelogioSegundos);
+        EXPECT_EQ(b.BufferSirene, a.BufferSirene);
+        EXPECT_EQ(b.BufferSirene.left(3 * (n - 20)).at(0), char(n - 13));
     }
 }
 
