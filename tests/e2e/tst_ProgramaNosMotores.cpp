@@ -1,8 +1,10 @@
 // The monitor program and the simulator program on the demo site's database
 // of either engine: a SQLite file, or a PostgreSQL server's database. A
 // door the monitor is killed at while it stands open, and a link that
-// returns with a card kept meanwhile while another is presented; every
-// release one row, no door said not opened, no kept card let through late.
+// returns with a card kept meanwhile while another is presented, cards
+// faster than a door's cycle and a server behind a slow link (a relay of the
+// test's own); every release one row, no door said not opened, no door
+// opened more than 5 s after its card.
 
 #include "../../bench/distante/Retardador.h"
 #include "../CaminhoConstruido.h"
