@@ -149,6 +149,9 @@ bool CConexaoPortaris::AbrirConexaoBD(std::unique_ptr<Conexao> &conexao)
         FecharConexao(conexao);
         return false;
     }
+    // A session the server ended (a restart, an administrator) is opened
+    // again by the next statement outside a transaction.
+    conexao->definirReaberturaNoDiario();
     // Remembered enciphered for the next run and the other programs; a store
     // that cannot be written does not make the connection fail. A location
     // already remembered so is not stored again: a write takes the store's

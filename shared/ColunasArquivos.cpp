@@ -39,8 +39,12 @@ public:
         arvore.viewport()->installEventFilter(this);
     }
 
-    // After the events already waiting (the list lays its new rows out
-    // first), once however many changes came.
+    // The list's entries changed: laid out now, from what the model holds,
+    // so that nothing the list shows waits for a later turn of the loop.
+    void agora() { ajustar(); }
+
+    // After the events already waiting (the list lays its new size out
+    // first), once however many resizes came.
     void pedir()
     {
         if (m_pedido)
@@ -114,15 +118,20 @@ private:
         }
         const int nome = std::min(largura(0), std::max(0, lista - outras - minimo));
         const int sobra = std::max(minimo, lista - outras - nome);
-        // Kinds that fit are laid out whole by the list itself, as they come.
-        if (!tipos || *tipos <= sobra) {
+        // Until every kind is known the list sizes the column by what it has
+        // laid out. Then the column is the model's kinds, whole where they
+        // fit: the list measures only its laid-out rows, and on a busy
+        // machine the kinds come after the rows, which it does not measure
+        // again.
+        if (!tipos) {
             cabecalho->setSectionResizeMode(
                 ColunasArquivos::ColunaTipo, QHeaderView::ResizeToContents);
             return;
         }
         cabecalho->setSectionResizeMode(ColunasArquivos::ColunaTipo, QHeaderView::Interactive);
-        if (cabecalho->sectionSize(ColunasArquivos::ColunaTipo) != sobra)
-            cabecalho->resizeSection(ColunasArquivos::ColunaTipo, sobra);
+        const int tipo = std::min(*tipos, sobra);
+        if (cabecalho->sectionSize(ColunasArquivos::ColunaTipo) != tipo)
+            cabecalho->resizeSection(ColunasArquivos::ColunaTipo, tipo);
     }
 
     // The list's resize that follows lays the columns out again.
@@ -166,13 +175,13 @@ void ColunasArquivos::Aplicar(QFileDialog &dialogo)
         cabecalho->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     // The kinds come after the names, as the folder's entries are looked at.
     auto *colunas = new TipoContido(dialogo, *arvore);
-    const auto pedir = [colunas] {
-        colunas->pedir();
+    const auto agora = [colunas] {
+        colunas->agora();
     };
-    QObject::connect(lista, &QFileSystemModel::directoryLoaded, colunas, pedir);
-    QObject::connect(lista, &QAbstractItemModel::dataChanged, colunas, pedir);
-    QObject::connect(lista, &QAbstractItemModel::rowsInserted, colunas, pedir);
-    QObject::connect(lista, &QAbstractItemModel::layoutChanged, colunas, pedir);
+    QObject::connect(lista, &QFileSystemModel::directoryLoaded, colunas, agora);
+    QObject::connect(lista, &QAbstractItemModel::dataChanged, colunas, agora);
+    QObject::connect(lista, &QAbstractItemModel::rowsInserted, colunas, agora);
+    QObject::connect(lista, &QAbstractItemModel::layoutChanged, colunas, agora);
 }
 
 QString ColunasArquivos::Texto(const QModelIndex &indice) const

@@ -17,7 +17,13 @@ platform::database::Conexao &CPortarisDB::Conexao()
 
 bool CPortarisDB::Connect()
 {
-    return modDataBase::AbrirBanco(*this);
+    if (!modDataBase::AbrirBanco(*this))
+        return false;
+    // A session the server ended (a restart, an administrator) is opened
+    // again by the next statement outside a transaction, as the monitor's
+    // is: the operator saves again without restarting the program.
+    m_conexao->definirReaberturaNoDiario();
+    return true;
 }
 
 QString CPortarisDB::GetDBDir()

@@ -8,6 +8,7 @@
 #include <LeitorAdiante.h>
 #include <LimiteArquivos.h>
 #include <PastaTemporaria.h>
+#include <VigiaLeitura.h>
 #include <modInternacional.h>
 
 #include <QDateTime>
@@ -25,6 +26,7 @@ using platform::database::Conexao;
 using platform::database::Dialeto;
 using platform::database::ErroBanco;
 using platform::database::LeitorAdiante;
+using platform::database::VigiaLeitura;
 namespace PastaTemporaria = platform::database::PastaTemporaria;
 
 namespace ExportacaoRelatorio {
@@ -84,6 +86,12 @@ QString percorrerLinhas(Conexao &conexao, const Definicao &definicao, Resultado 
                 if (!erro.isEmpty())
                     return false;
             }
+            // The rows come at once once the first is there: the stop is
+            // asked between them too.
+            if (!VigiaLeitura::continuar()) {
+                r.parado = true;
+                return false;
+            }
             textos.clear();
             for (qsizetype i = 0; i < indices.size(); ++i)
                 textos << TextoValor(l.valor(indices.at(i)), definicao.colunas.at(i).data);
@@ -91,6 +99,10 @@ QString percorrerLinhas(Conexao &conexao, const Definicao &definicao, Resultado 
             erro = escrever(textos);
             return erro.isEmpty();
         });
+    if (r.parado || (!banco.ok() && !VigiaLeitura::continuar())) {
+        r.parado = true;
+        return VigiaLeitura::erroParada().mensagem;
+    }
     if (!banco.ok())
         return banco.mensagem;
     if (erro.isEmpty() && r.linhas == 0) {

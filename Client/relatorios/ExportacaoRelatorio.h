@@ -59,6 +59,8 @@ struct Resultado
     static constexpr qsizetype MaximoListado = 20;
     // It failed because the query found no row.
     bool semLinhas = false;
+    // The operator stopped it (the thread's VigiaLeitura): nothing written.
+    bool parado = false;
     // A workbook refused before anything was written: the list has this
     // many rows, more than a sheet holds (0: it was not refused so).
     qint64 linhasDemais = 0;

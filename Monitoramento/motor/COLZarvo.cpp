@@ -36,7 +36,6 @@
 #include <shared/modGlobal.h>
 
 #include <QLoggingCategory>
-#include <QScopeGuard>
 
 #include <algorithm>
 #include <limits>
@@ -390,7 +389,7 @@ void COLZarvo::procurarDepois()
 
 void COLZarvo::procurarZarvos()
 {
-    const bool adiada = std::exchange(m_procuraAdiada, false);
+    const bool adiada = m_aberturaPorta.TomarProcura();
     if (m_encerrado || !m_zarvos.empty())
         return;
     if (!adiada)
@@ -399,10 +398,8 @@ void COLZarvo::procurarZarvos()
     // meanwhile would switch the port under it, and the open, returning, would
     // take the old port's failure for the new port's. The look is made once
     // the open returns.
-    if (m_abrindoPorta) {
-        m_procuraAdiada = true;
+    if (m_aberturaPorta.AdiarProcura())
         return;
-    }
     // The settings the operator gave with the terminals (a new database is
     // made serial) come into force with them: the port they name is the one
     // the terminals reach.
@@ -503,15 +500,17 @@ void COLZarvo::abrirPorta()
 {
     // One open at a time, in the order asked: an open asked while another
     // waits on its library is made once that one returns.
-    if (m_abrindoPorta) {
-        m_abrirDeNovo = true;
+    if (!m_aberturaPorta.Pedir())
         return;
-    }
+    bool outra = false;
     do {
-        m_abrirDeNovo = false;
+        m_aberturaPorta.Iniciar();
         abrirPortaUmaVez();
-    } while (m_abrirDeNovo && !m_encerrado);
-    if (m_procuraAdiada && !m_encerrado)
+        outra = m_aberturaPorta.Terminar();
+    } while (outra && !m_encerrado);
+    if (outra)
+        m_aberturaPorta.Desistir();
+    if (m_aberturaPorta.Atual() == AberturaPorta::Estado::ProcuraDevida && !m_encerrado)
         m_timerProcura.start(0);
 }
 
@@ -519,12 +518,7 @@ void COLZarvo::abrirPortaUmaVez()
 {
     m_timerPorta.stop();
     QString motivo;
-    bool aberta = false;
-    {
-        m_abrindoPorta = true;
-        const auto fim = qScopeGuard([this] { m_abrindoPorta = false; });
-        aberta = modGlobal::AbrirPortaComunicacao(m_contexto, &motivo);
-    }
+    const bool aberta = modGlobal::AbrirPortaComunicacao(m_contexto, &motivo);
     if (aberta) {
         if (m_semPorta) {
             const QString linha = QStringLiteral("The communication port is open: the terminals "

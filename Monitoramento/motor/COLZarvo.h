@@ -1,5 +1,6 @@
 #pragma once
 
+#include "motor/AberturaPorta.h"
 #include "motor/COLAutorizacoes.h"
 #include "motor/ConsoleComRegistro.h"
 #include "motor/DiarioLiberacoes.h"
@@ -223,8 +224,6 @@ public:
     // this terminal released since that read was made: no release goes out
     // for it; said in the trace. True for such a read.
     [[nodiscard]] bool GuardadaSemLiberacao(CZarvo &zarvo, qint32 codPessoa);
-    // The terminal released the person's access now.
-    void NotarLiberada(const CZarvo &zarvo, qint32 codPessoa);
     // A read taken while the terminal was served found its clock far from
     // the computer's, and the pause after the last setting that did not
     // hold has passed: the terminal waiting for cards has its clock set
@@ -569,9 +568,7 @@ private:
     // The communication port's next try, while it does not open.
     QTimer m_timerPorta;
     bool m_semPorta = false;
-    bool m_abrindoPorta = false; // an open waits on its library
-    bool m_abrirDeNovo = false; // an open was asked meanwhile
-    bool m_procuraAdiada = false; // a look came due meanwhile
+    AberturaPorta m_aberturaPorta; // an open under way, and what came due meanwhile
     int m_esperaPortaMs = 2000; // until its next try
     qint64 m_avisoSemPorta = 0; // when its failure was last said
     // The lost connection opened again while polling goes on; none where
@@ -607,15 +604,10 @@ private:
     // Per terminal number: the state whose step parked the terminal in
     // state 0, which sends its command again after a refusal.
     std::map<qint32, qint32> m_passoQueAguarda;
-    // Per terminal number: the person its last release was for, with the
-    // tick it went out at. (How each read was taken travels with the read,
-    // in its terminal's one queue: CEvento::Tomada.)
-    struct Liberada
-    {
-        qint32 codPessoa = 0;
-        qint64 tick = 0;
-    };
-    std::map<qint32, Liberada> m_liberadas;
+    // How each read was taken travels with the read, in its terminal's one
+    // queue (CEvento::Tomada); the person its last release was for, and when
+    // it went out, are the terminal's release in flight
+    // (`PortasZarvo::Liberacao`).
     // The terminals served since their link came up and their configuration
     // ended (they reached state 27, and were not sent back to state 1
     // since): a read they hand over was made while the monitor served them.

@@ -453,20 +453,15 @@ bool COLZarvo::GuardadaSemLiberacao(CZarvo &z, qint32 codPessoa)
     }
     // Made (by its stamp) before the person's release from this terminal
     // went out: that release was the person's passage.
-    const auto liberada = m_liberadas.find(z.Configuracao().Numero);
-    if (liberada == m_liberadas.end() || liberada->second.codPessoa != codPessoa
-        || agora - j.idadeMs >= liberada->second.tick)
+    const PortasZarvo::LiberacaoEmCurso &liberada = z.Portas().Liberacao;
+    if (!liberada.tick || liberada.codPessoa == 0 || liberada.codPessoa != codPessoa
+        || agora - j.idadeMs >= *liberada.tick)
         return false;
-    const QString linha = LinhasRastro::GuardadaNaoLiberada(
-        z.Leitura().DataHoraTerminal, agora - liberada->second.tick);
+    const QString linha
+        = LinhasRastro::GuardadaNaoLiberada(z.Leitura().DataHoraTerminal, agora - *liberada.tick);
     GravarDebug(QStringLiteral("ValidaAcesso"), z, linha);
     qWarning("Zarvo %d: %s", z.Configuracao().Numero, qPrintable(linha));
     return true;
-}
-
-void COLZarvo::NotarLiberada(const CZarvo &z, qint32 codPessoa)
-{
-    m_liberadas[z.Configuracao().Numero] = { codPessoa, m_contexto.Relogio().tick() };
 }
 
 bool COLZarvo::AcertoDeRelogioDevido(const CZarvo &z) const

@@ -56,7 +56,11 @@ CExportaBilhete::Resultado COLZarvo::exportar(
     CExportaBilhete::AntesDaLinha antes;
     if (liberacao != 0) {
         antes.anotar = [&](const QString &arquivo, qint64 posicao, const QByteArray &linha) {
-            return gravador.Exportacoes().AnotarExportacao(liberacao, arquivo, posicao, linha);
+            const bool notada
+                = gravador.Exportacoes().AnotarExportacao(liberacao, arquivo, posicao, linha);
+            if (notada)
+                gravador.NotaDeExportacaoEscrita();
+            return notada;
         };
         antes.motivo = QStringLiteral("the journal of releases does not take its note now");
     }

@@ -285,8 +285,8 @@ DiarioRegistros &GravadorRegistros::diario()
             << m_diario->pendentes().size() << "records kept by an earlier run wait in"
             << m_diario->arquivo();
         m_causaAnunciada = TipoErro::Outro;
-        m_avisos << QStringLiteral(
-            "Passages and events kept at this station by an earlier run wait to be stored.");
+        m_avisos << modInternacional::CarregarTextoOu(
+            3691, "Passages and events kept at this station by an earlier run wait to be stored.");
     }
     return *m_diario;
 }
@@ -442,8 +442,12 @@ void GravadorRegistros::RegistrarLiberacao(
     l.porta = porta;
     l.cartao = zarvo.Leitura().Cartao().texto();
     l.sentido = zarvo.Leitura().SentidoCartao;
-    l.momento = m_contexto.Relogio().agora();
-    l.tick = m_contexto.Relogio().tick();
+    // A door's or a turnstile's release is the terminal's release in
+    // flight: its tick is when it went out, one moment for every rule.
+    const PortasZarvo::LiberacaoEmCurso &emVoo = zarvo.Portas().Liberacao;
+    const bool daLiberacaoEmVoo = tipo != Liberacao::Tipo::Urna && emVoo.tick;
+    l.momento = daLiberacaoEmVoo ? emVoo.momento : m_contexto.Relogio().agora();
+    l.tick = daLiberacaoEmVoo ? *emVoo.tick : m_contexto.Relogio().tick();
     l.janelaMs = janelaMs;
     l.atrasoRelogioMs = zarvo.RelogioComSegundos() ? DiarioLiberacoes::AtrasoRelogioSegundosMs
                                                    : DiarioLiberacoes::AtrasoRelogioMinutoMs;
@@ -457,9 +461,8 @@ void GravadorRegistros::RegistrarLiberacao(
     // A door that stands open as the release goes out has its passage at
     // once, at the card's moment: a run killed before its row leaves the
     // next start to store it, as for a door without a sensor.
-    const quint8 leitor = zarvo.Leitura().Leitor <= 2 ? zarvo.Leitura().Leitor : 0;
-    l.portaAberta = tipo == Liberacao::Tipo::Porta && !l.semSensor
-        && zarvo.Portas().EstadoPorta.at(leitor) != 0;
+    l.portaAberta
+        = tipo == Liberacao::Tipo::Porta && !l.semSensor && daLiberacaoEmVoo && emVoo.portaAberta;
     if (l.semAbertura())
         l.momentoBilhete = linha.dataHora;
     // The identity is the release's whether or not the journal takes its
@@ -827,8 +830,8 @@ void GravadorRegistros::GuardarReabertura(const CZarvo &zarvo)
     // The card's stamp, on the setting of the clock it was heard under.
     const quint64 acertos = zarvo.Leitura().AcertosCarimbo;
     m_reaberturas.Guardar(aberta->second, zarvo.Leitura().DataHoraTerminal, acertos,
-        zarvo.Portas().UltimaLiberacao.acertos == acertos ? zarvo.Portas().UltimaLiberacao.liberacao
-                                                          : QDateTime());
+        zarvo.Portas().Liberacao.acertos == acertos ? zarvo.Portas().Liberacao.liberacao
+                                                    : QDateTime());
 }
 
 bool GravadorRegistros::AberturaExplicada(quint8 numZarvo, quint8 porta, const QDateTime &momento)
@@ -1653,7 +1656,8 @@ GravadorRegistros::Escoamento GravadorRegistros::escoarLote(DiarioRegistros &d, 
     if (d.vazio() && m_causaAnunciada != TipoErro::Nenhum) {
         m_causaAnunciada = TipoErro::Nenhum;
         m_recusaAnunciada.clear();
-        m_avisos << QStringLiteral("The passages and events kept at this station are stored.");
+        m_avisos << modInternacional::CarregarTextoOu(
+            3690, "The passages and events kept at this station are stored.");
     }
     return e;
 }

@@ -229,7 +229,7 @@ public:
     // is kept, in memory, for that one opening (ReaberturasPorta), with the
     // moment the terminal stamped on the card read it answers, the release's
     // moment on the terminal's clock when this run set it
-    // (CZarvo::UltimaLiberacao) and the number of the terminal's clock
+    // (the terminal's `PortasZarvo::Liberacao`) and the number of the terminal's clock
     // settings so far.
     void GuardarReabertura(const CZarvo &zarvo);
     // The releases so kept: the steps note the door's closings there, and
@@ -255,6 +255,7 @@ public:
         MomentoNotado, // the row's moment noted, the row not yet begun
         AntesDaConfirmacao, // the row and its release's identity written, not committed
         BilheteGravado, // the row committed (or kept in the journal)
+        ExportacaoNotada, // the export line's note journaled, the line not yet written
         Exportada, // the export line written, the release not yet settled
         Concluida, // the release settled
     };
@@ -263,6 +264,9 @@ public:
     {
         m_aoPonto = std::move(aoPonto);
     }
+    // The export of a release has journaled its line's note and writes the
+    // line next.
+    void NotaDeExportacaoEscrita() { ponto(PontoPassagem::ExportacaoNotada); }
     // The identity of the release of the terminal's present access (empty:
     // none): every row of the access's passage carries it.
     QString IdentidadeDoAcesso(quint8 numZarvo) const;

@@ -86,13 +86,7 @@ bool PortaOcupada(const CZarvo &parceiro, quint8 porta, bool mesmoTerminal, qint
     // A release holds its door as long as its relay does, the terminal back
     // at its card wait meanwhile: a door without a sensor tells no opening,
     // and one that stood open or closed again may open once more for it.
-    const quint8 tempoRele = porta == 1 ? c.Porta1TempoRele : c.Porta2TempoRele;
-    const auto releLigado = [&](quint8 portaLiberada, std::optional<qint64> saiu) {
-        return portaLiberada == porta && saiu && agora >= *saiu
-            && agora - *saiu <= LimiteAberturaMs(tempoRele);
-    };
-    if (releLigado(portas.LiberacaoPendente.porta, portas.LiberacaoPendente.tick)
-        || releLigado(portas.UltimaLiberacao.porta, portas.UltimaLiberacao.tick))
+    if (portas.Liberacao.porta == porta && portas.Liberacao.ReleLigado(agora))
         return true;
     return !mesmoTerminal && EstadoComAcesso(parceiro.EstadoAtual(), parceiro.ProximoEstadoTCPOK());
 }

@@ -449,16 +449,12 @@ bool PassosAcesso::AbriuPelaLiberacao(CZarvo &z, const QString &prefixo)
         || !portaHabilitada(z, p->leitor)
         || z.Portas().EstadoPorta.at(p->leitor != 0 ? p->leitor : 1) != 0)
         return false;
-    const quint8 tempoRele
-        = p->porta == 1 ? z.Configuracao().Porta1TempoRele : z.Configuracao().Porta2TempoRele;
     const qint64 agora = tick();
-    const bool pendente = p->porta == z.Portas().LiberacaoPendente.porta
-        && agora >= z.Portas().LiberacaoPendente.tick
-        && agora - z.Portas().LiberacaoPendente.tick <= LimiteAberturaMs(tempoRele);
+    const bool pendente = z.Portas().Liberacao.Reabre(p->porta, agora);
     // Read in time for the pending release, but surely before it went out:
     // an earlier release's door opening again, when one such waits for it;
     // the pending release then still waits for its own.
-    const auto &l = z.Portas().UltimaLiberacao;
+    const auto &l = z.Portas().Liberacao;
     const bool anterior = pendente
         && ReaberturasPorta::AntesDaLiberacao(z.Leitura().DataHoraTerminal,
             z.Leitura().AcertosCarimbo, l.cartao, l.liberacao, l.acertos, AberturaNoComputador(z),
@@ -514,7 +510,7 @@ void PassosAcesso::abrirPelaLiberacao(
         z.RemoverDaFila();
     // One release lets the door open once more; a further opening is forced.
     if (gastaPendente)
-        z.Portas().LiberacaoPendente = {};
+        z.Portas().Liberacao.reaberturaPendente = false;
     for (quint8 i : { 1, 2 }) {
         if (p->leitor != 0 && i != p->leitor)
             continue;

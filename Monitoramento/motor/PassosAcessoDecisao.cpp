@@ -261,6 +261,52 @@ bool PassosAcesso::enviarMensagemSistema(CZarvo &z)
 
 // --- 38: the release ---------------------------------------------------------
 
+namespace {
+
+// The used reader's door has no sensor.
+bool portaSemSensor(const CZarvo &z)
+{
+    if (z.Leitura().Leitor != 1 && z.Leitura().Leitor != 2)
+        return false;
+    const qint32 porta = z.Configuracao().PortaDoLeitor(z.Leitura().Leitor);
+    return (porta == 1 && z.Configuracao().Porta1Sensor == 0)
+        || (porta == 2 && z.Configuracao().Porta2Sensor == 0);
+}
+
+// The used reader's door as the monitor has heard it by now: its state as
+// the steps last read it, then the door's reports still waiting in the
+// queue, in the order they were heard. A busy terminal's steps read its
+// door seconds late, and a release judged on the state last read goes to
+// a door standing open while taken for shut (no opening follows: its
+// passage is lost), or the reverse. A closing heard before the opening the
+// door is open by closes nothing.
+bool portaAbertaOuvida(const CZarvo &z)
+{
+    const quint8 leitor = z.Leitura().Leitor <= 2 ? z.Leitura().Leitor : 0;
+    const qint32 estado = z.Portas().EstadoPorta.at(leitor);
+    const qint32 porta = z.Configuracao().PortaDoLeitor(z.Leitura().Leitor);
+    if (estado == 2 || (porta != 1 && porta != 2))
+        return estado != 0;
+    const qint32 sensor
+        = porta == 1 ? z.Configuracao().Porta1Sensor : z.Configuracao().Porta2Sensor;
+    bool aberta = estado != 0;
+    std::optional<qint64> abertura = z.Portas().AberturaOuvida.at(porta);
+    for (const std::shared_ptr<CEvento> &e : z.Fila()) {
+        if (sensor == 0 || e->TipoEvento != sensor)
+            continue;
+        if (e->SentidoCartao == z.Configuracao().NivelSensorAberto()) {
+            aberta = true;
+            abertura = e->Ouvido;
+        } else if (e->SentidoCartao == z.Configuracao().NivelSensorFechado()
+            && !(abertura && e->Ouvido && *e->Ouvido < *abertura)) {
+            aberta = false;
+        }
+    }
+    return aberta;
+}
+
+} // namespace
+
 void PassosAcesso::registrarLiberacao(CZarvo &z)
 {
     using Tipo = GravadorRegistros::Liberacao::Tipo;
@@ -285,8 +331,6 @@ void PassosAcesso::liberaAcesso(CZarvo &z)
         return;
     }
     z.Portas().Bipando = false;
-    // A release before this one no longer lets its door open again.
-    z.Portas().LiberacaoPendente = {};
     z.Portas().UltimoEvento.at(z.Leitura().Leitor <= 2 ? z.Leitura().Leitor : 0) = tick();
     // The terminal's clock as this run set it tells the release's moment on
     // that clock only while the terminal keeps the setting: a card whose
@@ -299,9 +343,25 @@ void PassosAcesso::liberaAcesso(CZarvo &z)
         = (!z.Leitura().DataHoraTerminal.isValid()
               || z.Leitura().DataHoraTerminal == z.Leitura().DataHoraEvento)
         && z.Leitura().AcertosCarimbo == z.AcertosRelogio();
-    z.Portas().UltimaLiberacao = { z.Leitura().DataHoraTerminal,
-        relogioComoAcertado ? z.RelogioTerminalNoMinimo(tick()) : QDateTime(),
-        z.Leitura().AcertosCarimbo, m_contexto.Relogio().agora(), tick() };
+    // This release replaces the one before: that one no longer lets its
+    // door open again.
+    PortasZarvo::LiberacaoEmCurso l;
+    l.tick = tick();
+    l.cartao = z.Leitura().DataHoraTerminal;
+    l.liberacao = relogioComoAcertado ? z.RelogioTerminalNoMinimo(*l.tick) : QDateTime();
+    l.acertos = z.Leitura().AcertosCarimbo;
+    l.momento = m_contexto.Relogio().agora();
+    if (!z.Configuracao().Catraca && !z.Configuracao().IsTorniquete) {
+        const qint32 porta = z.Configuracao().PortaDoLeitor(z.Leitura().Leitor);
+        if (porta == 1 || porta == 2) {
+            l.porta = quint8(porta);
+            l.janelaMs = LimiteAberturaMs(
+                porta == 2 ? z.Configuracao().Porta2TempoRele : z.Configuracao().Porta1TempoRele);
+        }
+        l.portaAberta = !portaSemSensor(z) && portaAbertaOuvida(z);
+        l.reaberturaPendente = l.portaAberta && l.porta != 0;
+    }
+    z.Portas().Liberacao = l;
     z.Linha().UltimoComandoEnviado = 0;
     if (z.Configuracao().VersaoSedmara && !z.Modelo().IsListaLiberadaZarvo
         && !z.Configuracao().Catraca) {
@@ -315,14 +375,9 @@ void PassosAcesso::liberaAcesso(CZarvo &z)
     bool falha = false;
     ResultadoZarvo erro;
     const bool liberado = z.LiberaAcesso(z.Leitura().Leitor, falha, &erro);
-    if (liberado && !z.Configuracao().Catraca && !z.Configuracao().IsTorniquete) {
-        const qint32 porta = z.Configuracao().PortaDoLeitor(z.Leitura().Leitor);
-        if (porta == 1 || porta == 2)
-            z.Portas().UltimaLiberacao.porta = quint8(porta);
-    }
     if (liberado)
         if (const std::shared_ptr<IPessoaOnline> liberada = pessoa(z))
-            m_colecao.NotarLiberada(z, liberada->CodPessoa());
+            z.Portas().Liberacao.codPessoa = liberada->CodPessoa();
     const QString identidade = m_contexto.Gravador().IdentidadeDoAcesso(z.Configuracao().Numero);
     if (!liberado)
         m_contexto.Gravador().ConcluirLiberacao(z.Configuracao().Numero);
@@ -442,16 +497,6 @@ void PassosAcesso::esperaMsgLiberado(CZarvo &z)
 
 namespace {
 
-// The used reader's door has no sensor.
-bool portaSemSensor(const CZarvo &z)
-{
-    if (z.Leitura().Leitor != 1 && z.Leitura().Leitor != 2)
-        return false;
-    const qint32 porta = z.Configuracao().PortaDoLeitor(z.Leitura().Leitor);
-    return (porta == 1 && z.Configuracao().Porta1Sensor == 0)
-        || (porta == 2 && z.Configuracao().Porta2Sensor == 0);
-}
-
 // The door wait measures from the reader 1 stamp when both readers share
 // the door.
 void marcarEsperaPorta(CZarvo &z, qint64 agora)
@@ -485,8 +530,10 @@ void PassosAcesso::defineEstadosLiberado(CZarvo &z)
         z.setEstadoAtual(estEnviaConfigEntrada);
         return;
     }
+    // The door as it stood when the release went out, never as the steps
+    // have read it since: its reports heard meanwhile wait in the queue.
     const quint8 leitor = z.Leitura().Leitor <= 2 ? z.Leitura().Leitor : 0;
-    if (z.Portas().EstadoPorta.at(leitor) == 0) {
+    if (!z.Portas().Liberacao.portaAberta) {
         z.setAceitaLeitor(1, false);
         z.setAceitaLeitor(2, false);
         z.setEstadoAtual(estEsperaAbrirPorta);
@@ -507,7 +554,7 @@ void PassosAcesso::defineEstadosLiberado(CZarvo &z)
     m_colecao.Emitir(EventosZarvo::GravaBilhete, z);
     const std::optional<LinhasRastro::DestinoPassagem> destino
         = m_contexto.Gravador().DestinoDaPassagem(z.Configuracao().Numero);
-    if (z.Portas().EstadoPorta.at(leitor) == 1 && destino) {
+    if (z.Portas().EstadoPorta.at(leitor) != 2 && destino) {
         const std::shared_ptr<IPessoaOnline> p = pessoa(z);
         debug(z, "ValidaAcesso",
             LinhasRastro::PortaAbertaJa(porta, p ? p->Nome() : QString(), *destino));
@@ -520,9 +567,8 @@ void PassosAcesso::defineEstadosLiberado(CZarvo &z)
         return;
     }
     // The door may close before this card's holder is through and open
-    // again for the release: state 38 stamped when it went out.
-    if (porta == 1 || porta == 2)
-        z.Portas().LiberacaoPendente = { quint8(porta), z.Portas().UltimoEvento.at(leitor) };
+    // again for the release while its relay holds
+    // (`LiberacaoEmCurso::reaberturaPendente`, set as it went out).
     EstadoSeguinte::Enviar(z, estEsperaFecharPorta, [&] { return z.EnviaCfgEntrada(codigo); });
 }
 

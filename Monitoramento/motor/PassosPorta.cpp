@@ -280,7 +280,7 @@ bool PassosPorta::reabriuAntes(CZarvo &z, const Porta &p, const QString &prefixo
     // waits for it, it is that one's, and the door still waits for its own
     // opening (the closing that follows means nothing here). Else it is
     // taken as before: no release explains it any better.
-    const auto &l = z.Portas().UltimaLiberacao;
+    const auto &l = z.Portas().Liberacao;
     if (!ReaberturasPorta::AntesDaLiberacao(z.Leitura().DataHoraTerminal,
             z.Leitura().AcertosCarimbo, l.cartao, l.liberacao, l.acertos,
             PassosAcesso::AberturaNoComputador(z), l.momento, z.Leitura().Ouvido, l.tick))
@@ -786,7 +786,7 @@ bool PassosPorta::girouAntesDaLiberacao(CZarvo &z, const QString &prefixo)
     // stored under that release's person when the journal holds one that
     // covers it. Taking it for this release's would give this card a passage
     // it never made and shift every later turn by one.
-    const auto &l = z.Portas().UltimaLiberacao;
+    const auto &l = z.Portas().Liberacao;
     if (z.LiberarDiretoAtivo() || !z.Leitura().Ouvido || !l.tick || *z.Leitura().Ouvido >= *l.tick)
         return false;
     if (z.Leitura().VeioDaFila)

@@ -441,6 +441,24 @@ void Conexao::definirReabertura(AvisoReabertura aviso)
         m_reaberturaConexao = std::make_unique<ReaberturaConexao>(*this, std::move(aviso));
 }
 
+void Conexao::definirReaberturaNoDiario()
+{
+    // Said once per loss: the tries of a server that stays away come every
+    // few hundred milliseconds.
+    auto dita = std::make_shared<bool>(false);
+    definirReabertura([dita](const ErroBanco &perda, const ErroBanco &reabertura) {
+        if (reabertura.ok()) {
+            qWarning("the connection to the database was lost (%s) and is open again",
+                qUtf8Printable(perda.mensagem));
+            *dita = false;
+        } else if (!std::exchange(*dita, true)) {
+            qWarning("the connection to the database was lost (%s); it is opened again as soon "
+                     "as the server takes it (%s)",
+                qUtf8Printable(perda.mensagem), qUtf8Printable(reabertura.mensagem));
+        }
+    });
+}
+
 bool Conexao::perdida() const
 {
     return m_reaberturaConexao && m_reaberturaConexao->perdida();
@@ -1074,8 +1092,20 @@ LeitorAdiante Conexao::abrirLeitor(const QString &sql, const QVariantList &valor
         } else if (auto l = LeitorPostgreSQL::abrir(m_sessoesLeitura, sql, ligados, e)) {
             leitor.emplace(std::move(l));
         }
-        if (!leitor)
-            return LeitorAdiante(lembrar(e));
+        if (!leitor) {
+            e = completar(std::move(e));
+            // A report's read waited its whole time for a lock another
+            // session holds (an updater's, a maintenance's): the setting of
+            // that wait named, as for the statement's limit.
+            if (e.codigo == QLatin1String("55P03") && m_parametros.esperaBloqueioMs > 0) {
+                e.mensagem += QStringLiteral(
+                    " (another session holds a lock this connection waits for %1 ms: try again "
+                    "once it ends, or raise the station setting \"DB Lock Timeout\" (for the "
+                    "updater \"Updater DB Lock Timeout\"))")
+                                  .arg(m_parametros.esperaBloqueioMs);
+            }
+            return LeitorAdiante(lembrar(std::move(e)));
+        }
         m_ultimoErro = {};
         return std::move(*leitor);
     }

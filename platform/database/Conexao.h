@@ -175,6 +175,11 @@ public:
     using AvisoReabertura
         = std::function<void(const ErroBanco &perda, const ErroBanco &reabertura)>;
     void definirReabertura(AvisoReabertura aviso);
+    // The same reopening for a program that serves one operator (the
+    // administration program, the updater): each loss and each try that
+    // ends it is written to the program's log (the window says the refusal
+    // of the statement that found it in its own words).
+    void definirReaberturaNoDiario();
     // Lost and not open again yet (with an AvisoReabertura).
     [[nodiscard]] bool perdida() const;
     // A caller saw a statement fail on a lost link (inside a transaction,

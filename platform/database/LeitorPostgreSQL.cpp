@@ -14,13 +14,26 @@
 
 #include <poll.h>
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <memory>
+#include <thread>
 
 namespace platform::database {
+
+// What a call on a reader's session waits for: its answer, for at most
+// limiteMs (0: as long as the server takes), the thread's VigiaLeitura asked
+// meanwhile when vigiada (its stop ends the wait at once).
+struct EsperaPg
+{
+    int limiteMs = 0;
+    bool vigiada = true;
+};
 
 namespace {
 
@@ -34,6 +47,9 @@ constexpr std::size_t SessoesGuardadas = 8;
 // How long a cancelled statement may take to end on the server before its
 // session is closed instead: a stop is the operator's, who waits for it.
 constexpr std::chrono::milliseconds EsperaCancelamento { 500 };
+// How long a session's opening waits for the server on a station without a
+// bound of its own (libpq's connect_timeout, as given below).
+constexpr int EsperaAberturaMs = 15000;
 
 ErroBanco erroPg(const PGresult *resultado, pg_conn *sessao)
 {
@@ -47,30 +63,123 @@ ErroBanco erroPg(const PGresult *resultado, pg_conn *sessao)
         Motor::PostgreSQL);
 }
 
-// A statement that returns nothing, run to its end.
-bool comandoPg(pg_conn *sessao, const char *sql, ErroBanco &erro)
+using Relogio = std::chrono::steady_clock;
+
+// Waits up to ms for the session's socket to have something to read (or,
+// escrever, to take more).
+void esperarSocket(pg_conn *sessao, int ms, bool escrever = false)
 {
-    const ResultadoPg r(PQexec(sessao, sql));
-    if (PQresultStatus(r.get()) == PGRES_COMMAND_OK)
-        return true;
-    erro = erroPg(r.get(), sessao);
-    return false;
+    pollfd p {};
+    p.fd = PQsocket(sessao);
+    p.events = escrever ? POLLOUT : POLLIN;
+    (void)::poll(&p, 1, ms);
 }
 
-// The results still on their way, read and dropped.
+int restanteMs(Relogio::time_point prazo)
+{
+    const auto falta = std::chrono::ceil<std::chrono::milliseconds>(prazo - Relogio::now());
+    return int(std::clamp<qint64>(falta.count(), 0, VigiaLeitura::IntervaloMs));
+}
+
+ErroBanco semResposta(int ms)
+{
+    return ErroBanco::outro(
+        QStringLiteral("the database server did not answer within %1 ms: the session was given up")
+            .arg(ms),
+        TipoErro::ConexaoPerdida);
+}
+
+// The results of a call whose first result is here, read and dropped (the
+// rest follows it at once).
 void esvaziarSessao(pg_conn *sessao)
 {
     while (PGresult *r = PQgetResult(sessao))
         PQclear(r);
 }
 
-// Waits up to ms for the session's socket to have something to read.
-void esperarSocket(pg_conn *sessao, int ms)
+enum class Desfecho { Pronto, Falhou, Parado, Vencido };
+
+// Waits for the answer of the call sent on the session.
+Desfecho esperarPg(pg_conn *sessao, const EsperaPg &espera)
 {
-    pollfd p {};
-    p.fd = PQsocket(sessao);
-    p.events = POLLIN;
-    (void)::poll(&p, 1, ms);
+    const bool comPrazo = espera.limiteMs > 0;
+    const auto prazo = Relogio::now() + std::chrono::milliseconds(espera.limiteMs);
+    for (;;) {
+        if (!PQconsumeInput(sessao))
+            return Desfecho::Falhou;
+        if (espera.vigiada && !VigiaLeitura::continuar())
+            return Desfecho::Parado;
+        if (!PQisBusy(sessao))
+            return Desfecho::Pronto;
+        if (comPrazo && Relogio::now() >= prazo)
+            return Desfecho::Vencido;
+        esperarSocket(sessao, comPrazo ? restanteMs(prazo) : VigiaLeitura::IntervaloMs);
+    }
+}
+
+// A statement that returns nothing (or several, as the settings are), sent
+// and waited for under espera, each of its results. A session left with a
+// call on its way (stopped, or past its bound) is not fit for another
+// statement: the caller closes it.
+bool comandoPg(pg_conn *sessao, const char *sql, ErroBanco &erro, const EsperaPg &espera,
+    Desfecho *desfecho = nullptr)
+{
+    const auto fim = [&](Desfecho d) {
+        if (desfecho)
+            *desfecho = d;
+        switch (d) {
+        case Desfecho::Parado:
+            erro = VigiaLeitura::erroParada();
+            break;
+        case Desfecho::Vencido:
+            erro = semResposta(espera.limiteMs);
+            break;
+        case Desfecho::Falhou:
+            erro = erroPg(nullptr, sessao);
+            break;
+        case Desfecho::Pronto:
+            return true;
+        }
+        return false;
+    };
+    if (!PQsendQuery(sessao, sql))
+        return fim(Desfecho::Falhou);
+    bool ok = true;
+    for (;;) {
+        if (const Desfecho d = esperarPg(sessao, espera); d != Desfecho::Pronto)
+            return fim(d);
+        const ResultadoPg r(PQgetResult(sessao));
+        if (!r)
+            break;
+        if (ok && PQresultStatus(r.get()) != PGRES_COMMAND_OK) {
+            ok = false;
+            erro = erroPg(r.get(), sessao);
+        }
+    }
+    if (desfecho)
+        *desfecho = Desfecho::Pronto;
+    return ok;
+}
+
+// A cancel sent on a thread of its own: libpq's waits until the server
+// closes the cancel's link, which a stopped server never does. The result
+// says when it has been sent and taken (or failed): a cancel still on its
+// way could otherwise meet the session's next statement.
+std::shared_ptr<std::atomic<bool>> cancelarAParte(pg_conn *sessao)
+{
+    auto feito = std::make_shared<std::atomic<bool>>(false);
+    PGcancel *pedido = PQgetCancel(sessao);
+    if (!pedido) {
+        feito->store(true);
+        return feito;
+    }
+    std::thread([pedido, feito] {
+        char motivo[256] = {};
+        (void)PQcancel(pedido, motivo, int(sizeof motivo));
+        PQfreeCancel(pedido);
+        feito->store(true, std::memory_order_release);
+    }).detach();
+    return feito;
 }
 
 } // namespace
@@ -118,6 +227,13 @@ SessoesLeitura::SessoesLeitura(const ParametrosConexao &p, const QString &modoTl
     // wait for or stop; the lock limit stays, so a read never waits on
     // another session for ever. A cursor planned for its whole result, as
     // the plain statement is, rather than for its first tenth.
+    // The station's bound on one answer of the server, as the connection's
+    // own calls have it: every call of a reader but its reads of rows (a
+    // sort of a million records is the operator's to wait for or stop)
+    // ends within it, or its session is given up.
+    const int proprio
+        = p.limiteComandoMs > 0 ? p.limiteComandoMs + ParametrosConexao::MargemRespostaMs : 0;
+    m_limiteMs = p.limiteRespostaMs > 0 ? p.limiteRespostaMs : proprio;
     m_ajustes = QStringLiteral("SET datestyle = 'ISO, YMD'; SET lock_timeout = %1; "
                                "SET statement_timeout = 0; SET cursor_tuple_fraction = 1")
                     .arg(std::max(0, p.esperaBloqueioMs))
@@ -136,18 +252,37 @@ SessaoPg SessoesLeitura::abrir(ErroBanco &erro) const
     }
     chaves.push_back(nullptr);
     valores.push_back(nullptr);
-    SessaoPg sessao(PQconnectdbParams(chaves.data(), valores.data(), 0));
+    // Opened step by step, the thread's VigiaLeitura asked between them: a
+    // server that takes the link and never answers (stopped) keeps neither
+    // the window nor the read past the bound.
+    SessaoPg sessao(PQconnectStartParams(chaves.data(), valores.data(), 0));
     if (!sessao) {
         erro = ErroBanco::outro(
             QStringLiteral("out of memory for a database session"), TipoErro::ConexaoPerdida);
         return {};
+    }
+    const int limite = m_limiteMs > 0 ? m_limiteMs : EsperaAberturaMs;
+    const auto prazo = Relogio::now() + std::chrono::milliseconds(limite);
+    PostgresPollingStatusType estado = PGRES_POLLING_WRITING;
+    while (PQstatus(sessao.get()) != CONNECTION_BAD && estado != PGRES_POLLING_OK
+        && estado != PGRES_POLLING_FAILED) {
+        if (!VigiaLeitura::continuar()) {
+            erro = VigiaLeitura::erroParada();
+            return {};
+        }
+        if (Relogio::now() >= prazo) {
+            erro = semResposta(limite);
+            return {};
+        }
+        esperarSocket(sessao.get(), restanteMs(prazo), estado == PGRES_POLLING_WRITING);
+        estado = PQconnectPoll(sessao.get());
     }
     if (PQstatus(sessao.get()) != CONNECTION_OK) {
         erro = ErroBanco::outro(
             QString::fromUtf8(PQerrorMessage(sessao.get())).trimmed(), TipoErro::ConexaoPerdida);
         return {};
     }
-    if (!comandoPg(sessao.get(), m_ajustes.constData(), erro))
+    if (!comandoPg(sessao.get(), m_ajustes.constData(), erro, { m_limiteMs }))
         return {};
     return sessao;
 }
@@ -198,16 +333,23 @@ LeitorPostgreSQL::LeitorPostgreSQL(std::shared_ptr<SessoesLeitura> sessoes, Sess
 std::unique_ptr<LeitorPostgreSQL> LeitorPostgreSQL::abrir(std::shared_ptr<SessoesLeitura> sessoes,
     const QString &sql, const QVariantList &valores, ErroBanco &erro)
 {
+    const EsperaPg espera { sessoes->limiteMs() };
     SessaoPg sessao;
     // A kept session the server has let go meanwhile (a restart, an
     // administrator) fails its first statement: the next one is tried, and
-    // at the end a new one.
+    // at the end a new one. A server that does not answer, or the operator's
+    // stop, ends the try.
     for (std::size_t tentativa = 0; !sessao; ++tentativa) {
         sessao = sessoes->tomar(erro);
         if (!sessao)
             return {};
-        if (comandoPg(sessao.get(), "BEGIN", erro))
+        Desfecho d = Desfecho::Pronto;
+        if (comandoPg(sessao.get(), "BEGIN", erro, espera, &d))
             break;
+        if (d == Desfecho::Parado || d == Desfecho::Vencido) {
+            LeitorPostgreSQL::largar(std::move(sessao));
+            return {};
+        }
         if (PQstatus(sessao.get()) == CONNECTION_OK || tentativa > SessoesGuardadas)
             return {};
         sessao.reset();
@@ -218,13 +360,24 @@ std::unique_ptr<LeitorPostgreSQL> LeitorPostgreSQL::abrir(std::shared_ptr<Sessoe
     pg_conn *s = leitor->m_sessao.get();
 
     // Every value travels apart from the statement, as the connection's
-    // kept statements send it.
+    // kept statements send it. The declaration takes the tables' locks (its
+    // plan is made there): one another session holds keeps it up to the
+    // station's lock wait, the operator's stop taken meanwhile.
     const ParametrosPostgreSQL p(valores);
     const QByteArray declaracao = QByteArrayLiteral("DECLARE ") + NomeCursor
         + QByteArrayLiteral(" NO SCROLL CURSOR FOR ") + comMarcadoresNumerados(sql);
+    if (!PQsendQueryParams(s, declaracao.constData(), p.quantidade(), p.tipos.data(),
+            p.ponteiros.data(), p.tamanhos.data(), p.formatos.data(), 0)) {
+        erro = erroPg(nullptr, s);
+        return {};
+    }
+    leitor->m_pedido = true;
+    if (!leitor->esperar(espera, erro))
+        return {};
     {
-        const ResultadoPg r(PQexecParams(s, declaracao.constData(), p.quantidade(), p.tipos.data(),
-            p.ponteiros.data(), p.tamanhos.data(), p.formatos.data(), 0));
+        const ResultadoPg r(PQgetResult(s));
+        esvaziarSessao(s);
+        leitor->m_pedido = false;
         if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) {
             erro = erroPg(r.get(), s);
             return {};
@@ -246,19 +399,33 @@ LeitorPostgreSQL::~LeitorPostgreSQL()
     encerrar();
 }
 
+void LeitorPostgreSQL::largar(SessaoPg sessao)
+{
+    // The call on its way cancelled without waiting for the server; the
+    // session, busy, is closed rather than kept.
+    if (sessao && PQisBusy(sessao.get()))
+        cancelarAParte(sessao.get());
+}
+
 void LeitorPostgreSQL::encerrar()
 {
     if (!m_sessao)
         return;
     m_bloco.reset();
-    // A block asked for and not taken is read to its end, and the read's
-    // transaction closed, so that the session can serve the next reader.
-    if (m_pedido)
-        esvaziarSessao(m_sessao.get());
-    m_pedido = false;
+    // A block asked for and not taken is cancelled, its end waited for a
+    // little, and the read's transaction closed, so that the session can
+    // serve the next reader; a server that does not let go in time takes
+    // the session with it.
+    cancelar();
+    if (!m_sessao)
+        return;
     ErroBanco ignorado;
-    if (PQtransactionStatus(m_sessao.get()) != PQTRANS_IDLE)
-        (void)comandoPg(m_sessao.get(), "ROLLBACK", ignorado);
+    if (PQtransactionStatus(m_sessao.get()) != PQTRANS_IDLE
+        && !comandoPg(
+            m_sessao.get(), "ROLLBACK", ignorado, { int(EsperaCancelamento.count()), false })) {
+        largar(std::move(m_sessao));
+        return;
+    }
     m_sessoes->devolver(std::move(m_sessao));
 }
 
@@ -274,27 +441,35 @@ bool LeitorPostgreSQL::pedirBloco(ErroBanco &erro)
     return true;
 }
 
+bool LeitorPostgreSQL::esperar(const EsperaPg &espera, ErroBanco &erro)
+{
+    pg_conn *s = m_sessao.get();
+    switch (esperarPg(s, espera)) {
+    case Desfecho::Pronto:
+        return true;
+    case Desfecho::Falhou:
+        erro = erroPg(nullptr, s);
+        return false;
+    case Desfecho::Parado:
+        cancelar();
+        erro = VigiaLeitura::erroParada();
+        return false;
+    case Desfecho::Vencido:
+        cancelar();
+        erro = semResposta(espera.limiteMs);
+        return false;
+    }
+    return false;
+}
+
 bool LeitorPostgreSQL::esperarBloco(ErroBanco &erro)
 {
+    // Asked after a block that came at once too: a read of many blocks
+    // already on their way is stopped as soon as one that waits. A thread
+    // without a VigiaLeitura waits as long as the server takes, in libpq.
     if (!VigiaLeitura::ativa())
         return true;
-    pg_conn *s = m_sessao.get();
-    for (;;) {
-        if (!PQconsumeInput(s)) {
-            erro = erroPg(nullptr, s);
-            return false;
-        }
-        // Asked after a block that came at once too: a read of many blocks
-        // already on their way is stopped as soon as one that waits.
-        if (!VigiaLeitura::continuar()) {
-            cancelar();
-            erro = VigiaLeitura::erroParada();
-            return false;
-        }
-        if (!PQisBusy(s))
-            return true;
-        esperarSocket(s, VigiaLeitura::IntervaloMs);
-    }
+    return esperar({ 0, true }, erro);
 }
 
 void LeitorPostgreSQL::cancelar()
@@ -302,31 +477,31 @@ void LeitorPostgreSQL::cancelar()
     pg_conn *s = m_sessao.get();
     if (!m_pedido || !s)
         return;
+    m_pedido = false;
     // A block already here is only read off: a cancel then could meet the
     // session's next statement.
-    if (!PQisBusy(s)) {
+    if (PQconsumeInput(s) && !PQisBusy(s)) {
         esvaziarSessao(s);
-        m_pedido = false;
         return;
     }
-    // A cancel that cannot be sent is the bounded wait's to settle: the
-    // session is closed when the statement goes on.
-    if (PGcancel *pedido = PQgetCancel(s)) {
-        char motivo[256] = {};
-        (void)PQcancel(pedido, motivo, int(sizeof motivo));
-        PQfreeCancel(pedido);
-    }
-    const auto prazo = std::chrono::steady_clock::now() + EsperaCancelamento;
-    while (PQconsumeInput(s) && PQisBusy(s) && std::chrono::steady_clock::now() < prazo)
-        esperarSocket(s, VigiaLeitura::IntervaloMs);
-    if (PQisBusy(s)) {
+    // Sent on a thread of its own; a cancel that cannot be sent is the
+    // bounded wait's to settle: the session is closed when the statement
+    // goes on, or when the cancel is still on its way (it could stop the
+    // session's next statement).
+    const auto feito = cancelarAParte(s);
+    const auto prazo = Relogio::now() + EsperaCancelamento;
+    const auto pronto = [&] {
+        return !PQisBusy(s) && feito->load(std::memory_order_acquire);
+    };
+    while (PQconsumeInput(s) && !pronto() && Relogio::now() < prazo)
+        esperarSocket(s, std::min(restanteMs(prazo), 10));
+    if (!pronto()) {
         // The server did not let go of the statement in time: the session
         // goes with it, not back to the pool.
         m_sessao.reset();
     } else {
         esvaziarSessao(s);
     }
-    m_pedido = false;
 }
 
 bool LeitorPostgreSQL::receberBloco(ErroBanco &erro)

@@ -18,6 +18,7 @@ struct pg_result;
 namespace platform::database {
 
 struct ParametrosConexao;
+struct EsperaPg;
 
 // libpq's own handles, closed or cleared when their owner goes.
 struct FecharSessaoPg
@@ -54,6 +55,8 @@ public:
     void devolver(SessaoPg sessao);
     // Closes the kept sessions; later returns are closed at once.
     void encerrar();
+    // The station's bound on one answer of the server (0: none).
+    int limiteMs() const { return m_limiteMs; }
 
 private:
     SessaoPg abrir(ErroBanco &erro) const;
@@ -62,6 +65,7 @@ private:
     QList<QByteArray> m_chaves;
     QList<QByteArray> m_valores;
     QByteArray m_ajustes;
+    int m_limiteMs = 0;
     QMutex m_trava;
     std::vector<SessaoPg> m_livres;
     bool m_encerrada = false;
@@ -73,7 +77,12 @@ private:
 // read runs to its end (a million records sorted before the first row
 // included), or until its owner lets it go, or until the thread's
 // VigiaLeitura stops it while it waits (the statement is then cancelled on
-// the server, and the session serves the next reader). Values come back
+// the server, and the session serves the next reader). Every other call
+// (the session's opening, its transaction, the cursor's declaration, which
+// waits for the tables' locks) is under the station's bound and the
+// VigiaLeitura alike; a cancel never waits on the server (it is sent on a
+// thread of its own), so a server that stops answering holds the window
+// for at most a moment once the operator stops the read. Values come back
 // typed as QtSql's driver types them, so that a reader gives what
 // Conexao::consultar gives.
 class LeitorPostgreSQL
@@ -111,6 +120,11 @@ private:
     // Waits for the block asked for, the thread's VigiaLeitura asked
     // meanwhile; false when it stopped the read or the session failed.
     [[nodiscard]] bool esperarBloco(ErroBanco &erro);
+    // Waits for the call on its way as espera says; a stopped or late one
+    // is cancelled.
+    [[nodiscard]] bool esperar(const EsperaPg &espera, ErroBanco &erro);
+    // A session whose call is still on its way: cancelled aside and closed.
+    static void largar(SessaoPg sessao);
     // Cancels the statement on its way, bounded: a session whose statement
     // does not end in time is closed.
     void cancelar();

@@ -1,7 +1,9 @@
 #include "LeitorSQLite.h"
 
 #include "ComandosPreparadosSQLite.h"
+#include "VigiaLeitura.h"
 
+#include <QElapsedTimer>
 #include <QSqlError>
 
 #include <sqlite3.h>
@@ -51,7 +53,54 @@ LeitorSQLite::~LeitorSQLite()
     sqlite3_finalize(m_st);
 }
 
+namespace {
+
+// How many of the engine's steps go between two looks at the clock while a
+// statement works before its next row (a sort of a million records): a few
+// microseconds of work.
+constexpr int PassosEntreOlhadas = 4000;
+
+// The thread's VigiaLeitura asked while the engine works, every
+// VigiaLeitura::IntervaloMs: the window answers, and its stop interrupts the
+// statement where it is.
+struct EsperaSQLite
+{
+    QElapsedTimer desde;
+    bool parou = false;
+
+    static int olhar(void *dados)
+    {
+        auto *espera = static_cast<EsperaSQLite *>(dados);
+        if (espera->desde.elapsed() < VigiaLeitura::IntervaloMs)
+            return 0;
+        espera->desde.start();
+        if (VigiaLeitura::continuar())
+            return 0;
+        espera->parou = true;
+        return 1;
+    }
+};
+
+} // namespace
+
 bool LeitorSQLite::passo(ErroBanco &erro)
+{
+    if (!VigiaLeitura::ativa())
+        return passoSemVigia(erro);
+    EsperaSQLite espera;
+    espera.desde.start();
+    sqlite3_progress_handler(m_db, PassosEntreOlhadas, &EsperaSQLite::olhar, &espera);
+    const bool ok = passoSemVigia(erro);
+    sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+    if (espera.parou) {
+        m_temLinha = false;
+        erro = VigiaLeitura::erroParada();
+        return false;
+    }
+    return ok;
+}
+
+bool LeitorSQLite::passoSemVigia(ErroBanco &erro)
 {
     const int rc = sqlite3_step(m_st);
     m_temLinha = rc == SQLITE_ROW;

@@ -43,7 +43,10 @@ public:
 private:
     LeitorSQLite(sqlite3 *db, sqlite3_stmt *st);
     // Steps once; false with erro set on an error.
+    // One step of the statement; while the thread has a VigiaLeitura, it is
+    // asked as the engine works, and its stop interrupts the step.
     bool passo(ErroBanco &erro);
+    bool passoSemVigia(ErroBanco &erro);
 
     sqlite3 *m_db;
     sqlite3_stmt *m_st;

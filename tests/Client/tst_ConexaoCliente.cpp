@@ -4,10 +4,13 @@
 
 #include "CCifrel.h"
 #include "CPortarisDB.h"
+#include "Transacao.h"
+
 #include "TextosCliente.h"
 #include "frmConexaoBD.h"
 #include "modDataBaseConexao.h"
 #include "modRegistry.h"
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -217,6 +220,56 @@ TEST_P(ConexaoProgramas, AnEmptyStoreOpensTheWindowFirstAndOkWithoutAServerKeeps
     EXPECT_EQ(decifrado(cfg::User), usuario.isEmpty() ? QStringLiteral("USR_PORTARIS") : usuario);
     EXPECT_EQ(guardado(cfg::Provedor),
         postgres() ? QStringLiteral("SQLOLEDB.1") : QStringLiteral("SQLite"));
+    EXPECT_EQ(fins, 0);
+}
+
+// The program's session ended by the server (an administrator, a restart):
+// the next statement outside a transaction finds it open again, and so does
+// a save, without the program's restart. One ended in a transaction fails
+// that transaction, and the next one goes through.
+TEST_P(ConexaoProgramas, ASessionTheServerEndedIsOpenedAgainByTheNextStatement)
+{
+    if (!postgres())
+        GTEST_SKIP() << "a SQLite file has no session a server ends";
+    CPortarisDB banco;
+    preparar(banco);
+    const auto &p = m_banco->parametros();
+    ASSERT_TRUE(
+        modDataBase::GravarConexao(p.local, p.usuario, p.senha, QStringLiteral("SQLOLEDB.1")));
+    ASSERT_TRUE(banco.Connect());
+    platform::database::Conexao &programa = banco.Connection();
+    ASSERT_TRUE(programa.executar(QStringLiteral("CREATE TABLE Notas (Texto TEXT)")).ok());
+    const auto encerrarSessao = [&] {
+        const qint64 pid
+            = programa.consultar(QStringLiteral("SELECT pg_backend_pid()")).valor(0).toLongLong();
+        ASSERT_GT(pid, 0);
+        exec(QStringLiteral("SELECT pg_terminate_backend(?)"), { pid });
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return valor(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?"),
+                           { pid })
+                           .toInt()
+                    == 0;
+            },
+            30000));
+    };
+    ASSERT_NO_FATAL_FAILURE(encerrarSessao());
+    const auto r = programa.consultar(QStringLiteral("SELECT COUNT(*) FROM Notas"));
+    ASSERT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
+
+    {
+        platform::database::Transacao t(programa);
+        ASSERT_TRUE(t.erro().ok()) << t.erro().mensagem.toStdString();
+        ASSERT_NO_FATAL_FAILURE(encerrarSessao());
+        EXPECT_FALSE(programa.executar(QStringLiteral("INSERT INTO Notas VALUES ('a')")).ok());
+    }
+    {
+        platform::database::Transacao t(programa);
+        ASSERT_TRUE(t.erro().ok()) << t.erro().mensagem.toStdString();
+        ASSERT_TRUE(programa.executar(QStringLiteral("INSERT INTO Notas VALUES ('b')")).ok());
+        ASSERT_TRUE(t.confirmar().ok());
+    }
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Notas")).toInt(), 1);
     EXPECT_EQ(fins, 0);
 }
 

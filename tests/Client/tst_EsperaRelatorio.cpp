@@ -1,13 +1,18 @@
-// A report whose first rows the server takes long to prepare, offscreen on
-// PostgreSQL: the window answers meanwhile, Escape stops the run there (its
-// statement cancelled on the server), the dialog stays with the operator's
-// choices, and the next run goes through at once on the same sessions.
+// A report whose first rows the engine takes long to prepare, offscreen:
+// the window answers meanwhile, Escape stops the run there (on PostgreSQL its
+// statement cancelled on the server, on SQLite the engine interrupted where
+// it works), the dialog stays with the operator's choices, and the next run
+// goes through at once.
 #include "TesteDialogoRelatorio.h"
 
 #include "PainelProcuraQt.h"
 #include "frmSelRelAcessosPorLocal.h"
+#include "frmSelRelatorioListaDeFuncionario.h"
 
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -84,5 +89,140 @@ TEST_P(EsperaRelatorio, EscapeWhileTheServerPreparesTheFirstRowsStopsTheRunAndKe
 
 INSTANTIATE_TEST_SUITE_P(
     Motores, EsperaRelatorio, ::testing::Values(Motor::PostgreSQL), ::teste::nomeDoMotor);
+
+} // namespace
+
+namespace {
+
+// Rows enough that SQLite's first step of the count (every record grouped
+// before the first row) takes far longer than the window's looks.
+constexpr int RegistrosGrandes = 500000;
+
+class EsperaRelatorioSQLite : public teste::TesteDialogoRelatorio
+{
+protected:
+    void SetUp() override
+    {
+        TesteDialogoRelatorio::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        inserirAlfaVendas();
+        inserirLocais({ QStringLiteral("Portaria") });
+        inserirFuncionario(1, QStringLiteral("Ana Souza"));
+        inserirPassagemDeHoje();
+        exec(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 2 UNION ALL SELECT x + 1 FROM n "
+                            "WHERE x < %1) INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, "
+                            "NumZarvo, DataHora, Ordem) SELECT 1, 1, 10, 3, "
+                            "(SELECT DataHora FROM Bilhetes LIMIT 1), x FROM n")
+                 .arg(RegistrosGrandes));
+    }
+};
+
+// Escape as soon as the run has begun, while SQLite groups the records
+// before the first row: the window is served meanwhile and the stop taken
+// there, the run's choices kept; the next run goes through.
+TEST_P(EsperaRelatorioSQLite, EscapeWhileTheEngineWorksBeforeTheFirstRowStopsTheRun)
+{
+    auto j = abrir<frmSelRelAcessosPorLocal>(QStringLiteral("frmSelRelAcessosPorLocal"));
+    ASSERT_TRUE(j);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(j.get()));
+    QTest::mouseClick(j->chkTodosLocais, Qt::LeftButton);
+    digitar(j->painel->txtProcura, QStringLiteral("souza"));
+    QTest::keyClick(j->painel->txtProcura, Qt::Key_Return);
+    duploClique(j->painel->grdProcura, 0);
+    ASSERT_EQ(j->painel->grdSelecao->rowCount(), 1);
+
+    // The first look at the window once the run shows its hourglass.
+    bool enviado = false;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, &vigia, [&] {
+        if (enviado || QGuiApplication::overrideCursor() == nullptr)
+            return;
+        enviado = true;
+        QTest::keyClick(j.get(), Qt::Key_Escape);
+    });
+    vigia.start(10);
+    QTest::mouseClick(j->cmdOK, Qt::LeftButton);
+    vigia.stop();
+
+    ASSERT_TRUE(enviado) << "the window was not served while the engine worked";
+    EXPECT_TRUE(j->isVisible());
+    EXPECT_NE(j->result(), QDialog::Accepted);
+    EXPECT_EQ(previasAbertas(), 0);
+    EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(u'|').toStdString();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(j->chkTodosLocais->isChecked());
+    EXPECT_EQ(linhas(j->painel->grdSelecao), QStringList { QStringLiteral("Ana Souza") });
+
+    QTest::mouseClick(j->cmdOK, Qt::LeftButton);
+    EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(u'|').toStdString();
+    EXPECT_EQ(j->result(), QDialog::Accepted);
+    EXPECT_EQ(previasAbertas(), 1);
+}
+
+// The employee list's export of many employees: Escape once the export has
+// begun stops it with the window served, no message and no file; the next
+// export writes the file.
+TEST_P(EsperaRelatorioSQLite, EscapeDuringAnExportStopsItAndWritesNoFile)
+{
+    exec(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 2 UNION ALL SELECT x + 1 FROM n "
+                        "WHERE x < %1) INSERT INTO Pessoas (COD_PESSOA, Tipo) SELECT x, 0 FROM n")
+             .arg(RegistrosGrandes / 2));
+    exec(QStringLiteral("INSERT INTO Funcionarios (COD_PESSOA, Nome, COD_DEPARTAMENTO, "
+                        "Bloqueado) SELECT COD_PESSOA, 'Ana ' || COD_PESSOA, 10, 1 FROM Pessoas "
+                        "WHERE COD_PESSOA > 1"));
+    auto j = abrir<frmSelRelatorioListaDeFuncionario>(
+        QStringLiteral("frmSelRelatorioListaDeFuncionario"));
+    ASSERT_TRUE(j);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(j.get()));
+    j->chkBloqueado->setChecked(true);
+    const QString arquivo = pasta.filePath(QStringLiteral("lista.xlsx"));
+    // The file dialog answered with the file's name.
+    const auto escolher = [&] {
+        QTimer::singleShot(0, j.get(), [&] {
+            QFileDialog *arquivos = nullptr;
+            if (!QTest::qWaitFor(
+                    [&] {
+                        arquivos = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                        return arquivos != nullptr;
+                    },
+                    10000)) {
+                ADD_FAILURE() << "no file dialog";
+                return;
+            }
+            auto *nome = arquivos->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(nome, nullptr);
+            nome->setText(arquivo);
+            QTest::keyClick(nome, Qt::Key_Return);
+        });
+    };
+    bool enviado = false;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, &vigia, [&] {
+        if (enviado || !j->pgbExportarXLS->isVisible()
+            || qobject_cast<QFileDialog *>(QApplication::activeModalWidget()))
+            return;
+        enviado = true;
+        QTest::keyClick(j.get(), Qt::Key_Escape);
+    });
+    vigia.start(10);
+    escolher();
+    QTest::mouseClick(j->btnExportarExcel, Qt::LeftButton);
+    vigia.stop();
+    ASSERT_TRUE(enviado) << "the window was not served while the export ran: "
+                         << mensagens().join(u'|').toStdString();
+    EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(u'|').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(arquivo));
+    EXPECT_TRUE(j->isVisible());
+    EXPECT_FALSE(j->pgbExportarXLS->isVisible());
+
+    escolher();
+    QTest::mouseClick(j->btnExportarExcel, Qt::LeftButton);
+    EXPECT_EQ(mensagens().size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(arquivo));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Motores, EsperaRelatorioSQLite, ::testing::Values(Motor::SQLite), ::teste::nomeDoMotor);
 
 } // namespace

@@ -990,6 +990,94 @@ TEST_P(JanelasVisitantes, APhotoOfASaveThatFailedIsStoredByTheNextSave)
     EXPECT_EQ(fotosGravadas(gil), 1);
 }
 
+// The program's session ended by the server while the operator edits (an
+// administrator, a restart): the save opens it again and is stored; one the
+// server refuses meanwhile says so in the run's language, the typed name and
+// the photo stay in the window, and the save once the server takes the
+// session again stores them. The program's connection opens its session
+// again as the program's opening gives it that (CPortarisDB::Connect).
+TEST_P(JanelasVisitantes, ASaveAfterTheServerEndedTheSessionIsStoredOrRefusedWithTheChangesKept)
+{
+    if (!postgres())
+        GTEST_SKIP() << "a SQLite file has no session a server ends";
+    conexao().definirReaberturaNoDiario();
+    // The server's own database: the test's may refuse new sessions then.
+    platform::database::ParametrosConexao doServidor = conexao().parametros();
+    doServidor.banco = QStringLiteral("postgres");
+    platform::database::Conexao servidor;
+    ASSERT_TRUE(servidor.abrir(doServidor).ok());
+    const QString banco = conexao().parametros().banco;
+    ASSERT_FALSE(banco.contains(u'"'));
+    const auto encerrarSessao = [&] {
+        const qint64 pid
+            = conexao().consultar(QStringLiteral("SELECT pg_backend_pid()")).valor(0).toLongLong();
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(
+            servidor.executar(QStringLiteral("SELECT pg_terminate_backend(?)"), { pid }).ok());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return servidor
+                           .consultar(QStringLiteral(
+                                          "SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?"),
+                               { pid })
+                           .valor(0)
+                           .toInt()
+                    == 0;
+            },
+            30000));
+    };
+    const auto conexoes = [&](bool aceitar) {
+        const auto r = servidor.executar(
+            QStringLiteral("ALTER DATABASE \"%1\" ALLOW_CONNECTIONS %2")
+                .arg(banco, aceitar ? QStringLiteral("true") : QStringLiteral("false")));
+        EXPECT_TRUE(r.ok()) << r.erro.mensagem.toStdString();
+        return r.ok();
+    };
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const struct
+    {
+        const char *nome;
+        bool servidorRecusa;
+    } casos[] = { { "Hugo Lima", false }, { "Hugo Souza", true } };
+    const qint32 hugo = visitante(QStringLiteral("Hugo"));
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const QString arquivo = pasta.filePath(QString::fromLatin1(caso.nome) + u".png");
+        ASSERT_TRUE(gravarImagem(arquivo, QSize(80, 60), Qt::blue));
+        const qint64 fotosAntes = fotosGravadas(hugo);
+        auto j = existente(hugo);
+        clicar(j->cmdEditarDados);
+        digitar(j->txtNome, QString::fromLatin1(caso.nome));
+        fotoDeArquivo(*j, arquivo);
+        ASSERT_NO_FATAL_FAILURE(encerrarSessao());
+        roteiro->pedidos.clear();
+        if (caso.servidorRecusa) {
+            ASSERT_TRUE(conexoes(false));
+            clicar(j->cmdSalvarDados);
+            ASSERT_TRUE(conexoes(true));
+            ASSERT_EQ(mensagens().size(), 1);
+            EXPECT_TRUE(mensagens().constFirst().startsWith(texto(13867)))
+                << mensagens().constFirst().toStdString();
+            EXPECT_TRUE(j->cmdSalvarDados->isEnabled()) << "the window stays in editing";
+            EXPECT_EQ(j->txtNome->text(), QString::fromLatin1(caso.nome));
+            EXPECT_EQ(j->Servico().TotalDeFotos(), int(fotosAntes) + 1);
+            // Open again once the server takes the session.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !conexao().perdida(); }, 30000));
+            roteiro->pedidos.clear();
+            clicar(j->cmdSalvarDados);
+        } else {
+            clicar(j->cmdSalvarDados);
+        }
+        EXPECT_EQ(mensagens(), QStringList { texto(2073) });
+        EXPECT_EQ(
+            valor(QStringLiteral("SELECT Nome FROM Visitantes WHERE COD_PESSOA = ?"), { hugo })
+                .toString(),
+            QString::fromLatin1(caso.nome));
+        EXPECT_EQ(fotosGravadas(hugo), fotosAntes + 1);
+    }
+}
+
 // What one station changed since another opened the visitor is never lost
 // by the other's save or delete, letter case included: the second is
 // refused with the text of a change made elsewhere and shows what is stored.

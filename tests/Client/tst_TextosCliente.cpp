@@ -27,9 +27,9 @@ constexpr qint32 kTraducoes[] = { kEspanhol, kIngles, kFrances };
 // reach, the file dialogs' and the database log's words, and the words of
 // the report's page file and the temporary folder (one this user may not
 // write in too), the places a disk refused a write, a language that could
-// not be kept, a save the disk refused, and one another station or the
-// file-size limit held up.
-constexpr qint32 kUltimoPortugues = 13866;
+// not be kept, a save the disk refused, one another station or the
+// file-size limit held up, and one whose session the server ended.
+constexpr qint32 kUltimoPortugues = 13867;
 
 // The Spanish table lacks 1324 to 1338, as the original one does; they show
 // in Portuguese. The audit layouts' labels are Portuguese only in every

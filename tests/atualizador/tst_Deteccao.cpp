@@ -6,8 +6,11 @@
 #include "modAtualizaBD.h"
 #include "modRegistry.h"
 
+#include <Transacao.h>
+
 #include <QDir>
 #include <QFileInfo>
+#include <QTest>
 
 namespace teste {
 namespace {
@@ -197,6 +200,46 @@ TEST_P(Deteccao, LocalLembrado)
     modRegistry::GravarRegistro(
         modRegistry::HKEY_LOCAL_MACHINE, chave, nome, m_banco->parametros().local);
     EXPECT_EQ(c.GetDBDir(), m_banco->parametros().local);
+}
+
+// The updater's session ended by the server (an administrator, a restart
+// between two runs of a step): the next statement outside a transaction
+// finds it open again, and a write in a transaction after it is stored.
+TEST_P(Deteccao, ASessionTheServerEndedIsOpenedAgainByTheNextStatement)
+{
+    if (!postgres())
+        GTEST_SKIP() << "a SQLite file has no session a server ends";
+    CConexaoPortaris c;
+    c.SetTipoBancoDados(1);
+    c.SetCaminho(m_banco->parametros().local);
+    c.Setprovedor(m_banco->parametros().provedor);
+    c.SetNomeBanco(m_banco->parametros().banco);
+    c.SetCredenciais(m_banco->parametros().usuario, m_banco->parametros().senha);
+    std::unique_ptr<platform::database::Conexao> conexao;
+    ASSERT_TRUE(c.AbrirConexaoBD(conexao)) << c.erro().mensagem.toStdString();
+    exec(QStringLiteral("CREATE TABLE Notas (Texto TEXT)"));
+    const qint64 pid
+        = conexao->consultar(QStringLiteral("SELECT pg_backend_pid()")).valor(0).toLongLong();
+    ASSERT_GT(pid, 0);
+    exec(QStringLiteral("SELECT pg_terminate_backend(?)"), { pid });
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return valor(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?"),
+                       { pid })
+                       .toInt()
+                == 0;
+        },
+        30000));
+    const auto r = conexao->consultar(QStringLiteral("SELECT COUNT(*) FROM Notas"));
+    ASSERT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
+    {
+        platform::database::Transacao t(*conexao);
+        ASSERT_TRUE(t.erro().ok()) << t.erro().mensagem.toStdString();
+        ASSERT_TRUE(conexao->executar(QStringLiteral("INSERT INTO Notas VALUES ('a')")).ok());
+        ASSERT_TRUE(t.confirmar().ok());
+    }
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Notas")).toInt(), 1);
+    CConexaoPortaris::FecharConexao(conexao);
 }
 
 // A file that is no SQLite database fails to connect (39, so that the

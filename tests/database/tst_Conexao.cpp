@@ -6,11 +6,15 @@
 #include "TextosOperador.h"
 #include "Transacao.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -23,7 +27,12 @@
 #include <optional>
 #include <thread>
 
+#include <arpa/inet.h>
 #include <csignal>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace platform::database;
@@ -1359,6 +1368,273 @@ TEST_P(Transacoes, ACallTheServerLeavesUnansweredFailsWithinOurBoundAndGivesTheS
         EXPECT_NE(r.inteiro(QStringLiteral("p")), qint64(processo));
         EXPECT_TRUE(c.executar(QStringLiteral("SELECT 1; SELECT 2")).ok());
     }
+}
+
+// A TCP relay to the test's server that can fall silent: while it passes it
+// carries each connection to the server; once silent, the links it carried
+// are cut and every new connection is taken and never answered (what a
+// server under SIGSTOP or a path that drops packets looks like to a client
+// that connects).
+class ReleSilenciavel
+{
+public:
+    explicit ReleSilenciavel(quint16 portaServidor)
+        : m_portaServidor(portaServidor)
+    {
+        m_escuta = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a = endereco(0);
+        socklen_t tamanho = sizeof a;
+        if (m_escuta < 0 || ::bind(m_escuta, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0
+            || ::listen(m_escuta, 16) != 0
+            || ::getsockname(m_escuta, reinterpret_cast<sockaddr *>(&a), &tamanho) != 0
+            || ::pipe2(m_acordar, O_CLOEXEC) != 0)
+            return;
+        m_porta = ntohs(a.sin_port);
+        m_laco = std::thread([this] { laco(); });
+    }
+    ~ReleSilenciavel()
+    {
+        mudar([this] { m_fim = true; });
+        if (m_laco.joinable())
+            m_laco.join();
+        for (int fd : { m_escuta, m_acordar[0], m_acordar[1] })
+            if (fd >= 0)
+                ::close(fd);
+    }
+    ReleSilenciavel(const ReleSilenciavel &) = delete;
+    ReleSilenciavel &operator=(const ReleSilenciavel &) = delete;
+
+    quint16 porta() const { return m_porta; }
+    // Returns once the links carried so far are cut.
+    void calar()
+    {
+        mudar([this] { m_calado = true; });
+    }
+    void passar()
+    {
+        mudar([this] { m_calado = false; });
+    }
+    // Connections taken while silent.
+    int caladas() const { return m_caladas; }
+
+private:
+    static sockaddr_in endereco(quint16 porta)
+    {
+        sockaddr_in a {};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(porta);
+        return a;
+    }
+    // The change is made by the relay's thread, between two of its polls.
+    void mudar(const std::function<void()> &mudanca)
+    {
+        std::unique_lock l(m_trava);
+        mudanca();
+        const quint64 pedido = ++m_pedidos;
+        if (!m_laco.joinable())
+            return;
+        (void)!::write(m_acordar[1], "x", 1);
+        m_feito.wait(l, [&] { return m_atendidos >= pedido; });
+    }
+    static bool escreverTudo(int fd, const char *dados, ssize_t n)
+    {
+        while (n > 0) {
+            const ssize_t escritos = ::send(fd, dados, size_t(n), MSG_NOSIGNAL);
+            if (escritos <= 0)
+                return false;
+            dados += escritos;
+            n -= escritos;
+        }
+        return true;
+    }
+    void laco()
+    {
+        std::vector<std::pair<int, int>> pares; // the client's link, the server's
+        std::vector<int> presas; // taken while silent
+        const auto fecharTudo = [](auto &lista, auto fechar) {
+            for (auto &item : lista)
+                fechar(item);
+            lista.clear();
+        };
+        const auto fecharPar = [](const std::pair<int, int> &p) {
+            ::close(p.first);
+            ::close(p.second);
+        };
+        for (;;) {
+            {
+                std::lock_guard l(m_trava);
+                if (m_calado)
+                    fecharTudo(pares, fecharPar);
+                else
+                    fecharTudo(presas, [](int fd) { ::close(fd); });
+                if (m_atendidos != m_pedidos) {
+                    m_atendidos = m_pedidos;
+                    m_feito.notify_all();
+                }
+                if (m_fim)
+                    break;
+            }
+            std::vector<pollfd> fds { { m_escuta, POLLIN, 0 }, { m_acordar[0], POLLIN, 0 } };
+            for (const auto &[cliente, servidor] : pares) {
+                fds.push_back({ cliente, POLLIN, 0 });
+                fds.push_back({ servidor, POLLIN, 0 });
+            }
+            if (::poll(fds.data(), fds.size(), -1) < 0)
+                continue;
+            if (fds[1].revents) {
+                char lixo[64];
+                (void)!::read(m_acordar[0], lixo, sizeof lixo);
+            }
+            for (size_t i = pares.size(); i-- > 0;) {
+                for (int lado = 0; lado < 2; ++lado) {
+                    if (!fds[2 + 2 * i + lado].revents)
+                        continue;
+                    const int de = lado == 0 ? pares[i].first : pares[i].second;
+                    const int para = lado == 0 ? pares[i].second : pares[i].first;
+                    char dados[65536];
+                    const ssize_t n = ::recv(de, dados, sizeof dados, 0);
+                    if (n <= 0 || !escreverTudo(para, dados, n)) {
+                        fecharPar(pares[i]);
+                        pares.erase(pares.begin() + qsizetype(i));
+                        break;
+                    }
+                }
+            }
+            if (fds[0].revents) {
+                const int cliente = ::accept4(m_escuta, nullptr, nullptr, SOCK_CLOEXEC);
+                if (cliente < 0)
+                    continue;
+                std::lock_guard l(m_trava);
+                if (m_calado) {
+                    presas.push_back(cliente);
+                    ++m_caladas;
+                    continue;
+                }
+                const int servidor = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                const sockaddr_in a = endereco(m_portaServidor);
+                if (servidor < 0
+                    || ::connect(servidor, reinterpret_cast<const sockaddr *>(&a), sizeof a) != 0) {
+                    ::close(cliente);
+                    if (servidor >= 0)
+                        ::close(servidor);
+                    continue;
+                }
+                pares.emplace_back(cliente, servidor);
+            }
+        }
+        fecharTudo(pares, fecharPar);
+        fecharTudo(presas, [](int fd) { ::close(fd); });
+    }
+
+    const quint16 m_portaServidor;
+    int m_escuta = -1;
+    int m_acordar[2] = { -1, -1 };
+    quint16 m_porta = 0;
+    std::mutex m_trava;
+    std::condition_variable m_feito;
+    quint64 m_pedidos = 0;
+    quint64 m_atendidos = 0;
+    bool m_calado = false;
+    bool m_fim = false;
+    std::atomic<int> m_caladas = 0;
+    std::thread m_laco;
+};
+
+// Runs the thread's events (the connection's own timer among them) until
+// the condition holds, for at most a generous bound.
+bool esperarEventos(const std::function<bool()> &condicao)
+{
+    QElapsedTimer desde;
+    desde.start();
+    while (!condicao()) {
+        if (desde.elapsed() > 60000)
+            return false;
+        QEventLoop laco;
+        QTimer::singleShot(20, &laco, &QEventLoop::quit);
+        laco.exec();
+    }
+    return true;
+}
+
+// A try to open the lost session again that the server keeps waiting (it
+// takes the connection and never answers) holds the statement that made it
+// for the try's own bound. The statements after it do not try again on
+// their own, each of them would wait as long: they fail at once as a lost
+// connection while the server is asked on a thread of its own whether it
+// takes connections, and the session is opened again once it does.
+TEST_P(Transacoes, AReopeningTryTheServerKeepsWaitingIsNotMadeAgainByTheStatementsAfterIt)
+{
+    if (!postgres())
+        GTEST_SKIP() << "a SQLite file has no server to fall silent";
+    // The reopening's timer runs on the connection's thread's events.
+    static int argc = 1;
+    static char programa[] = "tst_database";
+    static char *argv[] = { programa, nullptr };
+    std::optional<QCoreApplication> aplicacao;
+    if (!QCoreApplication::instance())
+        aplicacao.emplace(argc, argv);
+    ParametrosConexao p = m_banco->parametros();
+    const qsizetype doisPontos = p.local.lastIndexOf(QLatin1Char(':'));
+    const quint16 portaServidor
+        = doisPontos < 0 ? quint16(5432) : p.local.mid(doisPontos + 1).toUShort();
+    ReleSilenciavel rele(portaServidor);
+    ASSERT_NE(rele.porta(), 0);
+    p.local = QStringLiteral("127.0.0.1:%1").arg(rele.porta());
+    Conexao c;
+    const ErroBanco aberta = c.abrir(p);
+    ASSERT_TRUE(aberta.ok()) << aberta.mensagem.toStdString();
+    std::vector<std::pair<ErroBanco, ErroBanco>> avisos;
+    c.definirReabertura([&](const ErroBanco &perda, const ErroBanco &reabertura) {
+        avisos.emplace_back(perda, reabertura);
+    });
+    const QString sessao = QStringLiteral("SELECT pg_backend_pid() AS p WHERE 1 = ?");
+    const qint64 antes = c.consultar(sessao, { 1 }).inteiro(QStringLiteral("p"));
+    ASSERT_GT(antes, 0);
+
+    rele.calar();
+    EXPECT_EQ(c.consultar(sessao, { 1 }).erro().tipo, TipoErro::ConexaoPerdida);
+    ASSERT_EQ(avisos.size(), 1u);
+    EXPECT_FALSE(avisos.front().second.ok()) << "the silent server kept the try waiting";
+    EXPECT_EQ(rele.caladas(), 1);
+    // The timer asks on a thread, which the silent server keeps waiting as
+    // long; by then a statement could have tried again many times over.
+    ASSERT_TRUE(esperarEventos([&] { return avisos.size() >= 2; }));
+    EXPECT_TRUE(avisos.back().second.mensagem.contains(QLatin1String("does not take connections")))
+        << avisos.back().second.mensagem.toStdString();
+    const size_t avisosAntes = avisos.size();
+    const std::pair<const char *, std::function<ErroBanco()>> chamadas[] = {
+        { "a kept read",
+            [&] {
+                return c.consultar(sessao, { 1 }).erro();
+            } },
+        { "a write",
+            [&] {
+                return c.executar(QStringLiteral("INSERT INTO Pessoas (Tipo) VALUES (?)"), { 0 })
+                    .erro;
+            } },
+        { "a transaction's start",
+            [&] {
+                return c.iniciarTransacao();
+            } },
+        { "a statement through QtSql",
+            [&] {
+                return c.executar(QStringLiteral("SELECT 1; SELECT 2")).erro;
+            } },
+    };
+    for (const auto &[nome, chamada] : chamadas) {
+        SCOPED_TRACE(nome);
+        EXPECT_EQ(chamada().tipo, TipoErro::ConexaoPerdida);
+    }
+    EXPECT_EQ(avisos.size(), avisosAntes)
+        << "a statement after the slow try tried the silent server again";
+
+    rele.passar();
+    ASSERT_TRUE(esperarEventos([&] { return !c.perdida(); }));
+    const Registros r = c.consultar(sessao, { 1 });
+    ASSERT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
+    EXPECT_NE(r.inteiro(QStringLiteral("p")), antes);
+    EXPECT_TRUE(avisos.back().second.ok());
 }
 
 // A text of several statements, which a prepared statement cannot hold, runs

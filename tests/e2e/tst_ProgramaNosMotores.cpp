@@ -565,6 +565,69 @@ TEST_P(ProgramaNosMotores, ACardThroughASlowLinkToTheServerOpensNoDoorPastItsTim
     EXPECT_TRUE(estacao->parar());
 }
 
+// A busy door: T1's door opens 300 ms after its relay and closes 3 s
+// later, and three people present their cards at readers 1 and 2 in turn,
+// a card every 1.5, 2.2 or 3 s, so that the door is often open, or just
+// closed, as a release goes out, its closing still on its way to the
+// monitor. Whatever the monitor has heard of the door by then, every
+// release is one row and one export line, no door is said not opened and
+// nobody inside is refused by the route.
+TEST_P(ProgramaNosMotores, EveryReleaseAtABusyDoorIsOneRowAndOneExportLine)
+{
+    ASSERT_NO_FATAL_FAILURE(abrir({ SiteDemo::T1 }));
+    ASSERT_EQ(controlar(QStringLiteral("walk 1 1 open 300 close 3000")), QStringLiteral("OK"));
+    const QString bilhetes = QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE NumZarvo = 1");
+    const auto exportadas = [&] {
+        QFile f(pasta.filePath(QStringLiteral("export.txt")));
+        return f.open(QIODevice::ReadOnly) ? qint64(f.readAll().count("\r\n")) : 0;
+    };
+    const auto liberadas = [&] {
+        return qint64(estacao->rastro().count("ACESSO_LIB"));
+    };
+    const auto emRepouso = [&] {
+        const QString e = controlar(QStringLiteral("state 1"));
+        return e.contains(u"doors=0") && e.contains(u"relays=0");
+    };
+    const char *const pessoas[]
+        = { SiteDemo::CartaoAna, SiteDemo::CartaoCarla, SiteDemo::CartaoEva };
+    struct Rodadas
+    {
+        int intervaloMs;
+        int rodadas;
+    };
+    int cartao = 0;
+    for (const Rodadas &r : { Rodadas { 2200, 3 }, Rodadas { 1500, 1 }, Rodadas { 3000, 1 } }) {
+        for (int rodada = 0; rodada < r.rodadas; ++rodada) {
+            SCOPED_TRACE(std::to_string(r.intervaloMs) + " ms, round " + std::to_string(rodada));
+            ASSERT_TRUE(esperarCondicao(emRepouso, 30000));
+            for (int i = 0; i < 8; ++i, ++cartao) {
+                const QDeadlineTimer proximo(r.intervaloMs);
+                ASSERT_EQ(controlar(QStringLiteral("card 1 %1 %2")
+                                        .arg(1 + cartao % 2)
+                                        .arg(QLatin1String(pessoas[cartao % 3]))),
+                    QStringLiteral("OK"));
+                (void)esperarCondicao([&] { return proximo.hasExpired(); }, r.intervaloMs + 1000);
+            }
+            ASSERT_TRUE(esperarCondicao(emRepouso, 30000));
+            EXPECT_TRUE(esperarCondicao(
+                [&] { return contar(bilhetes) == liberadas() && exportadas() == liberadas(); },
+                30000))
+                << liberadas() << " releases, " << contar(bilhetes) << " rows, " << exportadas()
+                << " export lines\n"
+                << fim();
+        }
+    }
+    ASSERT_TRUE(estacao->parar());
+    const QByteArray todos = rastros();
+    EXPECT_GT(todos.count("ACESSO_LIB"), cartao / 2);
+    EXPECT_EQ(contar(bilhetes), todos.count("ACESSO_LIB"));
+    EXPECT_EQ(exportadas(), todos.count("ACESSO_LIB"));
+    EXPECT_FALSE(todos.contains("Porta 1 não foi aberta")) << fim();
+    EXPECT_FALSE(todos.contains("Rota inválida")) << fim();
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 2")), 0)
+        << "no forced door";
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, ProgramaNosMotores,
     ::testing::Values(Motor::SQLite, Motor::PostgreSQL), ::teste::nomeDoMotor);
 

@@ -825,7 +825,8 @@ TEST_P(Polling, AKeptReadIsJudgedAgainAsItsReleaseWouldGoOut)
         z.Leitura().ChegadaEvento = ++chegada;
         colecao->DecidindoGuardada(z, { chegou, true, c.idadeNaChegadaMs, true });
         tick = chegou + c.decisaoMs - c.liberadaHaMs;
-        colecao->NotarLiberada(z, c.liberada);
+        z.Portas().Liberacao.tick = tick;
+        z.Portas().Liberacao.codPessoa = c.liberada;
         tick = chegou + c.decisaoMs;
         EXPECT_EQ(colecao->GuardadaSemLiberacao(z, kPessoa), c.semLiberacao);
         // Judged once: the next access is another read.

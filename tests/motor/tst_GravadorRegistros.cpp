@@ -131,11 +131,27 @@ TEST_P(Diario, ALaterRunStoresWhatAnEarlierRunKeptOnceEachInOrder)
     {
         const char *nome;
         bool primeiroJaGravado; // killed between storing the first row and its mark
+        // The alert list shows its notices beside the window's texts: in
+        // the run's language.
+        qint32 deslocamento;
+        const char *esperando;
+        const char *gravados;
     };
     linhas[3].numZarvo = 2;
-    for (const Caso &c : { Caso { "killed before storing", false },
-             Caso { "killed after storing the first row", true } }) {
+    struct VoltaAoPortugues
+    {
+        ~VoltaAoPortugues() { modInternacional::DefinirDeslocamento(0); }
+    } voltaAoPortugues;
+    for (const Caso &c :
+        { Caso { "killed before storing, a Portuguese run", false, 0,
+              "Passagens e eventos guardados nesta estação por uma execução "
+              "anterior aguardam ser gravados.",
+              "As passagens e os eventos guardados nesta estação foram gravados." },
+            Caso { "killed after storing the first row, an English run", true, 10000,
+                "Passages and events kept at this station by an earlier run wait to be stored.",
+                "The passages and events kept at this station are stored." } }) {
         SCOPED_TRACE(c.nome);
+        modInternacional::DefinirDeslocamento(c.deslocamento);
         exec(QStringLiteral("DELETE FROM Bilhetes"));
         exec(QStringLiteral("DELETE FROM Eventos"));
         exec(QStringLiteral("DELETE FROM Zarvos WHERE Numero = 2"));
@@ -172,7 +188,7 @@ TEST_P(Diario, ALaterRunStoresWhatAnEarlierRunKeptOnceEachInOrder)
         EXPECT_TRUE(QFile::exists(arquivo));
         QStringList avisos = seguinte.TomarAvisos();
         ASSERT_EQ(avisos.size(), 2) << avisos.join(QLatin1Char('\n')).toStdString();
-        EXPECT_TRUE(avisos[0].contains(QLatin1String("by an earlier run")));
+        EXPECT_EQ(avisos[0].toStdString(), c.esperando);
         EXPECT_TRUE(avisos[1].startsWith(QLatin1String("The database refuses the passages")));
 
         // The terminal is registered again: the rest is stored.
@@ -191,7 +207,7 @@ TEST_P(Diario, ALaterRunStoresWhatAnEarlierRunKeptOnceEachInOrder)
         EXPECT_FALSE(QFile::exists(arquivo));
         avisos = seguinte.TomarAvisos();
         ASSERT_EQ(avisos.size(), 1) << avisos.join(QLatin1Char('\n')).toStdString();
-        EXPECT_TRUE(avisos[0].contains(QLatin1String("are stored")));
+        EXPECT_EQ(avisos[0].toStdString(), c.gravados);
     }
 }
 
@@ -316,8 +332,7 @@ TEST_P(Diario, APassageRefusedForAReasonThatDoesNotPassStaysInTheJournalUntilItI
             valor(QStringLiteral("SELECT MAX(Ordem) FROM Bilhetes WHERE COD_PESSOA = ?"), { Ana })
                 .toInt(),
             antes + c.passagens);
-        EXPECT_EQ(
-            alertas(QStringLiteral("The passages and events kept at this station are stored")), 1);
+        EXPECT_EQ(alertas(modInternacional::CarregarTexto(3690)), 1);
     }
     EXPECT_EQ(
         valor(QStringLiteral("SELECT COUNT(*) FROM LiberacoesGravadas")).toInt(), bilhetesDeAna());

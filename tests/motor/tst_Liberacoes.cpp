@@ -1957,9 +1957,7 @@ void Liberacoes::discoLiberado(bool real)
                     1);
                 ASSERT_NO_FATAL_FAILURE(destravar());
                 visitar(prazo);
-                EXPECT_EQ(avisos(QStringLiteral(
-                              "The passages and events kept at this station are stored.")),
-                    1);
+                EXPECT_EQ(avisos(modInternacional::CarregarTexto(3690)), 1);
             }
         } else {
             // Killed with the rows in its journal: the next run stores them.
@@ -2252,6 +2250,7 @@ TEST_P(Liberacoes, AStartUnderALockKeepsThePendingTurnOfThisRunMadeAfterTheLock)
 //   MomentoNotado        the row's moment noted, the row not yet begun
 //   AntesDaConfirmacao   the row and its release's identity written, not committed
 //   BilheteGravado       the row committed, or kept at the station
+//   ExportacaoNotada     the export line's note journaled, the line not yet written
 //   Exportada            the export line written, the release not yet settled
 //   Concluida            the release settled
 // Over the event library the opening noted as it arrives (AberturaNotada)
@@ -2266,6 +2265,7 @@ TEST_P(Liberacoes, EachReleaseHasOneRowWhereverItsRoadToTheRowEnds)
         { Ponto::MomentoNotado, "the row's moment noted" },
         { Ponto::AntesDaConfirmacao, "the row written, not committed" },
         { Ponto::BilheteGravado, "the row committed or kept" },
+        { Ponto::ExportacaoNotada, "the export line's note journaled" },
         { Ponto::Exportada, "the export line written" },
         { Ponto::Concluida, "the release settled" },
     };

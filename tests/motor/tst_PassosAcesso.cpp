@@ -266,9 +266,14 @@ TEST_P(Acesso, TheInterlockRefusesOnlyWhileAPartnerHoldsItsDoor)
         parceiro.setEstadoAtual(c.estado);
         parceiro.Portas().EstadoPorta.at(1) = c.marca == Marca::Aberta ? 1 : 0;
         parceiro.Portas().ZarvoBloqueado.at(1) = c.marca == Marca::Arrombada;
-        parceiro.Portas().LiberacaoPendente = {};
-        if (c.marca == Marca::LiberadaAberta)
-            parceiro.Portas().LiberacaoPendente = { 1, ambiente->contexto->Relogio().tick() };
+        parceiro.Portas().Liberacao = {};
+        if (c.marca == Marca::LiberadaAberta) {
+            PortasZarvo::LiberacaoEmCurso &l = parceiro.Portas().Liberacao;
+            l.tick = ambiente->contexto->Relogio().tick();
+            l.porta = 1;
+            l.janelaMs = LimiteAberturaMs(parceiro.Configuracao().Porta1TempoRele);
+            l.portaAberta = l.reaberturaPendente = true;
+        }
         z.Leitura().Leitor = 1;
         z.Leitura().tipoEntrada = 2;
         z.Leitura().SentidoCartao = 1;
@@ -284,7 +289,7 @@ TEST_P(Acesso, TheInterlockRefusesOnlyWhileAPartnerHoldsItsDoor)
         EXPECT_EQ(z.EstadoAtual(),
             c.recusa ? estEnviaBipLongoAcessoNegado : estDesligaBipInfinitoPassouCartao);
     }
-    parceiro.Portas().LiberacaoPendente = {};
+    parceiro.Portas().Liberacao = {};
 
     // A reader whose door is neither 1 nor 2 asks nothing of the interlocks.
     struct Contagem : platform::database::ObservadorComandos
@@ -427,6 +432,109 @@ TEST_P(Acesso, EachStepTakesOneQueuedEventOff)
     EXPECT_EQ(z.ExisteElementoNaFila(), 0);
     EXPECT_EQ(z.EstadoAtual(), estEnviaConfigEntrada);
     EXPECT_EQ(gravadora.contar(EventosZarvo::Arrombamento), 1);
+}
+
+// A busy terminal's steps read its door's reports seconds late, so a
+// release is judged on its door as the monitor had heard it when the
+// release went out: the state last read, then the door's reports still
+// queued, in the order heard. A closing queued behind the opening the door
+// is open by, or an opening queued behind the closing read, decides; a
+// closing heard before the opening the door is open by closes nothing.
+// Judged open, the passage is on record at the release; judged shut, at the
+// opening that follows. Either way one row, and the release's journal line
+// says the same as its step.
+TEST_P(Acesso, AReleaseIsJudgedOnItsDoorAsHeardWhenItWentOut)
+{
+    carregar(0, { { 1, { { QStringLiteral("Sensor1"), 1 } } } });
+    CZarvo &z = zarvo(1);
+    const qint32 aberto = z.Configuracao().NivelSensorAberto();
+    const qint32 fechado = z.Configuracao().NivelSensorFechado();
+    qint64 &tick = ambiente->relogio->agoraTick;
+    // The terminal's clock runs with the engine's tick, as a terminal's runs
+    // with real time: its stamps then tell an opening after the release.
+    qint64 visto = tick;
+    const auto alcancar = [&] {
+        ambiente->motor.relogio().avancar(tick - visto);
+        visto = tick;
+    };
+    struct Relato
+    {
+        bool abre;
+        qint64 antesMs; // heard that long before the release went out
+    };
+    struct Caso
+    {
+        const char *nome;
+        qint32 lida; // the door as the steps last read it
+        std::optional<qint64> aberturaAntesMs; // the opening it is open by, heard then
+        std::vector<Relato> fila;
+        bool aberta;
+    };
+    const std::vector<Caso> casos = {
+        { "shut as read, nothing queued", 0, std::nullopt, {}, false },
+        { "open as read, nothing queued", 1, 3000, {}, true },
+        { "open as read, its closing queued", 1, 3000, { { false, 1000 } }, false },
+        { "shut as read, an opening queued", 0, std::nullopt, { { true, 1000 } }, true },
+        { "open as read, a closing heard before that opening queued", 1, 1000, { { false, 3000 } },
+            true },
+        { "shut as read, an opening and its closing queued", 0, std::nullopt,
+            { { true, 2000 }, { false, 1000 } }, false },
+    };
+    int linhas = 0;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const int antes = bilhetes(1, 10);
+        ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
+        (void)percorrer(z, estLiberaAcesso);
+        ASSERT_EQ(z.EstadoAtual(), estLiberaAcesso)
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        z.Portas().EstadoPorta.at(1) = c.lida;
+        z.Portas().AberturaOuvida.at(1).reset();
+        if (c.aberturaAntesMs)
+            z.Portas().AberturaOuvida.at(1) = tick - *c.aberturaAntesMs;
+        for (const Relato &r : c.fila) {
+            auto e = std::make_shared<CEvento>();
+            e->TipoEvento = z.Configuracao().Porta1Sensor;
+            e->SentidoCartao = r.abre ? aberto : fechado;
+            e->Cartao = *NumeroDecimal::deTexto(QStringLiteral("0"));
+            e->DataHoraEvento = ambiente->relogio->dataHora;
+            e->Ouvido = tick - r.antesMs;
+            z.InserirNaFila(e);
+        }
+        colecao->PassoDe(estLiberaAcesso)(z);
+        EXPECT_EQ(z.Portas().Liberacao.portaAberta, c.aberta);
+        const auto abertas = ambiente->contexto->Gravador().LiberacoesAbertas();
+        ASSERT_EQ(abertas.size(), 1u);
+        EXPECT_EQ(abertas.front().portaAberta, c.aberta);
+        (void)percorrer(z, estDefineEstadosValidaAcesso);
+        colecao->PassoDe(estDefineEstadosValidaAcesso)(z);
+        EXPECT_EQ(z.EstadoAtual(), c.aberta ? estEsperaFecharPorta : estEsperaAbrirPorta);
+        EXPECT_EQ(bilhetes(1, 10), antes + (c.aberta ? 1 : 0));
+        // The reports heard before the release are read (a shut door's
+        // wait takes no opening but one heard after the release went out),
+        // then the door opens for the release and closes.
+        while (z.ExisteElementoNaFila() > 0)
+            z.RemoverDaFila();
+        alcancar();
+        if (!c.aberta) {
+            ASSERT_TRUE(ambiente->motor.porta(1, 1, true));
+            (void)percorrer(z, estEsperaFecharPorta, 40);
+            EXPECT_EQ(z.EstadoAtual(), estEsperaFecharPorta);
+            alcancar();
+        }
+        ASSERT_TRUE(ambiente->motor.porta(1, 1, false));
+        (void)percorrer(z, estEsperaCartao, 60);
+        ASSERT_EQ(z.EstadoAtual(), estEsperaCartao)
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(bilhetes(1, 10), antes + 1)
+            << "one row per release\n"
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(gravadora.linhasDebug(QStringLiteral("A porta 1 não foi aberta")), 0);
+        ++linhas;
+        tick += 10000;
+        alcancar();
+    }
+    EXPECT_EQ(bilhetes(1, 10), linhas);
 }
 
 PORTARIS_AMBOS_MOTORES(Acesso);
@@ -648,8 +756,8 @@ TEST_P(IntertravamentoEventos, ADoorWithoutASensorHoldsTheInterlockWhileItsRelay
         },
         30000))
         << rastro().toStdString();
-    ASSERT_TRUE(t2.Portas().UltimaLiberacao.tick.has_value());
-    const qint64 saiu = *t2.Portas().UltimaLiberacao.tick;
+    ASSERT_TRUE(t2.Portas().Liberacao.tick.has_value());
+    const qint64 saiu = *t2.Portas().Liberacao.tick;
     const auto relogio = [&] {
         return ambiente->contexto->Relogio().tick();
     };

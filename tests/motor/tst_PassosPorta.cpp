@@ -1500,8 +1500,7 @@ TEST_P(PortaEventos, PassagesWhileAnotherStationHoldsTheDatabaseAreKeptAndStored
     for (const QList<QVariant> &linha : linhas.linhas())
         ordens.push_back(linha.at(0).toInt());
     EXPECT_EQ(ordens, (std::vector<qint32> { 1, 2, 3, 4 }));
-    EXPECT_EQ(
-        alertas(QStringLiteral("The passages and events kept at this station are stored")), 1);
+    EXPECT_EQ(alertas(modInternacional::CarregarTexto(3690)), 1);
     EXPECT_FALSE(QFile::exists(gravador.ArquivoDiario()));
 }
 

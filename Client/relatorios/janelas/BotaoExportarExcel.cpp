@@ -4,11 +4,72 @@
 #include <shared/modGlobal.h>
 #include <shared/modInternacional.h>
 
+#include <VigiaLeitura.h>
+
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QProgressBar>
 #include <QPushButton>
+
+namespace {
+
+// While an export runs: the windows answer (painted, moved), the operator's
+// input is held from them, and Escape or closing the dialog stops the
+// export, as it stops a report's run.
+class ParadaDaExportacao : public QObject
+{
+public:
+    explicit ParadaDaExportacao(QDialog *dialogo)
+        : m_dialogo(dialogo)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+        m_desde.start();
+    }
+
+    // For the VigiaLeitura: whether the export goes on.
+    bool continuar()
+    {
+        if (!m_pedida && m_desde.elapsed() >= platform::database::VigiaLeitura::IntervaloMs) {
+            QCoreApplication::processEvents();
+            m_desde.start();
+        }
+        return !m_pedida;
+    }
+
+protected:
+    bool eventFilter(QObject *alvo, QEvent *evento) override
+    {
+        switch (evento->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Escape)
+                m_pedida = true;
+            return true;
+        case QEvent::Close:
+            if (alvo == m_dialogo)
+                m_pedida = true;
+            return alvo == m_dialogo;
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QDialog *m_dialogo;
+    QElapsedTimer m_desde;
+    bool m_pedida = false;
+};
+
+} // namespace
 
 BotaoExportarExcel::BotaoExportarExcel(QDialog *dialogo, QBoxLayout *botoes, QBoxLayout *base)
     : btnExportarExcel(new QPushButton(QStringLiteral("Exportar Excel"), dialogo))
@@ -64,15 +125,31 @@ void BotaoExportarExcel::Exportar(platform::database::Conexao &conexao,
     // bar shows that the export is running.
     pgbExportarXLS->setRange(0, 0);
     pgbExportarXLS->show();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    const ExportacaoRelatorio::Definicao d = definicao();
-    const ExportacaoRelatorio::Resultado r
-        = ExportacaoRelatorio::FormatoDoNome(dialogo.FileName(), dialogo.FilterIndex())
-            == ExportacaoRelatorio::Formato::Planilha
-        ? ExportacaoRelatorio::ExportarXLS(conexao, d, dialogo.FileName())
-        : ExportacaoRelatorio::ExportarCSV(conexao, d, dialogo.FileName());
+    ExportacaoRelatorio::Resultado r;
+    {
+        // From the bar on, the export's reads and writes with the window
+        // answering, and stopped where the operator stops them (nothing
+        // written then).
+        ParadaDaExportacao parada(m_dialogo);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        const ExportacaoRelatorio::Definicao d = definicao();
+        const platform::database::VigiaLeitura vigia([&parada] { return parada.continuar(); });
+        r = ExportacaoRelatorio::FormatoDoNome(dialogo.FileName(), dialogo.FilterIndex())
+                == ExportacaoRelatorio::Formato::Planilha
+            ? ExportacaoRelatorio::ExportarXLS(conexao, d, dialogo.FileName())
+            : ExportacaoRelatorio::ExportarCSV(conexao, d, dialogo.FileName());
+        // Stopped in any of its steps (the rows' count included): nothing
+        // was written, and nothing failed.
+        if (!r.ok && vigia.parou())
+            r.parado = true;
+    }
     QApplication::restoreOverrideCursor();
+    if (r.parado) {
+        pgbExportarXLS->hide();
+        m_dialogo->adjustSize();
+        return;
+    }
     if (!r.ok)
         qWarning("export to %s failed: %s", qUtf8Printable(r.arquivo), qUtf8Printable(r.erro));
     QString texto = modInternacional::CarregarTexto(r.ok ? 13587 : 13588);

@@ -12,6 +12,7 @@
 #include "MensagensVisitantes.h"
 #include "PosicaoCracha.h"
 #include "RegistroJanelas.h"
+#include "TextoConexaoPerdida.h"
 #include "TextoFalhaDisco.h"
 #include "frmRelatorios.h"
 #include "frmSelVisitado.h"
@@ -470,6 +471,13 @@ void frmCadVisitantes::erroAoSalvar()
     QString descricao;
     Servico().RetornarUltimoErro(numero, descricao);
     BloquearCampos(false);
+    // A session the server ended: the window keeps the changes, and the
+    // next save opens it again.
+    if (const auto perdida = TextoConexaoPerdida(Servico().UltimoErroBanco())) {
+        modGlobal::ExibirMensagem(*perdida, modGlobal::vbCritical, std::nullopt,
+            modInternacional::CarregarTexto(kCadastroVisitantes), -1);
+        return;
+    }
     // A disk that refused the save is said in the program's words alone.
     if (const auto disco = TextoFalhaDisco(Servico().UltimoErroBanco())) {
         modGlobal::ExibirMensagem(*disco, modGlobal::vbCritical, std::nullopt,

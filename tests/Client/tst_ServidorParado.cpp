@@ -1,0 +1,387 @@
+// A report on a PostgreSQL server of the test's own whose every process is
+// stopped (SIGSTOP: a paused machine, a stalled disk), or whose table
+// another session holds locked: the operator's Escape gives the dialog back
+// with its choices, without waiting for the server, and a run left to itself
+// is refused with its reason (the lock's setting named). The server goes on
+// (SIGCONT) at the end of every case, and at the latest after a bound far
+// past the program's own, so that a run that waits for it fails instead of
+// hanging.
+#include "../CaminhoConstruido.h"
+#include "TesteDialogoRelatorio.h"
+
+#include "PainelProcuraQt.h"
+#include "frmSelRelAcessosPorLocal.h"
+
+#include <Transacao.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using platform::database::Motor;
+
+// Far past the program's bound on a call the server leaves unanswered: a run
+// that is still waiting then was holding the window on the server.
+constexpr int EsperaMaximaMs = 40000;
+
+// The test program's own server, started before the first test: the
+// fixture's databases are made on it, and stopping it troubles no other
+// test program.
+class ServidorDoPrograma : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        m_pasta.emplace();
+        ASSERT_TRUE(m_pasta->isValid());
+        QString erro;
+        ASSERT_TRUE(script(QStringLiteral("start"), &erro)) << erro.toStdString();
+        QFile info(m_pasta->filePath(QStringLiteral("pg/conexao.env")));
+        ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+        for (const QByteArray &linha : info.readAll().split('\n')) {
+            const int igual = linha.indexOf('=');
+            if (igual <= 0)
+                continue;
+            m_valores.insert(QString::fromUtf8(linha.left(igual)), linha.mid(igual + 1));
+            // The fixture's databases on this server.
+            qputenv(linha.left(igual).constData(), linha.mid(igual + 1));
+        }
+        s_servidor = this;
+    }
+    void TearDown() override
+    {
+        s_servidor = nullptr;
+        (void)sinalizar(SIGCONT);
+        (void)script(QStringLiteral("stop"));
+    }
+
+    // Every process of the server stopped (SIGSTOP) or going on (SIGCONT).
+    static bool sinalizar(int sinal)
+    {
+        if (!s_servidor)
+            return false;
+        QFile pid(
+            QString::fromUtf8(s_servidor->m_valores.value(QStringLiteral("PORTARIS_TEST_PGDATA")))
+            + QStringLiteral("/data/postmaster.pid"));
+        if (!pid.open(QIODevice::ReadOnly))
+            return false;
+        const qint64 mestre = pid.readLine().trimmed().toLongLong();
+        if (mestre <= 0)
+            return false;
+        QList<qint64> processos { mestre };
+        for (const QString &nome : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(nome));
+            if (nome.toLongLong() <= 0 || !stat.open(QIODevice::ReadOnly))
+                continue;
+            // "pid (name) state ppid ...": the name may hold blanks.
+            const QByteArray linha = stat.readAll();
+            const QList<QByteArray> campos = linha.mid(linha.lastIndexOf(')') + 2).split(' ');
+            if (campos.size() > 1 && campos.at(1).toLongLong() == mestre)
+                processos << nome.toLongLong();
+        }
+        bool todos = true;
+        for (const qint64 p : processos)
+            todos = ::kill(pid_t(p), sinal) == 0 && todos;
+        return todos;
+    }
+
+    // pg_ctl restart, waiting until the server takes connections again.
+    static bool reiniciar(QString *erro)
+    {
+        if (!s_servidor)
+            return false;
+        const QString dados = QString::fromUtf8(
+            s_servidor->m_valores.value(QStringLiteral("PORTARIS_TEST_PGDATA")));
+        QStringList pastas = QDir(QStringLiteral("/usr/lib/postgresql"))
+                                 .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        std::sort(pastas.begin(), pastas.end(),
+            [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+        if (pastas.isEmpty())
+            return false;
+        const QString pgCtl
+            = QStringLiteral("/usr/lib/postgresql/%1/bin/pg_ctl").arg(pastas.last());
+        QStringList argumentos { QStringLiteral("-D"), dados + QStringLiteral("/data"),
+            QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"),
+            QStringLiteral("-l"), dados + QStringLiteral("/server.log"),
+            QStringLiteral("restart") };
+        QString programa = pgCtl;
+        // The server refuses to run as root: the script made it postgres's.
+        if (::getuid() == 0) {
+            argumentos.prepend(pgCtl);
+            argumentos = QStringList {
+                QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--")
+            } + argumentos;
+            programa = QStringLiteral("runuser");
+        }
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(programa, argumentos);
+        const bool ok = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit
+            && p.exitCode() == 0;
+        if (!ok && erro)
+            *erro = QString::fromLocal8Bit(p.readAll());
+        return ok;
+    }
+
+private:
+    bool script(const QString &acao, QString *erro = nullptr)
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("bash"),
+            { portaris::teste::CaminhoConstruido(SERVIDOR_PG), acao,
+                m_pasta->filePath(QStringLiteral("pg")),
+                portaris::teste::CaminhoConstruido("portaris-db") });
+        const bool ok = p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit
+            && p.exitCode() == 0;
+        if (!ok && erro)
+            *erro = acao + QStringLiteral(": ") + QString::fromLocal8Bit(p.readAll());
+        return ok;
+    }
+
+    std::optional<QTemporaryDir> m_pasta;
+    QHash<QString, QByteArray> m_valores;
+    static inline ServidorDoPrograma *s_servidor = nullptr;
+};
+
+const auto *const g_servidor = ::testing::AddGlobalTestEnvironment(new ServidorDoPrograma);
+
+// The server going on again past the bound, from a thread of its own: a run
+// that waits on the stopped server holds the window's thread, and with it
+// any timer there.
+class Socorro
+{
+public:
+    void armar()
+    {
+        desarmar();
+        m_armado = true;
+        m_linha = std::thread([this] {
+            std::unique_lock trava(m_trava);
+            if (!m_fim.wait_for(trava, std::chrono::milliseconds(EsperaMaximaMs),
+                    [this] { return !m_armado; })) {
+                m_vencido = true;
+                (void)ServidorDoPrograma::sinalizar(SIGCONT);
+            }
+        });
+    }
+    void desarmar()
+    {
+        {
+            const std::lock_guard trava(m_trava);
+            m_armado = false;
+        }
+        m_fim.notify_all();
+        if (m_linha.joinable())
+            m_linha.join();
+    }
+    ~Socorro() { desarmar(); }
+    bool vencido() const { return m_vencido; }
+
+private:
+    std::mutex m_trava;
+    std::condition_variable m_fim;
+    bool m_armado = false;
+    std::atomic<bool> m_vencido { false };
+    std::thread m_linha;
+};
+
+class ServidorParado : public teste::TesteDialogoRelatorio
+{
+protected:
+    void SetUp() override
+    {
+        TesteDialogoRelatorio::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        inserirAlfaVendas();
+        inserirLocais({ QStringLiteral("Portaria") });
+        inserirFuncionario(1, QStringLiteral("Ana Souza"));
+        inserirPassagemDeHoje();
+    }
+    void TearDown() override
+    {
+        m_socorro.desarmar();
+        (void)ServidorDoPrograma::sinalizar(SIGCONT);
+        TesteDialogoRelatorio::TearDown();
+    }
+
+    std::unique_ptr<frmSelRelAcessosPorLocal> abrirComAna()
+    {
+        auto j = abrir<frmSelRelAcessosPorLocal>(QStringLiteral("frmSelRelAcessosPorLocal"));
+        if (!j)
+            return j;
+        EXPECT_TRUE(QTest::qWaitForWindowActive(j.get()));
+        QTest::mouseClick(j->chkTodosLocais, Qt::LeftButton);
+        digitar(j->painel->txtProcura, QStringLiteral("souza"));
+        QTest::keyClick(j->painel->txtProcura, Qt::Key_Return);
+        duploClique(j->painel->grdProcura, 0);
+        EXPECT_EQ(j->painel->grdSelecao->rowCount(), 1);
+        return j;
+    }
+
+    // OK, then Escape once quando() holds (asked on the window's thread as
+    // the run lets it run); the bound's rescue armed meanwhile.
+    bool rodarComEscape(frmSelRelAcessosPorLocal &j, const std::function<bool()> &quando)
+    {
+        bool enviado = false;
+        QTimer vigia;
+        QObject::connect(&vigia, &QTimer::timeout, &vigia, [&] {
+            if (enviado || !quando())
+                return;
+            enviado = true;
+            QTest::keyClick(&j, Qt::Key_Escape);
+        });
+        vigia.start(20);
+        m_socorro.armar();
+        QTest::mouseClick(j.cmdOK, Qt::LeftButton);
+        m_socorro.desarmar();
+        vigia.stop();
+        return enviado;
+    }
+
+    // The sessions of this database that wait for a lock.
+    int esperandoBloqueio()
+    {
+        const auto r = conexao().consultar(
+            QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = "
+                           "current_database() AND wait_event_type = 'Lock'"));
+        return r.ok() && !r.vazio() ? int(r.linhas().constFirst().constFirst().toLongLong()) : -1;
+    }
+
+    void esperarStopado(frmSelRelAcessosPorLocal &j)
+    {
+        EXPECT_FALSE(m_socorro.vencido()) << "the window waited on the stopped server";
+        EXPECT_TRUE(j.isVisible());
+        EXPECT_NE(j.result(), QDialog::Accepted);
+        EXPECT_EQ(previasAbertas(), 0);
+        EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(u'|').toStdString();
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_TRUE(j.chkTodosLocais->isChecked());
+        EXPECT_EQ(linhas(j.painel->grdSelecao), QStringList { QStringLiteral("Ana Souza") });
+    }
+
+    // The next run, with the server answering, goes through.
+    void rodarDeNovo(frmSelRelAcessosPorLocal &j)
+    {
+        const qsizetype antes = mensagens().size();
+        m_socorro.armar();
+        QTest::mouseClick(j.cmdOK, Qt::LeftButton);
+        m_socorro.desarmar();
+        EXPECT_EQ(mensagens().size(), antes) << mensagens().join(u'|').toStdString();
+        EXPECT_EQ(j.result(), QDialog::Accepted);
+        EXPECT_EQ(previasAbertas(), 1);
+        EXPECT_TRUE(previaPdf().join(u' ').contains(QStringLiteral("Ana Souza")))
+            << previaPdf().join(u'|').toStdString();
+    }
+
+    // The server goes on, at the latest past the bound, whatever the run
+    // does meanwhile.
+    Socorro m_socorro;
+};
+
+// Escape while the server sorts the first rows, once every process of the
+// server is stopped: the cancel, which the stopped server never answers,
+// does not hold the window.
+TEST_P(ServidorParado, EscapeWhileTheStoppedServerSortsGivesTheDialogBack)
+{
+    lerDevagar(30);
+    auto j = abrirComAna();
+    ASSERT_TRUE(j);
+    const bool enviado = rodarComEscape(
+        *j, [&] { return leiturasDormindo() >= 1 && ServidorDoPrograma::sinalizar(SIGSTOP); });
+    ASSERT_TRUE(enviado) << "the window was not served while the server slept";
+    esperarStopado(*j);
+    ASSERT_TRUE(ServidorDoPrograma::sinalizar(SIGCONT));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return leiturasDormindo() == 0; }, EsperaMaximaMs));
+    exec(QStringLiteral("UPDATE DemoraLeitura SET Segundos = 0"));
+    rodarDeNovo(*j);
+}
+
+// OK while every process of the server is stopped: the run's session (its
+// opening, its transaction) waits with the window answering, and Escape
+// gives the dialog back.
+TEST_P(ServidorParado, EscapeAfterOkOnAStoppedServerGivesTheDialogBack)
+{
+    auto j = abrirComAna();
+    ASSERT_TRUE(j);
+    ASSERT_TRUE(ServidorDoPrograma::sinalizar(SIGSTOP));
+    int vezes = 0;
+    const bool enviado = rodarComEscape(*j, [&] { return ++vezes > 5; });
+    ASSERT_TRUE(enviado) << "the window was not served while the server was stopped";
+    esperarStopado(*j);
+    ASSERT_TRUE(ServidorDoPrograma::sinalizar(SIGCONT));
+    rodarDeNovo(*j);
+}
+
+// The access records locked by another session: Escape while the run waits
+// for the lock is taken at once; a run left to itself is refused when the
+// station's lock wait ends, the box naming that setting.
+TEST_P(ServidorParado, ALockAnotherSessionHoldsStopsAtEscapeOrIsRefusedNamingItsSetting)
+{
+    auto j = abrirComAna();
+    ASSERT_TRUE(j);
+    platform::database::Conexao outra;
+    ASSERT_TRUE(outra.abrir(conexao().parametros()).ok());
+    ASSERT_TRUE(outra.iniciarTransacao().ok());
+    ASSERT_TRUE(
+        outra.executar(QStringLiteral("LOCK TABLE Bilhetes IN ACCESS EXCLUSIVE MODE")).ok());
+
+    const bool enviado = rodarComEscape(*j, [&] { return esperandoBloqueio() >= 1; });
+    ASSERT_TRUE(enviado) << "the run never waited for the lock";
+    esperarStopado(*j);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return esperandoBloqueio() == 0; }, EsperaMaximaMs));
+
+    m_socorro.armar();
+    QTest::mouseClick(j->cmdOK, Qt::LeftButton);
+    m_socorro.desarmar();
+    EXPECT_TRUE(j->isVisible());
+    EXPECT_EQ(previasAbertas(), 0);
+    ASSERT_EQ(mensagens().size(), 1);
+    EXPECT_TRUE(mensagens().constFirst().contains(QLatin1String("\"DB Lock Timeout\"")))
+        << mensagens().constFirst().toStdString();
+
+    ASSERT_TRUE(outra.desfazer().ok());
+    rodarDeNovo(*j);
+}
+
+// The server restarted while the dialog is open: the program's session and
+// the report's kept ones are opened again by the next run, without the
+// program's restart.
+TEST_P(ServidorParado, ARunAfterTheServerRestartedGoesThrough)
+{
+    conexao().definirReaberturaNoDiario();
+    {
+        // A first run leaves its sessions kept for the next.
+        auto j = abrirComAna();
+        ASSERT_TRUE(j);
+        rodarDeNovo(*j);
+        for (PreviaRelatorio *p : previas())
+            delete p;
+    }
+    QString erro;
+    ASSERT_TRUE(ServidorDoPrograma::reiniciar(&erro)) << erro.toStdString();
+    auto j = abrirComAna();
+    ASSERT_TRUE(j);
+    rodarDeNovo(*j);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Motores, ServidorParado, ::testing::Values(Motor::PostgreSQL), ::teste::nomeDoMotor);
+
+} // namespace
