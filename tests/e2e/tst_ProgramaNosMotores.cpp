@@ -1,9 +1,12 @@
 // The monitor program and the simulator program on the demo site's database
 // of either engine: a SQLite file, or a PostgreSQL server's database. A
 // door the monitor is killed at while it stands open, and a link that
-// returns with a card kept meanwhile while another is presented; every
-// release one row, no door said not opened, no kept card let through late.
+// returns with a card kept meanwhile while another is presented, cards
+// faster than a door's cycle and a server behind a slow link (a relay of the
+// test's own); every release one row, no door said not opened, no door
+// opened more than 5 s after its card.
 
+#include "../../bench/distante/Retardador.h"
 #include "../CaminhoConstruido.h"
 #include "../PortaLivre.h"
 #include "../QuadrosDoSimulador.h"
@@ -20,11 +23,14 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <iostream>
 #include <memory>
@@ -36,6 +42,14 @@ using platform::database::Motor;
 using platform::database::ParametrosConexao;
 
 using teste::QuadroRecebido;
+
+// How long a person waits at a door for the answer to a card: no door
+// opens later than this after its card.
+constexpr qint64 kPrazoCartaoMs = 5000;
+// The people the door answers at once (Dan is greeted on the display a few
+// seconds first): Ana, Bruno, Carla, Eva.
+const QStringList kCartoesSemSaudacao { QStringLiteral("1001"), QStringLiteral("1002"),
+    QStringLiteral("1003"), QStringLiteral("1005") };
 
 class ProgramaNosMotores : public teste::TesteBanco
 {
@@ -57,6 +71,7 @@ protected:
     {
         estacao.reset();
         simulador.reset();
+        rele.reset();
         if (m_programas) {
             conexao().fechar();
             m_programas.reset();
@@ -84,7 +99,14 @@ protected:
             ASSERT_FALSE(HasFailure());
             ASSERT_TRUE(conexao().abrir(p).ok());
         }
-        ASSERT_NO_FATAL_FAILURE(teste::RegistrarSite(p));
+        if (rele) {
+            // The programs reach the server through the test's relay.
+            ParametrosConexao pelaRede = p;
+            pelaRede.local = QStringLiteral("127.0.0.1:%1").arg(rele->porta());
+            ASSERT_NO_FATAL_FAILURE(teste::RegistrarSite(pelaRede));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(teste::RegistrarSite(p));
+        }
         simulador = std::make_unique<SimuladorTerminais>(
             portaris::teste::CaminhoConstruido(ZARVO_SIM_PATH),
             pasta.filePath(QStringLiteral("sim")));
@@ -139,7 +161,60 @@ protected:
         const qint64 total = quadrosRecebidos(terminal);
         return teste::quadrosDoLog(controlar(QStringLiteral("log %1").arg(terminal)), total, desde);
     }
+    // The moments the terminal took a relay command (a release going out)
+    // after its first `desde` frames.
+    QList<QDateTime> relesDesde(int terminal, qint64 desde) const
+    {
+        QList<QDateTime> momentos;
+        for (const QuadroRecebido &q : quadrosDesde(terminal, desde))
+            if (q.tipo == QLatin1String("command") && q.codigo == 1)
+                momentos.append(q.momento);
+        return momentos;
+    }
+    // The trace's lines of the terminal that end a card read: released,
+    // refused or not decided.
+    QList<QByteArray> veredictos(int terminal) const
+    {
+        const QByteArray zarvo = QStringLiteral("(Zarvo: %1)").arg(terminal).toLatin1();
+        QList<QByteArray> linhas;
+        for (const QByteArray &linha : rastros().split('\n'))
+            if (linha.contains(zarvo)
+                && (linha.contains("ACESSO_LIB") || linha.contains("ACESSO_NEG")
+                    || linha.contains("not decided") || linha.contains("not released")))
+                linhas << linha;
+        return linhas;
+    }
+    // Each release (the moment its relay command reached the terminal)
+    // matched to a card of its own read at most limiteMs before it, the
+    // earliest one free (the reads need not be decided in the order they
+    // came): the releases left without one, as "release at T: no card
+    // within L ms".
+    static QStringList liberacoesTardias(
+        const QList<QDateTime> &cartoes, QList<QDateTime> reles, qint64 limiteMs)
+    {
+        std::sort(reles.begin(), reles.end());
+        QList<bool> tomado(cartoes.size(), false);
+        QStringList tardias;
+        for (const QDateTime &rele : reles) {
+            qsizetype escolhido = -1;
+            for (qsizetype i = 0; i < cartoes.size() && escolhido < 0; ++i)
+                if (!tomado[i] && cartoes[i].msecsTo(rele) <= limiteMs
+                    && cartoes[i].msecsTo(rele) >= -50)
+                    escolhido = i;
+            if (escolhido >= 0) {
+                tomado[escolhido] = true;
+                continue;
+            }
+            tardias << QStringLiteral("release at %1: no card of its own within %2 ms")
+                           .arg(rele.toString(Qt::ISODateWithMs))
+                           .arg(limiteMs);
+        }
+        return tardias;
+    }
 
+    // Between the monitor program and the PostgreSQL server, when a test
+    // starts it before abrir().
+    std::unique_ptr<Retardador> rele;
     QTemporaryDir pasta;
     quint16 porta = 0;
     std::unique_ptr<SimuladorTerminais> simulador;
@@ -356,6 +431,137 @@ TEST_P(ProgramaNosMotores, ACardAtALinksReturnIsAnsweredBeforeTheReadKeptMeanwhi
                 << "the kept read's door opened long after its card";
         }
     }
+    EXPECT_TRUE(estacao->parar());
+}
+
+// A single reader at a shift change: a card every second at T3 (no door
+// sensor; its display holds each answer about 2 s, so the reads queue up)
+// for 20 s. No door opens more than 5 s after its card: a read that waited
+// past its time is not released, and every read has its word in the trace.
+TEST_P(ProgramaNosMotores, CardsOnceASecondAtADoorWithoutASensorOpenNoDoorPastTheirTime)
+{
+    ASSERT_NO_FATAL_FAILURE(abrir({ SiteDemo::T3 }));
+    ASSERT_EQ(controlar(QStringLiteral("walk 3 1 open 300 close 1000")), QStringLiteral("OK"));
+    constexpr int kCartoes = 20;
+    constexpr qint64 kMargemMs = 500;
+    const qint64 quadros = quadrosRecebidos(3);
+    const qsizetype antes = veredictos(3).size();
+    QList<QDateTime> cartoes;
+    QElapsedTimer desde;
+    desde.start();
+    for (int i = 0; i < kCartoes; ++i) {
+        // The cards' own cadence: one a second.
+        (void)esperarCondicao([&] { return desde.elapsed() >= i * 1000; }, 2000);
+        cartoes << QDateTime::currentDateTime();
+        ASSERT_EQ(controlar(QStringLiteral("card 3 1 ")
+                      + kCartoesSemSaudacao.at(i % kCartoesSemSaudacao.size())),
+            QStringLiteral("OK"));
+    }
+    // Every read has its word: released, refused or not decided.
+    ASSERT_TRUE(esperarCondicao([&] { return veredictos(3).size() - antes >= kCartoes; }, 90000))
+        << veredictos(3).size() - antes << " verdicts\n"
+        << fim();
+    ASSERT_TRUE(esperarCondicao(
+        [&] { return controlar(QStringLiteral("state 3")).contains(u"relays=00"); }, 30000));
+    const QList<QByteArray> linhas = veredictos(3).mid(antes);
+    EXPECT_EQ(linhas.size(), kCartoes) << fim();
+    const QList<QDateTime> reles = relesDesde(3, quadros);
+    const qsizetype liberadas = std::count_if(
+        linhas.begin(), linhas.end(), [](const QByteArray &l) { return l.contains("ACESSO_LIB"); });
+    std::cout << liberadas << " of " << kCartoes << " released, " << reles.size()
+              << " relay commands\n";
+    EXPECT_LE(reles.size(), liberadas);
+    EXPECT_GT(reles.size(), 0);
+    const QStringList tardias = liberacoesTardias(cartoes, reles, kPrazoCartaoMs + kMargemMs);
+    EXPECT_TRUE(tardias.isEmpty()) << tardias.join(QLatin1Char('\n')).toStdString() << "\n"
+                                   << fim();
+    EXPECT_TRUE(estacao->parar());
+}
+
+// The monitor's server across a slow link: a relay that holds every chunk
+// 300 ms each way (a link that has trouble), then 50 ms each way (a server
+// across a VPN). Cards at T3, one at a time at rest: no door opens more
+// than 5 s after its card, however many round trips its decision needs,
+// and every card has its word (released or refused); 50 ms away, within
+// its 5 s.
+TEST_P(ProgramaNosMotores, ACardThroughASlowLinkToTheServerOpensNoDoorPastItsTime)
+{
+    if (!postgres())
+        GTEST_SKIP() << "a SQLite file has no link to slow down";
+    const QString local = m_banco->parametros().local;
+    const qsizetype doisPontos = local.lastIndexOf(QLatin1Char(':'));
+    rele = std::make_unique<Retardador>(
+        local.left(doisPontos) + QStringLiteral("/.s.PGSQL.") + local.mid(doisPontos + 1));
+    QString erro;
+    ASSERT_TRUE(rele->iniciar(erro)) << erro.toStdString();
+    ASSERT_NO_FATAL_FAILURE(abrir({ SiteDemo::T3 }));
+    ASSERT_EQ(controlar(QStringLiteral("walk 3 1 open 300 close 1000")), QStringLiteral("OK"));
+    constexpr qint64 kMargemMs = 500;
+    const auto emRepouso = [&] {
+        return esperarCondicao(
+            [&] {
+                const QString e = controlar(QStringLiteral("state 3"));
+                return e.contains(u"doors=00") && e.contains(u"relays=00")
+                    && e.contains(u"events=0") && e.contains(u"inputs=1");
+            },
+            30000);
+    };
+    struct Caso
+    {
+        int atrasoMs;
+        int cartoes;
+        // Whether each card's word comes within its time. At 300 ms a chunk
+        // the server's session is given up, and while it is opened again
+        // the reads wait unanswered (13 s): only the doors are held.
+        bool palavraNoPrazo;
+    };
+    for (const Caso c : { Caso { 300, 3, false }, Caso { 50, 4, true } }) {
+        SCOPED_TRACE(c.atrasoMs);
+        ASSERT_TRUE(emRepouso());
+        rele->definirAtrasoMs(c.atrasoMs);
+        qsizetype liberadas = 0;
+        for (int i = 0; i < c.cartoes; ++i) {
+            SCOPED_TRACE(i);
+            const qint64 quadros = quadrosRecebidos(3);
+            const qsizetype antes = veredictos(3).size();
+            const QDateTime cartao = QDateTime::currentDateTime();
+            ASSERT_EQ(controlar(QStringLiteral("card 3 1 ")
+                          + kCartoesSemSaudacao.at(i % kCartoesSemSaudacao.size())),
+                QStringLiteral("OK"));
+            // Its word, within its time (and the trace's poll).
+            ASSERT_TRUE(esperarCondicao([&] { return veredictos(3).size() > antes; }, 60000))
+                << fim();
+            const qint64 resposta = cartao.msecsTo(QDateTime::currentDateTime());
+            if (c.palavraNoPrazo) {
+                EXPECT_LE(resposta, kPrazoCartaoMs + kMargemMs) << fim();
+            }
+            const bool liberada = veredictos(3).at(antes).contains("ACESSO_LIB");
+            liberadas += liberada;
+            // A release is over once its relay command reached the terminal
+            // or the monitor said it did not go out.
+            if (liberada) {
+                ASSERT_TRUE(esperarCondicao(
+                    [&] {
+                        return !relesDesde(3, quadros).isEmpty()
+                            || rastros().contains("Não foi possível liberar o acesso");
+                    },
+                    30000))
+                    << fim();
+            }
+            ASSERT_TRUE(emRepouso()) << fim();
+            const QList<QDateTime> reles = relesDesde(3, quadros);
+            EXPECT_LE(reles.size(), liberada ? 1 : 0);
+            for (const QDateTime &r : reles)
+                EXPECT_LE(cartao.msecsTo(r), kPrazoCartaoMs + kMargemMs)
+                    << "a door opened after its card's time\n"
+                    << fim();
+            std::cout << c.atrasoMs << " ms each way: card " << i << " answered in " << resposta
+                      << " ms, " << (liberada ? "released" : "refused") << "\n";
+        }
+        std::cout << c.atrasoMs << " ms each way: " << liberadas << " of " << c.cartoes
+                  << " released\n";
+    }
+    rele->definirAtrasoMs(0);
     EXPECT_TRUE(estacao->parar());
 }
 
