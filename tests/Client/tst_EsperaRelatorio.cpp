@@ -17,26 +17,79 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 using platform::database::Motor;
+
+// Escape sent to the window at the first look of the watcher on which the
+// run is ready for it, while a click on the window's button runs; whether
+// it was sent.
+bool escaparDurante(QWidget *janela, int intervalo, const std::function<bool()> &pronto,
+    const std::function<void()> &executar)
+{
+    bool enviado = false;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, &vigia, [&] {
+        if (enviado || !pronto())
+            return;
+        enviado = true;
+        QTest::keyClick(janela, Qt::Key_Escape);
+    });
+    vigia.start(intervalo);
+    executar();
+    vigia.stop();
+    return enviado;
+}
+
+// One employee's passage today at the only place, chosen in the window.
+class EsperaComAna : public teste::TesteDialogoRelatorio
+{
+protected:
+    void inserirAna()
+    {
+        inserirAlfaVendas();
+        inserirLocais({ QStringLiteral("Portaria") });
+        inserirFuncionario(1, QStringLiteral("Ana Souza"));
+        inserirPassagemDeHoje();
+    }
+
+    void escolherAna(frmSelRelAcessosPorLocal &j)
+    {
+        QTest::mouseClick(j.chkTodosLocais, Qt::LeftButton);
+        digitar(j.painel->txtProcura, QStringLiteral("souza"));
+        QTest::keyClick(j.painel->txtProcura, Qt::Key_Return);
+        duploClique(j.painel->grdProcura, 0);
+        ASSERT_EQ(j.painel->grdSelecao->rowCount(), 1);
+    }
+
+    // The stopped run: no preview, no message, the choices as they were.
+    void conferirParado(frmSelRelAcessosPorLocal &j)
+    {
+        EXPECT_TRUE(j.isVisible());
+        EXPECT_NE(j.result(), QDialog::Accepted);
+        EXPECT_EQ(previasAbertas(), 0);
+        EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(u'|').toStdString();
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_TRUE(j.chkTodosLocais->isChecked());
+        EXPECT_EQ(linhas(j.painel->grdSelecao), QStringList { QStringLiteral("Ana Souza") });
+    }
+};
 
 // Long enough that a run that waits for it fails its test's other checks
 // first; a stopped run never sees its end.
 constexpr int SegundosDeEspera = 20;
 
-class EsperaRelatorio : public teste::TesteDialogoRelatorio
+class EsperaRelatorio : public EsperaComAna
 {
 protected:
     void SetUp() override
     {
-        TesteDialogoRelatorio::SetUp();
+        EsperaComAna::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        inserirAlfaVendas();
-        inserirLocais({ QStringLiteral("Portaria") });
-        inserirFuncionario(1, QStringLiteral("Ana Souza"));
-        inserirPassagemDeHoje();
+        inserirAna();
         lerDevagar(SegundosDeEspera);
     }
 };
@@ -46,35 +99,17 @@ TEST_P(EsperaRelatorio, EscapeWhileTheServerPreparesTheFirstRowsStopsTheRunAndKe
     auto j = abrir<frmSelRelAcessosPorLocal>(QStringLiteral("frmSelRelAcessosPorLocal"));
     ASSERT_TRUE(j);
     ASSERT_TRUE(QTest::qWaitForWindowActive(j.get()));
-    QTest::mouseClick(j->chkTodosLocais, Qt::LeftButton);
-    digitar(j->painel->txtProcura, QStringLiteral("souza"));
-    QTest::keyClick(j->painel->txtProcura, Qt::Key_Return);
-    duploClique(j->painel->grdProcura, 0);
-    ASSERT_EQ(j->painel->grdSelecao->rowCount(), 1);
+    ASSERT_NO_FATAL_FAILURE(escolherAna(*j));
 
     // Escape once the run's statement sleeps on the server: the look at
     // the window system that the run makes while it waits is what finds it.
-    bool enviado = false;
-    QTimer vigia;
-    QObject::connect(&vigia, &QTimer::timeout, &vigia, [&] {
-        if (enviado || leiturasDormindo() < 1)
-            return;
-        enviado = true;
-        QTest::keyClick(j.get(), Qt::Key_Escape);
-    });
-    vigia.start(20);
-    QTest::mouseClick(j->cmdOK, Qt::LeftButton);
-    vigia.stop();
+    const bool enviado = escaparDurante(
+        j.get(), 20, [&] { return leiturasDormindo() >= 1; },
+        [&] { QTest::mouseClick(j->cmdOK, Qt::LeftButton); });
 
     ASSERT_TRUE(enviado) << "the window was not served while the server slept";
-    EXPECT_TRUE(j->isVisible());
-    EXPECT_NE(j->result(), QDialog::Accepted);
-    EXPECT_EQ(previasAbertas(), 0);
-    EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(u'|').toStdString();
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    // The choices as they were, the statement gone from the server.
-    EXPECT_TRUE(j->chkTodosLocais->isChecked());
-    EXPECT_EQ(linhas(j->painel->grdSelecao), QStringList { QStringLiteral("Ana Souza") });
+    conferirParado(*j);
+    // The statement gone from the server.
     EXPECT_TRUE(QTest::qWaitFor([&] { return leiturasDormindo() == 0; }, 5000));
 
     // The next run on the sessions the stopped one used.
@@ -98,18 +133,15 @@ namespace {
 // before the first row) takes far longer than the window's looks.
 constexpr int RegistrosGrandes = 500000;
 
-class EsperaRelatorioSQLite : public teste::TesteDialogoRelatorio
+class EsperaRelatorioSQLite : public EsperaComAna
 {
 protected:
     void SetUp() override
     {
-        TesteDialogoRelatorio::SetUp();
+        EsperaComAna::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        inserirAlfaVendas();
-        inserirLocais({ QStringLiteral("Portaria") });
-        inserirFuncionario(1, QStringLiteral("Ana Souza"));
-        inserirPassagemDeHoje();
+        inserirAna();
         exec(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 2 UNION ALL SELECT x + 1 FROM n "
                             "WHERE x < %1) INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, "
                             "NumZarvo, DataHora, Ordem) SELECT 1, 1, 10, 3, "
@@ -126,33 +158,15 @@ TEST_P(EsperaRelatorioSQLite, EscapeWhileTheEngineWorksBeforeTheFirstRowStopsThe
     auto j = abrir<frmSelRelAcessosPorLocal>(QStringLiteral("frmSelRelAcessosPorLocal"));
     ASSERT_TRUE(j);
     ASSERT_TRUE(QTest::qWaitForWindowActive(j.get()));
-    QTest::mouseClick(j->chkTodosLocais, Qt::LeftButton);
-    digitar(j->painel->txtProcura, QStringLiteral("souza"));
-    QTest::keyClick(j->painel->txtProcura, Qt::Key_Return);
-    duploClique(j->painel->grdProcura, 0);
-    ASSERT_EQ(j->painel->grdSelecao->rowCount(), 1);
+    ASSERT_NO_FATAL_FAILURE(escolherAna(*j));
 
     // The first look at the window once the run shows its hourglass.
-    bool enviado = false;
-    QTimer vigia;
-    QObject::connect(&vigia, &QTimer::timeout, &vigia, [&] {
-        if (enviado || QGuiApplication::overrideCursor() == nullptr)
-            return;
-        enviado = true;
-        QTest::keyClick(j.get(), Qt::Key_Escape);
-    });
-    vigia.start(10);
-    QTest::mouseClick(j->cmdOK, Qt::LeftButton);
-    vigia.stop();
+    const bool enviado = escaparDurante(
+        j.get(), 10, [] { return QGuiApplication::overrideCursor() != nullptr; },
+        [&] { QTest::mouseClick(j->cmdOK, Qt::LeftButton); });
 
     ASSERT_TRUE(enviado) << "the window was not served while the engine worked";
-    EXPECT_TRUE(j->isVisible());
-    EXPECT_NE(j->result(), QDialog::Accepted);
-    EXPECT_EQ(previasAbertas(), 0);
-    EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(u'|').toStdString();
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_TRUE(j->chkTodosLocais->isChecked());
-    EXPECT_EQ(linhas(j->painel->grdSelecao), QStringList { QStringLiteral("Ana Souza") });
+    conferirParado(*j);
 
     QTest::mouseClick(j->cmdOK, Qt::LeftButton);
     EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(u'|').toStdString();
@@ -196,19 +210,16 @@ TEST_P(EsperaRelatorioSQLite, EscapeDuringAnExportStopsItAndWritesNoFile)
             QTest::keyClick(nome, Qt::Key_Return);
         });
     };
-    bool enviado = false;
-    QTimer vigia;
-    QObject::connect(&vigia, &QTimer::timeout, &vigia, [&] {
-        if (enviado || !j->pgbExportarXLS->isVisible()
-            || qobject_cast<QFileDialog *>(QApplication::activeModalWidget()))
-            return;
-        enviado = true;
-        QTest::keyClick(j.get(), Qt::Key_Escape);
-    });
-    vigia.start(10);
-    escolher();
-    QTest::mouseClick(j->btnExportarExcel, Qt::LeftButton);
-    vigia.stop();
+    const bool enviado = escaparDurante(
+        j.get(), 10,
+        [&] {
+            return j->pgbExportarXLS->isVisible()
+                && !qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        },
+        [&] {
+            escolher();
+            QTest::mouseClick(j->btnExportarExcel, Qt::LeftButton);
+        });
     ASSERT_TRUE(enviado) << "the window was not served while the export ran: "
                          << mensagens().join(u'|').toStdString();
     EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(u'|').toStdString();

@@ -7,6 +7,7 @@
 // past the program's own, so that a run that waits for it fails instead of
 // hanging.
 #include "../CaminhoConstruido.h"
+#include "../SinalAoServidor.h"
 #include "TesteDialogoRelatorio.h"
 
 #include "PainelProcuraQt.h"
@@ -75,29 +76,9 @@ public:
     {
         if (!s_servidor)
             return false;
-        QFile pid(
-            QString::fromUtf8(s_servidor->m_valores.value(QStringLiteral("PORTARIS_TEST_PGDATA")))
-            + QStringLiteral("/data/postmaster.pid"));
-        if (!pid.open(QIODevice::ReadOnly))
-            return false;
-        const qint64 mestre = pid.readLine().trimmed().toLongLong();
-        if (mestre <= 0)
-            return false;
-        QList<qint64> processos { mestre };
-        for (const QString &nome : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-            QFile stat(QStringLiteral("/proc/%1/stat").arg(nome));
-            if (nome.toLongLong() <= 0 || !stat.open(QIODevice::ReadOnly))
-                continue;
-            // "pid (name) state ppid ...": the name may hold blanks.
-            const QByteArray linha = stat.readAll();
-            const QList<QByteArray> campos = linha.mid(linha.lastIndexOf(')') + 2).split(' ');
-            if (campos.size() > 1 && campos.at(1).toLongLong() == mestre)
-                processos << nome.toLongLong();
-        }
-        bool todos = true;
-        for (const qint64 p : processos)
-            todos = ::kill(pid_t(p), sinal) == 0 && todos;
-        return todos;
+        return teste::sinalizarServidor(
+            QString::fromUtf8(s_servidor->m_valores.value(QStringLiteral("PORTARIS_TEST_PGDATA"))),
+            sinal);
     }
 
     // pg_ctl restart, waiting until the server takes connections again.

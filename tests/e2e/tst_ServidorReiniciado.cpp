@@ -9,6 +9,7 @@
 #include "../CaminhoConstruido.h"
 #include "../Client/TelaComGerenciador.h"
 #include "../PortaLivre.h"
+#include "../SinalAoServidor.h"
 #include "../VariavelDeAmbiente.h"
 #include "../database/BancoDeTeste.h"
 #include "SiteLivre.h"
@@ -100,28 +101,8 @@ public:
     // (SIGCONT); false when the server's processes are not found.
     bool sinalizar(int sinal)
     {
-        QFile pid(m_valores.value(QStringLiteral("PORTARIS_TEST_PGDATA"))
-            + QStringLiteral("/data/postmaster.pid"));
-        if (!pid.open(QIODevice::ReadOnly))
-            return false;
-        const qint64 mestre = pid.readLine().trimmed().toLongLong();
-        if (mestre <= 0)
-            return false;
-        QList<qint64> processos { mestre };
-        for (const QString &nome : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-            QFile stat(QStringLiteral("/proc/%1/stat").arg(nome));
-            if (nome.toLongLong() <= 0 || !stat.open(QIODevice::ReadOnly))
-                continue;
-            // "pid (name) state ppid ...": the name may hold blanks.
-            const QByteArray linha = stat.readAll();
-            const QList<QByteArray> campos = linha.mid(linha.lastIndexOf(')') + 2).split(' ');
-            if (campos.size() > 1 && campos.at(1).toLongLong() == mestre)
-                processos << nome.toLongLong();
-        }
-        bool todos = true;
-        for (const qint64 p : processos)
-            todos = ::kill(pid_t(p), sinal) == 0 && todos;
-        return todos;
+        return teste::sinalizarServidor(
+            m_valores.value(QStringLiteral("PORTARIS_TEST_PGDATA")), sinal);
     }
 
 private:
