@@ -463,11 +463,21 @@ TEST_P(ProgramaNosMotores, CardsOnceASecondAtADoorWithoutASensorOpenNoDoorPastTh
         << fim();
     ASSERT_TRUE(esperarCondicao(
         [&] { return controlar(QStringLiteral("state 3")).contains(u"relays=00"); }, 30000));
-    const QList<QByteArray> linhas = veredictos(3).mid(antes);
+    // A card allowed whose time ran out before its release went has a second
+    // word at the release ("… not released", then its refusal): one card's.
+    QList<QByteArray> linhas;
+    qsizetype foraDoPrazo = 0;
+    for (const QByteArray &l : veredictos(3).mid(antes)) {
+        if (!l.contains("(LiberaAcesso)"))
+            linhas << l;
+        else if (l.contains("not released"))
+            ++foraDoPrazo;
+    }
     EXPECT_EQ(linhas.size(), kCartoes) << fim();
     const QList<QDateTime> reles = relesDesde(3, quadros);
-    const qsizetype liberadas = std::count_if(
-        linhas.begin(), linhas.end(), [](const QByteArray &l) { return l.contains("ACESSO_LIB"); });
+    const qsizetype liberadas = std::count_if(linhas.begin(), linhas.end(),
+                                    [](const QByteArray &l) { return l.contains("ACESSO_LIB"); })
+        - foraDoPrazo;
     std::cout << liberadas << " of " << kCartoes << " released, " << reles.size()
               << " relay commands\n";
     EXPECT_LE(reles.size(), liberadas);
@@ -535,19 +545,26 @@ TEST_P(ProgramaNosMotores, ACardThroughASlowLinkToTheServerOpensNoDoorPastItsTim
             if (c.palavraNoPrazo) {
                 EXPECT_LE(resposta, kPrazoCartaoMs + kMargemMs) << fim();
             }
-            const bool liberada = veredictos(3).at(antes).contains("ACESSO_LIB");
-            liberadas += liberada;
-            // A release is over once its relay command reached the terminal
-            // or the monitor said it did not go out.
+            bool liberada = veredictos(3).at(antes).contains("ACESSO_LIB");
+            // A release is over once its relay command reached the terminal,
+            // the monitor said it did not go out, or the card's time ran out
+            // before it went ("… not released": refused, its door shut).
             if (liberada) {
+                const auto foraDoPrazo = [&] {
+                    const QList<QByteArray> v = veredictos(3);
+                    return v.size() > antes + 1 && v.at(antes + 1).contains("not released");
+                };
                 ASSERT_TRUE(esperarCondicao(
                     [&] {
                         return !relesDesde(3, quadros).isEmpty()
-                            || rastros().contains("Não foi possível liberar o acesso");
+                            || rastros().contains("Não foi possível liberar o acesso")
+                            || foraDoPrazo();
                     },
                     30000))
                     << fim();
+                liberada = !foraDoPrazo();
             }
+            liberadas += liberada;
             ASSERT_TRUE(emRepouso()) << fim();
             const QList<QDateTime> reles = relesDesde(3, quadros);
             EXPECT_LE(reles.size(), liberada ? 1 : 0);
