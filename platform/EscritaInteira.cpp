@@ -83,11 +83,16 @@ std::optional<EscritaInteira::FalhaArquivo> EscritaInteira::gravarArquivo(const 
     if (permissoes && !arquivo.setPermissions(*permissoes))
         return falha(FalhaArquivo::Passo::Permissoes, errno, arquivo.errorString());
     errno = 0;
-    if (!arquivo.commit())
-        return FalhaArquivo { FalhaArquivo::Passo::Confirmar,
-            arquivo.errorString().isEmpty() ? QStringLiteral("the file could not be written")
-                                            : arquivo.errorString(),
-            errno };
+    if (!arquivo.commit()) {
+        const int erro = errno;
+        // Qt says only "Unknown error" of some refusals at the commit (a name
+        // for the new file beside the old one longer than the folder takes):
+        // the system's own words tell why.
+        QString motivo = erro != 0 ? qt_error_string(erro) : arquivo.errorString();
+        if (motivo.isEmpty())
+            motivo = QStringLiteral("the file could not be written");
+        return FalhaArquivo { FalhaArquivo::Passo::Confirmar, std::move(motivo), erro };
+    }
     return std::nullopt;
 }
 

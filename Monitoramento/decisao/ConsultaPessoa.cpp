@@ -80,7 +80,7 @@ std::optional<qint32> ConsultaPessoa::PessoaDoCartaoProvisorio(
 ConsultaPessoa::Resultado<std::optional<ConsultaPessoa::LinhaPessoa>> ConsultaPessoa::pessoa(
     const QString &sql, const QVariantList &valores, bool funcionario)
 {
-    const Registros r = m_conexao.consultar(primeiraLinha(sql), valores);
+    const Registros r = m_conexao.consultar(sql, valores);
     if (!r.ok())
         return r.erro();
     if (r.vazio())
@@ -107,41 +107,42 @@ ConsultaPessoa::Resultado<std::optional<ConsultaPessoa::LinhaPessoa>> ConsultaPe
 ConsultaPessoa::Resultado<std::optional<ConsultaPessoa::LinhaPessoa>> ConsultaPessoa::Funcionario(
     qint32 codPessoa)
 {
-    return pessoa(QStringLiteral("SELECT ") + ColunasFuncionario
-            + QStringLiteral(" FROM Funcionarios WHERE Funcionarios.COD_PESSOA = ?"),
-        { codPessoa }, true);
+    // Each card's statements are the same texts: made once, not at every card.
+    static const QString sql = primeiraLinha(QStringLiteral("SELECT ") + ColunasFuncionario
+        + QStringLiteral(" FROM Funcionarios WHERE Funcionarios.COD_PESSOA = ?"));
+    return pessoa(sql, { codPessoa }, true);
 }
 
 ConsultaPessoa::Resultado<std::optional<ConsultaPessoa::LinhaPessoa>> ConsultaPessoa::Visitante(
     qint32 codPessoa)
 {
-    return pessoa(QStringLiteral("SELECT ") + ColunasVisitante
-            + QStringLiteral(" FROM Visitantes WHERE Visitantes.COD_PESSOA = ?"),
-        { codPessoa }, false);
+    static const QString sql = primeiraLinha(QStringLiteral("SELECT ") + ColunasVisitante
+        + QStringLiteral(" FROM Visitantes WHERE Visitantes.COD_PESSOA = ?"));
+    return pessoa(sql, { codPessoa }, false);
 }
 
 ConsultaPessoa::Resultado<std::optional<ConsultaPessoa::LinhaPessoa>>
 ConsultaPessoa::FuncionarioDoCartao(const QString &cartao, const QDateTime &momento)
 {
-    return pessoa(QStringLiteral("SELECT ") + ColunasFuncionario
-            + QStringLiteral(" FROM Funcionarios INNER JOIN Cartoes"
-                             " ON Funcionarios.COD_PESSOA = Cartoes.COD_PESSOA"
-                             " WHERE Cartoes.CodigoDeBarras = ?"
-                             " AND NOT EXISTS (SELECT NumeroCartao FROM CartoesProvisorios"
-                             " WHERE CartoesProvisorios.COD_PESSOA = Funcionarios.COD_PESSOA"
-                             " AND (? BETWEEN CartoesProvisorios.Inicio"
-                             " AND CartoesProvisorios.Fim))"),
-        { cartao, aoMinuto(momento) }, true);
+    static const QString sql = primeiraLinha(QStringLiteral("SELECT ") + ColunasFuncionario
+        + QStringLiteral(" FROM Funcionarios INNER JOIN Cartoes"
+                         " ON Funcionarios.COD_PESSOA = Cartoes.COD_PESSOA"
+                         " WHERE Cartoes.CodigoDeBarras = ?"
+                         " AND NOT EXISTS (SELECT NumeroCartao FROM CartoesProvisorios"
+                         " WHERE CartoesProvisorios.COD_PESSOA = Funcionarios.COD_PESSOA"
+                         " AND (? BETWEEN CartoesProvisorios.Inicio"
+                         " AND CartoesProvisorios.Fim))"));
+    return pessoa(sql, { cartao, aoMinuto(momento) }, true);
 }
 
 ConsultaPessoa::Resultado<std::optional<ConsultaPessoa::LinhaPessoa>>
 ConsultaPessoa::VisitanteDoCartao(const QString &cartao)
 {
-    return pessoa(QStringLiteral("SELECT ") + ColunasVisitante
-            + QStringLiteral(" FROM Visitantes INNER JOIN Cartoes"
-                             " ON Visitantes.COD_PESSOA = Cartoes.COD_PESSOA"
-                             " WHERE Cartoes.CodigoDeBarras = ?"),
-        { cartao }, false);
+    static const QString sql = primeiraLinha(QStringLiteral("SELECT ") + ColunasVisitante
+        + QStringLiteral(" FROM Visitantes INNER JOIN Cartoes"
+                         " ON Visitantes.COD_PESSOA = Cartoes.COD_PESSOA"
+                         " WHERE Cartoes.CodigoDeBarras = ?"));
+    return pessoa(sql, { cartao }, false);
 }
 
 ConsultaPessoa::Resultado<std::optional<ConsultaPessoa::LinhaMensagem>> ConsultaPessoa::Mensagem(

@@ -229,6 +229,7 @@ private:
         qint32 codPessoa, const std::function<bool(const PassagemGuardada &)> &passa);
 
     static QString textoZonasDosPerfis(bool funcionario, qsizetype locais);
+    static QString textoZonasFeito(bool funcionario, qsizetype locais);
 
     platform::database::Conexao &m_conexao;
     std::map<qint32, std::vector<LinhaIntervalo>> m_zonas;

@@ -49,16 +49,20 @@ ConsultaPessoa::Resultado<std::optional<qint32>> ConsultaPessoa::PassouCartaoNaV
 
 ConsultaPessoa::Resultado<bool> ConsultaPessoa::Feriado(const QDate &data)
 {
-    // The day and the month of the stored date, as each engine extracts them.
-    const bool sqlite = m_conexao.motor() == platform::database::Motor::SQLite;
-    const QString dia = sqlite ? QStringLiteral("CAST(strftime('%d', Data) AS INTEGER)")
-                               : QStringLiteral("CAST(EXTRACT(DAY FROM Data) AS INTEGER)");
-    const QString mes = sqlite ? QStringLiteral("CAST(strftime('%m', Data) AS INTEGER)")
-                               : QStringLiteral("CAST(EXTRACT(MONTH FROM Data) AS INTEGER)");
-    const Registros r = m_conexao.consultar(
-        ConsultaPessoa::primeiraLinha(
+    // The day and the month of the stored date, as each engine extracts them;
+    // each engine's text made once.
+    const auto texto = [](bool sqlite) {
+        const QString dia = sqlite ? QStringLiteral("CAST(strftime('%d', Data) AS INTEGER)")
+                                   : QStringLiteral("CAST(EXTRACT(DAY FROM Data) AS INTEGER)");
+        const QString mes = sqlite ? QStringLiteral("CAST(strftime('%m', Data) AS INTEGER)")
+                                   : QStringLiteral("CAST(EXTRACT(MONTH FROM Data) AS INTEGER)");
+        return ConsultaPessoa::primeiraLinha(
             QStringLiteral("SELECT COD_FERIADO FROM Feriados WHERE (Data = ? AND Repete = ?) OR (")
-            + dia + QStringLiteral(" = ? AND ") + mes + QStringLiteral(" = ? AND Repete = ?)")),
+            + dia + QStringLiteral(" = ? AND ") + mes + QStringLiteral(" = ? AND Repete = ?)"));
+    };
+    static const QString textos[2] = { texto(false), texto(true) };
+    const bool sqlite = m_conexao.motor() == platform::database::Motor::SQLite;
+    const Registros r = m_conexao.consultar(textos[sqlite ? 1 : 0],
         { QDateTime(data, QTime(0, 0)), false, data.day(), data.month(), true });
     if (!r.ok())
         return r.erro();
@@ -96,24 +100,32 @@ ConsultaPessoa::Resultado<std::vector<ConsultaPessoa::LinhaPerfil>> ConsultaPess
 ConsultaPessoa::Resultado<std::vector<ConsultaPessoa::LinhaPerfil>> ConsultaPessoa::PerfisDoDestino(
     bool funcionario, qint32 codPessoa, qint32 destino)
 {
-    const QString t = tabelaPessoa(funcionario);
-    return perfis(SelectPerfis.arg(t)
+    const auto texto = [](bool f) -> QString {
+        const QString t = tabelaPessoa(f);
+        return SelectPerfis.arg(t)
             + QStringLiteral("WHERE PerfisDeAcessoDados.COD_LOCAL = ? AND %1.COD_PESSOA = ?")
-                  .arg(t),
-        { destino, codPessoa }, QLatin1String("PerfisDeAcessoDados"));
+                  .arg(t);
+    };
+    static const QString textos[2] = { texto(false), texto(true) };
+    return perfis(
+        textos[funcionario ? 1 : 0], { destino, codPessoa }, QLatin1String("PerfisDeAcessoDados"));
 }
 
 ConsultaPessoa::Resultado<std::vector<ConsultaPessoa::LinhaPerfil>> ConsultaPessoa::PerfisDoLeitor(
     bool funcionario, qint32 codPessoa, qint32 origem, qint32 destino)
 {
-    const QString t = tabelaPessoa(funcionario);
     // The rows allowing the most entries first; a row without a limit after them.
-    return perfis(SelectPerfis.arg(t)
+    const auto texto = [](bool f) -> QString {
+        const QString t = tabelaPessoa(f);
+        return SelectPerfis.arg(t)
             + QStringLiteral("WHERE (PerfisDeAcessoDados.COD_LOCAL = ? OR "
                              "PerfisDeAcessoDados.COD_LOCAL = ?) AND %1.COD_PESSOA = ?"
                              " ORDER BY PerfisDeAcessoDados.NumEntradas DESC NULLS LAST")
-                  .arg(t),
-        { origem, destino, codPessoa }, QLatin1String("PerfisDeAcessoDados"));
+                  .arg(t);
+    };
+    static const QString textos[2] = { texto(false), texto(true) };
+    return perfis(textos[funcionario ? 1 : 0], { origem, destino, codPessoa },
+        QLatin1String("PerfisDeAcessoDados"));
 }
 
 ConsultaPessoa::Resultado<std::vector<ConsultaPessoa::LinhaPerfil>> ConsultaPessoa::Excecoes(
@@ -153,6 +165,20 @@ ConsultaPessoa::LinhaIntervalo lerIntervalo(LeitorLinha &l)
 } // namespace
 
 QString ConsultaPessoa::textoZonasDosPerfis(bool funcionario, qsizetype locais)
+{
+    // A door's one or two locations: the texts made once, not at each card
+    // and each look ahead.
+    if (locais == 1 || locais == 2) {
+        static const QString feitos[2][2] = {
+            { textoZonasFeito(false, 1), textoZonasFeito(false, 2) },
+            { textoZonasFeito(true, 1), textoZonasFeito(true, 2) },
+        };
+        return feitos[funcionario ? 1 : 0][locais - 1];
+    }
+    return textoZonasFeito(funcionario, locais);
+}
+
+QString ConsultaPessoa::textoZonasFeito(bool funcionario, qsizetype locais)
 {
     QStringList porLocal;
     for (qsizetype i = 0; i < locais; ++i)
@@ -246,9 +272,8 @@ ConsultaPessoa::IntervalosDaZona(qint32 codZT)
 ConsultaPessoa::Resultado<std::vector<ConsultaPessoa::LinhaIntervalo>>
 ConsultaPessoa::IntervalosDaPessoa(bool funcionario, qint32 codPessoa)
 {
-    const QString t = tabelaPessoa(funcionario);
-    return intervalos(
-        QStringLiteral(
+    const auto texto = [](bool f) -> QString {
+        return QStringLiteral(
             "SELECT ZonasDeTempoDados.Inicio AS Inicio, ZonasDeTempoDados.Fim AS Fim,"
             " ZonasDeTempoDados.Dom AS Dom, ZonasDeTempoDados.Seg AS Seg,"
             " ZonasDeTempoDados.Ter AS Ter, ZonasDeTempoDados.Qua AS Qua,"
@@ -256,8 +281,10 @@ ConsultaPessoa::IntervalosDaPessoa(bool funcionario, qint32 codPessoa)
             " ZonasDeTempoDados.Sab AS Sab, ZonasDeTempoDados.Fer AS Fer"
             " FROM ZonasDeTempoDados INNER JOIN %1 ON ZonasDeTempoDados.COD_ZT = %1.COD_ZT"
             " WHERE %1.COD_PESSOA = ?")
-            .arg(t),
-        { codPessoa });
+            .arg(tabelaPessoa(f));
+    };
+    static const QString textos[2] = { texto(false), texto(true) };
+    return intervalos(textos[funcionario ? 1 : 0], { codPessoa });
 }
 
 ConsultaPessoa::Resultado<qint32> ConsultaPessoa::ContarEntradas(qint32 codPessoa,

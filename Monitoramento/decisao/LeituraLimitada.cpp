@@ -2,6 +2,8 @@
 
 LeituraLimitada::LeituraLimitada(platform::database::Conexao &conexao, const PrazoCartao &prazo)
     : m_conexao(conexao)
+    , m_prazo(prazo.temPrazo() ? &prazo : nullptr)
+    , m_inicio(prazo.agora())
 {
     if (conexao.emTransacao())
         return;
@@ -23,4 +25,6 @@ LeituraLimitada::~LeituraLimitada()
 {
     if (m_limitada)
         m_conexao.encerrarLimite();
+    if (m_prazo)
+        m_prazo->anotarLeituras(m_prazo->agora() - m_inicio);
 }

@@ -60,6 +60,9 @@ public:
 
 private:
     platform::database::Conexao &m_conexao;
+    // The card the reads are made for, and when they began.
+    const PrazoCartao *m_prazo = nullptr;
+    qint64 m_inicio = 0;
     bool m_limitada = false;
     platform::database::ErroBanco m_erro;
 };

@@ -56,6 +56,10 @@ constexpr qint32 kListasAtualizadas = 2807;
 constexpr qint32 kFimMonitoramento = 2808;
 constexpr qint32 kConexaoBancoInterrompida = 2919;
 constexpr qint32 kConexaoBancoReabrindo = 2930;
+// How long the polling path waits for the database's session being opened
+// again when no card waits for its word; the opening goes on on its own
+// thread past it.
+constexpr qint64 kEsperaReaberturaSemCartaoMs = 500;
 constexpr qint32 kConexaoBancoReaberta = 2931;
 
 // Limits of the loop's supervision.
@@ -211,6 +215,7 @@ COLZarvo::COLZarvo(ContextoMotor &contexto, IConsoleZarvos &console)
     if (m_contexto.ReabreConexao())
         m_reabertura = std::make_unique<ReaberturaBanco>(m_contexto.Conexao(), m_contexto.Relogio(),
             [this](bool perdida, const QString &linha) { avisoBanco(perdida, linha); });
+    m_contexto.Conexao().definirEsperaReabertura([this] { return esperaReabertura(); });
 }
 
 COLZarvo::~COLZarvo()
@@ -218,6 +223,7 @@ COLZarvo::~COLZarvo()
     m_timer.stop();
     m_timerPorta.stop();
     m_timerProcura.stop();
+    m_contexto.Conexao().definirEsperaReabertura(nullptr);
     m_reabertura.reset();
     m_contexto.Gravador().RetirarAoGravarPassagem(this);
     m_contexto.EntreTentativas = nullptr;
@@ -1554,6 +1560,28 @@ bool COLZarvo::TratarErroBanco(const platform::database::ErroBanco &erro)
 bool COLZarvo::SemBanco() const
 {
     return m_reabertura && m_reabertura->SemBanco();
+}
+
+qint64 COLZarvo::esperaReabertura() const
+{
+    // The cards still waiting for their word, at every terminal: the one
+    // being decided and those queued behind it. A card whose time is out
+    // needs nothing of the database: it is refused for its time.
+    qint64 espera = PrazoCartao::kSemLimite;
+    const auto contar = [&](const PrazoCartao &prazo) {
+        if (const qint64 r = prazo.restante(); prazo.temPrazo() && r > 0)
+            espera = std::min(espera, r);
+    };
+    for (const auto &z : m_zarvos) {
+        if (!repouso(z->EstadoAtual()))
+            contar(z->Leitura().Prazo);
+        for (const auto &e : z->Fila())
+            if (e)
+                contar(e->Prazo);
+    }
+    // No card waiting: no longer than a try that is slow, so that a card
+    // read meanwhile is taken soon.
+    return espera == PrazoCartao::kSemLimite ? kEsperaReaberturaSemCartaoMs : espera;
 }
 
 void COLZarvo::avisoBanco(bool perdida, const QString &linha)

@@ -204,18 +204,13 @@ public:
     // turn comes, so a card the engine has begun to decide is seen through,
     // also when its link drops meanwhile and it is put back undecided to
     // wait for the link. None for a read of modes 0 and 1, or one taken
-    // already.
+    // already. The first read made since the terminal's return, taken while
+    // reads it kept wait (its queue put it first), lets them go next in
+    // their order: said in the trace for the oldest of them.
     [[nodiscard]] std::optional<PrazoLeitura::Chegada> TomarChegada(CZarvo &zarvo);
     // A card read the verdict leaves undecided, said in the trace and the
     // monitor's output: no door opens for a person long gone.
     void DizerNaoDecidida(const CZarvo &zarvo, const PrazoLeitura::Julgamento &julgamento);
-    // A read the terminal kept while nobody served it (chegada) whose turn
-    // came while a read taken since the terminal was served waits behind
-    // it: the person of the later read stands at the door, the kept one's
-    // age only grows. The kept read is put back and the later one taken
-    // first, once: the kept reads then go next (TomadaLeitura::adiada);
-    // true when it was.
-    [[nodiscard]] bool AdiarGuardada(CZarvo &zarvo, const PrazoLeitura::Chegada &chegada);
     // The access under way decides a read the terminal kept (its arrival):
     // it is judged again as its release would go out (GuardadaSemLiberacao).
     void DecidindoGuardada(CZarvo &zarvo, const PrazoLeitura::Chegada &chegada);
@@ -375,6 +370,9 @@ private:
     // A frame of a terminal not served: the first since it was served, or
     // since its link dropped, marks its return (m_voltas).
     void notarVolta(std::int32_t terminal);
+    // The read taken (tomada) is the first card read made since the
+    // terminal's return: the queue's order is the reads' own again.
+    void primeiraDaVolta(CZarvo &zarvo, const TomadaLeitura &tomada);
     // What the engine saw of a terminal's clock (mode 2).
     struct RelogioVisto
     {
@@ -497,6 +495,10 @@ private:
     void conexaoPerdida();
     // What the reopening says: to the output, the trace and the status bar.
     void avisoBanco(bool perdida, const QString &linha);
+    // How long the polling path may wait now for the database's session
+    // being opened again: what is left of the time of the oldest card
+    // waiting for its word (Conexao::definirEsperaReabertura).
+    [[nodiscard]] qint64 esperaReabertura() const;
     // Before the program ends on a lost connection: the passages of the
     // doors released here that opened meanwhile, kept in the journal.
     void guardarPortasAbertas();

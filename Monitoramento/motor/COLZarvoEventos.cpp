@@ -309,8 +309,12 @@ bool COLZarvo::anotarChegada(const CZarvo &z, std::optional<TomadaLeitura> &toma
     const QDateTime agora = m_contexto.Relogio().agora();
     PrazoLeitura::Chegada prazo;
     prazo.tick = m_contexto.Relogio().tick();
-    // Waiting for cards, its configuration is over, visited or not yet.
-    prazo.guardada = m_servidos.count(numero) == 0 && z.EstadoAtual() != estEsperaCartao;
+    // Waiting for cards, its configuration is over, visited or not yet; but
+    // back from a drop and not visited since, what it hands over may still
+    // be what it kept meanwhile, handed over right after the last answer of
+    // the configuration: its stamp tells (FeitaDepoisDaVolta below).
+    prazo.guardada = m_servidos.count(numero) == 0
+        && (z.EstadoAtual() != estEsperaCartao || m_voltas.count(numero) != 0);
     RelogioVisto &relogio = m_relogios[numero];
     const QDateTime relogioNoMinimo = z.RelogioTerminalNoMinimo(prazo.tick);
     if (prazo.guardada && relogioNoMinimo.isValid() && carimbo.isValid()
@@ -363,19 +367,56 @@ bool COLZarvo::LeituraNaVolta(const CZarvo &z) const
 
 void COLZarvo::notarVolta(std::int32_t terminal)
 {
-    if (m_servidos.count(terminal) == 0)
-        m_voltas.try_emplace(terminal, m_contexto.Relogio().tick());
+    if (m_servidos.count(terminal) != 0)
+        return;
+    const auto [volta, nova] = m_voltas.try_emplace(terminal, m_contexto.Relogio().tick());
+    if (CZarvo *z = ZarvoPorNumero(terminal); z && nova)
+        z->VoltouAoServico(volta->second);
 }
 
 std::optional<PrazoLeitura::Chegada> COLZarvo::TomarChegada(CZarvo &z)
 {
-    std::optional<PrazoLeitura::Chegada> tomada = std::exchange(z.Leitura().Tomada, std::nullopt);
+    std::optional<TomadaLeitura> &tomada = z.Leitura().Tomada;
+    if (!tomada)
+        return std::nullopt;
+    primeiraDaVolta(z, *tomada);
+    if (tomada->julgada)
+        return std::nullopt;
+    tomada->julgada = true;
     // Still queued (it came from the queue): its copy there is judged too.
-    if (tomada && z.Leitura().VeioDaFila)
+    if (z.Leitura().VeioDaFila)
         for (const std::shared_ptr<CEvento> &e : z.Fila())
-            if (e->Chegada == z.Leitura().ChegadaEvento)
-                e->Tomada.reset();
-    return tomada;
+            if (e->Chegada == z.Leitura().ChegadaEvento && e->Tomada)
+                e->Tomada->julgada = true;
+    return *tomada;
+}
+
+void COLZarvo::primeiraDaVolta(CZarvo &z, const TomadaLeitura &tomada)
+{
+    const std::optional<qint64> volta = z.VoltaSemPrimeiraLeitura();
+    if (!volta || tomada.guardada || tomada.tick < *volta)
+        return;
+    const quint64 esta = z.Leitura().ChegadaEvento;
+    const auto guardada = [](const std::shared_ptr<CEvento> &e) {
+        return LeituraCartao::CarregaCartao(e->TipoEvento) && e->Tomada && e->Tomada->guardada
+            && !e->Tomada->julgada;
+    };
+    // A kept read handed over after it: this one was kept too (CZarvo::ordenarLeituras).
+    if (std::any_of(z.Fila().begin(), z.Fila().end(),
+            [&](const std::shared_ptr<CEvento> &e) { return guardada(e) && e->Chegada > esta; }))
+        return;
+    z.PrimeiraLeituraDaVoltaTomada();
+    // The oldest read the terminal kept that this one goes before: the one
+    // the next word of a read dropped there is likely to speak of.
+    const std::shared_ptr<CEvento> *passada = nullptr;
+    for (const std::shared_ptr<CEvento> &e : z.Fila())
+        if (guardada(e) && e->Chegada < esta && (!passada || e->Chegada < (*passada)->Chegada))
+            passada = &e;
+    if (passada)
+        GravarDebug(QStringLiteral("EsperaCartao"), z,
+            LinhasRastro::GuardadaAdiada((*passada)->DataHoraTerminal.isValid()
+                    ? (*passada)->DataHoraTerminal
+                    : (*passada)->DataHoraEvento));
 }
 
 void COLZarvo::DizerNaoDecidida(const CZarvo &z, const PrazoLeitura::Julgamento &j)
@@ -396,43 +437,6 @@ void COLZarvo::DizerNaoDecidida(const CZarvo &z, const PrazoLeitura::Julgamento 
         GravarDebug(QStringLiteral("EsperaCartao"), z, linha);
     }
     qWarning("Zarvo %d: %s", z.Configuracao().Numero, qPrintable(linha));
-}
-
-bool COLZarvo::AdiarGuardada(CZarvo &z, const PrazoLeitura::Chegada &chegada)
-{
-    // Put back once: the fresh card at the return goes first, the kept
-    // reads next, never passed by every later card.
-    if (chegada.adiada)
-        return false;
-    const quint64 esta = z.Leitura().ChegadaEvento;
-    // The first card read taken while served that waits behind it, in the
-    // queue.
-    const auto depois
-        = std::find_if(z.Fila().begin(), z.Fila().end(), [&](const std::shared_ptr<CEvento> &e) {
-              return e->Chegada > esta && e->Tomada && !e->Tomada->guardada
-                  && LeituraCartao::CarregaCartao(e->TipoEvento);
-          });
-    if (depois == z.Fila().end())
-        return false;
-    const quint64 seguinte = (*depois)->Chegada;
-    // Every kept read waiting now goes next, behind that card alone.
-    for (const std::shared_ptr<CEvento> &e : z.Fila())
-        if (e->Tomada && e->Tomada->guardada)
-            e->Tomada->adiada = true;
-    z.Leitura().Tomada = chegada;
-    z.Leitura().Tomada->adiada = true;
-    if (!z.Leitura().VeioDaFila)
-        z.InserirNaFila(z.EventoAtual());
-    else
-        for (const std::shared_ptr<CEvento> &e : z.Fila())
-            if (e->Chegada == esta)
-                e->Tomada = z.Leitura().Tomada;
-    z.Biometria().IdentificacaoBio = false;
-    z.Leitura().tipoEntrada = CZarvo::EstadoNadaAProcessar;
-    (void)z.AdiantarChegada(seguinte);
-    GravarDebug(QStringLiteral("EsperaCartao"), z,
-        LinhasRastro::GuardadaAdiada(z.Leitura().DataHoraTerminal));
-    return true;
 }
 
 void COLZarvo::DecidindoGuardada(CZarvo &z, const PrazoLeitura::Chegada &chegada)

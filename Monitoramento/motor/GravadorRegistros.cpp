@@ -1490,13 +1490,11 @@ platform::database::Execucao GravadorRegistros::ExecutarNaPassagem(
 {
     platform::database::Conexao &conexao = m_contexto.Conexao();
     platform::database::Execucao r;
-    platform::database::Transacao t(conexao);
+    platform::database::Transacao t(conexao, EsperaBloqueioMs);
     if (!t.ativa()) {
         r.erro = t.erro();
         return r;
     }
-    if (r.erro = conexao.limitarEsperaNaTransacao(EsperaBloqueioMs); !r.erro.ok())
-        return r;
     r = conexao.executar(sql, valores);
     if (r.ok())
         r.erro = t.confirmar();

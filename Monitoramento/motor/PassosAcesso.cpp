@@ -256,8 +256,6 @@ void PassosAcesso::esperaCartao(CZarvo &z)
                     pedirCartaoDeNovo(z);
                 return;
             }
-            if (chegada->guardada && m_colecao.AdiarGuardada(z, *chegada))
-                return;
             if (chegada->guardada)
                 m_colecao.DecidindoGuardada(z, *chegada);
         }

@@ -210,11 +210,18 @@ bool PassosAcesso::recusarForaDoPrazo(CZarvo &z, const char *tag)
     const PrazoCartao &prazo = z.Leitura().Prazo;
     if (!prazo.temPrazo() || !prazo.vencido())
         return false;
+    // The database is named only where its reads took the most of the
+    // card's time; otherwise the time went on the queue, the link or the
+    // greeting, and the card's time is the reason.
+    const bool doCartao = prazo.esgotadoForaDoBanco();
     semDadosParaDecidir(z, tag,
-        QStringLiteral("the card read %1 ms ago had %2 ms for its answer: not released")
+        QStringLiteral("the card read %1 ms ago had %2 ms for its answer (%3 ms of it in its "
+                       "reads): not released")
             .arg(prazo.idade())
-            .arg(prazo.fim() - prazo.leitura()),
-        kSemTempoParaDecidir, kRazaoSemTempo);
+            .arg(prazo.fim() - prazo.leitura())
+            .arg(prazo.leiturasMs()),
+        doCartao ? kPrazoEsgotadoAntes : kSemTempoParaDecidir,
+        doCartao ? kRazaoPrazoEsgotado : kRazaoSemTempo);
     m_colecao.Console().AcessoNegado(kNegado, z);
     NegaAcesso(z, kNegado);
     return true;

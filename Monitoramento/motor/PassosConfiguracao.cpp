@@ -229,13 +229,43 @@ void PassosConfiguracao::enviaConfiguracao(CZarvo &z)
         m_colecao.Emitir(EventosZarvo::ZarvoNaoRespondeu, z);
         return;
     }
+    largarGirosPendentes(z);
+    if (!z.Offline().JaRecolheuBilhetesOFF)
+        debug("EnviaConfiguracao", z, texto(kZarvoConectado));
+}
+
+void PassosConfiguracao::largarGirosPendentes(CZarvo &z)
+{
+    // The setting is read fresh each time (an operator's change holds at
+    // the next configuration), in one round trip with whether the terminal
+    // has pending turns to drop: at a start it has none, and the delete
+    // would cost a transaction of its own. Both reads wait for a lock no
+    // longer than the delete does.
+    platform::database::Conexao &conexao = m_contexto.Conexao();
+    const QString pendentes
+        = QStringLiteral("SELECT COUNT(*) AS n FROM BilhetesTemp WHERE NumZarvo = ?");
+    const QVariantList numero { z.Configuracao().Numero };
+    conexao.anteciparLeituras(
+        [&] {
+            (void)m_contexto.Politica().MonitoraGiroCatraca();
+            (void)conexao.consultar(pendentes, numero);
+        },
+        GravadorRegistros::EsperaBloqueioMs);
     const std::optional<bool> giro = m_contexto.Politica().MonitoraGiroCatraca();
     if (!giro) {
         const platform::database::ErroBanco erro = m_contexto.Politica().UltimoErro();
+        conexao.esquecerAntecipadas();
         if (erro.tipo == platform::database::TipoErro::ConexaoPerdida)
             throw ErroBancoPasso(erro);
         debug("EnviaConfiguracao", z, QStringLiteral("ERRO: ") + erro.mensagem);
-    } else if (*giro) {
+    } else if (!*giro) {
+        conexao.esquecerAntecipadas();
+    } else if (const platform::database::Registros lidos = conexao.consultar(pendentes, numero);
+               lidos.ok() && lidos.inteiro(QStringLiteral("n")) == 0) {
+        // Nothing of the terminal's to drop: as if the delete had run now.
+        m_contexto.Gravador().Limpeza().TerminalRefeito(
+            QString::fromLatin1(LimpezaEstacao::TabelaGiros), qint16(z.Configuracao().Numero));
+    } else {
         // Waiting no longer than the records do: a lock another station
         // holds must not keep the doors waiting.
         const platform::database::ErroBanco erro
@@ -251,8 +281,6 @@ void PassosConfiguracao::enviaConfiguracao(CZarvo &z)
             m_contexto.Gravador().Limpeza().TerminalRefeito(
                 QString::fromLatin1(LimpezaEstacao::TabelaGiros), qint16(z.Configuracao().Numero));
     }
-    if (!z.Offline().JaRecolheuBilhetesOFF)
-        debug("EnviaConfiguracao", z, texto(kZarvoConectado));
 }
 
 // --- 2 to 4, 83 to 86: offline records ---------------------------------------

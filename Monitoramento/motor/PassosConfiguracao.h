@@ -79,6 +79,9 @@ private:
     void recebeQuantidadeBilhetesOFF(CZarvo &z); // 85
     void tomaQuantidadeBilhetesOFF(CZarvo &z); // 86
     void gravaInformacoes(CZarvo &z); // 98
+    // At state 1 with the turnstile's turns watched: the terminal's
+    // pending turns dropped (its door waits for a new card).
+    void largarGirosPendentes(CZarvo &z);
 
     // A door found open during the check: recorded, its person let go.
     void portaEsquecidaAberta(CZarvo &z, quint8 porta, bool avisar);

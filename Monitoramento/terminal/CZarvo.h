@@ -150,9 +150,20 @@ public:
     // Moves the oldest queued event of one of these types to the head of the
     // queue, the others keeping their order; false when none is queued.
     bool AdiantarNaFila(std::initializer_list<qint32> tipos);
-    // Moves the queued event of that arrival number to the head of the
-    // queue; false when it is not queued.
-    bool AdiantarChegada(quint64 chegada);
+    // The terminal is back after its link dropped or it went unserved, at
+    // the monitor's tick `volta`: the first card read made since goes before
+    // the reads it kept meanwhile, once (ordenarLeituras).
+    void VoltouAoServico(qint64 volta)
+    {
+        m_Volta = volta;
+        m_PrimeiraDaVoltaDevida = true;
+    }
+    // That first card read is taken: the order is the reads' own again.
+    void PrimeiraLeituraDaVoltaTomada() { m_PrimeiraDaVoltaDevida = false; }
+    std::optional<qint64> VoltaSemPrimeiraLeitura() const
+    {
+        return m_PrimeiraDaVoltaDevida ? m_Volta : std::nullopt;
+    }
     // The event being processed as a queue entry, with its arrival number: a
     // card or key keeps the reader it was read at, anything else takes the
     // current reader.
@@ -400,7 +411,8 @@ public:
     // VerificaEstado for the states that take every event in turn (the card
     // wait, the open door's watch): an event read from the terminal after one
     // that still waits in the queue joins the queue at its place, and the
-    // oldest is handed over first.
+    // oldest is handed over first; the first card read made after a return
+    // goes before those the terminal kept, once (ordenarLeituras).
     qint32 VerificaEstadoPorChegada();
     bool VerificarComunicacao();
     bool HoraDeVerificarComunicacaoPingTCP();
@@ -648,6 +660,10 @@ private:
     CTemplateOnline m_TemplateHamsterNV;
     QByteArray m_BufferRecebidoTCP;
     std::deque<std::shared_ptr<CEvento>> m_Fila;
+    // The tick of the terminal's last return, and whether the first card
+    // read made since is still to be taken (VoltouAoServico).
+    std::optional<qint64> m_Volta;
+    bool m_PrimeiraDaVoltaDevida = false;
     std::shared_ptr<CEvento> m_CartaoSemDecisao;
     qint32 m_LeiturasDescartadas = 0;
     PortasZarvo m_Portas;
@@ -666,6 +682,9 @@ private:
 
     // === online path (CZarvoEventos.cpp, CZarvoPolling.cpp, CZarvoLiberacao.cpp) ===
     bool tirarDaFila(bool modoEventos);
+    // Puts the card read that goes next at the place of the first card read
+    // queued: the one owner of their order (VerificaEstadoPorChegada).
+    void ordenarLeituras();
     void devolverCartaoSemDecisao();
     // The step under way: the one a command's answer leads to while it is
     // awaited.

@@ -187,14 +187,60 @@ bool CZarvo::AdiantarNaFila(std::initializer_list<qint32> tipos)
     return true;
 }
 
-bool CZarvo::AdiantarChegada(quint64 chegada)
+namespace {
+
+// A card read the monitor took with how it took it (the event library's):
+// its turn is decided here. Other events, and the reads of modes 0 and 1,
+// keep their place by arrival.
+bool leituraComMomento(const std::shared_ptr<CEvento> &e)
 {
-    const auto it = std::find_if(m_Fila.begin(), m_Fila.end(),
-        [&](const std::shared_ptr<CEvento> &e) { return e->Chegada == chegada; });
-    if (it == m_Fila.end())
-        return false;
-    std::rotate(m_Fila.begin(), it, std::next(it));
-    return true;
+    return LeituraCartao::CarregaCartao(e->TipoEvento) && e->Tomada.has_value();
+}
+
+} // namespace
+
+void CZarvo::ordenarLeituras()
+{
+    const auto primeira
+        = std::find_if(m_Fila.begin(), m_Fila.end(), [](const std::shared_ptr<CEvento> &e) {
+              return LeituraCartao::CarregaCartao(e->TipoEvento);
+          });
+    if (primeira == m_Fila.end() || !(*primeira)->Tomada)
+        return;
+    const auto chegouAntes
+        = [](const std::shared_ptr<CEvento> &a, const std::shared_ptr<CEvento> &b) {
+              if (!leituraComMomento(b))
+                  return leituraComMomento(a);
+              return leituraComMomento(a) && a->Chegada < b->Chegada;
+          };
+    // The terminal hands its reads over in the order it made them, so they
+    // go by arrival, a read put back too, whichever frames carried them.
+    auto proxima = std::min_element(primeira, m_Fila.end(), chegouAntes);
+    // But the person at the door once the terminal is back goes first,
+    // once: the first card read made since its return. A stamp to the
+    // second on a clock that lags may take a read kept just before the
+    // return for one made since; a read kept that came after it tells.
+    if (m_PrimeiraDaVoltaDevida && m_Volta) {
+        std::vector<std::shared_ptr<CEvento>> porChegada;
+        for (auto it = primeira; it != m_Fila.end(); ++it)
+            if (leituraComMomento(*it))
+                porChegada.push_back(*it);
+        std::sort(porChegada.begin(), porChegada.end(), chegouAntes);
+        std::shared_ptr<CEvento> daVolta;
+        for (const std::shared_ptr<CEvento> &e : porChegada)
+            if (e->Tomada->guardada)
+                daVolta.reset();
+            else if (!daVolta && e->Tomada->tick >= *m_Volta)
+                daVolta = e;
+        if (daVolta)
+            proxima = std::find(primeira, m_Fila.end(), daVolta);
+    }
+    if (proxima == primeira || proxima == m_Fila.end())
+        return;
+    const auto lugar = primeira - m_Fila.begin();
+    std::shared_ptr<CEvento> leitura = *proxima;
+    m_Fila.erase(proxima);
+    m_Fila.insert(m_Fila.begin() + lugar, std::move(leitura));
 }
 
 std::shared_ptr<CEvento> CZarvo::EventoAtual() const

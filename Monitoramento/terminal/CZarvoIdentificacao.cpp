@@ -144,32 +144,39 @@ ResultadoZarvo CZarvo::ApagarInformacoesZarvo(qint32 numeroZarvo)
 // The delete and the insert go together: a failed insert keeps the row the
 // terminal had. The row is filed under the object's own number: the number a
 // terminal reports may be misconfigured and would overwrite another's row.
+// On the server both are one statement (one round trip less per terminal).
 ResultadoZarvo CZarvo::GravarInformacoes(int esperaMs)
 {
     const cZarvoInformacao &i = Informacoes();
-    platform::database::Transacao transacao(conexao());
+    platform::database::Transacao transacao(conexao(), esperaMs);
     if (!transacao.erro().ok())
         return { false, ErroBanco, transacao.erro().mensagem };
-    if (esperaMs > 0) {
-        if (const auto e = conexao().limitarEsperaNaTransacao(esperaMs); !e.ok())
-            return { false, ErroBanco, e.mensagem };
+    const bool juntos = conexao().motor() == platform::database::Motor::PostgreSQL;
+    if (!juntos) {
+        ResultadoZarvo apagado = ApagarInformacoesZarvo(m_Configuracao.Numero);
+        if (!apagado.ok)
+            return apagado;
     }
-    ResultadoZarvo apagado = ApagarInformacoesZarvo(m_Configuracao.Numero);
-    if (!apagado.ok)
-        return apagado;
     QString versaoBio = i.VersaoModuloBio;
     versaoBio.replace(QStringLiteral(".."), QStringLiteral("."));
+    QVariantList valores { int(m_Configuracao.Numero), i.LinhaProduto, i.VersaoFirmware,
+        i.ModuloBiometrico, versaoBio, i.Equipamento, i.IPequipamento, i.IPservidor,
+        QString::number(i.PadraoCartao), i.MascaraRede, i.PortaServidor(), i.IPGateway,
+        i.VersaoFWComplementar, i.FWComplementarLeitorBio, i.TecnologiaBio };
+    if (juntos)
+        valores.prepend(int(m_Configuracao.Numero));
     const auto r = conexao().executar(
-        QStringLiteral(
-            "INSERT INTO InformacaoZarvoOnline (NumeroZarvo, CodigoLinha, VersaoFirmware, "
-            "ModuloBiometrico, "
-            "VersaoModuloBio, Equipamento, Ip_equipamento, Ip_servidor, PadraoCartao, MascaraRede, "
-            "Porta_Servidor, Gateway, VFWComplementar, FWComplementarBio, tecnologiaBio) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        { int(m_Configuracao.Numero), i.LinhaProduto, i.VersaoFirmware, i.ModuloBiometrico,
-            versaoBio, i.Equipamento, i.IPequipamento, i.IPservidor,
-            QString::number(i.PadraoCartao), i.MascaraRede, i.PortaServidor(), i.IPGateway,
-            i.VersaoFWComplementar, i.FWComplementarLeitorBio, i.TecnologiaBio });
+        (juntos ? QStringLiteral("WITH antiga AS (DELETE FROM InformacaoZarvoOnline WHERE "
+                                 "NumeroZarvo = ?) ")
+                : QString())
+            + QStringLiteral(
+                "INSERT INTO InformacaoZarvoOnline (NumeroZarvo, CodigoLinha, VersaoFirmware, "
+                "ModuloBiometrico, "
+                "VersaoModuloBio, Equipamento, Ip_equipamento, Ip_servidor, PadraoCartao, "
+                "MascaraRede, "
+                "Porta_Servidor, Gateway, VFWComplementar, FWComplementarBio, tecnologiaBio) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        valores);
     if (!r.ok())
         return { false, ErroBanco, r.erro.mensagem };
     const auto confirmado = transacao.confirmar();

@@ -131,19 +131,26 @@ qint32 CZarvo::VerificaEstado()
 
 qint32 CZarvo::VerificaEstadoPorChegada()
 {
+    ordenarLeituras();
     const qint32 entrada = VerificaEstado();
     if (m_Leitura.VeioDaFila || entrada == EstadoNadaAProcessar || entrada == EstadoSemResposta
         || entrada == EstadoLiberacaoDireta)
         return entrada;
     const bool esperaMaisAntigo = std::any_of(m_Fila.begin(), m_Fila.end(),
         [&](const std::shared_ptr<CEvento> &e) { return e->Chegada < m_Leitura.ChegadaEvento; });
-    if (!esperaMaisAntigo)
+    // A card read just decoded takes its turn among the queued ones.
+    const bool leituraOrdenada = LeituraCartao::CarregaCartao(entrada) && m_Leitura.Tomada
+        && std::any_of(m_Fila.begin(), m_Fila.end(), [](const std::shared_ptr<CEvento> &e) {
+               return LeituraCartao::CarregaCartao(e->TipoEvento) && e->Tomada;
+           });
+    if (!esperaMaisAntigo && !leituraOrdenada)
         return entrada;
     // The reading taken goes back to its place with its own finger's flag.
     // The waits that read by arrival (the card wait, the door watches) have
     // no access under way: the older event handed over now brings its own.
     InserirNaFila(EventoAtual());
     m_Biometria.IdentificacaoBio = false;
+    ordenarLeituras();
     (void)tirarDaFila(modoEventos());
     m_Leitura.VeioDaFila = true;
     return m_Leitura.tipoEntrada;

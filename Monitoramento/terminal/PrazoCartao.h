@@ -17,7 +17,8 @@
 // was made on, which outlives every read (the run's context holds it).
 // A card read as the monitor took it from its terminal (the event
 // library's reads): carried by the read itself, in its terminal's one queue,
-// until its turn comes and it is judged (COLZarvo::TomarChegada).
+// until its turn comes and it is judged (COLZarvo::TomarChegada), and then
+// as long as it waits: its terminal's queue orders the reads by it.
 struct TomadaLeitura
 {
     qint64 tick = 0; // when the monitor took it (the monotonic tick)
@@ -28,9 +29,10 @@ struct TomadaLeitura
     // Kept while its link was down (or it was silent) after the monitor had
     // served it, not from before the start: what the output says of it.
     bool naQueda = false;
-    // A kept read put back once behind a card read since (AdiarGuardada):
-    // it is not put back again, however many cards come after.
-    bool adiada = false;
+    // Judged once its turn came (COLZarvo::TomarChegada): a card the engine
+    // has begun to decide is seen through. It keeps the rest, by which the
+    // queue orders it (CZarvo::ordenarLeituras).
+    bool julgada = false;
 };
 
 class PrazoCartao
@@ -74,9 +76,24 @@ public:
     // The smaller of what is left and `ms`: a bound of its own a call keeps
     // (a lock wait, say) never outlasts the card.
     [[nodiscard]] int limitar(int ms) const { return int(std::min<qint64>(ms, restante())); }
+    // The monitor's tick now (0 without a card).
+    [[nodiscard]] qint64 agora() const { return m_relogio == nullptr ? 0 : m_relogio->tick(); }
+
+    // How long the database's reads made for the card took in all
+    // (LeituraLimitada notes each): what is not theirs of a card out of
+    // time went on its queue, its link or its greeting, the card's own
+    // time and not the database's.
+    void anotarLeituras(qint64 ms) const { m_leiturasMs += std::max<qint64>(0, ms); }
+    [[nodiscard]] qint64 leiturasMs() const { return m_leiturasMs; }
+    // Past its end, the database's reads took the smaller part of its time.
+    [[nodiscard]] bool esgotadoForaDoBanco() const
+    {
+        return vencido() && 2 * m_leiturasMs < idade();
+    }
 
 private:
     IRelogioZarvo *m_relogio = nullptr;
     qint64 m_leitura = 0;
     qint64 m_fim = 0;
+    mutable qint64 m_leiturasMs = 0;
 };

@@ -93,7 +93,7 @@ int main(int argc, char **argv)
         double crescimento = 0;
         for (int r = 0; r < rodadas; ++r) {
             const auto p0 = bench::Relogio::now();
-            if (!direto->Executar({ { sql, {} } }, erro)) {
+            if (!direto->Executar({ { { { sql, {} } } } }, erro)) {
                 std::fprintf(stderr, "%s: %s\n", qPrintable(nome), qPrintable(erro));
                 return 1;
             }

@@ -27,7 +27,18 @@ public:
         sqlite3_close(m_db);
     }
 
-    bool Executar(const std::vector<Comando> &comandos, QString &erro) override
+    // Nothing is sent ahead on SQLite: every statement runs alone.
+    bool Executar(const std::vector<Passo> &passos, QString &erro) override
+    {
+        for (const Passo &p : passos) {
+            if (!executar(p.comandos, erro))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    bool executar(const std::vector<Comando> &comandos, QString &erro)
     {
         for (const Comando &c : comandos) {
             sqlite3_stmt *st = preparar(c, erro);
@@ -49,7 +60,6 @@ public:
         return true;
     }
 
-private:
     // Each value as the Qt driver binds it: integers and yes/no as integers,
     // reals as reals, bytes as a blob, anything else as its text.
     static int ligar(sqlite3_stmt *st, int i, const QVariant &v)
@@ -174,6 +184,49 @@ QByteArray marcadoresNumerados(const QString &sql)
     return r.toUtf8();
 }
 
+// A statement's values as libpq takes them: every value in the text form
+// the server reads for any type; bytes in binary form.
+struct ValoresPg
+{
+    explicit ValoresPg(const QVariantList &lista)
+        : textos(std::size_t(lista.size()))
+        , valores(textos.size(), nullptr)
+        , tamanhos(textos.size(), 0)
+        , formatos(textos.size(), 0)
+    {
+        for (std::size_t i = 0; i < textos.size(); ++i) {
+            const QVariant &v = lista.at(qsizetype(i));
+            if (v.isNull())
+                continue;
+            if (v.typeId() == QMetaType::Bool)
+                textos[i] = v.toBool() ? "true" : "false";
+            else if (v.typeId() == QMetaType::QByteArray)
+                textos[i] = v.toByteArray(), formatos[i] = 1;
+            else
+                textos[i] = v.toString().toUtf8();
+            valores[i] = textos[i].constData();
+            tamanhos[i] = int(textos[i].size());
+        }
+    }
+    int n() const { return int(valores.size()); }
+
+    std::vector<QByteArray> textos;
+    std::vector<const char *> valores;
+    std::vector<int> tamanhos;
+    std::vector<int> formatos;
+};
+
+// Every row and field read, as a caller that uses them does.
+void lerResultado(PGresult *r)
+{
+    for (int linha = 0; linha < PQntuples(r); ++linha) {
+        for (int col = 0; col < PQnfields(r); ++col) {
+            benchmark::DoNotOptimize(PQgetvalue(r, linha, col));
+            benchmark::DoNotOptimize(PQgetlength(r, linha, col));
+        }
+    }
+}
+
 class DiretoPostgreSQL final : public ReproducaoDireta
 {
 public:
@@ -183,38 +236,30 @@ public:
     { }
     ~DiretoPostgreSQL() override { PQfinish(m_c); }
 
-    bool Executar(const std::vector<Comando> &comandos, QString &erro) override
+    bool Executar(const std::vector<Passo> &passos, QString &erro) override
+    {
+        for (const Passo &p : passos) {
+            if (!(p.juntos ? juntos(p.comandos, erro) : sozinhos(p.comandos, erro)))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    bool sozinhos(const std::vector<Comando> &comandos, QString &erro)
     {
         for (const Comando &c : comandos) {
-            // Every value in the text form the server reads for any type;
-            // bytes in binary form.
-            std::vector<QByteArray> textos(std::size_t(c.valores.size()));
-            std::vector<const char *> valores(textos.size(), nullptr);
-            std::vector<int> tamanhos(textos.size(), 0);
-            std::vector<int> formatos(textos.size(), 0);
-            for (std::size_t i = 0; i < textos.size(); ++i) {
-                const QVariant &v = c.valores.at(qsizetype(i));
-                if (v.isNull())
-                    continue;
-                if (v.typeId() == QMetaType::Bool)
-                    textos[i] = v.toBool() ? "true" : "false";
-                else if (v.typeId() == QMetaType::QByteArray)
-                    textos[i] = v.toByteArray(), formatos[i] = 1;
-                else
-                    textos[i] = v.toString().toUtf8();
-                valores[i] = textos[i].constData();
-                tamanhos[i] = int(textos[i].size());
-            }
+            const ValoresPg v(c.valores);
             PGresult *r = nullptr;
             if (m_preparo == Preparo::Mantido) {
                 const QByteArray *nome = preparado(c, erro);
                 if (!nome)
                     return false;
-                r = PQexecPrepared(m_c, nome->constData(), int(valores.size()), valores.data(),
-                    tamanhos.data(), formatos.data(), 0);
+                r = PQexecPrepared(m_c, nome->constData(), v.n(), v.valores.data(),
+                    v.tamanhos.data(), v.formatos.data(), 0);
             } else {
-                r = PQexecParams(m_c, marcadoresNumerados(c.sql).constData(), int(valores.size()),
-                    nullptr, valores.data(), tamanhos.data(), formatos.data(), 0);
+                r = PQexecParams(m_c, marcadoresNumerados(c.sql).constData(), v.n(), nullptr,
+                    v.valores.data(), v.tamanhos.data(), v.formatos.data(), 0);
             }
             const ExecStatusType s = PQresultStatus(r);
             if (s != PGRES_TUPLES_OK && s != PGRES_COMMAND_OK) {
@@ -222,18 +267,67 @@ public:
                 PQclear(r);
                 return false;
             }
-            for (int linha = 0; linha < PQntuples(r); ++linha) {
-                for (int col = 0; col < PQnfields(r); ++col) {
-                    benchmark::DoNotOptimize(PQgetvalue(r, linha, col));
-                    benchmark::DoNotOptimize(PQgetlength(r, linha, col));
-                }
-            }
+            lerResultado(r);
             PQclear(r);
         }
         return true;
     }
 
-private:
+    // Reads sent in one pipeline and its answers read to the end, as the
+    // decision sends what it reads ahead.
+    bool juntos(const std::vector<Comando> &comandos, QString &erro)
+    {
+        std::vector<const QByteArray *> nomes;
+        for (const Comando &c : comandos) {
+            nomes.push_back(m_preparo == Preparo::Mantido ? preparado(c, erro) : nullptr);
+            if (m_preparo == Preparo::Mantido && !nomes.back())
+                return false;
+        }
+        bool enviado = PQenterPipelineMode(m_c) == 1;
+        for (std::size_t i = 0; enviado && i < comandos.size(); ++i) {
+            const ValoresPg v(comandos[i].valores);
+            enviado = nomes[i]
+                ? PQsendQueryPrepared(m_c, nomes[i]->constData(), v.n(), v.valores.data(),
+                      v.tamanhos.data(), v.formatos.data(), 0)
+                    == 1
+                : PQsendQueryParams(m_c, marcadoresNumerados(comandos[i].sql).constData(), v.n(),
+                      nullptr, v.valores.data(), v.tamanhos.data(), v.formatos.data(), 0)
+                    == 1;
+        }
+        enviado = PQpipelineSync(m_c) == 1 && enviado;
+        bool ok = enviado;
+        if (!enviado)
+            erro = QString::fromUtf8(PQerrorMessage(m_c));
+        for (std::size_t i = 0; enviado && i < comandos.size(); ++i) {
+            PGresult *r = PQgetResult(m_c);
+            if (!r) {
+                erro = QString::fromUtf8(PQerrorMessage(m_c));
+                ok = false;
+                break;
+            }
+            if (PQresultStatus(r) != PGRES_TUPLES_OK && ok) {
+                erro = QString::fromUtf8(PQresultErrorMessage(r)) + QStringLiteral(" in: ")
+                    + comandos[i].sql;
+                ok = false;
+            }
+            lerResultado(r);
+            PQclear(r);
+            while (PGresult *resto = PQgetResult(m_c))
+                PQclear(resto);
+        }
+        for (;;) {
+            PGresult *fim = PQgetResult(m_c);
+            if (!fim)
+                break;
+            const bool sync = PQresultStatus(fim) == PGRES_PIPELINE_SYNC;
+            PQclear(fim);
+            if (sync)
+                break;
+        }
+        ok = PQexitPipelineMode(m_c) == 1 && ok;
+        return ok;
+    }
+
     // The server-side name of a text's statement, prepared on its first
     // call; nothing, with the reason, when the server refuses it.
     const QByteArray *preparado(const Comando &c, QString &erro)

@@ -11,8 +11,17 @@
 //             libpq) by a lean client that keeps each statement prepared
 //             and runs it again with new values;
 //   avulso    the same through a client that prepares every statement on
-//             every call (PQexecParams on PostgreSQL).
-// Reported as counters: piso_us, decisao_us, direto_us, avulso_us, razao =
+//             every call (PQexecParams on PostgreSQL);
+//   usados    through the lean client, only the statements whose answers
+//             the decision used, each alone (on PostgreSQL the decision
+//             sends reads together ahead, some of them never used: this is
+//             what it ran before).
+// direto and avulso run what the decision sent as it sent it: its
+// transactions, and the reads it sent together ahead, used or not, sent
+// together again.
+// Reported as counters: piso_us, decisao_us, direto_us, avulso_us, usados_us,
+// comandos (statements sent), viagens (sent alone or together: round trips
+// on PostgreSQL), usados (statements used), razao =
 // decisao/piso, camadas = decisao/direto (the cost of our layers over the
 // lean client) and, for the heavy and loans classes, crescimento =
 // decisao(class)/decisao(typical).
@@ -26,6 +35,11 @@
 //                                       the loans indexed by person alone
 //                                       (as before their end joined it); a
 //                                       later run without it goes back
+//   PORTARIS_BENCH_COMANDOS=1 bench_decisao
+//                                       also lists each class's statements
+//                                       as the decision sent them (alone,
+//                                       or sent together ahead, and whether
+//                                       their answers were used)
 //   PORTARIS_BENCH_PGHOST=... PORTARIS_BENCH_PGUSER=... bench_decisao
 //                                       also PostgreSQL (bench/executar.sh
 //                                       starts a private server)
@@ -53,6 +67,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <set>
 
 using namespace platform::database;
 
@@ -116,8 +131,28 @@ bool decidir(Motor_ &m, const QString &cartao, bool &permitido)
     return true;
 }
 
+// Each timed part on its own, never inlined nor merged: a count of instructions can be
+// taken of one part alone (valgrind --tool=callgrind
+// --toggle-collect='*rodadaDecisao*', or '*rodadaDireta*').
+[[gnu::noipa]] bool rodadaDecisao(Motor_ &m, const QString &cartao, bool &permitido)
+{
+    return decidir(m, cartao, permitido);
+}
+
+[[gnu::noipa]] bool rodadaDireta(
+    ReproducaoDireta &r, const std::vector<ReproducaoDireta::Passo> &passos, QString &erro)
+{
+    return r.Executar(passos, erro);
+}
+
+[[gnu::noipa]] bool rodadaAvulsa(
+    ReproducaoDireta &r, const std::vector<ReproducaoDireta::Passo> &passos, QString &erro)
+{
+    return r.Executar(passos, erro);
+}
+
 // The reads no decision can do without.
-bool piso(Motor_ &m, const QString &cartao, qint32 pessoa)
+[[gnu::noipa]] bool piso(Motor_ &m, const QString &cartao, qint32 pessoa)
 {
     const Registros a = m.conexao.consultar(
         Dialeto::comLimite(
@@ -148,7 +183,18 @@ void BM_Decisao(benchmark::State &state, Motor_ *m, QString classe, qint32 pesso
         state.SkipWithError("the decision failed");
         return;
     }
-    double piso_us = 0, decisao_us = 0, direto_us = 0, avulso_us = 0;
+    static std::set<std::pair<QString, QString>> listadas;
+    if (qEnvironmentVariableIsSet("PORTARIS_BENCH_COMANDOS")
+        && listadas.insert({ m->nome, classe }).second) {
+        for (const ReproducaoDireta::Passo &p : gravador.passos)
+            for (std::size_t i = 0; i < p.comandos.size(); ++i)
+                std::fprintf(stderr, "%s %s %s%s %s\n", qPrintable(m->nome), qPrintable(classe),
+                    p.juntos ? (i == 0 ? "juntos>" : "      |") : "sozinho",
+                    p.comandos[i].usado ? "" : " (unused)",
+                    qPrintable(p.comandos[i].sql.simplified()));
+    }
+    const std::vector<ReproducaoDireta::Passo> usados = gravador.usados();
+    double piso_us = 0, decisao_us = 0, direto_us = 0, avulso_us = 0, usados_us = 0;
     for (auto _ : state) {
         const auto t0 = Relogio::now();
         if (!piso(*m, cartao, pessoa)) {
@@ -156,22 +202,28 @@ void BM_Decisao(benchmark::State &state, Motor_ *m, QString classe, qint32 pesso
             return;
         }
         const auto t1 = Relogio::now();
-        if (!decidir(*m, cartao, permitido)) {
+        if (!rodadaDecisao(*m, cartao, permitido)) {
             state.SkipWithError("the decision failed");
             return;
         }
         const auto t2 = Relogio::now();
-        if (QString erro; !m->direto->Executar(gravador.comandos, erro)) {
+        if (QString erro; !rodadaDireta(*m->direto, gravador.passos, erro)) {
             state.SkipWithError(erro.toStdString().c_str());
             return;
         }
         const auto t3 = Relogio::now();
-        if (QString erro; !m->avulso->Executar(gravador.comandos, erro)) {
+        if (QString erro; !rodadaAvulsa(*m->avulso, gravador.passos, erro)) {
             state.SkipWithError(erro.toStdString().c_str());
             return;
         }
         const auto t4 = Relogio::now();
+        if (QString erro; !rodadaDireta(*m->direto, usados, erro)) {
+            state.SkipWithError(erro.toStdString().c_str());
+            return;
+        }
+        const auto t5 = Relogio::now();
         piso_us += microssegundos(t1 - t0);
+        usados_us += microssegundos(t5 - t4);
         decisao_us += microssegundos(t2 - t1);
         direto_us += microssegundos(t3 - t2);
         avulso_us += microssegundos(t4 - t3);
@@ -182,13 +234,17 @@ void BM_Decisao(benchmark::State &state, Motor_ *m, QString classe, qint32 pesso
     decisao_us /= n;
     direto_us /= n;
     avulso_us /= n;
+    usados_us /= n;
     state.counters["piso_us"] = piso_us;
     state.counters["decisao_us"] = decisao_us;
     state.counters["direto_us"] = direto_us;
     state.counters["avulso_us"] = avulso_us;
+    state.counters["usados_us"] = usados_us;
     state.counters["razao"] = decisao_us / piso_us;
     state.counters["camadas"] = decisao_us / direto_us;
-    state.counters["comandos"] = double(gravador.comandos.size());
+    state.counters["comandos"] = double(gravador.comandos());
+    state.counters["viagens"] = double(gravador.passos.size());
+    state.counters["usados"] = double(usados.size());
     state.counters["permitido"] = permitido ? 1 : 0;
     m->decisaoTipica[classe] = decisao_us;
     if (classe != QLatin1String("typical") && classe != QLatin1String("none")

@@ -157,8 +157,10 @@ void Retardador::ligar(int cliente)
                 std::this_thread::sleep_until(quando);
                 std::size_t feito = 0;
                 while (feito < dados.size()) {
-                    const ssize_t n
-                        = ::write(sentido->para, dados.data() + feito, dados.size() - feito);
+                    // A side that closed first (a session's end) is no
+                    // signal to end the process on.
+                    const ssize_t n = ::send(
+                        sentido->para, dados.data() + feito, dados.size() - feito, MSG_NOSIGNAL);
                     if (n <= 0)
                         break;
                     feito += std::size_t(n);

@@ -248,6 +248,11 @@ int main(int argc, char **argv)
             std::printf("| %s (%d) | %d ms | %lld | %.1f s | %d |\n", qPrintable(site), terminais,
                 atraso, static_cast<long long>(p.idas), p.segundos, p.configurados);
             std::fflush(stdout);
+            if (p.configurados == 0) {
+                std::fprintf(
+                    stderr, "%s at %d ms: no terminal was configured\n", qPrintable(site), atraso);
+                return 1;
+            }
         }
     }
     return 0;

@@ -176,9 +176,9 @@ void BM_Procura(benchmark::State &state, MotorVisitantes *m)
         m->conexao.definirObservador(nullptr);
         QString erro;
         const auto t2 = bench::Relogio::now();
-        const bool direto = m->direta->Executar(gravador.comandos, erro);
+        const bool direto = m->direta->Executar(gravador.passos, erro);
         const auto t3 = bench::Relogio::now();
-        if (!achou || !direto || gravador.comandos.size() != 1) {
+        if (!achou || !direto || gravador.comandos() != 1) {
             state.SkipWithError(qPrintable(QStringLiteral("the search failed: ") + erro));
             return;
         }

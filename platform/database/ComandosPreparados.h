@@ -7,8 +7,38 @@
 #include <QVariantList>
 
 #include <cstddef>
+#include <cstdint>
 
 namespace platform::database {
+
+// A step of a connection's transaction.
+enum class PassoTransacao { Iniciar, Confirmar, Desfazer };
+
+// A kept statement's text is found by its length and a sample of its
+// characters: a whole text's hash cost more than the run of a short read.
+// Texts alike in the sample are told apart by comparing them.
+struct AmostraTexto
+{
+    std::size_t operator()(const QString &sql) const noexcept
+    {
+        // FNV-1a over the length and at most 32 characters spread over the
+        // text, its last 8 among them (where texts of one form differ most).
+        const qsizetype n = sql.size();
+        const QChar *u = sql.constData();
+        std::uint64_t h = 14695981039346656037ULL;
+        const auto mais = [&h](std::uint64_t v) {
+            h ^= v;
+            h *= 1099511628211ULL;
+        };
+        mais(std::uint64_t(n));
+        const qsizetype passo = n / 24 > 1 ? n / 24 : 1;
+        for (qsizetype i = 0; i < n; i += passo)
+            mais(u[i].unicode());
+        for (qsizetype i = n > 8 ? n - 8 : 0; i < n; ++i)
+            mais(u[i].unicode());
+        return std::size_t(h);
+    }
+};
 
 // The statements with values that one connection runs again and again, kept
 // prepared on the engine's own client handle and run there, past QtSql's

@@ -257,13 +257,13 @@ ErroBanco ComandosPreparadosPostgreSQL::consultarJuntos(
         }
         const ExecStatusType status = PQresultStatus(resultado.get());
         const bool bom = passo.novo ? status == PGRES_COMMAND_OK : status == PGRES_TUPLES_OK;
-        // The first read that failed has its own error for its answer, as
-        // a run alone would have had it (a lock not had: not waited for
+        // The first read that failed, in its preparation (which takes the
+        // table's lock too) or its run, has its own error for its answer,
+        // as a run alone would have had it (a lock not had: not waited for
         // twice); those after it were not run.
         if (!bom && erro.ok()) {
             erro = erroComoQtSql("Unable to create query", resultado.get(), m_sessao);
-            if (!passo.novo)
-                lidos.emplace_back(erro);
+            lidos.emplace_back(erro);
         }
         if (!bom && passo.novo)
             semPreparo.push_back(*passo.sql);

@@ -90,7 +90,7 @@ private:
     pg_conn *m_sessao;
     std::size_t m_limite;
     quint64 m_proximoNome = 0;
-    std::unordered_map<QString, Comando> m_comandos;
+    std::unordered_map<QString, Comando, AmostraTexto> m_comandos;
     mutable QString m_ultimoTexto;
     mutable Comando *m_ultimo = nullptr;
     // Names still prepared on the server that no text uses any more.

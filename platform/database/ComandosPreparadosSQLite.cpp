@@ -13,6 +13,22 @@ namespace {
 
 int ligarTexto(sqlite3_stmt *st, int i, const QString &texto)
 {
+    // A short text of ASCII alone (a card's number, a stored date) is bound
+    // as the UTF-8 it is already: the engine would otherwise convert it from
+    // UTF-16 on every run. Any other text goes as UTF-16, as QtSql binds it;
+    // the file holds the same bytes either way.
+    constexpr qsizetype Curto = 128;
+    if (const qsizetype n = texto.size(); n <= Curto) {
+        char ascii[Curto];
+        const char16_t *u = reinterpret_cast<const char16_t *>(texto.utf16());
+        qsizetype k = 0;
+        while (k < n && u[k] < 0x80) {
+            ascii[k] = char(u[k]);
+            ++k;
+        }
+        if (k == n)
+            return sqlite3_bind_text(st, i, ascii, int(n), SQLITE_TRANSIENT);
+    }
     return sqlite3_bind_text16(
         st, i, texto.utf16(), int(texto.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
 }
@@ -152,7 +168,36 @@ ComandosPreparadosSQLite::ComandosPreparadosSQLite(sqlite3 *db, std::size_t limi
     , m_limite(limite)
 { }
 
-ComandosPreparadosSQLite::~ComandosPreparadosSQLite() = default;
+ComandosPreparadosSQLite::~ComandosPreparadosSQLite()
+{
+    for (sqlite3_stmt *st : m_transacao)
+        sqlite3_finalize(st);
+}
+
+QSqlError ComandosPreparadosSQLite::transacao(PassoTransacao passo)
+{
+    static constexpr const char *textos[] = { "BEGIN", "COMMIT", "ROLLBACK" };
+    static constexpr const char *falhas[] = { "Unable to begin transaction",
+        "Unable to commit transaction", "Unable to rollback transaction" };
+    const auto i = std::size_t(passo);
+    const auto erro = [&] {
+        return QSqlError(QString::fromLatin1(falhas[i]), QString::fromUtf8(sqlite3_errmsg(m_db)),
+            QSqlError::TransactionError);
+    };
+    sqlite3_stmt *&st = m_transacao[i];
+    if (!st
+        && sqlite3_prepare_v3(m_db, textos[i], -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr)
+            != SQLITE_OK) {
+        QSqlError e = erro();
+        sqlite3_finalize(st);
+        st = nullptr;
+        return e;
+    }
+    const int rc = sqlite3_step(st);
+    QSqlError e = rc == SQLITE_DONE ? QSqlError() : erro();
+    sqlite3_reset(st);
+    return e;
+}
 
 void ComandosPreparadosSQLite::esquecer()
 {

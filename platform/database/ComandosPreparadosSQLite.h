@@ -5,6 +5,7 @@
 #include "ErroBanco.h"
 #include "Registros.h"
 
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -56,8 +57,16 @@ public:
     [[nodiscard]] ErroBanco executar(
         const QString &sql, const QVariantList &valores, int *linhasAfetadas) override;
 
+    // Begins, commits or rolls back the handle's transaction as Qt's SQLite
+    // driver does ("BEGIN", "COMMIT", "ROLLBACK"), through statements kept
+    // for it rather than a new statement object each time; a failure is the
+    // driver's error (a transaction error with its words and the engine's
+    // message, no native code).
+    [[nodiscard]] QSqlError transacao(PassoTransacao passo);
+
     // Finalizes every kept statement (before a schema change, a rollback,
-    // the connection's close).
+    // the connection's close); the transaction's own are kept (they name no
+    // table).
     void esquecer() override;
     std::size_t quantidade() const override { return m_comandos.size(); }
 
@@ -75,7 +84,8 @@ private:
     sqlite3 *m_db;
     std::size_t m_limite;
     Dialeto m_dialeto { Motor::SQLite };
-    std::unordered_map<QString, std::unique_ptr<Comando>> m_comandos;
+    std::unordered_map<QString, std::unique_ptr<Comando>, AmostraTexto> m_comandos;
+    sqlite3_stmt *m_transacao[3] = {};
 };
 
 } // namespace platform::database

@@ -23,6 +23,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -362,6 +363,7 @@ void Conexao::fecharSessao()
     m_emTransacao = false;
     m_leiturasLimitadas = 0;
     m_transacaoDasLeituras = false;
+    m_soLeituras = false;
 }
 
 ErroBanco Conexao::verificarArquivos()
@@ -529,6 +531,7 @@ bool Conexao::leitura(const QString &sql)
 
 Execucao Conexao::executar(const QString &sql, const QVariantList &valores)
 {
+    m_soLeituras = false;
     m_antecipadas.clear();
     reabrirAntes();
     const bool dentro = m_emTransacao;
@@ -542,6 +545,8 @@ Execucao Conexao::executar(const QString &sql, const QVariantList &valores)
 
 Registros Conexao::consultar(const QString &sql, const QVariantList &valores)
 {
+    if (m_soLeituras && !leitura(sql))
+        m_soLeituras = false;
     if (m_coletadas) {
         m_coletadas->emplace_back(sql, valores);
         return Registros();
@@ -551,7 +556,8 @@ Registros Conexao::consultar(const QString &sql, const QVariantList &valores)
             continue;
         Registros r = std::move(i->registros);
         m_antecipadas.erase(i);
-        avisarObservador(sql, valores);
+        if (m_observador)
+            m_observador->respondida(sql, ligadosParaObservador(valores));
         m_ultimoErro = r.erro();
         return r;
     }
@@ -565,7 +571,7 @@ Registros Conexao::consultar(const QString &sql, const QVariantList &valores)
     return r;
 }
 
-void Conexao::anteciparLeituras(const std::function<void()> &ler)
+void Conexao::anteciparLeituras(const std::function<void()> &ler, int esperaMs)
 {
     if (m_coletadas || motor() != Motor::PostgreSQL)
         return;
@@ -591,17 +597,41 @@ void Conexao::anteciparLeituras(const std::function<void()> &ler)
         return;
     if (ErroBanco e = limitesDaConexao(); !e.ok())
         return;
+    // The statements of one pipeline run in one implicit transaction, up to
+    // its end: a local setting at its head bounds them all and is gone with
+    // it (also when a read fails), so the session's own wait needs no
+    // statement to come back.
+    const bool limitada = esperaMs > 0 && !m_emTransacao;
+    if (limitada) {
+        int limite = m_parametros.esperaBloqueioMs > 0
+            ? std::min(esperaMs, m_parametros.esperaBloqueioMs)
+            : esperaMs;
+        if (m_leiturasLimitadas > 0 && m_limitesSessao.espera > 0)
+            limite = std::min(limite, m_limitesSessao.espera);
+        envio.insert(envio.begin(),
+            { QStringLiteral("SELECT set_config('lock_timeout', ?, true)"),
+                { QString::number(std::max(1, limite)) } });
+    }
     std::vector<Registros> lidos;
     {
         Vigiada vigia(*this);
         if (vigia.vencido())
             return;
+        avisarObservador(envio);
         // An error is in the answers (below).
         (void)m_preparadosPostgreSQL->consultarJuntos(envio, lidos);
         if (auto desistiu = vigia.desistencia()) {
             (void)lembrar(*desistiu);
             return;
         }
+    }
+    if (limitada) {
+        // Without their bound the reads are not the ones asked for: each
+        // runs alone.
+        if (lidos.empty() || !lidos.front().ok())
+            return;
+        lidos.erase(lidos.begin());
+        envio.erase(envio.begin());
     }
     // The reads after one that failed run alone. The failed one's error is
     // its answer when it is a lock not had or a time run out (waited for
@@ -622,12 +652,22 @@ void Conexao::anteciparLeituras(const std::function<void()> &ler)
 
 ErroBanco Conexao::iniciarTransacao()
 {
+    return iniciarTransacao(0);
+}
+
+ErroBanco Conexao::iniciarTransacao(int esperaMs)
+{
     m_antecipadas.clear();
     reabrirAntes();
-    ErroBanco e = iniciarTransacaoUmaVez();
+    ErroBanco e = iniciarTransacaoUmaVez(esperaMs);
     // Nothing was done in it yet: it begins on the new link.
     if (!e.ok() && !m_emTransacao && reabrirPerdida(e))
-        e = iniciarTransacaoUmaVez();
+        e = iniciarTransacaoUmaVez(esperaMs);
+    if (e.ok() && esperaMs > 0 && motor() != Motor::PostgreSQL) {
+        e = limitarEsperaNaTransacao(esperaMs);
+        if (!e.ok())
+            (void)desfazer();
+    }
     return e;
 }
 
@@ -783,46 +823,97 @@ std::pair<QString, int> Conexao::hostEPorta(const QString &local)
     return { host, porta };
 }
 
-ErroBanco Conexao::abrirPostgreSQL()
+Conexao::SessaoAberta Conexao::abrirSessaoPostgreSQL(
+    const ParametrosConexao &parametros, int esperaS, QThread *destino)
 {
-    m_banco = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_nome);
-    const auto [host, porta] = hostEPorta(m_parametros.local);
+    SessaoAberta s;
+    s.nome = nomeNovo();
+    s.banco = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), s.nome);
+    const auto [host, porta] = hostEPorta(parametros.local);
     if (!host.isEmpty())
-        m_banco.setHostName(host);
+        s.banco.setHostName(host);
     if (porta > 0)
-        m_banco.setPort(porta);
-    m_banco.setDatabaseName(m_parametros.banco);
-    if (!m_parametros.usuario.isEmpty())
-        m_banco.setUserName(m_parametros.usuario);
-    if (!m_parametros.senha.isEmpty())
-        m_banco.setPassword(m_parametros.senha);
+        s.banco.setPort(porta);
+    s.banco.setDatabaseName(parametros.banco);
+    if (!parametros.usuario.isEmpty())
+        s.banco.setUserName(parametros.usuario);
+    if (!parametros.senha.isEmpty())
+        s.banco.setPassword(parametros.senha);
     QString tls;
-    if (ErroBanco e = opcoesTls(m_parametros, &tls, &m_modoTls); !e.ok())
-        return e;
-    m_banco.setConnectOptions(
-        QStringLiteral("connect_timeout=%1;application_name=").arg(m_esperaConexaoS)
-        + ParametrosConexao::nomeAplicacao(m_parametros.maquina) + tls);
-    if (!m_banco.open()) {
-        ErroBanco e = ErroBanco::de(m_banco.lastError(), Motor::PostgreSQL);
-        e.tipo = TipoErro::ConexaoPerdida;
-        return e;
+    if (ErroBanco e = opcoesTls(parametros, &tls, &s.modoTls); !e.ok()) {
+        s.erro = e;
+    } else {
+        // The session's settings travel with its start, costing no round
+        // trip of their own: dates as ISO text, read that way, and the
+        // bounds of a lock wait and of a statement.
+        s.banco.setConnectOptions(
+            QStringLiteral("connect_timeout=%1;application_name=").arg(esperaS)
+            + ParametrosConexao::nomeAplicacao(parametros.maquina)
+            + QStringLiteral(";options='-c datestyle=ISO,YMD -c lock_timeout=%1 -c "
+                             "statement_timeout=%2'")
+                  .arg(std::max(0, parametros.esperaBloqueioMs))
+                  .arg(std::max(0, parametros.limiteComandoMs))
+            + tls);
+        if (!s.banco.open()) {
+            s.erro = ErroBanco::de(s.banco.lastError(), Motor::PostgreSQL);
+            s.erro.tipo = TipoErro::ConexaoPerdida;
+        }
     }
-    if (PGconn *sessao = sessaoPostgreSQL(m_banco))
-        m_socketSessao = PQsocket(sessao);
-    // Dates travel as ISO text; the session must read them that way.
-    for (const QString &sql :
-        { QStringLiteral("SET datestyle = 'ISO, YMD'"),
-            QStringLiteral("SET lock_timeout = %1").arg(std::max(0, m_parametros.esperaBloqueioMs)),
-            QStringLiteral("SET statement_timeout = %1")
-                .arg(std::max(0, m_parametros.limiteComandoMs)) }) {
-        if (ErroBanco e = simples(sql); !e.ok())
-            return e;
+    if (!s.erro.ok()) {
+        descartarSessao(s);
+        return s;
     }
+    if (destino && destino != QThread::currentThread())
+        s.banco.driver()->moveToThread(destino);
+    return s;
+}
+
+void Conexao::descartarSessao(SessaoAberta &sessao)
+{
+    if (!sessao.banco.isValid())
+        return;
+    sessao.banco.close();
+    sessao.banco = QSqlDatabase();
+    QSqlDatabase::removeDatabase(sessao.nome);
+}
+
+ErroBanco Conexao::adotarSessao(SessaoAberta sessao)
+{
+    if (m_emTransacao) {
+        descartarSessao(sessao);
+        return lembrar(ErroBanco::outro(QStringLiteral("a transaction is open")));
+    }
+    if (!sessao.erro.ok())
+        return lembrar(sessao.erro);
+    fecharSessao();
+    m_dialeto = Dialeto(Motor::PostgreSQL);
+    m_arquivosPerdidos = false;
+    instalarSessao(std::move(sessao));
+    if (m_reaberturaConexao)
+        m_reaberturaConexao->aberta();
+    return lembrar({});
+}
+
+void Conexao::instalarSessao(SessaoAberta sessao)
+{
+    m_banco = std::move(sessao.banco);
+    m_nome = sessao.nome;
+    m_modoTls = sessao.modoTls;
+    if (PGconn *libpq = sessaoPostgreSQL(m_banco))
+        m_socketSessao = PQsocket(libpq);
     m_limitesSessao = limitesProprios();
     m_sessoesLeitura = std::make_shared<SessoesLeitura>(m_parametros, m_modoTls);
-    if (PGconn *sessao = sessaoPostgreSQL(m_banco))
+    if (PGconn *libpq = sessaoPostgreSQL(m_banco))
         m_preparadosPostgreSQL
-            = std::make_unique<ComandosPreparadosPostgreSQL>(sessao, LimitePreparados);
+            = std::make_unique<ComandosPreparadosPostgreSQL>(libpq, LimitePreparados);
+}
+
+ErroBanco Conexao::abrirPostgreSQL()
+{
+    SessaoAberta s = abrirSessaoPostgreSQL(m_parametros, m_esperaConexaoS, nullptr);
+    if (!s.erro.ok())
+        return s.erro;
+    instalarSessao(std::move(s));
     return {};
 }
 
@@ -866,15 +957,30 @@ ResultadoBanco<ProtecaoLink> Conexao::protecaoLink()
 // and kept; one without values runs as it is (PostgreSQL prepares only
 // queries and data changes, never schema statements), and any statement of
 // another kind empties the cache.
-void Conexao::avisarObservador(const QString &sql, const QVariantList &valores)
+QVariantList Conexao::ligadosParaObservador(const QVariantList &valores) const
 {
-    if (!m_observador)
-        return;
     QVariantList ligados;
     ligados.reserve(valores.size());
     for (const auto &v : valores)
         ligados << m_dialeto.valorParaBanco(v);
-    m_observador->comando(sql, ligados);
+    return ligados;
+}
+
+void Conexao::avisarObservador(const QString &sql, const QVariantList &valores)
+{
+    if (m_observador)
+        m_observador->comando(sql, ligadosParaObservador(valores));
+}
+
+void Conexao::avisarObservador(const std::vector<std::pair<QString, QVariantList>> &leituras)
+{
+    if (!m_observador)
+        return;
+    std::vector<std::pair<QString, QVariantList>> ligadas;
+    ligadas.reserve(leituras.size());
+    for (const auto &[sql, valores] : leituras)
+        ligadas.emplace_back(sql, ligadosParaObservador(valores));
+    m_observador->juntos(ligadas);
 }
 
 Conexao::Rodada Conexao::rodar(const QString &sql, const QVariantList &valores)
@@ -1003,6 +1109,7 @@ ErroBanco Conexao::completar(ErroBanco e) const
 
 ErroBanco Conexao::simples(const QString &sql)
 {
+    m_soLeituras = false;
     Vigiada vigia(*this);
     if (auto vencido = vigia.vencido())
         return *vencido;
@@ -1071,6 +1178,8 @@ Execucao Conexao::executarSemVigia(const QString &sql, const QVariantList &valor
 
 LeitorAdiante Conexao::abrirLeitor(const QString &sql, const QVariantList &valores)
 {
+    if (m_soLeituras && !leitura(sql))
+        m_soLeituras = false;
     if (!aberta())
         return LeitorAdiante(lembrar(ErroBanco::outro(
             QStringLiteral("the connection is not open"), TipoErro::ConexaoPerdida)));
@@ -1198,23 +1307,44 @@ qint64 Conexao::ultimoIdInserido(ErroBanco *erro)
     return r.valor(0).toLongLong();
 }
 
-ErroBanco Conexao::iniciarTransacaoUmaVez()
+ErroBanco Conexao::iniciarTransacaoUmaVez(int esperaMs)
 {
     Vigiada vigia(*this);
     if (auto vencido = vigia.vencido())
         return lembrar(*vencido);
-    return vigia.fim(iniciarTransacaoSemVigia());
+    return vigia.fim(iniciarTransacaoSemVigia(esperaMs));
 }
 
-ErroBanco Conexao::iniciarTransacaoSemVigia()
+int Conexao::esperaNaTransacao(int ms) const
+{
+    const int propria = m_parametros.esperaBloqueioMs;
+    return std::max(1, propria > 0 ? std::min(ms, propria) : ms);
+}
+
+ErroBanco Conexao::iniciarTransacaoSemVigia(int esperaMs)
 {
     if (m_emTransacao)
         return lembrar(ErroBanco::outro(QStringLiteral("a transaction is already open")));
-    if (ErroBanco e = verificarArquivos(); !e.ok())
-        return e;
+    if (!m_abrindoLeituras) {
+        if (ErroBanco e = verificarArquivos(); !e.ok())
+            return e;
+    }
     if (ErroBanco e = limitesDaConexao(); !e.ok())
         return lembrar(e);
-    ErroBanco e = m_banco.transaction() ? ErroBanco {} : erroDe(m_banco.lastError());
+    ErroBanco e;
+    if (esperaMs > 0 && motor() == Motor::PostgreSQL) {
+        // One text, one round trip; the driver keeps no state of its own
+        // about an open transaction, and its commit and rollback end it.
+        if (m_observador)
+            m_observador->transacao(PassoTransacao::Iniciar);
+        e = simplesSemVigia(
+            QStringLiteral("BEGIN; SET LOCAL lock_timeout = %1").arg(esperaNaTransacao(esperaMs)));
+        // The begin may have gone through and the setting not.
+        if (!e.ok() && m_banco.isOpen())
+            (void)simplesSemVigia(QStringLiteral("ROLLBACK"));
+    } else {
+        e = transacaoDoMotor(PassoTransacao::Iniciar);
+    }
     if (e.ok() && !m_banco.isOpen())
         e = ErroBanco::outro(
             QStringLiteral("the connection is not open"), TipoErro::ConexaoPerdida);
@@ -1222,19 +1352,36 @@ ErroBanco Conexao::iniciarTransacaoSemVigia()
     return lembrar(e);
 }
 
+ErroBanco Conexao::transacaoDoMotor(PassoTransacao passo)
+{
+    if (m_observador)
+        m_observador->transacao(passo);
+    // On SQLite the handle's own statements, kept: QtSql would make, parse
+    // and free a statement for each, which cost more than a short read.
+    if (m_preparadosSQLite) {
+        const QSqlError e = m_preparadosSQLite->transacao(passo);
+        return e.type() == QSqlError::NoError ? ErroBanco {} : erroDe(e);
+    }
+    const bool ok = passo == PassoTransacao::Iniciar ? m_banco.transaction()
+        : passo == PassoTransacao::Confirmar         ? m_banco.commit()
+                                                     : m_banco.rollback();
+    return ok ? ErroBanco {} : erroDe(m_banco.lastError());
+}
+
 ErroBanco Conexao::confirmar()
 {
     if (!m_emTransacao)
         return lembrar(ErroBanco::outro(QStringLiteral("no transaction is open")));
     // The log may have gone while the transaction ran: its commit would
-    // land where nobody reads it.
-    if (ErroBanco perdido = verificarArquivos(); !perdido.ok()) {
+    // land where nobody reads it. A commit of reads alone writes nothing.
+    if (ErroBanco perdido = std::exchange(m_soLeituras, false) ? ErroBanco {} : verificarArquivos();
+        !perdido.ok()) {
         (void)desfazer();
         return lembrar(perdido);
     }
     m_emTransacao = false;
     Vigiada vigia(*this);
-    const ErroBanco e = vigia.fim(m_banco.commit() ? ErroBanco {} : erroDe(m_banco.lastError()));
+    const ErroBanco e = vigia.fim(transacaoDoMotor(PassoTransacao::Confirmar));
     m_descartados.clear();
     restaurarEspera();
     return lembrar(e);
@@ -1248,8 +1395,9 @@ ErroBanco Conexao::desfazer()
     // freed once the rollback has ended it.
     esquecerPreparados();
     m_emTransacao = false;
+    m_soLeituras = false;
     Vigiada vigia(*this);
-    const ErroBanco e = vigia.fim(m_banco.rollback() ? ErroBanco {} : erroDe(m_banco.lastError()));
+    const ErroBanco e = vigia.fim(transacaoDoMotor(PassoTransacao::Desfazer));
     m_descartados.clear();
     restaurarEspera();
     return lembrar(e);
@@ -1259,8 +1407,7 @@ ErroBanco Conexao::limitarEsperaNaTransacao(int ms)
 {
     if (!m_emTransacao)
         return lembrar(ErroBanco::outro(QStringLiteral("no transaction is open")));
-    const int propria = m_parametros.esperaBloqueioMs;
-    const int espera = std::max(1, propria > 0 ? std::min(ms, propria) : ms);
+    const int espera = esperaNaTransacao(ms);
     if (motor() == Motor::PostgreSQL)
         return lembrar(simples(QStringLiteral("SET LOCAL lock_timeout = %1").arg(espera)));
     if (!definirEsperaSQLite(m_banco, espera))
@@ -1367,9 +1514,16 @@ ErroBanco Conexao::limitarLeituras(int esperaMs, int comandoMs, int fimMs)
     } else {
         // One read transaction for them all: the file's locks and the
         // snapshot are taken once, not at every read (a transaction costs
-        // no round trip here).
-        if (ErroBanco e = iniciarTransacao(); !e.ok())
-            return e;
+        // no round trip here). It writes nothing: the log's check, which
+        // guards writes, is not made at its start nor at its end (a read
+        // outside a transaction makes none either), unless something
+        // writes in it.
+        m_abrindoLeituras = true;
+        ErroBanco aberta = iniciarTransacao();
+        m_abrindoLeituras = false;
+        if (!aberta.ok())
+            return aberta;
+        m_soLeituras = true;
         const int espera
             = fimMs > 0 ? std::max(1, std::min(limites.espera, fimMs)) : limites.espera;
         if (ErroBanco e = limitarEsperaNaTransacao(espera); !e.ok()) {

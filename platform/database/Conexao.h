@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ComandosPreparados.h"
 #include "Dialeto.h"
 #include "ErroBanco.h"
 #include "LeitorAdiante.h"
@@ -15,10 +16,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
+
+class QThread;
 
 namespace platform::database {
 
@@ -39,6 +43,24 @@ public:
     virtual ~ObservadorComandos() = default;
     // sql as given, with its "?" markers; valores as they were bound.
     virtual void comando(const QString &sql, const QVariantList &valores) = 0;
+    // Reads sent together ahead (see Conexao::anteciparLeituras), seen when
+    // they are sent, whether or not their answers are asked for later; an
+    // answer taken from them is not seen again.
+    virtual void juntos(const std::vector<std::pair<QString, QVariantList>> &leituras)
+    {
+        for (const auto &[sql, valores] : leituras)
+            comando(sql, valores);
+    }
+    // The answer of a read sent together ahead taken by its caller (its
+    // values as they were bound).
+    virtual void respondida(const QString &sql, const QVariantList &valores)
+    {
+        (void)sql;
+        (void)valores;
+    }
+    // A transaction begun, committed or rolled back (its BEGIN, COMMIT or
+    // ROLLBACK), which comando does not see.
+    virtual void transacao(PassoTransacao) { }
 };
 
 // How the link to the database server is protected.
@@ -151,13 +173,49 @@ public:
     ErroBanco reabrir();
     static constexpr int EsperaReaberturaS = 3;
 
+    // PostgreSQL: a session of these parameters opened on the calling
+    // thread (a thread of its own, which holds nothing else, while a slow
+    // server takes its time) and handed over to the thread `destino` (the
+    // connection's; none: the calling one) once open, for adotarSessao to
+    // make it a connection's. erro says why it is not open.
+    struct SessaoAberta
+    {
+        QSqlDatabase banco;
+        QString nome;
+        QString modoTls;
+        ErroBanco erro;
+    };
+    [[nodiscard]] static SessaoAberta abrirSessaoPostgreSQL(
+        const ParametrosConexao &parametros, int esperaS, QThread *destino);
+    // Closes a session nobody takes.
+    static void descartarSessao(SessaoAberta &sessao);
+    // On the connection's thread, outside a transaction: the session, opened
+    // with this connection's parameters, is its own from now on, in place
+    // of the one it had (a failed opening's error is the result).
+    ErroBanco adotarSessao(SessaoAberta sessao);
+    // How long the connection's thread may wait now for a reopening under
+    // way (ReaberturaConexao), in milliseconds: a program that serves
+    // doors gives what is left of the time of the oldest card waiting for
+    // its word, so that no person waits on the reopening past that; the
+    // opening goes on on its own thread and is taken once done. None: as
+    // long as it takes.
+    void definirEsperaReabertura(std::function<qint64()> espera)
+    {
+        m_esperaReabertura = std::move(espera);
+    }
+    [[nodiscard]] qint64 esperaReabertura() const
+    {
+        return m_esperaReabertura ? std::max<qint64>(0, m_esperaReabertura())
+                                  : std::numeric_limits<qint64>::max();
+    }
+
     // Every call on a PostgreSQL session is bounded on this side too
     // (ParametrosConexao::limiteRespostaMs, and the bounded reads' own time,
     // limitarLeituras): past its bound the call fails with
     // TipoErro::ConexaoPerdida, the session is given up (closed), and it is
     // not opened again at once (a server that does not answer would keep the
-    // try waiting as long): the owner opens it again once the server takes
-    // connections (servidorAceita, reabrir), as for a lost link.
+    // try waiting as long): the reopening opens it again on a thread of its
+    // own (abrirSessaoPostgreSQL, adotarSessao), as for a lost link.
     // What a connection does when its link is gone (the server restarted,
     // or ended the session). Without an AvisoReabertura (the default), the
     // statement that finds it gone fails with TipoErro::ConexaoPerdida and
@@ -167,8 +225,9 @@ public:
     // and runs again on the new link when nothing of it can have been
     // carried out (the start of a transaction, a read); a write is not sent
     // again (whether the server carried it out is unknown). While the
-    // reopening fails, the statements and a timer try it again, a server
-    // that does not answer first asked on a thread (see ReaberturaConexao).
+    // reopening fails, the statements and a timer try it again; a
+    // PostgreSQL session is opened on a thread of its own, and the statement
+    // waits for it no longer than esperaReabertura (see ReaberturaConexao).
     // The loss found inside a transaction is taken once its rollback ended
     // it. An explicit fechar() is never undone this way. The aviso hears
     // every try and how it went (reabertura ok: open again).
@@ -225,8 +284,11 @@ public:
     // whose batch failed, runs as before. Any write or transaction, and
     // esquecerAntecipadas, let the waiting answers go: they are of this
     // moment's reads only. On SQLite nothing is sent: a read there costs
-    // no round trip.
-    void anteciparLeituras(const std::function<void()> &ler);
+    // no round trip. esperaMs > 0, outside a transaction: the reads sent
+    // wait at most that long for a lock another session holds (no looser
+    // than the connection's own wait), in the same round trip; the session
+    // keeps its own wait for every later statement.
+    void anteciparLeituras(const std::function<void()> &ler, int esperaMs = 0);
     void esquecerAntecipadas() { m_antecipadas.clear(); }
     // Within anteciparLeituras's ler: reads are only noted.
     bool anotando() const { return m_coletadas != nullptr; }
@@ -262,6 +324,10 @@ public:
     // Transactions, one at a time; savepoints inside them. Prefer the guards
     // of Transacao.h, which roll back when a step fails.
     ErroBanco iniciarTransacao();
+    // A transaction whose statements wait at most esperaMs for a lock
+    // another session holds (as limitarEsperaNaTransacao), begun in the
+    // same round trip on PostgreSQL.
+    ErroBanco iniciarTransacao(int esperaMs);
     ErroBanco confirmar();
     ErroBanco desfazer();
     bool emTransacao() const { return m_emTransacao; }
@@ -348,10 +414,11 @@ private:
     void fecharSessao();
     ErroBanco abrirSQLite();
     ErroBanco abrirPostgreSQL();
+    void instalarSessao(SessaoAberta sessao);
     static std::pair<QString, int> hostEPorta(const QString &local);
     Execucao executarUmaVez(const QString &sql, const QVariantList &valores);
     Registros consultarUmaVez(const QString &sql, const QVariantList &valores);
-    ErroBanco iniciarTransacaoUmaVez();
+    ErroBanco iniciarTransacaoUmaVez(int esperaMs = 0);
     // The reopening of a loss a statement found (definirReabertura); true
     // when the connection is open again.
     bool reabrirPerdida(const ErroBanco &causa);
@@ -372,14 +439,22 @@ private:
     ErroBanco desistirDaSessao(int ms);
     Execucao executarSemVigia(const QString &sql, const QVariantList &valores);
     Registros consultarSemVigia(const QString &sql, const QVariantList &valores);
-    ErroBanco iniciarTransacaoSemVigia();
+    ErroBanco iniciarTransacaoSemVigia(int esperaMs);
+    // The lock wait of limitarEsperaNaTransacao(ms): no looser than the
+    // connection's own.
+    int esperaNaTransacao(int ms) const;
+    // BEGIN, COMMIT or ROLLBACK, with the driver's error.
+    ErroBanco transacaoDoMotor(PassoTransacao passo);
     ErroBanco simplesSemVigia(const QString &sql);
     Rodada rodar(const QString &sql, const QVariantList &valores);
     // The connection's kept statements on the engine's own handle when sql
     // is one of them (a statement that reads or changes rows, and on
     // PostgreSQL one the session can take now); nullptr otherwise.
     ComandosPreparados *preparadosPara(const QString &sql, const QVariantList &valores);
+    // The values as the observer is given them: as they are bound.
+    QVariantList ligadosParaObservador(const QVariantList &valores) const;
     void avisarObservador(const QString &sql, const QVariantList &valores);
+    void avisarObservador(const std::vector<std::pair<QString, QVariantList>> &leituras);
     // Done with a query of the cache (its read released), or dropped from it
     // when the statement failed: a failure may leave it unusable.
     void concluir(const QString &sql, Rodada &r);
@@ -436,12 +511,17 @@ private:
     int m_leiturasLimitadas = 0;
     // SQLite: the bounded reads run in a read transaction of their own.
     bool m_transacaoDasLeituras = false;
+    // The bounded reads' transaction is being opened; the open transaction
+    // is theirs and nothing has written in it (its commit writes nothing).
+    bool m_abrindoLeituras = false;
+    bool m_soLeituras = false;
     VigiaArquivosSQLite m_vigia;
     std::unique_ptr<SincronizadorSQLite> m_sincronizador;
     QByteArray m_arquivoBanco; // SQLite: the database file as the engine names it
     bool m_arquivosPerdidos = false;
     ObservadorComandos *m_observador = nullptr;
     std::unique_ptr<ReaberturaConexao> m_reaberturaConexao;
+    std::function<qint64()> m_esperaReabertura;
     int m_esperaConexaoS = 15; // PostgreSQL: how long an opening waits for the server
     // PostgreSQL: the session's socket, watched during each call.
     int m_socketSessao = -1;

@@ -2,6 +2,10 @@
 
 #include "Conexao.h"
 
+#include <QThread>
+
+#include <limits>
+
 namespace platform::database {
 
 ReaberturaConexao::ReaberturaConexao(Conexao &conexao, Aviso aviso)
@@ -17,9 +21,8 @@ ReaberturaConexao::ReaberturaConexao(Conexao &conexao, Aviso aviso)
 ReaberturaConexao::~ReaberturaConexao()
 {
     m_timer.stop();
-    // A question to the server under way ends within its own wait.
-    if (m_sonda.valid())
-        m_sonda.wait();
+    // An opening under way ends within its own wait.
+    abandonarAbertura();
 }
 
 void ReaberturaConexao::aberta()
@@ -27,6 +30,7 @@ void ReaberturaConexao::aberta()
     if (m_reabrindo)
         return;
     const bool estavaPerdida = perdida();
+    abandonarAbertura();
     m_estado = Estado::Aberta;
     m_timer.stop();
     if (estavaPerdida)
@@ -37,12 +41,42 @@ void ReaberturaConexao::fechada()
 {
     if (m_reabrindo)
         return;
+    abandonarAbertura();
     m_estado = Estado::Fechada;
     m_timer.stop();
 }
 
+void ReaberturaConexao::abandonarAbertura()
+{
+    // The owner's own opening or close comes first: a session opened with
+    // what the owner had before is not taken after it. Rare (a start, a
+    // stop), so it is waited for here rather than kept track of.
+    if (!m_abertura.valid())
+        return;
+    m_abertura.wait();
+    descartarAbertura();
+}
+
 ErroBanco ReaberturaConexao::reabrirAgora()
 {
+    if (m_conexao.motor() == Motor::PostgreSQL) {
+        iniciarAbertura();
+        const qint64 espera = m_conexao.esperaReabertura();
+        const auto limite
+            = std::chrono::milliseconds(std::min<qint64>(espera, std::numeric_limits<int>::max()));
+        if (espera < std::numeric_limits<qint64>::max()
+            && m_abertura.wait_for(limite) != std::future_status::ready) {
+            // Taken by a statement or the timer once done.
+            m_estado = Estado::Calada;
+            m_desdeTentativa.start();
+            m_timer.start();
+            return ErroBanco::outro(
+                QStringLiteral("the server is slow to open the session: it is opened on a "
+                               "thread of its own and taken once open"),
+                TipoErro::ConexaoPerdida);
+        }
+        return adotar();
+    }
     QElapsedTimer duracao;
     duracao.start();
     m_reabrindo = true;
@@ -53,12 +87,48 @@ ErroBanco ReaberturaConexao::reabrirAgora()
         m_timer.stop();
         return e;
     }
-    // A server that kept this try waiting would hold a statement that tried
-    // as long: it is asked on a thread first.
     m_estado = duracao.elapsed() >= TentativaLentaMs ? Estado::Calada : Estado::Recusada;
     m_desdeTentativa.start();
     m_timer.start();
     return e;
+}
+
+void ReaberturaConexao::iniciarAbertura()
+{
+    if (m_abertura.valid())
+        return;
+    m_desdeAbertura.start();
+    m_abertura = std::async(std::launch::async,
+        [parametros = m_conexao.parametros(), destino = QThread::currentThread()] {
+            return Conexao::abrirSessaoPostgreSQL(parametros, Conexao::EsperaReaberturaS, destino);
+        });
+}
+
+ErroBanco ReaberturaConexao::adotar()
+{
+    const qint64 duracao = m_desdeAbertura.elapsed();
+    m_reabrindo = true;
+    const ErroBanco e = m_conexao.adotarSessao(m_abertura.get());
+    m_reabrindo = false;
+    if (e.ok()) {
+        m_estado = Estado::Aberta;
+        m_timer.stop();
+        return e;
+    }
+    // A server that kept this try waiting would hold a statement that tried
+    // as long: the timer alone tries it again.
+    m_estado = duracao >= TentativaLentaMs ? Estado::Calada : Estado::Recusada;
+    m_desdeTentativa.start();
+    m_timer.start();
+    return e;
+}
+
+void ReaberturaConexao::descartarAbertura()
+{
+    if (!m_abertura.valid())
+        return;
+    Conexao::SessaoAberta s = m_abertura.get();
+    Conexao::descartarSessao(s);
 }
 
 void ReaberturaConexao::perder(const ErroBanco &perda)
@@ -108,8 +178,13 @@ void ReaberturaConexao::antes()
         if (!m_desdeTentativa.isValid() || m_desdeTentativa.elapsed() >= IntervaloTentativaMs)
             m_aviso(m_perda, reabrirAgora());
         return;
-    case Estado::Fechada:
     case Estado::Calada:
+        // An opening done on its thread is taken at once.
+        if (m_abertura.valid()
+            && m_abertura.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            m_aviso(m_perda, adotar());
+        return;
+    case Estado::Fechada:
         return;
     }
 }
@@ -128,8 +203,14 @@ void ReaberturaConexao::tentar()
 {
     if (m_reabrindo)
         return;
+    const bool emCurso = m_abertura.valid();
+    const bool pronta
+        = emCurso && m_abertura.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     if (!perdida()) {
-        m_timer.stop();
+        if (pronta)
+            descartarAbertura();
+        if (!emCurso || pronta)
+            m_timer.stop();
         return;
     }
     if (m_conexao.motor() != Motor::PostgreSQL) {
@@ -137,24 +218,15 @@ void ReaberturaConexao::tentar()
             m_aviso(m_perda, reabrirAgora());
         return;
     }
-    if (!m_sonda.valid()) {
-        if (m_desdeSonda.isValid() && m_desdeSonda.elapsed() < IntervaloTentativaMs)
+    if (!emCurso) {
+        if (m_desdeTentativa.isValid() && m_desdeTentativa.elapsed() < IntervaloTentativaMs)
             return;
-        m_desdeSonda.start();
-        m_sonda = std::async(std::launch::async, [parametros = m_conexao.parametros()] {
-            return Conexao::servidorAceita(parametros, Conexao::EsperaReaberturaS);
-        });
+        iniciarAbertura();
         return;
     }
-    if (m_sonda.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    if (!pronta || m_conexao.emTransacao())
         return;
-    if (!m_sonda.get()) {
-        m_aviso(m_perda,
-            ErroBanco::outro(
-                QStringLiteral("the server does not take connections"), TipoErro::ConexaoPerdida));
-        return;
-    }
-    m_aviso(m_perda, reabrirAgora());
+    m_aviso(m_perda, adotar());
 }
 
 } // namespace platform::database

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Conexao.h"
 #include "ErroBanco.h"
 
 #include <QElapsedTimer>
@@ -24,8 +25,13 @@ class Conexao;
 // once its rollback ended it, at the next statement. While the reopening
 // fails, a server that refused at once (restarting) is tried again by a
 // statement at most every IntervaloTentativaMs; one that kept the try
-// waiting, or left a call unanswered, is first asked on a thread whether it
-// takes connections, at most as often, and opened once it does. The timer
+// waiting, or left a call unanswered, is tried by the timer alone, at most
+// as often. A PostgreSQL session is opened on a thread of its own, so that
+// a server that does not answer, or a slow link, never holds the
+// connection's thread: a statement waits for it at most what its owner
+// allows now (Conexao::esperaReabertura: what is left of the oldest waiting
+// card's time, in a program that serves doors), and an opening not done by
+// then is taken by the next statement or the timer once it is. The timer
 // goes on trying while no statement comes. An explicit close by the owner is
 // never undone. The aviso hears every try and how it went.
 class ReaberturaConexao
@@ -70,6 +76,16 @@ private:
 
     void perder(const ErroBanco &perda);
     ErroBanco reabrirAgora();
+    // PostgreSQL: the opening on its thread, started when none is under way.
+    void iniciarAbertura();
+    // The opening done on its thread made the connection's, or its failure
+    // taken.
+    ErroBanco adotar();
+    // An opening done that nobody takes any more (the owner closed or
+    // opened the connection meanwhile).
+    void descartarAbertura();
+    // An opening under way waited for and closed.
+    void abandonarAbertura();
     void tentar();
 
     Conexao &m_conexao;
@@ -79,10 +95,10 @@ private:
     bool m_reabrindo = false;
     QElapsedTimer m_desdeTentativa;
     QTimer m_timer;
-    // PostgreSQL: whether the server takes connections, asked off the
-    // connection's thread, and when it was last asked.
-    std::future<bool> m_sonda;
-    QElapsedTimer m_desdeSonda;
+    // PostgreSQL: the session being opened off the connection's thread, and
+    // since when.
+    std::future<Conexao::SessaoAberta> m_abertura;
+    QElapsedTimer m_desdeAbertura;
 };
 
 } // namespace platform::database

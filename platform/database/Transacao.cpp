@@ -24,6 +24,12 @@ Transacao::Transacao(Conexao &conexao)
     , m_ativa(m_erro.ok())
 { }
 
+Transacao::Transacao(Conexao &conexao, int esperaMs)
+    : m_conexao(conexao)
+    , m_erro(conexao.iniciarTransacao(esperaMs))
+    , m_ativa(m_erro.ok())
+{ }
+
 Transacao::~Transacao()
 {
     if (m_ativa)

@@ -10,6 +10,9 @@ class Transacao
 {
 public:
     explicit Transacao(Conexao &conexao);
+    // One whose statements wait at most esperaMs for another session's lock
+    // (Conexao::iniciarTransacao(int)).
+    Transacao(Conexao &conexao, int esperaMs);
     ~Transacao();
     Transacao(const Transacao &) = delete;
     Transacao &operator=(const Transacao &) = delete;

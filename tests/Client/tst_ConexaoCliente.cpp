@@ -1,6 +1,7 @@
 #include "../Monitoramento/AmbientePrograma.h"
 #include "../Monitoramento/AplicacaoTeste.h"
 #include "BancoDeTeste.h"
+#include "SessaoEncerrada.h"
 
 #include "CCifrel.h"
 #include "CPortarisDB.h"
@@ -10,7 +11,6 @@
 #include "frmConexaoBD.h"
 #include "modDataBaseConexao.h"
 #include "modRegistry.h"
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -239,28 +239,14 @@ TEST_P(ConexaoProgramas, ASessionTheServerEndedIsOpenedAgainByTheNextStatement)
     ASSERT_TRUE(banco.Connect());
     platform::database::Conexao &programa = banco.Connection();
     ASSERT_TRUE(programa.executar(QStringLiteral("CREATE TABLE Notas (Texto TEXT)")).ok());
-    const auto encerrarSessao = [&] {
-        const qint64 pid
-            = programa.consultar(QStringLiteral("SELECT pg_backend_pid()")).valor(0).toLongLong();
-        ASSERT_GT(pid, 0);
-        exec(QStringLiteral("SELECT pg_terminate_backend(?)"), { pid });
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return valor(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?"),
-                           { pid })
-                           .toInt()
-                    == 0;
-            },
-            30000));
-    };
-    ASSERT_NO_FATAL_FAILURE(encerrarSessao());
+    ASSERT_NO_FATAL_FAILURE(teste::EncerrarSessao(programa, conexao()));
     const auto r = programa.consultar(QStringLiteral("SELECT COUNT(*) FROM Notas"));
     ASSERT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
 
     {
         platform::database::Transacao t(programa);
         ASSERT_TRUE(t.erro().ok()) << t.erro().mensagem.toStdString();
-        ASSERT_NO_FATAL_FAILURE(encerrarSessao());
+        ASSERT_NO_FATAL_FAILURE(teste::EncerrarSessao(programa, conexao()));
         EXPECT_FALSE(programa.executar(QStringLiteral("INSERT INTO Notas VALUES ('a')")).ok());
     }
     {

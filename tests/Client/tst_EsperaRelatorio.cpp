@@ -3,10 +3,8 @@
 // statement cancelled on the server, on SQLite the engine interrupted where
 // it works), the dialog stays with the operator's choices, and the next run
 // goes through at once.
-#include "TesteDialogoRelatorio.h"
+#include "TesteRelatorioDaAna.h"
 
-#include "PainelProcuraQt.h"
-#include "frmSelRelAcessosPorLocal.h"
 #include "frmSelRelatorioListaDeFuncionario.h"
 
 #include <QCheckBox>
@@ -14,7 +12,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTimer>
 
 #include <functional>
@@ -23,87 +20,31 @@ namespace {
 
 using platform::database::Motor;
 
-// Escape sent to the window at the first look of the watcher on which the
-// run is ready for it, while a click on the window's button runs; whether
-// it was sent.
-bool escaparDurante(QWidget *janela, int intervalo, const std::function<bool()> &pronto,
-    const std::function<void()> &executar)
-{
-    bool enviado = false;
-    QTimer vigia;
-    QObject::connect(&vigia, &QTimer::timeout, &vigia, [&] {
-        if (enviado || !pronto())
-            return;
-        enviado = true;
-        QTest::keyClick(janela, Qt::Key_Escape);
-    });
-    vigia.start(intervalo);
-    executar();
-    vigia.stop();
-    return enviado;
-}
-
-// One employee's passage today at the only place, chosen in the window.
-class EsperaComAna : public teste::TesteDialogoRelatorio
-{
-protected:
-    void inserirAna()
-    {
-        inserirAlfaVendas();
-        inserirLocais({ QStringLiteral("Portaria") });
-        inserirFuncionario(1, QStringLiteral("Ana Souza"));
-        inserirPassagemDeHoje();
-    }
-
-    void escolherAna(frmSelRelAcessosPorLocal &j)
-    {
-        QTest::mouseClick(j.chkTodosLocais, Qt::LeftButton);
-        digitar(j.painel->txtProcura, QStringLiteral("souza"));
-        QTest::keyClick(j.painel->txtProcura, Qt::Key_Return);
-        duploClique(j.painel->grdProcura, 0);
-        ASSERT_EQ(j.painel->grdSelecao->rowCount(), 1);
-    }
-
-    // The stopped run: no preview, no message, the choices as they were.
-    void conferirParado(frmSelRelAcessosPorLocal &j)
-    {
-        EXPECT_TRUE(j.isVisible());
-        EXPECT_NE(j.result(), QDialog::Accepted);
-        EXPECT_EQ(previasAbertas(), 0);
-        EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(u'|').toStdString();
-        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-        EXPECT_TRUE(j.chkTodosLocais->isChecked());
-        EXPECT_EQ(linhas(j.painel->grdSelecao), QStringList { QStringLiteral("Ana Souza") });
-    }
-};
+using teste::EscaparDurante;
 
 // Long enough that a run that waits for it fails its test's other checks
 // first; a stopped run never sees its end.
 constexpr int SegundosDeEspera = 20;
 
-class EsperaRelatorio : public EsperaComAna
+class EsperaRelatorio : public teste::TesteRelatorioDaAna
 {
 protected:
     void SetUp() override
     {
-        EsperaComAna::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        inserirAna();
-        lerDevagar(SegundosDeEspera);
+        TesteRelatorioDaAna::SetUp();
+        if (!IsSkipped() && !HasFatalFailure())
+            lerDevagar(SegundosDeEspera);
     }
 };
 
 TEST_P(EsperaRelatorio, EscapeWhileTheServerPreparesTheFirstRowsStopsTheRunAndKeepsTheChoices)
 {
-    auto j = abrir<frmSelRelAcessosPorLocal>(QStringLiteral("frmSelRelAcessosPorLocal"));
+    auto j = abrirComAna();
     ASSERT_TRUE(j);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(j.get()));
-    ASSERT_NO_FATAL_FAILURE(escolherAna(*j));
 
     // Escape once the run's statement sleeps on the server: the look at
     // the window system that the run makes while it waits is what finds it.
-    const bool enviado = escaparDurante(
+    const bool enviado = EscaparDurante(
         j.get(), 20, [&] { return leiturasDormindo() >= 1; },
         [&] { QTest::mouseClick(j->cmdOK, Qt::LeftButton); });
 
@@ -115,11 +56,7 @@ TEST_P(EsperaRelatorio, EscapeWhileTheServerPreparesTheFirstRowsStopsTheRunAndKe
     // The next run on the sessions the stopped one used.
     exec(QStringLiteral("UPDATE DemoraLeitura SET Segundos = 0"));
     QTest::mouseClick(j->cmdOK, Qt::LeftButton);
-    EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(u'|').toStdString();
-    EXPECT_EQ(j->result(), QDialog::Accepted);
-    EXPECT_EQ(previasAbertas(), 1);
-    EXPECT_TRUE(previaPdf().join(u' ').contains(QStringLiteral("Ana Souza")))
-        << previaPdf().join(u'|').toStdString();
+    conferirSeguinte(*j, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -133,15 +70,14 @@ namespace {
 // before the first row) takes far longer than the window's looks.
 constexpr int RegistrosGrandes = 500000;
 
-class EsperaRelatorioSQLite : public EsperaComAna
+class EsperaRelatorioSQLite : public teste::TesteRelatorioDaAna
 {
 protected:
     void SetUp() override
     {
-        EsperaComAna::SetUp();
+        TesteRelatorioDaAna::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        inserirAna();
         exec(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 2 UNION ALL SELECT x + 1 FROM n "
                             "WHERE x < %1) INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, "
                             "NumZarvo, DataHora, Ordem) SELECT 1, 1, 10, 3, "
@@ -155,13 +91,11 @@ protected:
 // there, the run's choices kept; the next run goes through.
 TEST_P(EsperaRelatorioSQLite, EscapeWhileTheEngineWorksBeforeTheFirstRowStopsTheRun)
 {
-    auto j = abrir<frmSelRelAcessosPorLocal>(QStringLiteral("frmSelRelAcessosPorLocal"));
+    auto j = abrirComAna();
     ASSERT_TRUE(j);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(j.get()));
-    ASSERT_NO_FATAL_FAILURE(escolherAna(*j));
 
     // The first look at the window once the run shows its hourglass.
-    const bool enviado = escaparDurante(
+    const bool enviado = EscaparDurante(
         j.get(), 10, [] { return QGuiApplication::overrideCursor() != nullptr; },
         [&] { QTest::mouseClick(j->cmdOK, Qt::LeftButton); });
 
@@ -210,7 +144,7 @@ TEST_P(EsperaRelatorioSQLite, EscapeDuringAnExportStopsItAndWritesNoFile)
             QTest::keyClick(nome, Qt::Key_Return);
         });
     };
-    const bool enviado = escaparDurante(
+    const bool enviado = EscaparDurante(
         j.get(), 10,
         [&] {
             return j->pgbExportarXLS->isVisible()

@@ -7,22 +7,16 @@
 // past the program's own, so that a run that waits for it fails instead of
 // hanging.
 #include "../CaminhoConstruido.h"
-#include "../SinalAoServidor.h"
-#include "TesteDialogoRelatorio.h"
-
-#include "PainelProcuraQt.h"
-#include "frmSelRelAcessosPorLocal.h"
+#include "../ServidorDoPrograma.h"
+#include "TesteRelatorioDaAna.h"
 
 #include <Transacao.h>
 
-#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QProcess>
 #include <QPushButton>
-#include <QTableWidget>
-#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -40,105 +34,7 @@ using platform::database::Motor;
 // that is still waiting then was holding the window on the server.
 constexpr int EsperaMaximaMs = 40000;
 
-// The test program's own server, started before the first test: the
-// fixture's databases are made on it, and stopping it troubles no other
-// test program.
-class ServidorDoPrograma : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        m_pasta.emplace();
-        ASSERT_TRUE(m_pasta->isValid());
-        QString erro;
-        ASSERT_TRUE(script(QStringLiteral("start"), &erro)) << erro.toStdString();
-        QFile info(m_pasta->filePath(QStringLiteral("pg/conexao.env")));
-        ASSERT_TRUE(info.open(QIODevice::ReadOnly));
-        for (const QByteArray &linha : info.readAll().split('\n')) {
-            const int igual = linha.indexOf('=');
-            if (igual <= 0)
-                continue;
-            m_valores.insert(QString::fromUtf8(linha.left(igual)), linha.mid(igual + 1));
-            // The fixture's databases on this server.
-            qputenv(linha.left(igual).constData(), linha.mid(igual + 1));
-        }
-        s_servidor = this;
-    }
-    void TearDown() override
-    {
-        s_servidor = nullptr;
-        (void)sinalizar(SIGCONT);
-        (void)script(QStringLiteral("stop"));
-    }
-
-    // Every process of the server stopped (SIGSTOP) or going on (SIGCONT).
-    static bool sinalizar(int sinal)
-    {
-        if (!s_servidor)
-            return false;
-        return teste::sinalizarServidor(
-            QString::fromUtf8(s_servidor->m_valores.value(QStringLiteral("PORTARIS_TEST_PGDATA"))),
-            sinal);
-    }
-
-    // pg_ctl restart, waiting until the server takes connections again.
-    static bool reiniciar(QString *erro)
-    {
-        if (!s_servidor)
-            return false;
-        const QString dados = QString::fromUtf8(
-            s_servidor->m_valores.value(QStringLiteral("PORTARIS_TEST_PGDATA")));
-        QStringList pastas = QDir(QStringLiteral("/usr/lib/postgresql"))
-                                 .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-        std::sort(pastas.begin(), pastas.end(),
-            [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
-        if (pastas.isEmpty())
-            return false;
-        const QString pgCtl
-            = QStringLiteral("/usr/lib/postgresql/%1/bin/pg_ctl").arg(pastas.last());
-        QStringList argumentos { QStringLiteral("-D"), dados + QStringLiteral("/data"),
-            QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"),
-            QStringLiteral("-l"), dados + QStringLiteral("/server.log"),
-            QStringLiteral("restart") };
-        QString programa = pgCtl;
-        // The server refuses to run as root: the script made it postgres's.
-        if (::getuid() == 0) {
-            argumentos.prepend(pgCtl);
-            argumentos = QStringList {
-                QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--")
-            } + argumentos;
-            programa = QStringLiteral("runuser");
-        }
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(programa, argumentos);
-        const bool ok = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit
-            && p.exitCode() == 0;
-        if (!ok && erro)
-            *erro = QString::fromLocal8Bit(p.readAll());
-        return ok;
-    }
-
-private:
-    bool script(const QString &acao, QString *erro = nullptr)
-    {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral("bash"),
-            { portaris::teste::CaminhoConstruido(SERVIDOR_PG), acao,
-                m_pasta->filePath(QStringLiteral("pg")),
-                portaris::teste::CaminhoConstruido("portaris-db") });
-        const bool ok = p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit
-            && p.exitCode() == 0;
-        if (!ok && erro)
-            *erro = acao + QStringLiteral(": ") + QString::fromLocal8Bit(p.readAll());
-        return ok;
-    }
-
-    std::optional<QTemporaryDir> m_pasta;
-    QHash<QString, QByteArray> m_valores;
-    static inline ServidorDoPrograma *s_servidor = nullptr;
-};
+using teste::ServidorDoPrograma;
 
 const auto *const g_servidor = ::testing::AddGlobalTestEnvironment(new ServidorDoPrograma);
 
@@ -182,58 +78,25 @@ private:
     std::thread m_linha;
 };
 
-class ServidorParado : public teste::TesteDialogoRelatorio
+class ServidorParado : public teste::TesteRelatorioDaAna
 {
 protected:
-    void SetUp() override
-    {
-        TesteDialogoRelatorio::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        inserirAlfaVendas();
-        inserirLocais({ QStringLiteral("Portaria") });
-        inserirFuncionario(1, QStringLiteral("Ana Souza"));
-        inserirPassagemDeHoje();
-    }
     void TearDown() override
     {
         m_socorro.desarmar();
         (void)ServidorDoPrograma::sinalizar(SIGCONT);
-        TesteDialogoRelatorio::TearDown();
-    }
-
-    std::unique_ptr<frmSelRelAcessosPorLocal> abrirComAna()
-    {
-        auto j = abrir<frmSelRelAcessosPorLocal>(QStringLiteral("frmSelRelAcessosPorLocal"));
-        if (!j)
-            return j;
-        EXPECT_TRUE(QTest::qWaitForWindowActive(j.get()));
-        QTest::mouseClick(j->chkTodosLocais, Qt::LeftButton);
-        digitar(j->painel->txtProcura, QStringLiteral("souza"));
-        QTest::keyClick(j->painel->txtProcura, Qt::Key_Return);
-        duploClique(j->painel->grdProcura, 0);
-        EXPECT_EQ(j->painel->grdSelecao->rowCount(), 1);
-        return j;
+        TesteRelatorioDaAna::TearDown();
     }
 
     // OK, then Escape once quando() holds (asked on the window's thread as
     // the run lets it run); the bound's rescue armed meanwhile.
     bool rodarComEscape(frmSelRelAcessosPorLocal &j, const std::function<bool()> &quando)
     {
-        bool enviado = false;
-        QTimer vigia;
-        QObject::connect(&vigia, &QTimer::timeout, &vigia, [&] {
-            if (enviado || !quando())
-                return;
-            enviado = true;
-            QTest::keyClick(&j, Qt::Key_Escape);
+        return teste::EscaparDurante(&j, 20, quando, [&] {
+            m_socorro.armar();
+            QTest::mouseClick(j.cmdOK, Qt::LeftButton);
+            m_socorro.desarmar();
         });
-        vigia.start(20);
-        m_socorro.armar();
-        QTest::mouseClick(j.cmdOK, Qt::LeftButton);
-        m_socorro.desarmar();
-        vigia.stop();
-        return enviado;
     }
 
     // The sessions of this database that wait for a lock.
@@ -248,13 +111,7 @@ protected:
     void esperarStopado(frmSelRelAcessosPorLocal &j)
     {
         EXPECT_FALSE(m_socorro.vencido()) << "the window waited on the stopped server";
-        EXPECT_TRUE(j.isVisible());
-        EXPECT_NE(j.result(), QDialog::Accepted);
-        EXPECT_EQ(previasAbertas(), 0);
-        EXPECT_TRUE(mensagens().isEmpty()) << mensagens().join(u'|').toStdString();
-        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-        EXPECT_TRUE(j.chkTodosLocais->isChecked());
-        EXPECT_EQ(linhas(j.painel->grdSelecao), QStringList { QStringLiteral("Ana Souza") });
+        conferirParado(j);
     }
 
     // The next run, with the server answering, goes through.
@@ -264,11 +121,7 @@ protected:
         m_socorro.armar();
         QTest::mouseClick(j.cmdOK, Qt::LeftButton);
         m_socorro.desarmar();
-        EXPECT_EQ(mensagens().size(), antes) << mensagens().join(u'|').toStdString();
-        EXPECT_EQ(j.result(), QDialog::Accepted);
-        EXPECT_EQ(previasAbertas(), 1);
-        EXPECT_TRUE(previaPdf().join(u' ').contains(QStringLiteral("Ana Souza")))
-            << previaPdf().join(u'|').toStdString();
+        conferirSeguinte(j, antes);
     }
 
     // The server goes on, at the latest past the bound, whatever the run

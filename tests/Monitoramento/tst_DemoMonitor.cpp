@@ -1058,17 +1058,31 @@ QList<QuadroRecebido> quadrosDesde(const QTemporaryDir &pasta, int terminal, qin
         controlarSimulador(pasta, QStringLiteral("log %1").arg(terminal)), total, desde);
 }
 
-// A terminal that fell silent is given up after an unanswered keep-alive
-// (26) and tried again with its configuration (100), whose answer the event
-// library waits for three seconds. The terminal speaks again right after
-// that try went out, unheard: the report it kept while silent, or a card.
-// Its readers are back (the entry configuration, 107) before that wait for
-// the lost try would have run out, whatever its door did: none forced, held
-// open by a release or forced open, each closed while it was silent (its
-// close on record, its readers switched on again); the forced door's record
-// is the one of its forcing. The close's record is written once the readers
-// are back: with the database held by another station it waits in the
-// journal, and the readers do not wait for it.
+// The frames, for a failure's message: "kind:code@moment" each.
+std::string descreverQuadros(const QList<QuadroRecebido> &quadros)
+{
+    std::string texto;
+    for (const QuadroRecebido &q : quadros)
+        texto += ' ' + q.tipo.toStdString() + ':' + std::to_string(q.codigo) + '@'
+            + q.momento.toString(Qt::ISODateWithMs).toStdString();
+    return texto;
+}
+
+// A terminal that fell silent is given up after a command left unanswered
+// and tried again with its configuration (100), whose answer the event
+// library waits for three seconds. At rest that command is the keep-alive
+// (26); on a loaded machine the monitor may still be sending what follows
+// the terminal's configuration or its door's opening (the entry
+// configuration, the message) as the silence begins, and that one is lost.
+// The terminal speaks again right after that try went out, unheard: the
+// report it kept while silent, or a card. Its readers are back (the entry
+// configuration, 107) before that wait for the lost try would have run out,
+// whatever its door did: none forced, held open by a release or forced open,
+// each closed while it was silent (its close on record, its readers switched
+// on again); the forced door's record is the one of its forcing. The close's
+// record is written once the readers are back: with the database held by
+// another station it waits in the journal, and the readers do not wait for
+// it.
 TEST(DemoMonitor, ASilentTerminalSpeakingAgainHasItsReadersBackWithoutWaitingForItsLostTry)
 {
     SitioSimulado sitio;
@@ -1147,19 +1161,25 @@ TEST(DemoMonitor, ASilentTerminalSpeakingAgainHasItsReadersBackWithoutWaitingFor
         // keep-alive that goes unanswered before the count is read.
         const qint64 inicio = quadrosRecebidos(pasta, 1);
         ASSERT_EQ(comando(QStringLiteral("silent 1 on")), QStringLiteral("OK"));
-        // Given up after a keep-alive left unanswered, and tried again.
+        // Given up after a command left unanswered, and tried again: a
+        // configuration that follows another command sent since the count
+        // (the lost one may itself be a configuration on its way).
         QDateTime tentativa;
         ASSERT_TRUE(esperar([&] {
-            bool manter = false;
+            bool perdido = false;
             for (const QuadroRecebido &q : quadrosDesde(pasta, 1, inicio)) {
-                manter = manter || (q.tipo == u"command" && q.codigo == 26);
-                if (manter && q.tipo == u"command" && q.codigo == 100) {
+                if (q.tipo != u"command")
+                    continue;
+                if (perdido && q.codigo == 100) {
                     tentativa = q.momento;
                     return true;
                 }
+                perdido = true;
             }
             return false;
-        })) << fimDoRastro(pasta).toStdString();
+        })) << "received since the silence:"
+            << descreverQuadros(quadrosDesde(pasta, 1, inicio)) << '\n'
+            << fimDoRastro(pasta).toStdString();
         if (c.fechaCalado) {
             ASSERT_EQ(comando(QStringLiteral("door 1 1 close")), QStringLiteral("OK"));
         }

@@ -3,6 +3,7 @@
 
 #include "BaseAtualizacao.h"
 #include "CConexaoPortaris.h"
+#include "SessaoEncerrada.h"
 #include "modAtualizaBD.h"
 #include "modRegistry.h"
 
@@ -10,7 +11,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTest>
 
 namespace teste {
 namespace {
@@ -218,18 +218,7 @@ TEST_P(Deteccao, ASessionTheServerEndedIsOpenedAgainByTheNextStatement)
     std::unique_ptr<platform::database::Conexao> conexao;
     ASSERT_TRUE(c.AbrirConexaoBD(conexao)) << c.erro().mensagem.toStdString();
     exec(QStringLiteral("CREATE TABLE Notas (Texto TEXT)"));
-    const qint64 pid
-        = conexao->consultar(QStringLiteral("SELECT pg_backend_pid()")).valor(0).toLongLong();
-    ASSERT_GT(pid, 0);
-    exec(QStringLiteral("SELECT pg_terminate_backend(?)"), { pid });
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return valor(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?"),
-                       { pid })
-                       .toInt()
-                == 0;
-        },
-        30000));
+    ASSERT_NO_FATAL_FAILURE(teste::EncerrarSessao(*conexao, TesteBanco::conexao()));
     const auto r = conexao->consultar(QStringLiteral("SELECT COUNT(*) FROM Notas"));
     ASSERT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
     {

@@ -2,6 +2,8 @@
 
 #include "../LimitesDeDisco.h"
 #include "BancoDeTeste.h"
+#include "ComandosPreparadosSQLite.h"
+#include "FuncoesSQLite.h"
 #include "TextoUtf8.h"
 #include "TextosOperador.h"
 #include "Transacao.h"
@@ -1040,7 +1042,9 @@ TEST(ConexaoSQLite, KeptStatementsBindAndReadEveryValueAsQtSqlDoes)
         QString(QStringLiteral("a\0b")), QString(QLatin1String("")), QString(), bytes,
         QByteArray(""), QByteArray(), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59)),
         QDate(2026, 6, 1), QTime(8, 5, 9), QDateTime(), QVariant(),
-        QVariant::fromValue(QStringLiteral("42")) };
+        QVariant::fromValue(QStringLiteral("42")), QString(128, u'y'), QString(129, u'z'),
+        QString(QString(127, u'w') + QStringLiteral("\u00e9")),
+        QString(QString(128, u'v') + QStringLiteral("\u00e9")) };
     const QString inserir = QStringLiteral("INSERT INTO Valores (Caso, V) VALUES (?, ?)");
     for (qsizetype i = 0; i < valores.size(); ++i) {
         const Execucao e = c.executar(inserir, { int(i), valores.at(i) });
@@ -1125,6 +1129,85 @@ TEST(ConexaoSQLite, KeptStatementsRefuseWhatQtSqlRefusesAndRunAgainAfterAFailure
     // A trailing semicolon and blanks are one statement.
     EXPECT_TRUE(
         c.consultar(QStringLiteral("SELECT Nome FROM Chaves WHERE Codigo = ? ;  "), { 2 }).ok());
+}
+
+// A transaction begun, committed or rolled back on the engine's handle fails
+// as QtSql's own fails, in kind, words and code, and carries the
+// connection's transactions as QtSql's does.
+TEST(ConexaoSQLite, TransactionsOnTheHandleFailAsQtSqlsOwnFail)
+{
+    QTemporaryDir pasta;
+    const ParametrosConexao p = arquivoSQLite(pasta.filePath(QStringLiteral("Portaris.db")));
+    Conexao c;
+    ASSERT_TRUE(c.abrir(p).ok());
+    QSqlDatabase qt = c.banco();
+    ComandosPreparadosSQLite mantidos(handleSQLite(qt), 8);
+    struct Caso
+    {
+        const char *nome;
+        PassoTransacao passo;
+        bool aberta; // a transaction is open before it
+        std::function<bool()> pelaQtSql;
+    };
+    const Caso casos[] = {
+        { "a commit with none open", PassoTransacao::Confirmar, false,
+            [&] {
+                return qt.commit();
+            } },
+        { "a rollback with none open", PassoTransacao::Desfazer, false,
+            [&] {
+                return qt.rollback();
+            } },
+        { "a begin inside one", PassoTransacao::Iniciar, true,
+            [&] {
+                return qt.transaction();
+            } },
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        if (caso.aberta) {
+            ASSERT_EQ(mantidos.transacao(PassoTransacao::Iniciar).type(), QSqlError::NoError);
+        }
+        const QSqlError nosso = mantidos.transacao(caso.passo);
+        ASSERT_FALSE(caso.pelaQtSql());
+        const QSqlError dela = qt.lastError();
+        EXPECT_EQ(nosso.type(), dela.type());
+        EXPECT_EQ(nosso.driverText(), dela.driverText());
+        EXPECT_EQ(nosso.databaseText(), dela.databaseText());
+        EXPECT_EQ(nosso.nativeErrorCode(), dela.nativeErrorCode());
+        if (caso.aberta) {
+            ASSERT_EQ(mantidos.transacao(PassoTransacao::Desfazer).type(), QSqlError::NoError);
+        }
+    }
+
+    // The connection's own: a commit is there for another connection, a
+    // rollback leaves nothing, and a transaction begun by hand makes the
+    // next begin fail with QtSql's words.
+    ASSERT_TRUE(c.executar(QStringLiteral("CREATE TABLE Linhas (A INTEGER)")).ok());
+    Conexao outra;
+    ASSERT_TRUE(outra.abrir(p).ok());
+    const auto linhas = [&] {
+        return outra.consultar(QStringLiteral("SELECT COUNT(*) AS n FROM Linhas"))
+            .inteiro(QStringLiteral("n"));
+    };
+    for (const bool confirma : { true, false }) {
+        SCOPED_TRACE(confirma ? "commit" : "rollback");
+        const qint64 antes = linhas();
+        ASSERT_TRUE(c.iniciarTransacao().ok());
+        ASSERT_TRUE(c.executar(QStringLiteral("INSERT INTO Linhas (A) VALUES (?)"), { 1 }).ok());
+        EXPECT_EQ(linhas(), antes);
+        ASSERT_TRUE((confirma ? c.confirmar() : c.desfazer()).ok());
+        EXPECT_FALSE(c.emTransacao());
+        EXPECT_EQ(linhas(), antes + (confirma ? 1 : 0));
+    }
+    ASSERT_TRUE(qt.transaction());
+    const ErroBanco dentro = c.iniciarTransacao();
+    EXPECT_FALSE(dentro.ok());
+    EXPECT_EQ(dentro.mensagem,
+        QStringLiteral("cannot start a transaction within a transaction Unable to begin "
+                       "transaction"));
+    EXPECT_FALSE(c.emTransacao());
+    EXPECT_TRUE(qt.rollback());
 }
 
 // A table changed by another connection (another program on the same file)
@@ -1541,6 +1624,37 @@ private:
     std::thread m_laco;
 };
 
+// The fixture's server reached through a relay the test can silence, with an
+// application whose events run the reopening's timer.
+struct AtravesDoRele
+{
+    explicit AtravesDoRele(ParametrosConexao p)
+        : servidor(std::move(p))
+        , rele(portaDoServidor(servidor))
+    {
+        static int argc = 1;
+        static char programa[] = "tst_database";
+        static char *argv[] = { programa, nullptr };
+        if (!QCoreApplication::instance())
+            aplicacao.emplace(argc, argv);
+    }
+    ParametrosConexao parametros() const
+    {
+        ParametrosConexao p = servidor;
+        p.local = QStringLiteral("127.0.0.1:%1").arg(rele.porta());
+        return p;
+    }
+    static quint16 portaDoServidor(const ParametrosConexao &p)
+    {
+        const qsizetype doisPontos = p.local.lastIndexOf(QLatin1Char(':'));
+        return doisPontos < 0 ? quint16(5432) : p.local.mid(doisPontos + 1).toUShort();
+    }
+
+    std::optional<QCoreApplication> aplicacao;
+    ParametrosConexao servidor;
+    ReleSilenciavel rele;
+};
+
 // Runs the thread's events (the connection's own timer among them) until
 // the condition holds, for at most a generous bound.
 bool esperarEventos(const std::function<bool()> &condicao)
@@ -1561,26 +1675,17 @@ bool esperarEventos(const std::function<bool()> &condicao)
 // takes the connection and never answers) holds the statement that made it
 // for the try's own bound. The statements after it do not try again on
 // their own, each of them would wait as long: they fail at once as a lost
-// connection while the server is asked on a thread of its own whether it
-// takes connections, and the session is opened again once it does.
+// connection while the timer tries on a thread of its own, and the session
+// is opened again once the server takes it.
 TEST_P(Transacoes, AReopeningTryTheServerKeepsWaitingIsNotMadeAgainByTheStatementsAfterIt)
 {
     if (!postgres())
         GTEST_SKIP() << "a SQLite file has no server to fall silent";
     // The reopening's timer runs on the connection's thread's events.
-    static int argc = 1;
-    static char programa[] = "tst_database";
-    static char *argv[] = { programa, nullptr };
-    std::optional<QCoreApplication> aplicacao;
-    if (!QCoreApplication::instance())
-        aplicacao.emplace(argc, argv);
-    ParametrosConexao p = m_banco->parametros();
-    const qsizetype doisPontos = p.local.lastIndexOf(QLatin1Char(':'));
-    const quint16 portaServidor
-        = doisPontos < 0 ? quint16(5432) : p.local.mid(doisPontos + 1).toUShort();
-    ReleSilenciavel rele(portaServidor);
+    AtravesDoRele via(m_banco->parametros());
+    ReleSilenciavel &rele = via.rele;
     ASSERT_NE(rele.porta(), 0);
-    p.local = QStringLiteral("127.0.0.1:%1").arg(rele.porta());
+    const ParametrosConexao p = via.parametros();
     Conexao c;
     const ErroBanco aberta = c.abrir(p);
     ASSERT_TRUE(aberta.ok()) << aberta.mensagem.toStdString();
@@ -1600,8 +1705,7 @@ TEST_P(Transacoes, AReopeningTryTheServerKeepsWaitingIsNotMadeAgainByTheStatemen
     // The timer asks on a thread, which the silent server keeps waiting as
     // long; by then a statement could have tried again many times over.
     ASSERT_TRUE(esperarEventos([&] { return avisos.size() >= 2; }));
-    EXPECT_TRUE(avisos.back().second.mensagem.contains(QLatin1String("does not take connections")))
-        << avisos.back().second.mensagem.toStdString();
+    EXPECT_FALSE(avisos.back().second.ok());
     const size_t avisosAntes = avisos.size();
     const std::pair<const char *, std::function<ErroBanco()>> chamadas[] = {
         { "a kept read",
@@ -1635,6 +1739,51 @@ TEST_P(Transacoes, AReopeningTryTheServerKeepsWaitingIsNotMadeAgainByTheStatemen
     ASSERT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
     EXPECT_NE(r.inteiro(QStringLiteral("p")), antes);
     EXPECT_TRUE(avisos.back().second.ok());
+}
+
+// The statement that finds the session lost waits for it to open again no
+// longer than the connection's owner allows now (a program that serves
+// doors: what is left of the oldest waiting card's time), however long the
+// server keeps the opening waiting; the opening goes on on a thread of its
+// own, and once the server takes it the session is the connection's again.
+TEST_P(Transacoes, AReopeningHoldsTheStatementThatMadeItNoLongerThanItsOwnerAllows)
+{
+    if (!postgres())
+        GTEST_SKIP() << "a SQLite file has no server to fall silent";
+    AtravesDoRele via(m_banco->parametros());
+    ReleSilenciavel &rele = via.rele;
+    ASSERT_NE(rele.porta(), 0);
+    const ParametrosConexao p = via.parametros();
+    Conexao c;
+    const ErroBanco aberta = c.abrir(p);
+    ASSERT_TRUE(aberta.ok()) << aberta.mensagem.toStdString();
+    std::vector<ErroBanco> tentativas;
+    c.definirReabertura(
+        [&](const ErroBanco &, const ErroBanco &reabertura) { tentativas.push_back(reabertura); });
+    // Far below the opening's own wait for the server (EsperaReaberturaS).
+    constexpr qint64 kEsperaMs = 300;
+    constexpr qint64 kMargemMs = 1200;
+    static_assert(kEsperaMs + kMargemMs < Conexao::EsperaReaberturaS * 1000);
+    c.definirEsperaReabertura([] { return kEsperaMs; });
+    const QString sessao = QStringLiteral("SELECT pg_backend_pid() AS p WHERE 1 = ?");
+    const qint64 antes = c.consultar(sessao, { 1 }).inteiro(QStringLiteral("p"));
+    ASSERT_GT(antes, 0);
+
+    rele.calar();
+    QElapsedTimer desde;
+    desde.start();
+    EXPECT_EQ(c.consultar(sessao, { 1 }).erro().tipo, TipoErro::ConexaoPerdida);
+    EXPECT_LE(desde.elapsed(), kEsperaMs + kMargemMs) << "the statement waited for the opening";
+    ASSERT_EQ(tentativas.size(), 1u);
+    EXPECT_FALSE(tentativas.front().ok());
+    EXPECT_TRUE(c.perdida());
+
+    rele.passar();
+    ASSERT_TRUE(esperarEventos([&] { return !c.perdida(); }));
+    const Registros r = c.consultar(sessao, { 1 });
+    ASSERT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
+    EXPECT_NE(r.inteiro(QStringLiteral("p")), antes);
+    EXPECT_TRUE(tentativas.back().ok());
 }
 
 // A text of several statements, which a prepared statement cannot hold, runs
@@ -1708,6 +1857,135 @@ TEST_P(Transacoes, ReadsSentTogetherAnswerAsEachAloneAndNoneAfterAWrite)
     conexao().encerrarLimite();
     EXPECT_TRUE(outra.executar(QStringLiteral("ROLLBACK")).ok());
     EXPECT_EQ(presa.erro().tipo, TipoErro::TempoEsgotado) << presa.erro().mensagem.toStdString();
+}
+
+// A connection's observer (a measuring tool's) sees what the connection
+// sends: reads sent together once, when they go, whether or not their
+// answers are asked for, and not again when an answer is taken; a read
+// alone as it runs; a transaction's begin and end.
+TEST_P(Transacoes, TheObserverSeesWhatIsSentOnceWhenItIsSent)
+{
+    struct Vistos final : ObservadorComandos
+    {
+        void comando(const QString &sql, const QVariantList &) override
+        {
+            passos << QStringLiteral("alone ") + sql;
+        }
+        void juntos(const std::vector<std::pair<QString, QVariantList>> &leituras) override
+        {
+            for (const auto &[sql, valores] : leituras)
+                passos << QStringLiteral("together ") + sql;
+        }
+        void transacao(PassoTransacao passo) override
+        {
+            passos << (passo == PassoTransacao::Iniciar ? QStringLiteral("begin")
+                                                        : QStringLiteral("end"));
+        }
+        QStringList passos;
+    } vistos;
+    inserirPessoa();
+    const QString porTipo = QStringLiteral("SELECT COUNT(*) AS n FROM Pessoas WHERE Tipo = ?");
+    const QString todas = QStringLiteral("SELECT COUNT(*) AS n FROM Pessoas");
+    conexao().definirObservador(&vistos);
+    conexao().anteciparLeituras([&] {
+        (void)conexao().consultar(porTipo, { 0 });
+        (void)conexao().consultar(todas);
+    });
+    EXPECT_EQ(conexao().consultar(porTipo, { 0 }).inteiro(QStringLiteral("n")), 1);
+    conexao().esquecerAntecipadas();
+    EXPECT_EQ(conexao().consultar(todas).inteiro(QStringLiteral("n")), 1);
+    ASSERT_TRUE(conexao().iniciarTransacao().ok());
+    ASSERT_TRUE(conexao().confirmar().ok());
+    conexao().definirObservador(nullptr);
+    const QStringList esperados = postgres()
+        ? QStringList { QStringLiteral("together ") + porTipo, QStringLiteral("together ") + todas,
+              QStringLiteral("alone ") + todas, QStringLiteral("begin"), QStringLiteral("end") }
+        : QStringList { QStringLiteral("alone ") + porTipo, QStringLiteral("alone ") + todas,
+              QStringLiteral("begin"), QStringLiteral("end") };
+    EXPECT_EQ(vistos.passos, esperados);
+}
+
+// Reads sent together with a bound of their own wait for another session's
+// lock no longer than it, even on a connection that waits for ever: the
+// read that cannot have the lock answers with the lock's error, the reads
+// before it with their rows, and the session keeps its own wait for the
+// statements after them.
+TEST_P(Transacoes, ReadsSentTogetherWithABoundWaitNoLongerForALock)
+{
+    if (!postgres())
+        GTEST_SKIP() << "nothing is sent ahead on SQLite";
+    inserirPessoa();
+    ParametrosConexao parametros = m_banco->parametros();
+    parametros.esperaBloqueioMs = 0;
+    parametros.limiteComandoMs = 60000;
+    Conexao paciente;
+    ASSERT_TRUE(paciente.abrir(parametros).ok());
+    exec(QStringLiteral("CREATE TABLE Travada (A INTEGER)"));
+    const QString livre = QStringLiteral("SELECT COUNT(*) AS n FROM Pessoas");
+    const QString presa = QStringLiteral("SELECT COUNT(*) AS n FROM Travada WHERE A = ?");
+    Conexao outra;
+    ASSERT_TRUE(outra.abrir(m_banco->parametros()).ok());
+    ASSERT_TRUE(outra.executar(QStringLiteral("BEGIN")).ok());
+    ASSERT_TRUE(outra.executar(QStringLiteral("LOCK TABLE Travada IN ACCESS EXCLUSIVE MODE")).ok());
+    paciente.anteciparLeituras(
+        [&] {
+            (void)paciente.consultar(livre);
+            (void)paciente.consultar(presa, { 1 });
+        },
+        200);
+    EXPECT_EQ(paciente.leiturasAntecipadas(), 2);
+    EXPECT_EQ(paciente.consultar(livre).inteiro(QStringLiteral("n")), 1);
+    const Registros travada = paciente.consultar(presa, { 1 });
+    EXPECT_TRUE(outra.executar(QStringLiteral("ROLLBACK")).ok());
+    EXPECT_EQ(travada.erro().codigo, QStringLiteral("55P03"))
+        << travada.erro().mensagem.toStdString();
+    EXPECT_EQ(paciente.consultar(QStringLiteral("SHOW lock_timeout")).valor(0).toString(),
+        QStringLiteral("0"));
+    EXPECT_EQ(paciente.consultar(presa, { 1 }).inteiro(QStringLiteral("n")), 0);
+}
+
+// A transaction begun with a bound of its own (on the server in the same
+// round trip as its begin) waits for another session's lock no longer than
+// it, even on a connection that waits for ever, and ends as any other: its
+// rollback undoes, its commit keeps, and the session keeps its own wait
+// after it.
+TEST_P(Transacoes, ATransactionBegunWithABoundWaitsNoLongerForALock)
+{
+    inserirPessoa();
+    ParametrosConexao parametros = m_banco->parametros();
+    parametros.esperaBloqueioMs = postgres() ? 0 : 60000;
+    parametros.limiteComandoMs = 60000;
+    Conexao paciente;
+    ASSERT_TRUE(paciente.abrir(parametros).ok());
+    const QString mudar = QStringLiteral("UPDATE Pessoas SET Tipo = ?");
+    if (postgres()) {
+        Conexao outra;
+        ASSERT_TRUE(outra.abrir(m_banco->parametros()).ok());
+        ASSERT_TRUE(outra.executar(QStringLiteral("BEGIN")).ok());
+        ASSERT_TRUE(outra.executar(QStringLiteral("LOCK TABLE Pessoas IN EXCLUSIVE MODE")).ok());
+        {
+            Transacao t(paciente, 200);
+            ASSERT_TRUE(t.ativa()) << t.erro().mensagem.toStdString();
+            const Execucao presa = paciente.executar(mudar, { 7 });
+            EXPECT_EQ(presa.erro.codigo, QStringLiteral("55P03"))
+                << presa.erro.mensagem.toStdString();
+        }
+        EXPECT_FALSE(paciente.emTransacao());
+        EXPECT_TRUE(outra.executar(QStringLiteral("ROLLBACK")).ok());
+        EXPECT_EQ(paciente.consultar(QStringLiteral("SHOW lock_timeout")).valor(0).toString(),
+            QStringLiteral("0"));
+    }
+    {
+        Transacao t(paciente, 200);
+        ASSERT_TRUE(t.ativa()) << t.erro().mensagem.toStdString();
+        ASSERT_TRUE(paciente.executar(mudar, { 3 }).ok());
+    }
+    EXPECT_EQ(valor(QStringLiteral("SELECT MAX(Tipo) FROM Pessoas")).toInt(), 0) << "rolled back";
+    Transacao t(paciente, 200);
+    ASSERT_TRUE(t.ativa()) << t.erro().mensagem.toStdString();
+    ASSERT_TRUE(paciente.executar(mudar, { 4 }).ok());
+    ASSERT_TRUE(t.confirmar().ok());
+    EXPECT_EQ(valor(QStringLiteral("SELECT MAX(Tipo) FROM Pessoas")).toInt(), 4);
 }
 
 // Another station changes a table a kept statement reads (an update of the

@@ -109,6 +109,19 @@ TEST(BalancoSoak, EveryCountOffIsNamedAndNoRightOneIs)
                 c.cartoes[5] = { 10, 0, 9 };
             },
             kCartaoPerdido },
+        { "two cards asked on the display to present them again",
+            [](Contagens &c) {
+                c.cartoes[5] = { 10, 0, 8 };
+                c.cartoes[5].pedidosDeNovo = 2;
+                c.cartoes[5].pedidosSoNoVisor = 2;
+            },
+            {} },
+        { "one card more missing than the display asked again",
+            [](Contagens &c) {
+                c.cartoes[5] = { 10, 0, 7 };
+                c.cartoes[5].pedidosDeNovo = 2;
+            },
+            kCartaoPerdido },
         { "the decisions could not be read",
             [](Contagens &c) {
                 c.decisoesLidas = false;
@@ -1330,6 +1343,135 @@ TEST(BalancoSoak, AKeptReadTheMonitorNamesByItsStampIsTheCardOfThatStamp)
     }
 }
 
+// A read that waited past its 5 s in the monitor's queue was refused on its
+// terminal's display (" Acesso Negado " / " Passe o cartao "), which the
+// simulator's display log holds whatever the station's trace could: each
+// such message answers one card, the oldest the monitor took from that
+// terminal at least 5 s before it that nothing else answers; the trace's
+// line of the same refusal is the same answer, and either alone stands. A
+// message that names no such card answers none.
+TEST(BalancoSoak, ACardRefusedOnItsDisplayAloneIsAskedAgainAndNoCardElse)
+{
+    const QDateTime t0 = momentoZero();
+    const auto em = [&](double s) {
+        return t0.addMSecs(qint64(s * 1000));
+    };
+    const auto linhaVisor = [&](double s, int terminal, const QString &resto) -> QByteArray {
+        return em(s).toString(Qt::ISODateWithMs).toUtf8() + ' ' + QByteArray::number(terminal) + ' '
+            + resto.toUtf8() + '\n';
+    };
+    const QString negado = QStringLiteral(" Acesso Negado "),
+                  passe = QStringLiteral(" Passe o cartao ");
+    const auto recusa = [&](double s, int terminal = 1) -> QByteArray {
+        return linhaVisor(s, terminal,
+            QStringLiteral("display ") + negado.leftJustified(16) + QLatin1Char('|')
+                + passe.leftJustified(16));
+    };
+    // Four cards at terminal 1, each taken by the monitor 0.2 s after it was
+    // presented; terminal 2's card a second later.
+    const auto &a = apresentado;
+    const QList<BalancoSoak::CartaoApresentado> cartoes = { a(1, "100010", 10), a(1, "100012", 12),
+        a(1, "100014", 14), a(1, "100030", 30), a(2, "100011", 11) };
+    const QByteArray tomados = linhaVisor(10.2, 1, QStringLiteral("card 100010"))
+        + linhaVisor(11.2, 2, QStringLiteral("card 100011"))
+        + linhaVisor(12.2, 1, QStringLiteral("card 100012"))
+        + linhaVisor(14.2, 1, QStringLiteral("card 100014"))
+        + linhaVisor(30.2, 1, QStringLiteral("card 100030"));
+    // The trace's line of a refusal at 20 s of the read the monitor took at
+    // 10.2 s (to the second: 9.8 s before it).
+    const QByteArray linhaDoRastro = linhaRastro(20, "(EsperaCartao) (Zarvo: 1)",
+        LinhasRastro::LeituraPassouDoPrazo(t0.addSecs(-140), 9800, 5));
+    const struct
+    {
+        const char *nome;
+        QByteArray visor; // what the terminals' display logs add to the cards taken
+        QByteArray rastro; // the station's trace
+        QStringList decididos; // at terminal 1
+        qint64 pedidos, soNoVisor, outras;
+        const char *tomado; // the card the first refusal answers ("": none)
+        qint64 fila = 0; // read queued when its station ended
+        QList<QDateTime> finais = {}; // when its station ended
+    } casos[] = {
+        { "the display alone, its trace full: the oldest card taken 5 s before", recusa(20), {},
+            { QStringLiteral("100012") }, 1, 1, 2, "100010" },
+        { "the display and the trace's line of one refusal: one card", recusa(20.3), linhaDoRastro,
+            { QStringLiteral("100012") }, 1, 0, 2, "100010" },
+        { "the trace's line alone, its message lost on the line", {}, linhaDoRastro,
+            { QStringLiteral("100012") }, 1, 0, 2, "100010" },
+        { "where both speak, the card the trace's stamp names", recusa(20.3),
+            linhaRastro(20, "(EsperaCartao) (Zarvo: 1)",
+                LinhasRastro::LeituraPassouDoPrazo(t0.addSecs(-140), 5800, 5)),
+            { QStringLiteral("100012") }, 1, 0, 2, "100014" },
+        { "no card taken longer ago than a read waits in the queue", recusa(45), {},
+            { QStringLiteral("100012") }, 1, 1, 2, "100030" },
+        { "a card its station took before it last ended is not the one refused", recusa(20), {},
+            { QStringLiteral("100012") }, 1, 1, 1, "100014", 1, { t0.addSecs(11) } },
+        { "a card a decision answers is not the one refused", recusa(20), {},
+            { QStringLiteral("100010") }, 1, 1, 2, "100012" },
+        { "three refusals, two cards old enough: the third answers none",
+            recusa(20) + recusa(20.5) + recusa(21), {}, { QStringLiteral("100012") }, 2, 2, 1,
+            "100010" },
+        { "no card taken 5 s before the message: none", recusa(13), {},
+            { QStringLiteral("100012") }, 0, 0, 3, "" },
+        { "every card old enough decided: none", recusa(18), {},
+            { QStringLiteral("100010"), QStringLiteral("100012") }, 0, 0, 2, "" },
+        { "another message answers nothing",
+            linhaVisor(20, 1, QStringLiteral("display  Acesso Negado  |Pessoa 10        ")), {},
+            { QStringLiteral("100012") }, 0, 0, 3, "" },
+        { "another terminal's refusal answers nothing here", recusa(20, 2), {},
+            { QStringLiteral("100012") }, 0, 0, 3, "" },
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        QList<BalancoSoak::CartaoDecidido> decididos;
+        for (const QString &d : caso.decididos)
+            decididos << BalancoSoak::CartaoDecidido { 1, d, {} };
+        decididos << decidido(2, "100011");
+        const QList<BalancoSoak::PedidoDeNovo> pedidos = BalancoSoak::JuntarPedidosDeNovo(
+            BalancoSoak::PedidosDeNovoDoVisor(tomados + caso.visor, negado, passe),
+            BalancoSoak::LeiturasPassadasDoPrazoDoRastro(caso.rastro));
+        const auto classes = BalancoSoak::ClassificarSemDecisao(
+            cartoes, decididos, { { 1, caso.finais } }, {}, {}, 10000, {}, pedidos);
+        ASSERT_EQ(classes.count(1), 1u);
+        const BalancoSoak::ClassesSemDecisao &c = classes.at(1);
+        EXPECT_EQ(c.pedidos, caso.pedidos);
+        EXPECT_EQ(c.pedidosSoNoVisor, caso.soNoVisor);
+        EXPECT_EQ(c.outras, caso.outras);
+        EXPECT_EQ(c.fila, caso.fila);
+        EXPECT_EQ(c.antigas + c.semMonitor, 0);
+        ASSERT_EQ(c.semClasse.size(), c.outras);
+        for (const BalancoSoak::CartaoApresentado &outro : c.semClasse)
+            EXPECT_NE(outro.cartao.toStdString(), caso.tomado) << "the card it answers";
+        EXPECT_EQ(classes.count(2), 0u) << "terminal 2's card was decided";
+    }
+}
+
+// The display log names, with each refusal to present again, the cards its
+// terminal handed over before it, newest first; its lines keep their blanks
+// and a line it cannot read is passed over.
+TEST(BalancoSoak, TheDisplaysRefusalsAreReadWithTheCardsTakenBeforeThem)
+{
+    const QDateTime t0 = momentoZero();
+    const QString quando = t0.toString(Qt::ISODateWithMs);
+    const QByteArray registro = (quando + QStringLiteral(" 4 card 100001\n")
+        + t0.addMSecs(500).toString(Qt::ISODateWithMs) + QStringLiteral(" 5 card 100002\n")
+        + QStringLiteral("not a line\n") + t0.addSecs(1).toString(Qt::ISODateWithMs)
+        + QStringLiteral(" 4 card 100003\n") + t0.addSecs(7).toString(Qt::ISODateWithMs)
+        + QStringLiteral(" 4 display  Acesso Negado  | Passe o cartao \n")
+        + t0.addSecs(8).toString(Qt::ISODateWithMs)
+        + QStringLiteral(" 4 display  Acesso Negado  |Pessoa 3\n"))
+                                    .toUtf8();
+    const QList<BalancoSoak::PedidoDeNovo> pedidos = BalancoSoak::PedidosDeNovoDoVisor(
+        registro, QStringLiteral(" Acesso Negado "), QStringLiteral(" Passe o cartao "));
+    ASSERT_EQ(pedidos.size(), 1);
+    EXPECT_EQ(pedidos[0].quando, t0.addSecs(7));
+    EXPECT_EQ(pedidos[0].terminal, 4);
+    EXPECT_FALSE(pedidos[0].carimbo.isValid()) << "no trace's word";
+    const QList<std::pair<QString, QDateTime>> esperados
+        = { { QStringLiteral("100003"), t0.addSecs(1) }, { QStringLiteral("100001"), t0 } };
+    EXPECT_EQ(pedidos[0].tomados, esperados);
+}
+
 // A terminal that went silent holds its access under way and the reads
 // queued behind it until its station ends, however long: they were queued
 // at the end, not dropped. Only a silence at the end does: a terminal the
@@ -1918,5 +2060,56 @@ TEST(BalancoSoak, ADecisionNamesItsCardByThePersonAlsoBehindARefusalsReason)
         SCOPED_TRACE(c.texto);
         EXPECT_EQ(BalancoSoak::CartaoDaDecisao(QString::fromUtf8(c.texto), 100000).toStdString(),
             c.cartao);
+    }
+}
+
+TEST(BalancoSoak, ACardAllowedAndRefusedAtItsReleaseForItsTimeIsOneDecision)
+{
+    const QDateTime t0 = QDateTime::fromString(QStringLiteral("2026-12-26T01:00:00"), Qt::ISODate);
+    const QStringList razoes { QStringLiteral("Tempo do cartão esgotado"),
+        QStringLiteral("Banco de dados bloqueado ou lento") };
+    const auto lib = [&](int terminal, const char *texto, int s) {
+        return BalancoSoak::DecisaoGuardada { terminal, true, QString::fromUtf8(texto),
+            t0.addSecs(s) };
+    };
+    const auto neg = [&](int terminal, const char *texto, int s) {
+        return BalancoSoak::DecisaoGuardada { terminal, false, QString::fromUtf8(texto),
+            t0.addSecs(s) };
+    };
+    struct Caso
+    {
+        const char *nome;
+        QList<BalancoSoak::DecisaoGuardada> decisoes;
+        std::map<int, qint64> segundas;
+    };
+    const Caso casos[] = {
+        { "refused at its release for the card's time",
+            { lib(3, "Pessoa 7", 0), neg(3, "Tempo do cartão esgotado - Pessoa 7", 4) },
+            { { 3, 1 } } },
+        { "refused at its release for the database's time, in the allowed one's second",
+            { neg(3, "Banco de dados bloqueado ou lento - Pessoa 7", 0), lib(3, "Pessoa 7", 0) },
+            { { 3, 1 } } },
+        { "another person refused for time",
+            { lib(3, "Pessoa 7", 0), neg(3, "Tempo do cartão esgotado - Pessoa 8", 2) }, {} },
+        { "refused at another terminal",
+            { lib(3, "Pessoa 7", 0), neg(4, "Tempo do cartão esgotado - Pessoa 7", 2) }, {} },
+        { "refused for a rule, not for time",
+            { lib(3, "Pessoa 7", 0), neg(3, "Rota inválida - Pessoa 7", 2) }, {} },
+        { "refused long after",
+            { lib(3, "Pessoa 7", 0), neg(3, "Tempo do cartão esgotado - Pessoa 7", 30) }, {} },
+        { "refused before it was allowed",
+            { neg(3, "Tempo do cartão esgotado - Pessoa 7", 0), lib(3, "Pessoa 7", 2) }, {} },
+        { "two refusals for one allowed decision: one is its second word",
+            { lib(3, "Pessoa 7", 0), neg(3, "Tempo do cartão esgotado - Pessoa 7", 2),
+                neg(3, "Tempo do cartão esgotado - Pessoa 7", 3) },
+            { { 3, 1 } } },
+        { "two cards allowed, each refused at its release",
+            { lib(3, "Pessoa 7", 0), neg(3, "Tempo do cartão esgotado - Pessoa 7", 3),
+                lib(3, "Pessoa 7", 5), neg(3, "Tempo do cartão esgotado - Pessoa 7", 8) },
+            { { 3, 2 } } },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(BalancoSoak::SegundasPalavras(c.decisoes, razoes, 10000), c.segundas);
     }
 }

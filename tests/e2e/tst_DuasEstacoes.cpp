@@ -7,9 +7,8 @@
 
 #include "../CaminhoConstruido.h"
 #include "../PortaLivre.h"
-#include "../VariavelDeAmbiente.h"
-#include "../database/BancoDeTeste.h"
 #include "SiteLivre.h"
+#include "TesteDosProgramas.h"
 
 #include <EstacaoMonitor.h>
 #include <SimuladorTerminais.h>
@@ -18,9 +17,6 @@
 #include <modDataBaseConexao.h>
 #include <modRegistry.h>
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -28,7 +24,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 
 #include <sys/resource.h>
 
@@ -43,31 +38,26 @@ using platform::database::ParametrosConexao;
 const QList<int> kTerminaisA { SiteDemo::T1, SiteDemo::T3, SiteDemo::T6 };
 const QList<int> kTerminaisB { SiteDemo::T2, SiteDemo::T4, SiteDemo::T5 };
 
-class DuasEstacoes : public teste::TesteBanco
+class DuasEstacoes : public teste::TesteDosProgramas
 {
 protected:
+    DuasEstacoes()
+        : TesteDosProgramas("tst_DuasEstacoes")
+    { }
+
     void SetUp() override
     {
-        if (QCoreApplication::instance() == nullptr)
-            m_aplicacao.emplace(m_argc, m_argv);
-        teste::TesteBanco::SetUp();
+        teste::TesteDosProgramas::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(pasta.isValid());
-        m_home.emplace("PORTARIS_HOME", QFile::encodeName(pasta.filePath(QStringLiteral("site"))));
-        ASSERT_TRUE(QDir(pasta.path()).mkpath(QStringLiteral("site")));
         porta = teste::portaLivre(QHostAddress::Any); // the stations listen on two addresses
     }
     void TearDown() override
     {
         estacoes.clear();
         simuladores.clear();
-        if (m_programas) {
-            conexao().fechar();
-            m_escritorio.fechar();
-            m_programas.reset();
-        }
-        teste::TesteBanco::TearDown();
+        m_escritorio.fechar();
+        teste::TesteDosProgramas::TearDown();
     }
 
     // The demo site where everyone may pass every door at any hour of the
@@ -79,10 +69,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(
             teste::CriarSiteLivre(conexao(), pasta.filePath(QStringLiteral("export.txt")), porta));
 
-        m_programas = std::make_unique<teste::BancoDosProgramas>();
-        const ParametrosConexao p = m_programas->copiar(conexao(), m_banco->parametros());
+        const ParametrosConexao p = bancoDosProgramas();
         ASSERT_FALSE(HasFailure());
-        ASSERT_TRUE(conexao().abrir(p).ok());
         ASSERT_TRUE(m_escritorio.abrir(p).ok());
 
         ASSERT_NO_FATAL_FAILURE(teste::RegistrarSite(p));
@@ -155,20 +143,11 @@ protected:
     // How many passages a station's journal holds, kept and not yet stored.
     static int guardados(const EstacaoMonitor &e) { return int(e.diario().count("\"k\":\"B\"")); }
 
-    QTemporaryDir pasta;
     quint16 porta = 0;
     std::vector<std::unique_ptr<SimuladorTerminais>> simuladores;
     std::vector<std::unique_ptr<EstacaoMonitor>> estacoes;
     // An administration station's own connection to the site's database.
     Conexao m_escritorio;
-
-private:
-    int m_argc = 1;
-    char m_nome[20] = "tst_DuasEstacoes";
-    char *m_argv[2] = { m_nome, nullptr };
-    std::optional<QCoreApplication> m_aplicacao;
-    std::optional<teste::VariavelDeAmbiente> m_home;
-    std::unique_ptr<teste::BancoDosProgramas> m_programas;
 };
 
 TEST_P(DuasEstacoes, NoPassageIsLostOrDoubledAcrossTwoStationsALongLockAndAKilledMonitor)

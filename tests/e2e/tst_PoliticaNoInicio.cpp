@@ -6,43 +6,36 @@
 
 #include "../CaminhoConstruido.h"
 #include "../PortaLivre.h"
-#include "../VariavelDeAmbiente.h"
-#include "../database/BancoDeTeste.h"
 #include "SiteLivre.h"
+#include "TesteDosProgramas.h"
 
 #include <EstacaoMonitor.h>
 #include <Monitoramento/modProcesso.h>
 #include <SiteDemo.h>
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <memory>
-#include <optional>
 
 namespace {
 
 using platform::database::Motor;
 using platform::database::ParametrosConexao;
 
-class PoliticaNoInicio : public teste::TesteBanco
+class PoliticaNoInicio : public teste::TesteDosProgramas
 {
 protected:
+    PoliticaNoInicio()
+        : TesteDosProgramas("tst_PoliticaNoInicio")
+    { }
+
     void SetUp() override
     {
-        if (QCoreApplication::instance() == nullptr)
-            m_aplicacao.emplace(m_argc, m_argv);
-        teste::TesteBanco::SetUp();
+        teste::TesteDosProgramas::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(pasta.isValid());
-        ASSERT_TRUE(QDir(pasta.path()).mkpath(QStringLiteral("site")));
-        m_home.emplace("PORTARIS_HOME", QFile::encodeName(pasta.filePath(QStringLiteral("site"))));
         const quint16 porta = teste::portaLivre();
         ASSERT_NE(porta, 0);
         ASSERT_NO_FATAL_FAILURE(
@@ -51,10 +44,8 @@ protected:
         // under its service starts serving.
         exec(QStringLiteral("UPDATE Funcionarios SET Login = 'porteiro', Senha = 'segredo' "
                             "WHERE COD_PESSOA = (SELECT MIN(COD_PESSOA) FROM Funcionarios)"));
-        m_programas = std::make_unique<teste::BancoDosProgramas>();
-        parametros = m_programas->copiar(conexao(), m_banco->parametros());
+        parametros = bancoDosProgramas();
         ASSERT_FALSE(HasFailure());
-        ASSERT_TRUE(conexao().abrir(parametros).ok());
         ASSERT_NO_FATAL_FAILURE(teste::RegistrarSite(parametros));
         QList<int> todos;
         for (const SiteDemo::TerminalSimulado &t : SiteDemo::TerminaisSimulados())
@@ -72,15 +63,7 @@ protected:
         estacao.reset();
         if (escritorio.aberta())
             escritorio.fechar();
-        if (m_programas) {
-            conexao().fechar();
-            m_programas.reset();
-        }
-        if (HasFailure() && pasta.isValid()) {
-            pasta.setAutoRemove(false);
-            std::cerr << "folder kept: " << pasta.path().toStdString() << '\n';
-        }
-        teste::TesteBanco::TearDown();
+        teste::TesteDosProgramas::TearDown();
     }
 
     void travarPolitica()
@@ -94,18 +77,9 @@ protected:
         }
     }
 
-    QTemporaryDir pasta;
     ParametrosConexao parametros;
     platform::database::Conexao escritorio;
     std::unique_ptr<EstacaoMonitor> estacao;
-
-private:
-    int m_argc = 1;
-    char m_nome[24] = "tst_PoliticaNoInicio";
-    char *m_argv[2] = { m_nome, nullptr };
-    std::optional<QCoreApplication> m_aplicacao;
-    std::optional<teste::VariavelDeAmbiente> m_home;
-    std::unique_ptr<teste::BancoDosProgramas> m_programas;
 };
 
 // The lock holds through the whole start: the start reads the policy again

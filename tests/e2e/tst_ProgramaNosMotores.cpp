@@ -6,228 +6,28 @@
 // test's own); every release one row, no door said not opened, no door
 // opened more than 5 s after its card.
 
-#include "../../bench/distante/Retardador.h"
-#include "../CaminhoConstruido.h"
-#include "../PortaLivre.h"
-#include "../QuadrosDoSimulador.h"
-#include "../VariavelDeAmbiente.h"
-#include "../database/BancoDeTeste.h"
-#include "SiteLivre.h"
+#include "ProgramaEstacao.h"
 
-#include <EstacaoMonitor.h>
-#include <SimuladorTerminais.h>
-#include <SiteDemo.h>
-#include <shared/RastrosGuardados.h>
-
-#include <QCoreApplication>
-#include <QDateTime>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <iostream>
-#include <memory>
-#include <optional>
 
 namespace {
 
 using platform::database::Motor;
-using platform::database::ParametrosConexao;
 
-using teste::QuadroRecebido;
-
-// How long a person waits at a door for the answer to a card: no door
-// opens later than this after its card.
-constexpr qint64 kPrazoCartaoMs = 5000;
-// The people the door answers at once (Dan is greeted on the display a few
-// seconds first): Ana, Bruno, Carla, Eva.
-const QStringList kCartoesSemSaudacao { QStringLiteral("1001"), QStringLiteral("1002"),
-    QStringLiteral("1003"), QStringLiteral("1005") };
-
-class ProgramaNosMotores : public teste::TesteBanco
+class ProgramaNosMotores : public teste::ProgramaEstacao
 {
-protected:
-    void SetUp() override
-    {
-        if (QCoreApplication::instance() == nullptr)
-            m_aplicacao.emplace(m_argc, m_argv);
-        teste::TesteBanco::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        ASSERT_TRUE(pasta.isValid());
-        ASSERT_TRUE(QDir(pasta.path()).mkpath(QStringLiteral("site")));
-        m_home.emplace("PORTARIS_HOME", QFile::encodeName(pasta.filePath(QStringLiteral("site"))));
-        porta = teste::portaLivre();
-        ASSERT_NE(porta, 0);
-    }
-    void TearDown() override
-    {
-        estacao.reset();
-        simulador.reset();
-        rele.reset();
-        if (m_programas) {
-            conexao().fechar();
-            m_programas.reset();
-        }
-        // A failed test leaves the station's folder (its traces, journal,
-        // output) for whoever looks into it.
-        if (HasFailure() && pasta.isValid()) {
-            pasta.setAutoRemove(false);
-            std::cerr << "folder kept: " << pasta.path().toStdString() << '\n';
-        }
-        teste::TesteBanco::TearDown();
-    }
-
-    // The demo site in the test's database (on PostgreSQL a copy by the
-    // programs' name), the simulator program playing the terminals given
-    // and a station serving them alone, each taken through its configuration.
-    void abrir(const QList<int> &terminais)
-    {
-        ASSERT_NO_FATAL_FAILURE(
-            teste::CriarSiteLivre(conexao(), pasta.filePath(QStringLiteral("export.txt")), porta));
-        ParametrosConexao p = m_banco->parametros();
-        if (postgres()) {
-            m_programas = std::make_unique<teste::BancoDosProgramas>();
-            p = m_programas->copiar(conexao(), p);
-            ASSERT_FALSE(HasFailure());
-            ASSERT_TRUE(conexao().abrir(p).ok());
-        }
-        if (rele) {
-            // The programs reach the server through the test's relay.
-            ParametrosConexao pelaRede = p;
-            pelaRede.local = QStringLiteral("127.0.0.1:%1").arg(rele->porta());
-            ASSERT_NO_FATAL_FAILURE(teste::RegistrarSite(pelaRede));
-        } else {
-            ASSERT_NO_FATAL_FAILURE(teste::RegistrarSite(p));
-        }
-        simulador = std::make_unique<SimuladorTerminais>(
-            portaris::teste::CaminhoConstruido(ZARVO_SIM_PATH),
-            pasta.filePath(QStringLiteral("sim")));
-        QString erro;
-        ASSERT_TRUE(simulador->iniciar(teste::CenarioSiteLivre(QStringLiteral("127.0.0.1"), porta,
-                                           simulador->controle(), terminais),
-            &erro))
-            << erro.toStdString();
-        QList<int> outros;
-        for (const SiteDemo::TerminalSimulado &t : SiteDemo::TerminaisSimulados())
-            if (!terminais.contains(t.numero))
-                outros << t.numero;
-        estacao = std::make_unique<EstacaoMonitor>(
-            EstacaoMonitor::Opcoes { portaris::teste::CaminhoConstruido(PORTARIS_MON),
-                pasta.filePath(QStringLiteral("estacao")),
-                pasta.filePath(QStringLiteral("site/registry.ini")), outros,
-                QStringLiteral("127.0.0.1") });
-        ASSERT_TRUE(estacao->iniciar(&erro)) << erro.toStdString();
-        ASSERT_TRUE(esperarCondicao([&] { return estacao->configurados(terminais); }, 90000))
-            << estacao->rastro().right(4000).toStdString();
-    }
-
-    QString controlar(const QString &comando) const { return simulador->controlar(comando); }
-    qint64 contar(const QString &sql) { return valor(sql).toLongLong(); }
-    // Every trace of the station's starts, the kept ones and the last, whole.
-    QByteArray rastros() const
-    {
-        QByteArray todos;
-        for (const QString &arquivo : RastrosGuardados::EmOrdem(estacao->pasta())) {
-            QFile f(arquivo);
-            if (f.open(QIODevice::ReadOnly))
-                todos += f.readAll();
-        }
-        return todos;
-    }
-    // What the station last did, for a failure's message.
-    std::string fim() const
-    {
-        return estacao->saida().right(2000).toStdString() + "\n--- trace ---\n"
-            + estacao->rastro().right(6000).toStdString();
-    }
-    // The frames the terminal received after the first `desde` ones, oldest
-    // first; how many it received so far.
-    qint64 quadrosRecebidos(int terminal) const
-    {
-        return controlar(QStringLiteral("log %1 count").arg(terminal))
-            .section(QLatin1Char(' '), 1, 1)
-            .toLongLong();
-    }
-    QList<QuadroRecebido> quadrosDesde(int terminal, qint64 desde) const
-    {
-        const qint64 total = quadrosRecebidos(terminal);
-        return teste::quadrosDoLog(controlar(QStringLiteral("log %1").arg(terminal)), total, desde);
-    }
-    // The moments the terminal took a relay command (a release going out)
-    // after its first `desde` frames.
-    QList<QDateTime> relesDesde(int terminal, qint64 desde) const
-    {
-        QList<QDateTime> momentos;
-        for (const QuadroRecebido &q : quadrosDesde(terminal, desde))
-            if (q.tipo == QLatin1String("command") && q.codigo == 1)
-                momentos.append(q.momento);
-        return momentos;
-    }
-    // The trace's lines of the terminal that end a card read: released,
-    // refused or not decided.
-    QList<QByteArray> veredictos(int terminal) const
-    {
-        const QByteArray zarvo = QStringLiteral("(Zarvo: %1)").arg(terminal).toLatin1();
-        QList<QByteArray> linhas;
-        for (const QByteArray &linha : rastros().split('\n'))
-            if (linha.contains(zarvo)
-                && (linha.contains("ACESSO_LIB") || linha.contains("ACESSO_NEG")
-                    || linha.contains("not decided") || linha.contains("not released")))
-                linhas << linha;
-        return linhas;
-    }
-    // Each release (the moment its relay command reached the terminal)
-    // matched to a card of its own read at most limiteMs before it, the
-    // earliest one free (the reads need not be decided in the order they
-    // came): the releases left without one, as "release at T: no card
-    // within L ms".
-    static QStringList liberacoesTardias(
-        const QList<QDateTime> &cartoes, QList<QDateTime> reles, qint64 limiteMs)
-    {
-        std::sort(reles.begin(), reles.end());
-        QList<bool> tomado(cartoes.size(), false);
-        QStringList tardias;
-        for (const QDateTime &rele : reles) {
-            qsizetype escolhido = -1;
-            for (qsizetype i = 0; i < cartoes.size() && escolhido < 0; ++i)
-                if (!tomado[i] && cartoes[i].msecsTo(rele) <= limiteMs
-                    && cartoes[i].msecsTo(rele) >= -50)
-                    escolhido = i;
-            if (escolhido >= 0) {
-                tomado[escolhido] = true;
-                continue;
-            }
-            tardias << QStringLiteral("release at %1: no card of its own within %2 ms")
-                           .arg(rele.toString(Qt::ISODateWithMs))
-                           .arg(limiteMs);
-        }
-        return tardias;
-    }
-
-    // Between the monitor program and the PostgreSQL server, when a test
-    // starts it before abrir().
-    std::unique_ptr<Retardador> rele;
-    QTemporaryDir pasta;
-    quint16 porta = 0;
-    std::unique_ptr<SimuladorTerminais> simulador;
-    std::unique_ptr<EstacaoMonitor> estacao;
-
-private:
-    int m_argc = 1;
-    char m_nome[24] = "tst_ProgramaNosMotores";
-    char *m_argv[2] = { m_nome, nullptr };
-    std::optional<QCoreApplication> m_aplicacao;
-    std::optional<teste::VariavelDeAmbiente> m_home;
-    std::unique_ptr<teste::BancoDosProgramas> m_programas;
 };
+
+using teste::kCartoesSemSaudacao;
+using teste::kPrazoCartaoMs;
+using teste::QuadroRecebido;
 
 // A door that stays open 5 s after each release (T5); per cycle Eva passes
 // it, the monitor is killed (kill -9) while her door stands open and started
@@ -492,8 +292,9 @@ TEST_P(ProgramaNosMotores, CardsOnceASecondAtADoorWithoutASensorOpenNoDoorPastTh
 // 300 ms each way (a link that has trouble), then 50 ms each way (a server
 // across a VPN). Cards at T3, one at a time at rest: no door opens more
 // than 5 s after its card, however many round trips its decision needs,
-// and every card has its word (released or refused); 50 ms away, within
-// its 5 s.
+// and every card has its word (released or refused) within its 5 s, also
+// while the session the server left unanswered is opened again through
+// the slow link.
 TEST_P(ProgramaNosMotores, ACardThroughASlowLinkToTheServerOpensNoDoorPastItsTime)
 {
     if (!postgres())
@@ -516,16 +317,23 @@ TEST_P(ProgramaNosMotores, ACardThroughASlowLinkToTheServerOpensNoDoorPastItsTim
             },
             30000);
     };
+    // The station serves cards before the link slows down: its terminal's
+    // configuration, whose last steps write to the database, is over (a
+    // card nobody holds: no release to store).
+    {
+        const qsizetype antes = veredictos(3).size();
+        ASSERT_EQ(controlar(QStringLiteral("card 3 1 9999")), QStringLiteral("OK"));
+        ASSERT_TRUE(esperarCondicao([&] { return veredictos(3).size() > antes; }, 60000)) << fim();
+    }
     struct Caso
     {
         int atrasoMs;
         int cartoes;
-        // Whether each card's word comes within its time. At 300 ms a chunk
-        // the server's session is given up, and while it is opened again
-        // the reads wait unanswered (13 s): only the doors are held.
-        bool palavraNoPrazo;
     };
-    for (const Caso c : { Caso { 300, 3, false }, Caso { 50, 4, true } }) {
+    // At 300 ms a chunk a decision's reads outlast the card's time: the
+    // session is given up and opened again, for several seconds, while the
+    // next cards come.
+    for (const Caso c : { Caso { 300, 3 }, Caso { 50, 4 } }) {
         SCOPED_TRACE(c.atrasoMs);
         ASSERT_TRUE(emRepouso());
         rele->definirAtrasoMs(c.atrasoMs);
@@ -542,9 +350,7 @@ TEST_P(ProgramaNosMotores, ACardThroughASlowLinkToTheServerOpensNoDoorPastItsTim
             ASSERT_TRUE(esperarCondicao([&] { return veredictos(3).size() > antes; }, 60000))
                 << fim();
             const qint64 resposta = cartao.msecsTo(QDateTime::currentDateTime());
-            if (c.palavraNoPrazo) {
-                EXPECT_LE(resposta, kPrazoCartaoMs + kMargemMs) << fim();
-            }
+            EXPECT_LE(resposta, kPrazoCartaoMs + kMargemMs) << fim();
             bool liberada = veredictos(3).at(antes).contains("ACESSO_LIB");
             // A release is over once its relay command reached the terminal,
             // the monitor said it did not go out, or the card's time ran out

@@ -842,52 +842,6 @@ TEST_P(Polling, AKeptReadIsJudgedAgainAsItsReleaseWouldGoOut)
     EXPECT_EQ(console.linhasDebug(QStringLiteral("not released again")), 1);
 }
 
-// At a link's return the fresh card goes first, once; the reads the
-// terminal kept then go next, in their order, never passed by every card
-// read after them.
-TEST_P(Polling, KeptReadsGoRightAfterTheFirstFreshCardAtTheReturn)
-{
-    preparar(1, { 1 });
-    iniciar();
-    CZarvo &z = zarvo(1);
-    const qint64 tick = ambiente->relogio->agoraTick;
-    const auto leitura = [&](bool guardada) {
-        auto e = std::make_shared<CEvento>();
-        e->TipoEvento = kLeitor1;
-        e->Tomada = TomadaLeitura { tick, guardada, guardada ? 1000 : 0, guardada };
-        return e;
-    };
-    // Two kept reads, then cards read since, one after another.
-    for (const bool guardada : { true, true, false, false, false })
-        z.InserirNaFila(leitura(guardada));
-    std::vector<quint64> ordem;
-    const auto chegadas = [&] {
-        std::vector<quint64> c;
-        for (const auto &e : z.Fila())
-            c.push_back(e->Chegada);
-        return c;
-    };
-    const std::vector<quint64> antes = chegadas();
-    // Each turn: the front read is taken; a kept one may be put back.
-    for (int volta = 0; volta < 10 && !z.Fila().empty(); ++volta) {
-        // As the wait for cards takes the queue's first read.
-        const std::shared_ptr<CEvento> frente = z.Fila().front();
-        z.Leitura().ChegadaEvento = frente->Chegada;
-        z.Leitura().tipoEntrada = frente->TipoEvento;
-        z.Leitura().Tomada = frente->Tomada;
-        z.Leitura().VeioDaFila = true;
-        const std::optional<PrazoLeitura::Chegada> c = colecao->TomarChegada(z);
-        ASSERT_TRUE(c);
-        if (c->guardada && colecao->AdiarGuardada(z, *c))
-            continue;
-        ordem.push_back(z.Leitura().ChegadaEvento);
-        z.RemoverDaFila();
-    }
-    const std::vector<quint64> esperada { antes[2], antes[0], antes[1], antes[3], antes[4] };
-    EXPECT_EQ(ordem, esperada);
-    EXPECT_EQ(console.linhasDebug(QStringLiteral("waits behind a card read since")), 1);
-}
-
 TEST_P(Polling, AnErrorInAStepStaysWithItsTerminal)
 {
     preparar(1, { 1, 2 });

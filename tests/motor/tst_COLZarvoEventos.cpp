@@ -462,6 +462,100 @@ TEST_P(EventosBiblioteca, ARestingLoopSleepsUntilSomethingGivesWork)
     }
 }
 
+// At a terminal's return the first card read made since goes first, once;
+// then the reads go in the order the terminal made them (it hands them over
+// in that order), those it kept before every card read after them. A read
+// taken for one made since by its stamp (to the second, on a clock that
+// may lag) that a kept read follows was kept too.
+TEST_P(EventosBiblioteca, AtAReturnTheFirstCardMadeSinceGoesFirstOnceThenTheReadsAsMade)
+{
+    struct Passo
+    {
+        // 'k' a kept read arrives, 'f' a card read since, 'd' one decoded for
+        // the visit to come, 'x' a read taken before the drop and put back,
+        // 't' a turn of the card wait
+        char tipo;
+        qint64 idadeMs = 0; // a kept read's age by its stamp as it arrives
+    };
+    struct Caso
+    {
+        const char *nome;
+        std::vector<Passo> passos;
+        std::vector<int> ordem; // the reads taken, by their place among the arrivals
+    };
+    const Caso casos[] = {
+        { "two kept, then three cards since",
+            { { 'k', 1500 }, { 'k', 1000 }, { 'f' }, { 'f' }, { 'f' }, { 't' }, { 't' }, { 't' },
+                { 't' }, { 't' } },
+            { 2, 0, 1, 3, 4 } },
+        { "kept reads in two frames, the first card since taken between them",
+            { { 'k', 1500 }, { 'f' }, { 't' }, { 'k', 1000 }, { 'f' }, { 't' }, { 't' }, { 't' } },
+            { 1, 0, 2, 3 } },
+        { "a read taken for one made since, a kept one after it",
+            { { 'k', 1500 }, { 'f' }, { 'k', 1000 }, { 'f' }, { 'f' }, { 't' }, { 't' }, { 't' },
+                { 't' }, { 't' } },
+            { 3, 0, 1, 2, 4 } },
+        { "the first card since taken before any kept read came",
+            { { 'f' }, { 't' }, { 'k', 1500 }, { 'k', 1000 }, { 'f' }, { 't' }, { 't' }, { 't' } },
+            { 0, 1, 2, 3 } },
+        { "a read taken for one made since taken in its turn, the first card since after it",
+            { { 'k', 1500 }, { 'f' }, { 'k', 1200 }, { 'k', 1000 }, { 't' }, { 't' }, { 'f' },
+                { 't' }, { 't' }, { 't' } },
+            { 0, 1, 4, 2, 3 } },
+        { "a card since decoded as the turn comes, kept reads queued",
+            { { 'k', 1500 }, { 'k', 1000 }, { 'd' }, { 't' }, { 't' }, { 't' } }, { 2, 0, 1 } },
+        { "a read taken before the drop put back, a kept one, cards since",
+            { { 'x' }, { 'k', 1000 }, { 'f' }, { 'f' }, { 't' }, { 't' }, { 't' }, { 't' } },
+            { 2, 0, 1, 3 } },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        TearDown();
+        SetUp();
+        carregar({ 1 });
+        CZarvo &z = zarvo(1);
+        qint64 &tick = ambiente->relogio->agoraTick;
+        // Back: its first frame since the drop.
+        z.setEstadoAtual(estEsperandoEventoZarvoTCPLib);
+        colecao->Ack(1, 204);
+        std::vector<quint64> chegadas;
+        std::vector<int> ordem;
+        for (const Passo &p : c.passos) {
+            tick += 100;
+            if (p.tipo == 't') {
+                z.setEstadoAtual(estEsperaCartao);
+                if (!LeituraCartao::CarregaCartao(z.VerificaEstadoPorChegada()))
+                    continue;
+                (void)colecao->TomarChegada(z);
+                const auto i
+                    = std::find(chegadas.begin(), chegadas.end(), z.Leitura().ChegadaEvento);
+                ordem.push_back(int(i - chegadas.begin()));
+                if (z.Leitura().VeioDaFila)
+                    z.RemoverDaFila();
+                continue;
+            }
+            auto e = std::make_shared<CEvento>();
+            e->TipoEvento = kLeitor1;
+            e->Tomada = TomadaLeitura { tick, p.tipo == 'k', p.idadeMs, p.tipo == 'k' };
+            if (p.tipo == 'x')
+                e->Tomada = TomadaLeitura { tick - 5000, false, 0, false, true };
+            if (p.tipo == 'd') {
+                // Decoded for the visit to come, not queued.
+                z.Leitura().tipoEntrada = kLeitor1;
+                z.Leitura().ChegadaEvento = 1000 + chegadas.size();
+                z.Leitura().Tomada = TomadaLeitura { tick, false, 0, false };
+                z.Linha().RecebeuTicketTCP = true;
+                chegadas.push_back(z.Leitura().ChegadaEvento);
+                continue;
+            }
+            z.InserirNaFila(e);
+            chegadas.push_back(e->Chegada);
+        }
+        EXPECT_EQ(ordem, c.ordem);
+        EXPECT_TRUE(z.Fila().empty());
+    }
+}
+
 // The whole cycle: three terminals of the simulator program connect, are
 // configured by the stand-in chain through acknowledgements and then wait
 // for cards, visited in ascending order.
@@ -484,6 +578,7 @@ protected:
             if (!z.BipCurto())
                 z.setEstadoAtual(estEnviaConfiguracao);
         });
+        esperaCartaoReal = colecao->PassoDe(estEsperaCartao);
         colecao->DefinirPasso(
             estEsperaCartao, [this](CZarvo &z) { ordem.push_back(z.Configuracao().Numero); });
         ASSERT_TRUE(colecao->Create());
@@ -507,6 +602,7 @@ protected:
 
     SimProcesso sim;
     std::vector<qint32> ordem;
+    COLZarvo::Passo esperaCartaoReal; // the engine's own card wait
 };
 
 TEST_P(CicloEventos, TerminalsAreConfiguredThroughTheLibrarysEvents)
@@ -597,6 +693,71 @@ TEST_P(CicloEventos, CardsReadDuringACollectionAreDecidedAfterIt)
                                    "NOT IN ('5001', '5002')"))
                   .toInt(),
         0);
+}
+
+// A terminal's link drops while the card it read last waits for its
+// decision; the terminal keeps what it reads meanwhile and hands it over
+// once back, and a person presents a card at the return: that person goes
+// first, once, then the reads as they were made (the one put back, the kept
+// ones while young enough), then the cards presented after the return.
+TEST_P(CicloEventos, AtALinksReturnTheFirstCardMadeSinceGoesFirstThenTheReadsAsMade)
+{
+    ASSERT_TRUE(esperar([&] { return todosEsperandoCartao(); }, 30000));
+    CZarvo &z = zarvo(1);
+    bool lerCartoes = true; // the card wait takes reads
+    bool segurar = true; // the decision is slow: it waits for the test
+    std::vector<QString> decididos;
+    colecao->DefinirPasso(estEsperaCartao, [&](CZarvo &t) {
+        if (t.Configuracao().Numero == 1 && lerCartoes)
+            esperaCartaoReal(t);
+    });
+    colecao->DefinirPasso(estPassouCartao, [&](CZarvo &t) {
+        if (segurar)
+            return;
+        decididos.push_back(t.Leitura().Cartao().texto());
+        t.CartaoDecidido();
+        t.setEstadoAtual(estEsperaCartao);
+    });
+    const auto controle = [&](const QString &c) {
+        return sim.controle(c).left(2) == QStringLiteral("OK");
+    };
+    ASSERT_TRUE(controle(QStringLiteral("card 1 1 1000")));
+    ASSERT_TRUE(esperar([&] { return z.EstadoAtual() == estPassouCartao; }, 30000));
+    // Its link drops while card 1000 is being decided; 1001 is kept.
+    ASSERT_TRUE(controle(QStringLiteral("disconnect 1 3000")));
+    ASSERT_TRUE(
+        esperar([&] { return console.contar(EventosZarvo::ZarvoNaoRespondeu, 1) == 1; }, 30000));
+    ASSERT_TRUE(controle(QStringLiteral("card 1 1 1001")));
+    lerCartoes = false;
+    // Back and configured: the put-back read and the kept one wait.
+    ASSERT_TRUE(esperar(
+        [&] {
+            return z.EstadoAtual() == estEsperaCartao && COLZarvo::LeiturasNaoDecididas(z) == 2;
+        },
+        30000))
+        << z.EstadoAtual() << " " << COLZarvo::LeiturasNaoDecididas(z);
+    // The person at the door now, and one after.
+    for (const char *c : { "card 1 1 2001", "card 1 1 2002" })
+        ASSERT_TRUE(controle(QString::fromLatin1(c)));
+    ASSERT_TRUE(esperar([&] { return COLZarvo::LeiturasNaoDecididas(z) == 4; }, 30000));
+    segurar = false;
+    lerCartoes = true;
+    const auto dita = [&](const char *cartao) {
+        return console.linhasDebug(QStringLiteral("not decided")) > 0
+            && std::find(decididos.begin(), decididos.end(), QString::fromLatin1(cartao))
+            == decididos.end();
+    };
+    // A loaded machine may make the kept read older than a person waits:
+    // then it is said, not decided.
+    ASSERT_TRUE(esperar(
+        [&] { return decididos.size() == 4 || (decididos.size() == 3 && dita("1001")); }, 30000))
+        << decididos.size();
+    std::vector<QString> esperada { QStringLiteral("2001"), QStringLiteral("1000"),
+        QStringLiteral("1001"), QStringLiteral("2002") };
+    if (decididos.size() == 3)
+        esperada.erase(esperada.begin() + 2);
+    EXPECT_EQ(decididos, esperada) << console.debug.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(console.linhasDebug(QStringLiteral("waits behind a card read since")), 1);
 }
 
 // The terminals' port is held by another socket as the monitor starts (a

@@ -636,7 +636,13 @@ TEST_P(InicioSobBloqueio, ACardPresentedAsTheLinkComesBackIsAnsweredBeforeTheRec
         << "the card waited for the collection\n"
         << rastro().toStdString();
     EXPECT_EQ(gravadora.contar(EventosZarvo::PassouCartao, 1), 1);
+    // The card at the door goes first: the kept read's turn comes after its
+    // access.
     const QString queda = LinhasRastro::LeiturasAntigasNaQueda(1, 5);
+    EXPECT_TRUE(esperar(
+        [&] { return rastro().contains(QStringLiteral("(EsperaCartao) (Zarvo: 1) ") + queda); },
+        30000))
+        << rastro().toStdString();
     EXPECT_EQ(rastro().count(QStringLiteral("(EsperaCartao) (Zarvo: 1) ") + queda), 1)
         << rastro().toStdString();
     EXPECT_FALSE(rastro().contains(QLatin1String(LinhasRastro::MarcaLeiturasAntigasNoInicio)))

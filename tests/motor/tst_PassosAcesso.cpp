@@ -671,10 +671,11 @@ TEST_P(AcessoEventos, ACardBeingDecidedWhenItsLinkDropsIsDecidedOnceTheLinkIsBac
         << gravadora.debug.join(QLatin1Char('\n')).toStdString();
 }
 
-// A card that waits out its 5 s before its first read (behind its
-// terminal's other work) is refused by its own clock: the reason says its
-// time ran out, not that the database was slow, and the refusal names
-// nobody, not the person whose card that reader decided before it.
+// A card that waits out its 5 s behind its terminal's other work, before
+// its first read or between its reads and its decision, is refused by its
+// own clock: the reason says its time ran out, not that the database was
+// slow, and a refusal before the card is identified names nobody, not the
+// person whose card that reader decided before it.
 TEST_P(AcessoEventos, ACardWhoseTimeRanOutBeforeItsReadsIsRefusedForItsTimeNamingNobody)
 {
     exec(QStringLiteral("UPDATE Configuracoes SET GravaEventos = ?"), { 0x3FFFFE });
@@ -689,32 +690,57 @@ TEST_P(AcessoEventos, ACardWhoseTimeRanOutBeforeItsReadsIsRefusedForItsTimeNamin
                 && z.EstadoAtual() == estEsperaCartao;
         },
         30000));
-    exec(QStringLiteral("DELETE FROM Eventos"));
-    const COLZarvo::Passo passo = colecao->PassoDe(estPassouCartao);
-    colecao->DefinirPasso(estPassouCartao, [passo](CZarvo &t) {
-        if (t.Leitura().Prazo.vencido())
-            passo(t);
-    });
-    ASSERT_EQ(sim.controle(QStringLiteral("card 1 1 9999 1")), QStringLiteral("OK"));
-    const auto recusas = [&] {
-        return valor(
-            QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE nZarvo = ? AND Tipo = ?"), { 1, 12 })
-            .toInt();
+    struct Caso
+    {
+        const char *nome;
+        qint32 passo; // held until the card's time is out
+        const char *tag;
+        const char *cartao;
+        bool identificado; // the stored reason names the card's person
     };
-    const bool recusada
-        = esperar([&] { return recusas() == 1 && z.EstadoAtual() == estEsperaCartao; }, 30000);
-    colecao->DefinirPasso(estPassouCartao, passo);
-    ASSERT_TRUE(recusada) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(valor(QStringLiteral("SELECT Observacao FROM Eventos WHERE nZarvo = ? AND Tipo = ?"),
-                  { 1, 12 })
-                  .toString(),
-        modInternacional::CarregarTexto(2926));
-    EXPECT_EQ(gravadora.linhasDebug(QStringLiteral("(PassouCartao) (Zarvo: 1) %1 Cartão: [9999]")
-                                        .arg(modInternacional::CarregarTexto(2925))),
-        1)
-        << gravadora.debug.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(gravadora.linhasDebug(modInternacional::CarregarTexto(2923)), 0);
-    EXPECT_EQ(gravadora.contar(EventosZarvo::AcessoLiberado, 1), 1);
+    const Caso casos[] = {
+        { "before its first read", estPassouCartao, "PassouCartao", "9999", false },
+        { "allowed, before its release", estLiberaAcesso, "LiberaAcesso", "1001", true },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec(QStringLiteral("DELETE FROM Eventos"));
+        gravadora.debug.clear();
+        const COLZarvo::Passo passo = colecao->PassoDe(c.passo);
+        colecao->DefinirPasso(c.passo, [passo](CZarvo &t) {
+            if (t.Leitura().Prazo.vencido())
+                passo(t);
+        });
+        ASSERT_EQ(sim.controle(QStringLiteral("card 1 1 %1 1").arg(QLatin1String(c.cartao))),
+            QStringLiteral("OK"));
+        const auto recusas = [&] {
+            return valor(
+                QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE nZarvo = ? AND Tipo = ?"),
+                { 1, 12 })
+                .toInt();
+        };
+        const bool recusada
+            = esperar([&] { return recusas() == 1 && z.EstadoAtual() == estEsperaCartao; }, 30000);
+        colecao->DefinirPasso(c.passo, passo);
+        ASSERT_TRUE(recusada) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        const QString razao
+            = valor(QStringLiteral("SELECT Observacao FROM Eventos WHERE nZarvo = ? AND Tipo = ?"),
+                { 1, 12 })
+                  .toString();
+        if (c.identificado)
+            EXPECT_TRUE(razao.startsWith(modInternacional::CarregarTexto(2926) + u" - "))
+                << razao.toStdString();
+        else
+            EXPECT_EQ(razao, modInternacional::CarregarTexto(2926));
+        EXPECT_EQ(gravadora.linhasDebug(
+                      QStringLiteral("(%1) (Zarvo: 1) %2 Cartão: [%3]")
+                          .arg(QLatin1String(c.tag), modInternacional::CarregarTexto(2925),
+                              QLatin1String(c.cartao))),
+            1)
+            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(gravadora.linhasDebug(modInternacional::CarregarTexto(2923)), 0);
+    }
+    EXPECT_EQ(bilhetes(1, 10), 1) << "no door opened for a card out of time";
 }
 
 PORTARIS_AMBOS_MOTORES(AcessoEventos);

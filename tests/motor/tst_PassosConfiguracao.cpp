@@ -349,6 +349,46 @@ TEST_P(Configuracao, StateOneTestsTheLinkAndDropsTheTerminalsPendingPassages)
     EXPECT_EQ(console.contar(EventosZarvo::ZarvoNaoRespondeu, 3), 3);
 }
 
+// A terminal with no pending turn of its own has nothing dropped at state 1:
+// the setting and the terminal's pending turns are read, on the server in
+// one round trip, and no write goes out (a start configures every terminal
+// twice); another terminal's turn stays. One written by then (another
+// station's, say) is dropped at the next configuration.
+TEST_P(Configuracao, StateOneWithNoPendingTurnReadsItAndWritesNothing)
+{
+    exec(QStringLiteral("UPDATE Configuracoes SET MonitorarGiroCatraca = ?"), { true });
+    CZarvo &z = carregar(0, 3);
+    const QString giro = QStringLiteral(
+        "INSERT INTO BilhetesTemp (COD_PESSOA, NumZarvo, DataHora) VALUES (?, ?, ?)");
+    exec(giro, { 14, 4, QDateTime(QDate(2026, 12, 1), QTime(8, 0)) });
+    struct Escritas : platform::database::ObservadorComandos
+    {
+        QStringList vistas;
+        void comando(const QString &sql, const QVariantList &) override
+        {
+            if (!sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
+                vistas << sql;
+        }
+    } escritas;
+    const qint64 antes = conexao().leiturasAntecipadas();
+    conexao().definirObservador(&escritas);
+    passo(z, estEnviaConfiguracao);
+    conexao().definirObservador(nullptr);
+    EXPECT_EQ(z.EstadoAtual(), estRecebeVersaoFirmware);
+    EXPECT_EQ(escritas.vistas, QStringList()) << "nothing to drop";
+    EXPECT_EQ(conexao().leiturasAntecipadas() - antes, postgres() ? 2 : 0);
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT COUNT(*) FROM BilhetesTemp WHERE NumZarvo = 4")).toInt(), 1);
+
+    exec(giro, { 13, 3, QDateTime(QDate(2026, 12, 1), QTime(8, 1)) });
+    z.setEstadoAtual(estEnviaConfiguracao);
+    passo(z, estEnviaConfiguracao);
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT COUNT(*) FROM BilhetesTemp WHERE NumZarvo = 3")).toInt(), 0);
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT COUNT(*) FROM BilhetesTemp WHERE NumZarvo = 4")).toInt(), 1);
+}
+
 TEST_P(Configuracao, ModeTwoRetriesStateOneEveryFifteenSecondsOnly)
 {
     CZarvo &z = carregarEventos(4);

@@ -6,6 +6,7 @@
 #include "IniFile.h"
 #include "modINI.h"
 
+#include <EscritaInteira.h>
 #include <FileLock.h>
 
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <unistd.h>
 
 using platform::IniFile;
 
@@ -94,6 +96,54 @@ TEST(EscritaInteira, ASettingsFileTheDiskRefusesKeepsItsContentAndSaysWhy)
     if (!semRoot.isEmpty())
         GTEST_SKIP() << "a small folder takes root to mount; left out: "
                      << semRoot.join(QStringLiteral(", ")).toStdString();
+}
+
+// A file whose name is near the longest its folder takes: its new content
+// is written to a file with no name yet (O_TMPFILE) and the open and every
+// write pass; only at the commit, named beside the old file on its way to
+// the old one's place (the name's temporary suffix past the limit), is it
+// refused by the system. That refusal is said at the commit with its
+// reason, and the old file keeps its content.
+TEST(EscritaInteira, AFileRefusedAtItsCommitIsSaidAndKeepsItsContent)
+{
+    using Passo = platform::EscritaInteira::FalhaArquivo::Passo;
+    // The system's temporary folder, or else a memory one (tmpfs makes files
+    // without a name where an overlay file system of a container may not).
+    for (const QString &lugar : { QDir::tempPath(), QStringLiteral("/dev/shm") }) {
+        SCOPED_TRACE(lugar.toStdString());
+        QTemporaryDir raiz(lugar + QStringLiteral("/portaris-XXXXXX"));
+        if (!raiz.isValid())
+            continue;
+        const long maior = ::pathconf(QFile::encodeName(raiz.path()).constData(), _PC_NAME_MAX);
+        ASSERT_GT(maior, 16);
+        const QString arquivo = raiz.filePath(QString(int(maior) - 2, QLatin1Char('a')));
+        {
+            QFile velho(arquivo);
+            ASSERT_TRUE(velho.open(QIODevice::WriteOnly));
+            ASSERT_EQ(velho.write("antes"), 5);
+        }
+        const auto falha = platform::EscritaInteira::gravarArquivo(arquivo, "depois");
+        // No file without a name here: the temporary name is refused at the
+        // open.
+        if (falha && falha->passo == Passo::Abrir)
+            continue;
+        ASSERT_TRUE(falha.has_value()) << "a commit the system refused was taken for written";
+        EXPECT_EQ(falha->passo, Passo::Confirmar);
+        EXPECT_EQ(falha->erro, ENAMETOOLONG);
+        EXPECT_TRUE(falha->motivo.contains(QString::fromLocal8Bit(std::strerror(ENAMETOOLONG))))
+            << falha->motivo.toStdString();
+        QFile lido(arquivo);
+        ASSERT_TRUE(lido.open(QIODevice::ReadOnly));
+        EXPECT_EQ(lido.readAll(), QByteArray("antes"));
+        EXPECT_EQ(QDir(raiz.path())
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                      .size(),
+            1)
+            << "the new content left a file behind";
+        return;
+    }
+    GTEST_SKIP() << "no folder here makes files without a name (O_TMPFILE): the temporary "
+                    "name is refused at the open, not at the commit";
 }
 
 struct CasoLeitura

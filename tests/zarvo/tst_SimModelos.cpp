@@ -33,6 +33,7 @@ protected:
         ASSERT_TRUE(sim.iniciar(QStringLiteral("[simulator]\ncontrol={dir}/controle\n"
                                                "tcp=127.0.0.1:%1\nclock=2024-05-01T10:00:00\n"
                                                "passages-log={dir}/passagens.log\n"
+                                               "display-log={dir}/visor.log\n"
                                                "[terminal.3]\nlink=tcp\nprofile=zarvonet3\n"
                                                "[terminal.7]\nlink=tcp\nprofile=acesso2\n")
                                     .arg(porta)));
@@ -455,6 +456,35 @@ TEST_F(Modelos, AReleaseWhoseDoorStandsOpenIsNoPassageAndIsLogged)
         QStringList({ QStringLiteral("2024-05-01T09:57:30.300 3 4711 same 2024-05-01T10:00:00.300"),
             QStringLiteral("2024-05-01T09:57:30.600 3 4711 open 2024-05-01T10:00:00.600"),
             QStringLiteral("2024-05-01T09:57:30.900 3 4711 same 2024-05-01T10:00:00.900") }));
+}
+
+// What the terminal was handed and shown is logged in order, on the
+// simulator's clock: each card event the monitor took, each message put on
+// the display, its blanks kept; an event that carries no card (a door) and
+// a command refused at its length show nothing.
+TEST_F(Modelos, TheCardsTakenAndTheMessagesShownAreLoggedInOrder)
+{
+    controle(QStringLiteral("card 3 1 4711"));
+    EXPECT_TRUE(semEventos(3));
+    avancar(1500);
+    const QByteArray linhas(" Acesso Negado   Passe o cartao ");
+    ZarvoBytes mensagem(linhas.begin(), linhas.end());
+    mensagem.push_back(3);
+    comando(3, 104, mensagem);
+    ASSERT_TRUE(zarvo->SendData(3, 104, ZarvoBytes(10, 'x'), 0));
+    EXPECT_TRUE(coletor.esperar(QStringLiteral("Nack"), 3, 104))
+        << "a display message of another length is refused";
+    controle(QStringLiteral("door 3 1 open"));
+    EXPECT_TRUE(semEventos(3));
+    avancar(500);
+    controle(QStringLiteral("card 3 1 0815"));
+    EXPECT_TRUE(semEventos(3));
+    QFile registro(sim.caminho(QStringLiteral("visor.log")));
+    ASSERT_TRUE(registro.open(QIODevice::ReadOnly | QIODevice::Text));
+    EXPECT_EQ(QString::fromUtf8(registro.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+        QStringList({ QStringLiteral("2024-05-01T10:00:00.000 3 card 4711"),
+            QStringLiteral("2024-05-01T10:00:01.500 3 display  Acesso Negado  | Passe o cartao "),
+            QStringLiteral("2024-05-01T10:00:02.000 3 card 0815") }));
 }
 
 // The visitor's card falls into the urn after relay 2, or does not fall, or

@@ -78,7 +78,8 @@ QList<Linha> Final(const Contagens &c)
     // card the monitor had queued when it was killed ends with it. Those
     // are the only cards that may lack a decision. No card gets two.
     qint64 apresentados = 0, foraDoAr = 0, decididos = 0, semDecisao = 0, terminaisErrados = 0;
-    qint64 naMorte = 0, semMonitorSemDecisao = 0, antigas = 0, outras = 0;
+    qint64 naMorte = 0, semMonitorSemDecisao = 0, antigas = 0, outras = 0, pedidos = 0;
+    qint64 soNoVisor = 0;
     for (const auto &[numero, t] : c.cartoes) {
         apresentados += t.apresentados;
         foraDoAr += t.foraDoAr;
@@ -89,9 +90,12 @@ QList<Linha> Final(const Contagens &c)
         // monitor (decided or not: an upper bound).
         const qint64 antiga = std::min(std::max<qint64>(falta, 0), t.antigasNoInicio);
         antigas += antiga;
-        const qint64 fila = std::min(std::max<qint64>(falta, 0) - antiga, t.filaNaMorte);
+        const qint64 pedido = std::min(std::max<qint64>(falta, 0) - antiga, t.pedidosDeNovo);
+        pedidos += pedido;
+        soNoVisor += std::min(pedido, t.pedidosSoNoVisor);
+        const qint64 fila = std::min(std::max<qint64>(falta, 0) - antiga - pedido, t.filaNaMorte);
         naMorte += fila;
-        const qint64 resto = std::max<qint64>(falta, 0) - antiga - fila;
+        const qint64 resto = std::max<qint64>(falta, 0) - antiga - pedido - fila;
         semMonitorSemDecisao += std::min(resto, t.foraDoAr);
         const qint64 outrasAqui = std::max({ resto - t.foraDoAr, t.outras, qint64(0) });
         outras += outrasAqui;
@@ -115,6 +119,11 @@ QList<Linha> Final(const Contagens &c)
              QStringLiteral("    left in the terminal, too old at a start or a line fault's end, "
                             "or of a person let through since"),
              c.decisoesLidas ? antigas : -1, true)
+      << contagem(QStringLiteral("    asked on its terminal's display to present it again, its "
+                                 "read past 5 s"),
+             c.decisoesLidas ? pedidos : -1, true)
+      << contagem(QStringLiteral("      of them, told by the display alone (no trace line)"),
+             c.decisoesLidas ? soNoVisor : -1, true)
       << contagem(QStringLiteral("    any other"), c.decisoesLidas ? outras : -1, outras == 0)
       << contagem(QStringLiteral("  terminals with a card lost or decided twice"),
              c.decisoesLidas ? terminaisErrados : -1, decisoesCertas)
@@ -189,8 +198,8 @@ QStringList TerminaisErrados(const Contagens &c)
         const CartoesTerminal t = ct == c.cartoes.end() ? CartoesTerminal {} : ct->second;
         const PassagensTerminal p = pt == c.passagens.end() ? PassagensTerminal {} : pt->second;
         const qint64 falta = t.apresentados - t.decididos;
-        if (falta >= 0 && falta <= t.foraDoAr + t.filaNaMorte + t.antigasNoInicio && t.outras == 0
-            && p.certa())
+        if (falta >= 0 && falta <= t.foraDoAr + t.filaNaMorte + t.antigasNoInicio + t.pedidosDeNovo
+            && t.outras == 0 && p.certa())
             continue;
         r << QStringLiteral("terminal %1: cards %2, with no monitor %3, decided %4; passages seen "
                             "%5, heard by another monitor %6, stored %7")
@@ -768,6 +777,42 @@ ConferenciaPassagens ConferirPassagens(const QList<Passagem> &vistas,
     return r;
 }
 
+std::map<int, qint64> SegundasPalavras(
+    const QList<DecisaoGuardada> &decisoes, const QStringList &razoesDeTempo, qint64 janelaMs)
+{
+    std::vector<const DecisaoGuardada *> ordem;
+    for (const DecisaoGuardada &d : decisoes)
+        ordem.push_back(&d);
+    // In one second the allowed decision comes before its refusal.
+    std::stable_sort(ordem.begin(), ordem.end(), [](const auto *a, const auto *b) {
+        return a->quando < b->quando || (a->quando == b->quando && a->liberada && !b->liberada);
+    });
+    std::vector<bool> tomada(ordem.size(), false);
+    std::map<int, qint64> r;
+    for (size_t i = 0; i < ordem.size(); ++i) {
+        const DecisaoGuardada &lib = *ordem[i];
+        if (!lib.liberada || !lib.quando.isValid())
+            continue;
+        // Moments are to the second: the refusal may share the allowed one's.
+        const QDateTime ate = lib.quando.addMSecs(janelaMs + 999);
+        for (size_t j = i + 1; j < ordem.size() && ordem[j]->quando <= ate; ++j) {
+            const DecisaoGuardada &neg = *ordem[j];
+            if (tomada[j] || neg.liberada || neg.terminal != lib.terminal)
+                continue;
+            const bool deTempo = std::any_of(
+                razoesDeTempo.begin(), razoesDeTempo.end(), [&](const QString &razao) {
+                    return neg.texto == razao + QStringLiteral(" - ") + lib.texto;
+                });
+            if (deTempo) {
+                tomada[j] = true;
+                ++r[lib.terminal];
+                break;
+            }
+        }
+    }
+    return r;
+}
+
 QList<CartaoApresentado> CartoesSemDecisao(
     const QList<CartaoApresentado> &apresentados, const QList<CartaoDecidido> &decididos)
 {
@@ -996,29 +1041,121 @@ std::optional<ChaveCartao> nomeadoPeloCarimbo(const QList<CartaoApresentado> &ap
     return r;
 }
 
-// The cards the stations' own word accounts for, each once: each start's
-// reads dropped as too old (`antigas`) and each end's reads taken and left
-// undecided (`noFim`), in the order they were said, each taking its count of
-// the newest cards presented at its terminal before it (its second) that no
-// decision answers and no earlier word took. First the start's, then the
-// end's.
-std::pair<std::set<ChaveCartao>, std::set<ChaveCartao>> ditasPelaEstacao(
-    const QList<CartaoApresentado> &apresentados, const std::set<ChaveCartao> &semDecisao,
-    const QList<LeiturasAntigas> &antigas, const QList<LeiturasAntigas> &noFim)
+// The card a display's refusal to present again names (PedidoDeNovo): of
+// the cards the monitor took at its terminal at least a person's time
+// before it and since its station last ended (a monitor's queue ends with
+// it), the one the trace's stamp is nearest when the trace said it too,
+// else the oldest; each as the card presented there nearest before the
+// monitor took it, that no decision answers and no earlier word took.
+std::optional<ChaveCartao> nomeadoPeloVisor(const QList<CartaoApresentado> &apresentados,
+    const std::set<ChaveCartao> &semDecisao, const std::set<ChaveCartao> &tomadas,
+    const PedidoDeNovo &p, const QList<QDateTime> &finais)
 {
-    std::vector<std::pair<LeiturasAntigas, bool>> ditas;
+    // Said on the computer's clock by both: the monitor's acknowledgement
+    // of the read reaches the terminal a little after the monitor took it,
+    // and the run notes its card a little before the terminal reads it.
+    constexpr qint64 kVoltaMs = 1000;
+    // The trace's stamp cuts its second.
+    constexpr qint64 kCarimboMs = 2000;
+    const QDateTime ate = p.quando.addMSecs(-PrazoLeitura::kEsperaNaFilaMs + kVoltaMs);
+    // A read waits in the queue behind one decision at a time, each bounded
+    // by its card's 5 s: the stations' traces show no such wait of 20 s.
+    QDateTime desde = p.quando.addMSecs(-kEsperaMaisLongaNaFilaMs);
+    for (const QDateTime &fim : finais)
+        if (fim < p.quando && fim > desde)
+            desde = fim;
+    std::optional<ChaveCartao> r;
+    qint64 melhor = 0;
+    for (auto t = p.tomados.crbegin(); t != p.tomados.crend(); ++t) {
+        if (t->second > ate || t->second < desde)
+            continue;
+        const CartaoApresentado *achado = nullptr;
+        for (const CartaoApresentado &a : apresentados)
+            if (a.terminal == p.terminal && a.cartao == t->first
+                && a.quando <= t->second.addMSecs(kVoltaMs)
+                && (achado == nullptr || a.quando > achado->quando))
+                achado = &a;
+        if (achado == nullptr)
+            continue;
+        const ChaveCartao k = chave(*achado);
+        if (semDecisao.count(k) == 0 || tomadas.count(k) != 0)
+            continue;
+        if (!p.carimbo.isValid())
+            return k;
+        const qint64 distancia = qAbs(p.carimbo.msecsTo(t->second));
+        if (distancia <= kCarimboMs && (!r || distancia < melhor)) {
+            r = k;
+            melhor = distancia;
+        }
+    }
+    return r;
+}
+
+// The cards the stations' and the terminals' own words account for, each
+// once.
+struct Ditas
+{
+    std::set<ChaveCartao> antigas; // left in the terminal, or of a person let through since
+    std::set<ChaveCartao> noFim; // left undecided at an end
+    std::set<ChaveCartao> pedidos; // asked on the display to present it again
+    std::set<ChaveCartao> soNoVisor; // of them, told by the display alone
+};
+
+// Each start's reads dropped as too old (`antigas`), each end's reads taken
+// and left undecided (`noFim`) and each refusal to present again
+// (`pedidos`), in the order they were said, each taking its count of the
+// cards presented at its terminal before it (its second) that no decision
+// answers and no earlier word took: the newest, or the one it names.
+Ditas ditasPelaEstacao(const QList<CartaoApresentado> &apresentados,
+    const std::set<ChaveCartao> &semDecisao, const QList<LeiturasAntigas> &antigas,
+    const QList<LeiturasAntigas> &noFim, const QList<PedidoDeNovo> &pedidos,
+    const std::map<int, QList<QDateTime>> &finais)
+{
+    enum class Tipo { Inicio, Fim, Pedido };
+    struct Dita
+    {
+        QDateTime quando;
+        Tipo tipo;
+        const LeiturasAntigas *palavra;
+        const PedidoDeNovo *pedido;
+    };
+    std::vector<Dita> ditas;
     for (const LeiturasAntigas &l : antigas)
-        ditas.emplace_back(l, false);
+        ditas.push_back({ l.quando, Tipo::Inicio, &l, nullptr });
     for (const LeiturasAntigas &l : noFim)
-        ditas.emplace_back(l, true);
+        ditas.push_back({ l.quando, Tipo::Fim, &l, nullptr });
+    for (const PedidoDeNovo &p : pedidos)
+        ditas.push_back({ p.quando, Tipo::Pedido, nullptr, &p });
     // Within one second an end comes before the start that follows it.
-    std::stable_sort(ditas.begin(), ditas.end(), [](const auto &a, const auto &b) {
-        return a.first.quando < b.first.quando
-            || (a.first.quando == b.first.quando && a.second && !b.second);
+    std::stable_sort(ditas.begin(), ditas.end(), [](const Dita &a, const Dita &b) {
+        return a.quando < b.quando
+            || (a.quando == b.quando && a.tipo == Tipo::Fim && b.tipo != Tipo::Fim);
     });
     std::set<ChaveCartao> tomadas;
-    std::pair<std::set<ChaveCartao>, std::set<ChaveCartao>> r;
-    for (const auto &[l, fim] : ditas) {
+    Ditas r;
+    for (const Dita &d : ditas) {
+        if (d.tipo == Tipo::Pedido) {
+            const PedidoDeNovo &p = *d.pedido;
+            std::optional<ChaveCartao> k;
+            if (!p.tomados.isEmpty()) {
+                const auto f = finais.find(p.terminal);
+                k = nomeadoPeloVisor(apresentados, semDecisao, tomadas, p,
+                    f == finais.end() ? QList<QDateTime>() : f->second);
+            }
+            if (!k && p.carimbo.isValid())
+                k = nomeadoPeloCarimbo(apresentados, semDecisao, tomadas,
+                    LeiturasAntigas { p.quando, p.terminal, 1, {}, p.carimbo },
+                    p.quando.addMSecs(999));
+            if (!k)
+                continue;
+            tomadas.insert(*k);
+            r.pedidos.insert(*k);
+            if (!p.carimbo.isValid())
+                r.soNoVisor.insert(*k);
+            continue;
+        }
+        const LeiturasAntigas &l = *d.palavra;
+        const bool fim = d.tipo == Tipo::Fim;
         // The trace tells the second: the moment is before the next one.
         const QDateTime ate = l.quando.addMSecs(999);
         qint64 resta = l.quantas;
@@ -1030,7 +1167,7 @@ std::pair<std::set<ChaveCartao>, std::set<ChaveCartao>> ditasPelaEstacao(
                     || tomadas.count(k) != 0)
                     continue;
                 tomadas.insert(k);
-                (fim ? r.second : r.first).insert(k);
+                (fim ? r.noFim : r.antigas).insert(k);
                 --resta;
             }
         };
@@ -1038,7 +1175,7 @@ std::pair<std::set<ChaveCartao>, std::set<ChaveCartao>> ditasPelaEstacao(
             if (const std::optional<ChaveCartao> k
                 = nomeadoPeloCarimbo(apresentados, semDecisao, tomadas, l, ate)) {
                 tomadas.insert(*k);
-                r.first.insert(*k);
+                r.antigas.insert(*k);
                 continue;
             }
         // Reads dropped as too old were presented over 5 s before the
@@ -1069,23 +1206,26 @@ std::map<int, qint64> FilaNaMorte(const QList<CartaoApresentado> &apresentados,
 std::map<int, ClassesSemDecisao> ClassificarSemDecisao(const QList<CartaoApresentado> &apresentados,
     const QList<CartaoDecidido> &decididos, const std::map<int, QList<QDateTime>> &finais,
     const std::map<int, QList<QDateTime>> &leiturasDoRastro, const QList<LeiturasAntigas> &antigas,
-    qint64 janelaMs, const QList<LeiturasAntigas> &noFim)
+    qint64 janelaMs, const QList<LeiturasAntigas> &noFim, const QList<PedidoDeNovo> &pedidos)
 {
     const QList<CartaoApresentado> sem = CartoesSemDecisao(apresentados, decididos);
     const std::set<ChaveCartao> semDecisao = chaves(sem);
-    const auto [deixadas, ditasNoFim] = ditasPelaEstacao(apresentados, semDecisao, antigas, noFim);
+    const Ditas ditas = ditasPelaEstacao(apresentados, semDecisao, antigas, noFim, pedidos, finais);
     std::set<ChaveCartao> naFila
         = cartoesNaFila(apresentados, semDecisao, finais, leiturasDoRastro, janelaMs);
-    naFila.insert(ditasNoFim.begin(), ditasNoFim.end());
+    naFila.insert(ditas.noFim.begin(), ditas.noFim.end());
     std::map<int, ClassesSemDecisao> r;
     for (const CartaoApresentado &a : sem) {
         ClassesSemDecisao &c = r[a.terminal];
         const ChaveCartao k = chave(a);
         if (a.nota.contains(QLatin1String("no monitor")))
             ++c.semMonitor;
-        else if (deixadas.count(k) != 0)
+        else if (ditas.antigas.count(k) != 0)
             ++c.antigas;
-        else if (naFila.count(k) != 0) {
+        else if (ditas.pedidos.count(k) != 0) {
+            ++c.pedidos;
+            c.pedidosSoNoVisor += ditas.soNoVisor.count(k) != 0 ? 1 : 0;
+        } else if (naFila.count(k) != 0) {
             ++c.fila;
             c.naFila << a;
         } else {
@@ -1151,6 +1291,66 @@ QList<LeiturasAntigas> LeiturasPassadasDoPrazoDoRastro(const QByteArray &rastro)
             r << LeiturasAntigas { quando, m.captured(2).toInt(), 1, {},
                 quando.addMSecs(-m.captured(3).toLongLong()) };
         });
+    return r;
+}
+
+QList<PedidoDeNovo> PedidosDeNovoDoVisor(
+    const QByteArray &registro, const QString &linha1, const QString &linha2)
+{
+    const QString procurada = linha1.trimmed() + QLatin1Char('|') + linha2.trimmed();
+    std::map<int, QList<std::pair<QString, QDateTime>>> tomados; // newest first
+    QList<PedidoDeNovo> r;
+    for (const QByteArray &bruta : registro.split('\n')) {
+        const QString linha = QString::fromUtf8(bruta);
+        const QDateTime quando
+            = QDateTime::fromString(linha.section(QLatin1Char(' '), 0, 0), Qt::ISODateWithMs);
+        bool numero = false;
+        const int terminal = linha.section(QLatin1Char(' '), 1, 1).toInt(&numero);
+        const QString tipo = linha.section(QLatin1Char(' '), 2, 2);
+        if (!quando.isValid() || !numero)
+            continue;
+        // The display's lines keep their blanks: all after the third space.
+        const QString resto = linha.section(QLatin1Char(' '), 3);
+        if (tipo == QLatin1String("card")) {
+            QList<std::pair<QString, QDateTime>> &l = tomados[terminal];
+            l.prepend({ resto.trimmed(), quando });
+            if (l.size() > kTomadosNoVisor)
+                l.removeLast();
+        } else if (tipo == QLatin1String("display")) {
+            const QString l1 = resto.section(QLatin1Char('|'), 0, 0).trimmed();
+            const QString l2 = resto.section(QLatin1Char('|'), 1).trimmed();
+            if (l1 + QLatin1Char('|') + l2 == procurada)
+                r << PedidoDeNovo { quando, terminal, tomados[terminal], {} };
+        }
+    }
+    return r;
+}
+
+QList<PedidoDeNovo> JuntarPedidosDeNovo(
+    const QList<PedidoDeNovo> &doVisor, const QList<LeiturasAntigas> &doRastro)
+{
+    QList<PedidoDeNovo> r = doVisor;
+    std::vector<bool> juntado(size_t(r.size()), false);
+    QList<LeiturasAntigas> rastro = doRastro;
+    std::stable_sort(rastro.begin(), rastro.end(),
+        [](const LeiturasAntigas &a, const LeiturasAntigas &b) { return a.quando < b.quando; });
+    for (const LeiturasAntigas &l : rastro) {
+        // The line goes before the message to the terminal, and tells its
+        // second.
+        const QDateTime de = l.quando, ate = l.quando.addMSecs(999 + kFolgaVisorMs);
+        qsizetype melhor = -1;
+        for (qsizetype i = 0; i < r.size(); ++i)
+            if (!juntado[size_t(i)] && r[i].terminal == l.terminal && r[i].quando >= de
+                && r[i].quando <= ate && (melhor < 0 || r[i].quando < r[melhor].quando))
+                melhor = i;
+        if (melhor >= 0) {
+            juntado[size_t(melhor)] = true;
+            r[melhor].carimbo = l.carimbo;
+        } else {
+            r << PedidoDeNovo { l.quando, l.terminal, {}, l.carimbo };
+            juntado.push_back(true);
+        }
+    }
     return r;
 }
 

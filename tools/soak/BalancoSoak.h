@@ -51,6 +51,11 @@ struct CartoesTerminal
     // (ClassificarSemDecisao): a card lost that the counts above would hide
     // behind a card with no monitor decided late.
     qint64 outras = 0;
+    // Asked to present the card again: a read that waited past a person's
+    // 5 s after the monitor took it was refused on the terminal's display
+    // (PedidoDeNovo); of them, those its station's trace did not say.
+    qint64 pedidosDeNovo = 0;
+    qint64 pedidosSoNoVisor = 0;
 };
 
 // What a passage count of one terminal came to.
@@ -418,6 +423,23 @@ struct CartaoDecidido
 // identified: its card is the one the terminal's card-read event names).
 [[nodiscard]] QString CartaoDaDecisao(const QString &texto, qint64 primeiroCartao);
 
+// A decision event as stored: allowed or refused, its text and moment.
+struct DecisaoGuardada
+{
+    int terminal = 0;
+    bool liberada = false;
+    QString texto;
+    QDateTime quando;
+};
+
+// The second words of cards allowed and then refused at their release for
+// want of time, by terminal: each allowed decision pairs with at most one
+// refusal at the same terminal within `janelaMs` after it (to the second)
+// whose text is one of `razoesDeTempo` followed by " - " and the allowed
+// decision's own text. Such a card was decided once and told twice.
+[[nodiscard]] std::map<int, qint64> SegundasPalavras(
+    const QList<DecisaoGuardada> &decisoes, const QStringList &razoesDeTempo, qint64 janelaMs);
+
 // The cards presented that no decision answers: a decision answers a card
 // of the same digits at the same terminal and one only: of those presented
 // up to its read (the end of its decision's second), the one nearest before
@@ -571,6 +593,45 @@ struct QuedaLigacao
 // clock. Its person was refused and asked on the display
 // to present the card again: no card lost, at any time.
 [[nodiscard]] QList<LeiturasAntigas> LeiturasPassadasDoPrazoDoRastro(const QByteArray &rastro);
+// A read whose person was asked to present the card again: the monitor
+// took it while it served the terminal and it then waited past a person's
+// 5 s, so it was not decided, and the terminal's display said the system's
+// refusal (" Acesso Negado " / " Passe o cartao "). The terminal's word
+// (its simulator's display log) holds whatever its station could write;
+// the station's trace says it too where the trace could grow
+// (LeiturasPassadasDoPrazoDoRastro).
+struct PedidoDeNovo
+{
+    QDateTime quando; // the display's moment, else the trace line's (its second)
+    int terminal = 0;
+    // The display's: the cards the monitor had taken from that terminal
+    // before it, newest first, each with when (the simulator's clock).
+    // Empty: the trace's word alone.
+    QList<std::pair<QString, QDateTime>> tomados = {};
+    // The trace's: when the monitor took the read (the line's moment less
+    // its wait, to the second). Invalid: the display's word alone.
+    QDateTime carimbo = {};
+};
+// The refusals to present again a simulator's display log tells (its lines
+// "REAL TERMINAL card DIGITS" for each card the monitor took, "REAL TERMINAL
+// display LINE1|LINE2" for each message shown): each message whose two lines
+// are linha1 and linha2 (the blanks around each aside), with the cards taken
+// at its terminal before it, the kTomadosNoVisor newest.
+inline constexpr qsizetype kTomadosNoVisor = 64;
+[[nodiscard]] QList<PedidoDeNovo> PedidosDeNovoDoVisor(
+    const QByteArray &registro, const QString &linha1, const QString &linha2);
+// One word for each refusal, from both witnesses: a trace's word
+// (LeiturasPassadasDoPrazoDoRastro) and a display at its terminal from the
+// line's second to kFolgaVisorMs after its end are one refusal (the
+// display's cards with the trace's stamp), each pairing once, the nearest;
+// a display or a trace's word that pairs with nothing stands alone (a
+// trace that could not grow; a display lost on the line).
+inline constexpr qint64 kFolgaVisorMs = 3000;
+// A display's refusal names no card the monitor took longer ago than this.
+inline constexpr qint64 kEsperaMaisLongaNaFilaMs = 30000;
+[[nodiscard]] QList<PedidoDeNovo> JuntarPedidosDeNovo(
+    const QList<PedidoDeNovo> &doVisor, const QList<LeiturasAntigas> &doRastro);
+
 // The words of `palavras` (of one station's trace, in any order) that
 // drop one kept read as too old and follow, at the same terminal, a kept
 // read put back behind a card read since ("... waits behind a card read
@@ -592,6 +653,8 @@ struct ClassesSemDecisao
     qint64 outras = 0; // any other
     QList<CartaoApresentado> naFila = {}; // the cards read queued when their station ended
     QList<CartaoApresentado> semClasse = {}; // the cards of no class above (any other)
+    qint64 pedidos = 0; // asked on the display to present it again (PedidoDeNovo)
+    qint64 pedidosSoNoVisor = 0; // of them, told by the display alone
 };
 
 // Each card presented that no decision answers (CartoesSemDecisao), in one
@@ -606,12 +669,27 @@ struct ClassesSemDecisao
 //    take their place among them and stay in 1. A word that names its read
 //    by its stamp (`carimbo`) takes the card presented nearest that stamp
 //    instead, on a clock that may lag up to a minute;
-// 3. read queued when its station ended: among the cards FilaNaMorte
+// 3. asked on its terminal's display to present it again (`pedidos`, in any
+//    order, of JuntarPedidosDeNovo): each refusal takes one card, in the
+//    order said with the words of 2. A display's takes, of the cards it
+//    names that the monitor took at least 5 s before it (less a second for
+//    the way back over the line), at most kEsperaMaisLongaNaFilaMs before it,
+//    and after its station's last end before it (`finais`: a monitor's
+//    queue ends with it), that no decision answers
+//    and no earlier word took, the one the trace's stamp is nearest (within
+//    2 s) when the trace said it too, else the oldest: the monitor works
+//    through a terminal's reads in order, and a read older than the one
+//    refused was answered before it. Each as the card presented at that
+//    terminal nearest before the monitor took it. A trace's word alone (or
+//    one whose display named no such card) takes the card presented
+//    nearest its stamp, as 2. A refusal that finds no such card takes none:
+//    no card counts as answered that its terminal was not told of;
+// 4. read queued when its station ended: among the cards FilaNaMorte
 //    counts, with the reads of the stations' traces (`leiturasDoRastro`),
 //    and those an end said it left undecided (`noFim`): as many as it says,
 //    the newest presented at that terminal before it that no decision
 //    answers and no earlier word of a station took;
-// 4. any other.
+// 5. any other.
 // The terminal's own word comes before the ledger's reckoning of a
 // monitor's queue: a card the start found still in the terminal was never
 // in the killed monitor's memory.
@@ -619,7 +697,8 @@ struct ClassesSemDecisao
     const QList<CartaoApresentado> &apresentados, const QList<CartaoDecidido> &decididos,
     const std::map<int, QList<QDateTime>> &finais,
     const std::map<int, QList<QDateTime>> &leiturasDoRastro, const QList<LeiturasAntigas> &antigas,
-    qint64 janelaMs, const QList<LeiturasAntigas> &noFim = {});
+    qint64 janelaMs, const QList<LeiturasAntigas> &noFim = {},
+    const QList<PedidoDeNovo> &pedidos = {});
 
 // The records (passages "k":"B", events "k":"E") a station's journal, one
 // JSON object a line, still holds for the database: those written and not

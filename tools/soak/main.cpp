@@ -16,6 +16,7 @@
 #include <PortaLivre.h>
 #include <Registros.h>
 #include <SiteDemo.h>
+#include <TextosMonitor.h>
 #include <modDataBaseConexao.h>
 #include <modRegistry.h>
 #include <shared/RastrosGuardados.h>
@@ -173,6 +174,13 @@ constexpr int kAcessoLiberado = 4; // the allowed one of them
 // names no card its read may be.
 constexpr int kCartaoLido = 3;
 constexpr qint64 kLeituraAntesDaRecusaS = 5;
+// The monitor's refusal to present a card again, its display's two lines.
+constexpr qint32 kAcessoNegadoVisor = 2602, kPasseOCartaoVisor = 2604;
+// The reasons of a refusal at the release for want of time (the card's own
+// time, or the database's), and how long after its allowed decision such a
+// refusal may come: the card's 5 s, and its greeting's time on top.
+constexpr qint32 kRazaoPrazoEsgotado = 2926, kRazaoSemTempo = 2924;
+constexpr qint64 kSegundaPalavraMs = 10000;
 
 qint64 contar(Conexao &c, const QString &sql, const QVariantList &valores = {})
 {
@@ -269,6 +277,8 @@ private:
     // Every decision stored (allowed or refused), with the card it answers;
     // nullopt when they cannot be read (said).
     std::optional<QList<BalancoSoak::CartaoDecidido>> cartoesDecididos(Conexao &c);
+    std::optional<std::map<int, qint64>> segundasPalavras(Conexao &c);
+    QList<BalancoSoak::PedidoDeNovo> pedidosDoVisor() const;
     // What both simulators logged: the passages their terminals saw
     // completed ("same" or "other" as their last field but the moment on
     // the simulator's clock), and each of them and each release whose door
@@ -534,7 +544,8 @@ bool Soak::abrirLados()
         QStringList cenario { QStringLiteral("[simulator]"),
             QStringLiteral("control=") + l.simulador->controle(),
             QStringLiteral("seed=%1").arg(m_c.semente + quint32(i)),
-            QStringLiteral("passages-log=") + base + QStringLiteral("/sim/passagens.log") };
+            QStringLiteral("passages-log=") + base + QStringLiteral("/sim/passagens.log"),
+            QStringLiteral("display-log=") + base + QStringLiteral("/sim/visor.log") };
         cenario << (m_c.serial ? QStringLiteral("serial=") + linhaSerial
                                : QStringLiteral("tcp=%1:%2").arg(endereco).arg(m_porta));
         // Station B's first terminal has a clock that lags minutes behind
@@ -1324,10 +1335,11 @@ BalancoSoak::Contagens Soak::contagens(bool final)
         r.ignorados += l.ignorados;
     }
     const auto decisoes = SiteDemo::LerDecisoesPorTerminal(c);
-    r.decisoesLidas = decisoes.ok();
-    if (decisoes.ok())
+    const auto segundas = segundasPalavras(c);
+    r.decisoesLidas = decisoes.ok() && segundas.has_value();
+    if (r.decisoesLidas)
         for (const auto &[n, d] : *decisoes)
-            r.cartoes[n].decididos = d;
+            r.cartoes[n].decididos = d - (segundas->count(n) ? segundas->at(n) : 0);
     r.liberados = resumo.ok() ? resumo->liberados : -1;
     // Each simulator's own count of the passages its terminals completed,
     // "N=COUNT" for every terminal, against the rows stored at each.
@@ -1417,15 +1429,20 @@ BalancoSoak::Contagens Soak::contagens(bool final)
     // word of one read dropped at its terminal speaks of; a kept read of the
     // person the terminal let through since is that person's passage, at
     // any time.
-    QList<BalancoSoak::LeiturasAntigas> leituras, noFim, naoLiberadas;
+    QList<BalancoSoak::LeiturasAntigas> leituras, noFim, naoLiberadas, passadas;
     for (const QByteArray &rastro : rastrosLados) {
         leituras << BalancoSoak::NomearAdiadas(BalancoSoak::LeiturasAntigasDoRastro(rastro)
                 + BalancoSoak::LeiturasAntigasNaQuedaDoRastro(rastro),
             rastro);
         noFim << BalancoSoak::LeiturasNaoDecididasNoFimDoRastro(rastro);
-        naoLiberadas << BalancoSoak::LeiturasNaoLiberadasDoRastro(rastro)
-                     << BalancoSoak::LeiturasPassadasDoPrazoDoRastro(rastro);
+        naoLiberadas << BalancoSoak::LeiturasNaoLiberadasDoRastro(rastro);
+        passadas << BalancoSoak::LeiturasPassadasDoPrazoDoRastro(rastro);
     }
+    // A read past its 5 s in the monitor's queue was refused on its
+    // terminal's display, which the terminal holds whatever its station's
+    // trace could: that is its word, the trace's line a second witness.
+    const QList<BalancoSoak::PedidoDeNovo> pedidos
+        = BalancoSoak::JuntarPedidosDeNovo(pedidosDoVisor(), passadas);
     // Only the word of a start or of a link back from a line fault (what
     // the terminal read while nobody could take it is judged by its age): a
     // card presented as the link returns is judged apart (linhasVigiadas),
@@ -1453,8 +1470,10 @@ BalancoSoak::Contagens Soak::contagens(bool final)
     m_semClasse.clear();
     for (const auto &[n, classes] : BalancoSoak::ClassificarSemDecisao(m_apresentados,
              decididos.value_or(QList<BalancoSoak::CartaoDecidido>()), finais, lidas, leituras,
-             kFilaNaMorteMs, noFim)) {
+             kFilaNaMorteMs, noFim, pedidos)) {
         r.cartoes[n].filaNaMorte = classes.fila;
+        r.cartoes[n].pedidosDeNovo = classes.pedidos;
+        r.cartoes[n].pedidosSoNoVisor = classes.pedidosSoNoVisor;
         m_naFilaNoFim << classes.naFila;
         m_semClasse << classes.semClasse;
         r.cartoes[n].antigasNoInicio = classes.antigas;
@@ -1551,6 +1570,31 @@ Soak::LogSimuladores Soak::logSimuladores() const
             if (!aberta)
                 r.passagens << std::move(campos);
         }
+    }
+    return r;
+}
+
+// The refusals to present again that both simulators' terminals showed:
+// the monitor's texts 2602 and 2604 on the two lines of a display message.
+QList<BalancoSoak::PedidoDeNovo> Soak::pedidosDoVisor() const
+{
+    QString erro;
+    const std::shared_ptr<const TabelaTextos> textos = TextosMonitor::Tabela(&erro);
+    if (!textos) {
+        dizer(QStringLiteral("the monitor's texts cannot be read: ") + erro);
+        return {};
+    }
+    const std::optional<QString> negado = textos->Texto(kAcessoNegadoVisor);
+    const std::optional<QString> passe = textos->Texto(kPasseOCartaoVisor);
+    if (!negado || !passe) {
+        dizer(QStringLiteral("the monitor's texts have no refusal to present again"));
+        return {};
+    }
+    QList<BalancoSoak::PedidoDeNovo> r;
+    for (const QString &lado : { QStringLiteral("A"), QStringLiteral("B") }) {
+        QFile f(QDir(m_c.pasta).filePath(lado + QStringLiteral("/sim/visor.log")));
+        if (f.open(QIODevice::ReadOnly))
+            r << BalancoSoak::PedidosDeNovoDoVisor(f.readAll(), *negado, *passe);
     }
     return r;
 }
@@ -1779,8 +1823,9 @@ void Soak::nomearCartoesSemDecisao(Conexao &c, const BalancoSoak::Contagens &r)
 {
     std::set<int> errados;
     for (const auto &[n, t] : r.cartoes)
-        if (const qint64 falta = t.apresentados - t.decididos;
-            falta < 0 || falta > t.foraDoAr + t.filaNaMorte + t.antigasNoInicio || t.outras > 0)
+        if (const qint64 falta = t.apresentados - t.decididos; falta < 0
+            || falta > t.foraDoAr + t.filaNaMorte + t.antigasNoInicio + t.pedidosDeNovo
+            || t.outras > 0)
             errados.insert(n);
     if (errados.empty())
         return;
@@ -1821,6 +1866,35 @@ void Soak::nomearCartoesSemDecisao(Conexao &c, const BalancoSoak::Contagens &r)
                       nota.isEmpty() ? QStringLiteral("nothing on")
                                      : nota.join(QStringLiteral("; "))));
     }
+}
+
+// A card allowed and then refused at its release, its time over, has two
+// decision events for one read: the refusals that are such second words.
+std::optional<std::map<int, qint64>> Soak::segundasPalavras(Conexao &c)
+{
+    QString erro;
+    const std::shared_ptr<const TabelaTextos> textos = TextosMonitor::Tabela(&erro);
+    if (!textos) {
+        dizer(QStringLiteral("the monitor's texts cannot be read: ") + erro);
+        return std::nullopt;
+    }
+    QStringList razoes;
+    for (const qint32 n : { kRazaoPrazoEsgotado, kRazaoSemTempo })
+        if (const std::optional<QString> t = textos->Texto(n))
+            razoes << *t;
+    const platform::database::Registros linhas = c.consultar(
+        QStringLiteral("SELECT nZarvo, Tipo, Observacao, DataHora FROM Eventos WHERE Tipo IN (?, "
+                       "?, ?, ?, ?, ?)"),
+        kDecisoes);
+    if (!linhas.ok()) {
+        dizer(QStringLiteral("cannot read the decisions: ") + linhas.erro().mensagem);
+        return std::nullopt;
+    }
+    QList<BalancoSoak::DecisaoGuardada> decisoes;
+    for (const QList<QVariant> &l : linhas.linhas())
+        decisoes << BalancoSoak::DecisaoGuardada { l.value(0).toInt(),
+            l.value(1).toInt() == kAcessoLiberado, l.value(2).toString(), l.value(3).toDateTime() };
+    return BalancoSoak::SegundasPalavras(decisoes, razoes, kSegundaPalavraMs);
 }
 
 std::optional<QList<BalancoSoak::CartaoDecidido>> Soak::cartoesDecididos(Conexao &c)

@@ -227,6 +227,7 @@ bool SimCenario::ler(const QString &caminho, QString &erro)
     const QString tcp = s.value(QStringLiteral("tcp")).toString();
     controle = s.value(QStringLiteral("control")).toString();
     registroPassagens = s.value(QStringLiteral("passages-log")).toString();
+    registroVisor = s.value(QStringLiteral("display-log")).toString();
     relogio = s.value(QStringLiteral("clock")).toString();
     bool sementeOk = true, baudOk = true;
     semente = s.value(QStringLiteral("seed"), 1).toString().toULongLong(&sementeOk);

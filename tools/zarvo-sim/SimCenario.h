@@ -37,6 +37,7 @@ struct SimCenario
     QString controle;
     QString relogio;
     QString registroPassagens; // a line for each passage completed is appended here
+    QString registroVisor; // a line for each card taken and each display message
     quint64 semente = 1; // the line faults' and the load's random draws
     int baud = 0; // serial line speed; 0: bytes go at once
     std::vector<Terminal> terminais;

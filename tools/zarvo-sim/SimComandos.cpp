@@ -141,7 +141,11 @@ bool mensagem(Contexto &c)
     c.terminal.displayLinha1 = QString::fromLatin1(c.dados.left(16));
     c.terminal.displayLinha2 = QString::fromLatin1(c.dados.mid(16, 16));
     c.terminal.displayTempo = byteEm(c.dados, 32);
+    ++c.terminal.mensagensMostradas[c.terminal.displayLinha1.trimmed() + QLatin1Char('|')
+        + c.terminal.displayLinha2.trimmed()];
     c.terminal.blocos[104] = c.dados;
+    c.terminal.notasVisor.push_back({ SimTerminal::NotaVisor::Tipo::Mensagem,
+        c.terminal.displayLinha1 + QLatin1Char('|') + c.terminal.displayLinha2 });
     return true;
 }
 

@@ -23,7 +23,7 @@ const char *const kAjuda
       "noanswer N on|off | short N on|off | corrupt N on|off | disconnect N [MS] | "
       "load FIRST-LAST RATE [for MS] [cards FROM-TO] | load FIRST-LAST COUNT now [cards FROM-TO] | "
       "load off | traffic [N] [reset] | passages [N] | doors | "
-      "state N | log N [count|last] | block N CODE | lumodeleted N | "
+      "state N | log N [count|last] | shown N | block N CODE | lumodeleted N | "
       "bio N [user USER|capacity K] | nofinger N [entry 5|8] | clock set ISO|advance MS|free | "
       "seed S | help";
 
@@ -233,6 +233,14 @@ QString SimControle::executar(const QString &linha)
         return ok(QString::number(t->passagens));
     if (cmd == QLatin1String("log"))
         return registro(*t, a);
+    // "shown N": every message the display showed, with how often, as
+    // "LINE1|LINE2=COUNT" separated by ';' (the lines trimmed).
+    if (cmd == QLatin1String("shown")) {
+        QStringList mostradas;
+        for (const auto &[texto, vezes] : t->mensagensMostradas)
+            mostradas << texto + QLatin1Char('=') + QString::number(vezes);
+        return ok(mostradas.join(QLatin1Char(';')));
+    }
     // "lumodeleted N": the card of every 176 frame received, in order, as
     // "n:digits" (a write-off or a deletion).
     if (cmd == QLatin1String("lumodeleted")) {

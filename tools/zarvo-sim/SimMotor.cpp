@@ -210,6 +210,7 @@ std::vector<SimMotor::Saida> SimMotor::receber(const Frame &entrada)
     }
     t->comandoAnterior = entrada.type == FrameType::Command ? entrada.command : -1;
     contarPassagens(*t);
+    contarVisor(*t);
     alterarRespostas(*t, saida);
     for (Saida &s : saida) {
         const bool corromper = s.corromper;
@@ -381,6 +382,14 @@ void SimMotor::contarPassagens(SimTerminal &t)
         if (aoPassar)
             aoPassar(t, p);
     t.passagensProntas.clear();
+}
+
+void SimMotor::contarVisor(SimTerminal &t)
+{
+    if (aoVisor)
+        for (const SimTerminal::NotaVisor &n : t.notasVisor)
+            aoVisor(t, instante(), n);
+    t.notasVisor.clear();
 }
 
 void SimMotor::conexaoPerdida(quint16 numero)

@@ -55,6 +55,8 @@ public:
     void processarAgenda();
     // Tells the passages whose events the monitor took.
     void contarPassagens(SimTerminal &t);
+    // Tells what the terminal handed over and showed (aoVisor).
+    void contarVisor(SimTerminal &t);
     // The moment of the action running now, else the clock.
     QDateTime instante() const;
     void semear(quint64 semente) { m_aleatorio.seed(semente); }
@@ -88,6 +90,13 @@ public:
     std::function<void(const SimTerminal &t, const QDateTime &quando, const QDateTime &real,
         const QString &cartao)>
         aoLiberarAberta;
+
+    // A card the monitor took from the terminal, a message the terminal
+    // put on its display: told in order (aoVisor) with the moment on the
+    // simulator's own clock, as the frame that did it is handled.
+    std::function<void(
+        const SimTerminal &t, const QDateTime &real, const SimTerminal::NotaVisor &nota)>
+        aoVisor;
 
     // Event link: the next ticket to push to the monitor for that terminal,
     // none while one is waiting for its answer or when there is nothing. A

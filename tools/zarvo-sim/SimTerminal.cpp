@@ -175,6 +175,7 @@ void eventoTomado(SimTerminal &t)
     for (int i = 2; i < 2 + kDigitosCartaoMax && i < r.size() && quint8(r.at(i)) <= 9; ++i)
         digitos += QChar(u'0' + r.at(i));
     t.cartaoTomado = digitos;
+    t.notasVisor.push_back({ SimTerminal::NotaVisor::Tipo::Cartao, digitos });
     t.cartoesTomados.push_back(digitos);
     if (t.cartoesTomados.size() > SimTerminal::kCartoesTomados)
         t.cartoesTomados.pop_front();

@@ -181,6 +181,9 @@ struct SimTerminal
     QByteArray listaEstendidaPacote0; // first half of an extended list until the second comes
     QString displayLinha1, displayLinha2;
     quint8 displayTempo = 0;
+    // How often each message was shown, by its lines trimmed ("L1|L2"): a
+    // message may be shown and replaced between two looks at the display.
+    std::map<QString, int> mensagensMostradas;
     std::array<bool, 2> reles { false, false };
     bool ledVerde = false, ledVermelho = false;
     int bipsCurtos = 0, bipsLongos = 0;
@@ -220,6 +223,15 @@ struct SimTerminal
     // a release is for one of them.
     std::deque<QString> cartoesTomados;
     static constexpr std::size_t kCartoesTomados = 32;
+    // What the terminal handed over and showed since the motor last told it
+    // (SimMotor::aoVisor): a card the monitor took, a message on its
+    // display, in order.
+    struct NotaVisor
+    {
+        enum class Tipo { Cartao, Mensagem } tipo = Tipo::Cartao;
+        QString texto; // the card's digits; the display's two lines, "|" between
+    };
+    std::vector<NotaVisor> notasVisor;
     // The link's run: one more each time the link to the monitor is lost
     // (a monitor that ended loses it too).
     quint32 sessao = 0;

@@ -58,6 +58,28 @@ bool montar(const SimCenario &c, SimMotor &motor, SimServidor &servidor, QString
             arquivo->flush();
         };
     }
+    if (!c.registroVisor.isEmpty()) {
+        // What each terminal was handed and shown, line by line as the
+        // passages: "REAL TERMINAL card DIGITS" when the monitor took a card
+        // event, "REAL TERMINAL display LINE1|LINE2" when a message went on
+        // its display (its lines as received, blanks kept).
+        auto arquivo = std::make_shared<QFile>(c.registroVisor);
+        if (!arquivo->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+            erro = c.registroVisor + QStringLiteral(": ") + arquivo->errorString();
+            return false;
+        }
+        motor.aoVisor = [arquivo](const SimTerminal &t, const QDateTime &real,
+                            const SimTerminal::NotaVisor &n) {
+            const bool cartao = n.tipo == SimTerminal::NotaVisor::Tipo::Cartao;
+            arquivo->write(QStringLiteral("%1 %2 %3 %4\n")
+                               .arg(real.toString(Qt::ISODateWithMs))
+                               .arg(t.numero)
+                               .arg(cartao ? QStringLiteral("card") : QStringLiteral("display"),
+                                   cartao && n.texto.isEmpty() ? QStringLiteral("-") : n.texto)
+                               .toUtf8());
+            arquivo->flush();
+        };
+    }
     bool temSerial = false;
     for (const SimCenario::Terminal &t : c.terminais) {
         sim::preCarregarUsuarios(motor.adicionar(t.numero, t.firmware), t.usuariosBio);
