@@ -257,23 +257,31 @@ TEST_P(ProgramaNosMotores, CardsOnceASecondAtADoorWithoutASensorOpenNoDoorPastTh
                       + kCartoesSemSaudacao.at(i % kCartoesSemSaudacao.size())),
             QStringLiteral("OK"));
     }
+    // A card allowed whose time ran out before its release went has a second
+    // word at the release ("… not released", then its refusal): one card's.
+    // Counting those would end the wait before the last reads are answered.
+    QList<QByteArray> linhas;
+    qsizetype foraDoPrazo = 0;
+    const auto contar = [&] {
+        linhas.clear();
+        foraDoPrazo = 0;
+        for (const QByteArray &l : veredictos(3).mid(antes)) {
+            if (!l.contains("(LiberaAcesso)"))
+                linhas << l;
+            else if (l.contains("not released"))
+                ++foraDoPrazo;
+        }
+        return linhas.size();
+    };
     // Every read has its word: released, refused or not decided.
-    ASSERT_TRUE(esperarCondicao([&] { return veredictos(3).size() - antes >= kCartoes; }, 90000))
-        << veredictos(3).size() - antes << " verdicts\n"
+    ASSERT_TRUE(esperarCondicao([&] { return contar() >= kCartoes; }, 90000))
+        << linhas.size() << " verdicts\n"
         << fim();
     ASSERT_TRUE(esperarCondicao(
         [&] { return controlar(QStringLiteral("state 3")).contains(u"relays=00"); }, 30000));
-    // A card allowed whose time ran out before its release went has a second
-    // word at the release ("… not released", then its refusal): one card's.
-    QList<QByteArray> linhas;
-    qsizetype foraDoPrazo = 0;
-    for (const QByteArray &l : veredictos(3).mid(antes)) {
-        if (!l.contains("(LiberaAcesso)"))
-            linhas << l;
-        else if (l.contains("not released"))
-            ++foraDoPrazo;
-    }
-    EXPECT_EQ(linhas.size(), kCartoes) << fim();
+    // The last release's second word, if its time ran out, may come after
+    // the wait above: counted again once the door rests.
+    EXPECT_EQ(contar(), kCartoes) << fim();
     const QList<QDateTime> reles = relesDesde(3, quadros);
     const qsizetype liberadas = std::count_if(linhas.begin(), linhas.end(),
                                     [](const QByteArray &l) { return l.contains("ACESSO_LIB"); })
