@@ -79,14 +79,14 @@ bool inserirZarvo(Conexao &c, qint32 dentro, QString &erro)
         erro, linha.values());
 }
 
-bool gerar(Conexao &c, Locais &locais, QString &erro)
+bool gerar(Conexao &c, const Tamanho &t, Locais &locais, QString &erro)
 {
     const Motor m = c.motor();
     if (const ErroBanco e = EsquemaAtual::criar(c); !e.ok()) {
         erro = e.mensagem;
         return false;
     }
-    const qint64 todos = Pessoas + 2;
+    const qint64 todos = t.pessoaSemRegistros();
     const bool ok = passo(c,
                         QStringLiteral(
                             "INSERT INTO LocaisDeAcesso (Descricao, SolicitarSenha) VALUES (?, ?)"),
@@ -140,8 +140,8 @@ bool gerar(Conexao &c, Locais &locais, QString &erro)
                       .arg(m == Motor::SQLite ? QStringLiteral("0") : QStringLiteral("false"))
                 + de(m, todos),
             erro)
-        && passo(c, registros(m, dentro, 1, Pessoas, RegistrosPorPessoa), erro)
-        && passo(c, registros(m, dentro, PessoaPesada, 1, RegistrosPesada), erro)
+        && passo(c, registros(m, dentro, 1, t.pessoas, t.registrosPorPessoa), erro)
+        && passo(c, registros(m, dentro, t.pessoaPesada(), 1, t.registrosPesada), erro)
         && passo(c, QStringLiteral("ANALYZE"), erro)
         // Marks the fixture complete: a run cut short leaves no mark.
         && passo(c, QStringLiteral("UPDATE LocaisDeAcesso SET Descricao = ? WHERE COD_LOCAL = ?"),
@@ -152,21 +152,21 @@ bool gerar(Conexao &c, Locais &locais, QString &erro)
     return true;
 }
 
-// One person's 50,000 ended loans: the i-th lends a card for one day, i
-// days before the end of 2025 (so the last ended months before any moment
-// the benchmark decides at). Added to a fixture of any age, once (the loans
+// One person's ended loans, as many as the rest of the site's: the i-th
+// lends a card for one day, i days before the end of 2025 (so the last ended
+// months before any moment the benchmark decides at). Added to a fixture of any age, once (the loans
 // are their own mark).
-bool emprestimosDeUmaPessoa(Conexao &c, QString &erro)
+bool emprestimosDeUmaPessoa(Conexao &c, const Tamanho &t, QString &erro)
 {
     const Motor m = c.motor();
     const Registros r = c.consultar(
         QStringLiteral("SELECT COUNT(*) AS n FROM CartoesProvisorios WHERE COD_PESSOA = ?"),
-        { PessoaEmprestimos });
+        { t.pessoaEmprestimos() });
     if (!r.ok()) {
         erro = r.erro().mensagem;
         return false;
     }
-    if (r.inteiro(QStringLiteral("n")) >= EmprestimosEncerrados)
+    if (r.inteiro(QStringLiteral("n")) >= t.emprestimosEncerrados)
         return true;
     const QString inicio = m == Motor::SQLite
         ? QStringLiteral("datetime('2025-12-31 08:00:00', '-' || i || ' days')")
@@ -175,15 +175,15 @@ bool emprestimosDeUmaPessoa(Conexao &c, QString &erro)
         ? QStringLiteral("datetime('2025-12-31 18:00:00', '-' || i || ' days')")
         : QStringLiteral("TIMESTAMP '2025-12-31 18:00:00' - i * INTERVAL '1 day'");
     return passo(c, QStringLiteral("DELETE FROM CartoesProvisorios WHERE COD_PESSOA = ?"), erro,
-               { PessoaEmprestimos })
+               { t.pessoaEmprestimos() })
         && passo(c,
-            numeros(m, EmprestimosEncerrados)
+            numeros(m, t.emprestimosEncerrados)
                 + QStringLiteral("INSERT INTO CartoesProvisorios (NumeroCartao, COD_PESSOA, "
                                  "Inicio, Fim) SELECT CAST(800000000 + i AS VARCHAR(16)), %1, "
                                  "%2, %3")
-                      .arg(PessoaEmprestimos)
+                      .arg(t.pessoaEmprestimos())
                       .arg(inicio, fim)
-                + de(m, EmprestimosEncerrados),
+                + de(m, t.emprestimosEncerrados),
             erro)
         && passo(c, QStringLiteral("ANALYZE"), erro);
 }
@@ -192,7 +192,7 @@ bool emprestimosDeUmaPessoa(Conexao &c, QString &erro)
 // provisional cards long returned, and blocking periods long over. Added to a
 // fixture of any age, once (the loans are their own mark), with the loans'
 // index such a fixture may predate (and without the narrower one it had).
-bool historia(Conexao &c, QString &erro)
+bool historia(Conexao &c, const Tamanho &t, QString &erro)
 {
     const Motor m = c.motor();
     const QString tabela = QStringLiteral("CartoesProvisorios");
@@ -214,13 +214,13 @@ bool historia(Conexao &c, QString &erro)
         return false;
     const Registros r = c.consultar(
         QStringLiteral("SELECT COUNT(*) AS n FROM CartoesProvisorios WHERE COD_PESSOA <> ?"),
-        { PessoaEmprestimos });
+        { t.pessoaEmprestimos() });
     if (!r.ok()) {
         erro = r.erro().mensagem;
         return false;
     }
-    if (r.inteiro(QStringLiteral("n")) >= EmprestimosEncerrados)
-        return emprestimosDeUmaPessoa(c, erro);
+    if (r.inteiro(QStringLiteral("n")) >= t.emprestimosEncerrados)
+        return emprestimosDeUmaPessoa(c, t, erro);
     // The i-th loan: one day, i minutes into 2024, to person i of the site.
     const QString inicio = m == Motor::SQLite
         ? QStringLiteral("datetime('2024-01-01 00:00:00', '+' || i || ' minutes')")
@@ -229,13 +229,13 @@ bool historia(Conexao &c, QString &erro)
         ? QStringLiteral("datetime('2024-01-02 00:00:00', '+' || i || ' minutes')")
         : QStringLiteral("TIMESTAMP '2024-01-02 00:00:00' + i * INTERVAL '1 minute'");
     return passo(c,
-               numeros(m, EmprestimosEncerrados)
+               numeros(m, t.emprestimosEncerrados)
                    + QStringLiteral("INSERT INTO CartoesProvisorios (NumeroCartao, COD_PESSOA, "
                                     "Inicio, Fim) SELECT CAST(900000000 + i AS VARCHAR(16)), "
                                     "(i - 1) % %1 + 1, %2, %3")
-                         .arg(Pessoas)
+                         .arg(t.pessoas)
                          .arg(inicio, fim)
-                   + de(m, EmprestimosEncerrados),
+                   + de(m, t.emprestimosEncerrados),
                erro)
         && passo(c,
             QStringLiteral("UPDATE Funcionarios SET Bloqueado = ?, InicioBloqueio = ?, "
@@ -243,7 +243,7 @@ bool historia(Conexao &c, QString &erro)
             erro,
             { true, QDateTime(QDate(2024, 3, 1), QTime(0, 0)),
                 QDateTime(QDate(2024, 3, 31), QTime(23, 59, 59)) })
-        && emprestimosDeUmaPessoa(c, erro);
+        && emprestimosDeUmaPessoa(c, t, erro);
 }
 
 bool semEstatisticas(Conexao &c, const ParametrosConexao &parametros, QString &erro)
@@ -289,12 +289,13 @@ bool DefinirEstatisticas(
                                              : comEstatisticas(conexao, erro);
 }
 
-bool Abrir(Conexao &conexao, const ParametrosConexao &parametros, Locais &locais, QString &erro)
+bool Abrir(Conexao &conexao, const ParametrosConexao &parametros, Locais &locais, QString &erro,
+    const Tamanho &tamanho)
 {
     return bench::abrirFixture(
                conexao, parametros, [&](Conexao &c) { return pronto(c, locais); },
-               [&](Conexao &c, QString &e) { return gerar(c, locais, e); }, erro)
-        && historia(conexao, erro);
+               [&](Conexao &c, QString &e) { return gerar(c, tamanho, locais, e); }, erro)
+        && historia(conexao, tamanho, erro);
 }
 
 } // namespace FixtureDecisao

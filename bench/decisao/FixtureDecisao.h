@@ -16,17 +16,34 @@
 // it as it is.
 namespace FixtureDecisao {
 
-inline constexpr qint32 Pessoas = 100000;
-inline constexpr qint32 RegistrosPorPessoa = 100;
-inline constexpr qint32 PessoaPesada = Pessoas + 1;
-inline constexpr qint32 RegistrosPesada = 200000;
-inline constexpr qint32 PessoaSemRegistros = Pessoas + 2;
-// A person of the typical class.
-inline constexpr qint32 PessoaTipica = Pessoas / 2;
-// Provisional-card loans ended long ago, spread over the employees.
-inline constexpr qint32 EmprestimosEncerrados = 50000;
-// A typical employee (100 records) who also had that many ended loans.
-inline constexpr qint32 PessoaEmprestimos = PessoaTipica + 1;
+// The fixture's counts: the whole one above, or a small one of the same
+// shape for a smoke form that only checks a benchmark runs and counts.
+struct Tamanho
+{
+    qint32 pessoas;
+    qint32 registrosPorPessoa;
+    qint32 registrosPesada;
+    // Provisional-card loans ended long ago, spread over the employees.
+    qint32 emprestimosEncerrados;
+
+    constexpr qint32 pessoaPesada() const { return pessoas + 1; }
+    constexpr qint32 pessoaSemRegistros() const { return pessoas + 2; }
+    // A person of the typical class.
+    constexpr qint32 pessoaTipica() const { return pessoas / 2; }
+    // A typical employee who also had that many ended loans.
+    constexpr qint32 pessoaEmprestimos() const { return pessoaTipica() + 1; }
+};
+inline constexpr Tamanho Completa { 100000, 100, 200000, 50000 };
+inline constexpr Tamanho Pequena { 200, 10, 2000, 100 };
+
+inline constexpr qint32 Pessoas = Completa.pessoas;
+inline constexpr qint32 RegistrosPorPessoa = Completa.registrosPorPessoa;
+inline constexpr qint32 PessoaPesada = Completa.pessoaPesada();
+inline constexpr qint32 RegistrosPesada = Completa.registrosPesada;
+inline constexpr qint32 PessoaSemRegistros = Completa.pessoaSemRegistros();
+inline constexpr qint32 PessoaTipica = Completa.pessoaTipica();
+inline constexpr qint32 EmprestimosEncerrados = Completa.emprestimosEncerrados;
+inline constexpr qint32 PessoaEmprestimos = Completa.pessoaEmprestimos();
 
 // What the planner knows of the tables: the statistics ANALYZE gathers, or
 // none (SQLite's statistics tables and PostgreSQL's column statistics of the
@@ -46,8 +63,10 @@ struct Locais
 };
 
 // Opens the fixture, making it first when it is missing or incomplete.
-// False with the reason in erro.
+// False with the reason in erro. A fixture of another size wants a database
+// (or file) of its own: one found complete is taken as it is.
 bool Abrir(platform::database::Conexao &conexao,
-    const platform::database::ParametrosConexao &parametros, Locais &locais, QString &erro);
+    const platform::database::ParametrosConexao &parametros, Locais &locais, QString &erro,
+    const Tamanho &tamanho = Completa);
 
 } // namespace FixtureDecisao

@@ -6,9 +6,13 @@
 // ratio to one round trip.
 //
 //   bench/executar.sh distante [build dir] [--rodadas N] [--atrasos 0,20,50,100]
+//       [--pequena] [--maximo-idas N]
 //
 // The fixture is made (or found) by a direct connection first, as
 // bench_decisao makes it; only the decision goes through the relay.
+// --pequena takes the fixture's small form (a database of its own, made in
+// seconds); --maximo-idas N fails the run when a decision took no round trip
+// or more than N: the smoke form's check, a count and never a time.
 
 #include "../../tests/terminal/AjusteConfiguracao.h"
 #include "../FixturesBench.h"
@@ -26,6 +30,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 using namespace platform::database;
 
@@ -82,14 +87,29 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     int rodadas = 5;
     QList<int> atrasos { 0, 20, 50, 100 };
+    FixtureDecisao::Tamanho tamanho = FixtureDecisao::Completa;
+    QString banco = QStringLiteral("portaris_bench_decisao");
+    qint64 maximoIdas = 0;
     const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == QLatin1String("--rodadas"))
-            rodadas = std::max(1, args[i + 1].toInt());
-        else if (args[i] == QLatin1String("--atrasos")) {
+    for (int i = 1; i < args.size(); ++i) {
+        const bool comValor = i + 1 < args.size();
+        if (args[i] == QLatin1String("--pequena")) {
+            tamanho = FixtureDecisao::Pequena;
+            banco = QStringLiteral("portaris_bench_decisao_pequena");
+        } else if (args[i] == QLatin1String("--rodadas") && comValor) {
+            rodadas = std::max(1, args[++i].toInt());
+        } else if (args[i] == QLatin1String("--maximo-idas") && comValor) {
+            maximoIdas = std::max(1, args[++i].toInt());
+        } else if (args[i] == QLatin1String("--atrasos") && comValor) {
             atrasos.clear();
-            for (const QString &a : args[i + 1].split(QLatin1Char(',')))
+            for (const QString &a : args[++i].split(QLatin1Char(',')))
                 atrasos << a.toInt();
+        } else {
+            std::fprintf(stderr,
+                "unknown option or missing value: %s (--rodadas N, --atrasos 0,20,..., "
+                "--pequena, --maximo-idas N)\n",
+                qPrintable(args[i]));
+            return 2;
         }
     }
     QString erro;
@@ -97,7 +117,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(erro));
         return 1;
     }
-    const auto servidor = bench::servidorPostgreSQL(QStringLiteral("portaris_bench_decisao"));
+    const auto servidor = bench::servidorPostgreSQL(banco);
     if (!servidor) {
         std::fprintf(
             stderr, "no server named (PORTARIS_BENCH_PGHOST): run through bench/executar.sh\n");
@@ -105,7 +125,7 @@ int main(int argc, char **argv)
     }
     Conexao direta;
     FixtureDecisao::Locais locais;
-    if (!FixtureDecisao::Abrir(direta, *servidor, locais, erro)) {
+    if (!FixtureDecisao::Abrir(direta, *servidor, locais, erro, tamanho)) {
         std::fprintf(stderr, "fixture: %s\n", qPrintable(erro));
         return 1;
     }
@@ -148,11 +168,12 @@ int main(int argc, char **argv)
     d.zarvo->Leitura().DataHoraEvento = QDateTime(QDate(2026, 6, 1), QTime(10, 0, 0));
 
     const std::pair<const char *, qint32> classes[] = {
-        { "none", FixtureDecisao::PessoaSemRegistros },
-        { "typical", FixtureDecisao::PessoaTipica },
-        { "heavy", FixtureDecisao::PessoaPesada },
-        { "loans", FixtureDecisao::PessoaEmprestimos },
+        { "none", tamanho.pessoaSemRegistros() },
+        { "typical", tamanho.pessoaTipica() },
+        { "heavy", tamanho.pessoaPesada() },
+        { "loans", tamanho.pessoaEmprestimos() },
     };
+    bool foraDoMaximo = false;
     std::printf("| delay each way | class | round trips (identification + rules) | decision "
                 "(median) | ratio to one round trip | allowed |\n|---:|---|---:|---:|---:|---|\n");
     for (const int atraso : atrasos) {
@@ -168,13 +189,26 @@ int main(int argc, char **argv)
             std::vector<double> tempos;
             const qint64 antes = rele.idas();
             g_idasIdentificacao = 0;
+            qint64 menosIdas = std::numeric_limits<qint64>::max();
+            qint64 maisIdas = 0;
             for (int i = 0; i < rodadas; ++i) {
+                const qint64 idasAntes = rele.idas();
                 const auto t0 = Relogio::now();
                 if (!decidir(d, cartao, permitido, erro)) {
                     std::fprintf(stderr, "%s: %s\n", classe, qPrintable(erro));
                     return 1;
                 }
                 tempos.push_back(microssegundos(Relogio::now() - t0) / 1000.0);
+                menosIdas = std::min(menosIdas, rele.idas() - idasAntes);
+                maisIdas = std::max(maisIdas, rele.idas() - idasAntes);
+            }
+            // None would mean the relay no longer sees the decision's traffic.
+            if (maximoIdas > 0 && (menosIdas < 1 || maisIdas > maximoIdas)) {
+                std::fprintf(stderr,
+                    "%d ms, %s: a decision took %lld to %lld round trips, not 1 to %lld\n",
+                    atraso, classe, static_cast<long long>(menosIdas),
+                    static_cast<long long>(maisIdas), static_cast<long long>(maximoIdas));
+                foraDoMaximo = true;
             }
             const double idas = double(rele.idas() - antes) / rodadas;
             const double idasIdentificacao = double(g_idasIdentificacao) / rodadas;
@@ -186,5 +220,5 @@ int main(int argc, char **argv)
             std::fflush(stdout);
         }
     }
-    return 0;
+    return foraDoMaximo ? 1 : 0;
 }

@@ -81,13 +81,14 @@ protected:
         marcar(lista, k, lista->item(k)->checkState() != Qt::Checked);
     }
 
-    // Company 1 "Alfa" and its department 10 "Vendas", where the reports'
-    // employees work.
-    void inserirAlfaVendas()
+    // The reports' sample employee: Ana Souza, employee 1, in department 10
+    // "Vendas" of company 1 "Alfa", where the other employees work too.
+    void inserirAna(bool bloqueada = false)
     {
         exec(QStringLiteral("INSERT INTO Empresas (COD_EMPRESA, Descricao) VALUES (1, 'Alfa')"));
         exec(QStringLiteral("INSERT INTO Departamentos (COD_DEPARTAMENTO, COD_EMPRESA, Descricao) "
                             "VALUES (10, 1, 'Vendas')"));
+        inserirFuncionario(1, QStringLiteral("Ana Souza"), bloqueada);
     }
     // An employee of department 10.
     void inserirFuncionario(qint32 codigo, const QString &nome, bool bloqueado = false)
@@ -97,14 +98,14 @@ protected:
                             "Bloqueado) VALUES (?, ?, 10, ?)"),
             { codigo, nome, bloqueado });
     }
-    // Access locations 1, 2, ... with these names, none asking for a
-    // password.
-    void inserirLocais(const QStringList &nomes)
+    // Access locations `primeiro`, the next, ... with these names, none
+    // asking for a password.
+    void inserirLocais(const QStringList &nomes, qint32 primeiro = 1)
     {
         for (qsizetype i = 0; i < nomes.size(); ++i)
             exec(QStringLiteral("INSERT INTO LocaisDeAcesso (COD_LOCAL, Descricao, SolicitarSenha) "
                                 "VALUES (?, ?, ?)"),
-                { qint32(i + 1), nomes.at(i), false });
+                { qint32(primeiro + i), nomes.at(i), false });
     }
     // Employee 1's passage at location 1, through terminal 3, at the start of
     // today.

@@ -1,10 +1,10 @@
 #pragma once
 
-// A report run stopped with Escape: one employee's passage today at the only
-// place, chosen in the window of accesses by place as the operator chooses
-// her; the Escape sent once the run is ready for it; the stopped run checked
-// (no preview, no message, the choices as they were) and the next run that
-// goes through.
+// The reports' sample employee Ana with her passage today at place 1, the
+// Portaria. On it, a report run stopped with Escape: Ana chosen in the
+// window of accesses by place as the operator chooses her; the Escape sent
+// once the run is ready for it; the stopped run checked (no preview, no
+// message, the choices as they were) and the next run that goes through.
 #include "TesteDialogoRelatorio.h"
 
 #include "PainelProcuraQt.h"
@@ -50,9 +50,8 @@ protected:
         TesteDialogoRelatorio::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        inserirAlfaVendas();
+        inserirAna();
         inserirLocais({ QStringLiteral("Portaria") });
-        inserirFuncionario(1, QStringLiteral("Ana Souza"));
         inserirPassagemDeHoje();
     }
 

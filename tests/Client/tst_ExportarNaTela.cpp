@@ -30,8 +30,7 @@ protected:
         TesteDialogoNaTela::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        inserirAlfaVendas();
-        inserirFuncionario(1, QStringLiteral("Ana Souza"), true);
+        inserirAna(true);
     }
 
     // The window the program shows modally now, once the manager has made

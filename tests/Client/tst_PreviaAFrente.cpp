@@ -89,8 +89,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         inserirLocais({ QStringLiteral("Portaria"), QStringLiteral("Garagem") });
-        inserirAlfaVendas();
-        inserirFuncionario(1, QStringLiteral("Ana Souza"));
+        inserirAna();
         inserirPassagemDeHoje();
     }
 

@@ -1,7 +1,7 @@
 // The access count dialogs offscreen, opened as the program opens them, on
 // both engines: their texts and defaults, the checks of OK in their order,
 // the report kind's effect on the kinds, and a report shown.
-#include "TesteDialogoRelatorio.h"
+#include "TesteRelatorioDaAna.h"
 
 #include "PainelProcuraQt.h"
 #include "SeletorDataHora.h"
@@ -19,20 +19,19 @@
 
 namespace {
 
-class SelContagemJanela : public teste::TesteDialogoRelatorio
+// Ana's passage today at the Portaria, a second place and a second
+// department of Alfa besides.
+class SelContagemJanela : public teste::TesteRelatorioDaAna
 {
 protected:
     void SetUp() override
     {
-        TesteDialogoRelatorio::SetUp();
+        TesteRelatorioDaAna::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        inserirAlfaVendas();
         exec(QStringLiteral("INSERT INTO Departamentos (COD_DEPARTAMENTO, COD_EMPRESA, Descricao) "
                             "VALUES (11, 1, 'Compras')"));
-        inserirLocais({ QStringLiteral("Portaria"), QStringLiteral("Garagem") });
-        inserirFuncionario(1, QStringLiteral("Ana Souza"));
-        inserirPassagemDeHoje();
+        inserirLocais({ QStringLiteral("Garagem") }, 2);
     }
 };
 

@@ -25,8 +25,7 @@ protected:
         TesteDialogoRelatorio::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        inserirAlfaVendas();
-        inserirFuncionario(1, QStringLiteral("Ana Souza"));
+        inserirAna();
         inserirFuncionario(2, QStringLiteral("Bruno Souza"));
     }
 };

@@ -1644,6 +1644,15 @@ struct AtravesDoRele
         p.local = QStringLiteral("127.0.0.1:%1").arg(rele.porta());
         return p;
     }
+    // Opens the connection through the relay; a test calls it under
+    // ASSERT_NO_FATAL_FAILURE, the connection outliving neither the relay nor
+    // the application.
+    void abrir(Conexao &c)
+    {
+        ASSERT_NE(rele.porta(), 0) << "the relay did not listen";
+        const ErroBanco aberta = c.abrir(parametros());
+        ASSERT_TRUE(aberta.ok()) << aberta.mensagem.toStdString();
+    }
     static quint16 portaDoServidor(const ParametrosConexao &p)
     {
         const qsizetype doisPontos = p.local.lastIndexOf(QLatin1Char(':'));
@@ -1684,11 +1693,8 @@ TEST_P(Transacoes, AReopeningTryTheServerKeepsWaitingIsNotMadeAgainByTheStatemen
     // The reopening's timer runs on the connection's thread's events.
     AtravesDoRele via(m_banco->parametros());
     ReleSilenciavel &rele = via.rele;
-    ASSERT_NE(rele.porta(), 0);
-    const ParametrosConexao p = via.parametros();
     Conexao c;
-    const ErroBanco aberta = c.abrir(p);
-    ASSERT_TRUE(aberta.ok()) << aberta.mensagem.toStdString();
+    ASSERT_NO_FATAL_FAILURE(via.abrir(c));
     std::vector<std::pair<ErroBanco, ErroBanco>> avisos;
     c.definirReabertura([&](const ErroBanco &perda, const ErroBanco &reabertura) {
         avisos.emplace_back(perda, reabertura);
@@ -1752,11 +1758,8 @@ TEST_P(Transacoes, AReopeningHoldsTheStatementThatMadeItNoLongerThanItsOwnerAllo
         GTEST_SKIP() << "a SQLite file has no server to fall silent";
     AtravesDoRele via(m_banco->parametros());
     ReleSilenciavel &rele = via.rele;
-    ASSERT_NE(rele.porta(), 0);
-    const ParametrosConexao p = via.parametros();
     Conexao c;
-    const ErroBanco aberta = c.abrir(p);
-    ASSERT_TRUE(aberta.ok()) << aberta.mensagem.toStdString();
+    ASSERT_NO_FATAL_FAILURE(via.abrir(c));
     std::vector<ErroBanco> tentativas;
     c.definirReabertura(
         [&](const ErroBanco &, const ErroBanco &reabertura) { tentativas.push_back(reabertura); });

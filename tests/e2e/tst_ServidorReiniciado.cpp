@@ -9,7 +9,7 @@
 #include "../CaminhoConstruido.h"
 #include "../Client/TelaComGerenciador.h"
 #include "../PortaLivre.h"
-#include "../SinalAoServidor.h"
+#include "../ServidorProprio.h"
 #include "../VariavelDeAmbiente.h"
 #include "../database/BancoDeTeste.h"
 #include "SiteLivre.h"
@@ -24,18 +24,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <optional>
-#include <unistd.h>
 
 namespace {
 
@@ -49,97 +46,6 @@ std::string nomeDaTela(const ::testing::TestParamInfo<Tela> &info)
     return info.param == Tela::Nenhuma ? "Headless" : "XvfbOpenbox";
 }
 
-// A PostgreSQL server of the test's own, started and stopped with the
-// test's script, so that restarting it troubles no other test.
-class ServidorProprio
-{
-public:
-    ~ServidorProprio()
-    {
-        if (!m_pasta.isEmpty())
-            (void)script(QStringLiteral("stop"));
-    }
-    bool iniciar(const QString &pasta, QString *erro)
-    {
-        m_pasta = pasta;
-        if (!script(QStringLiteral("start"), erro))
-            return false;
-        QFile info(pasta + QStringLiteral("/conexao.env"));
-        if (!info.open(QIODevice::ReadOnly)) {
-            *erro = QStringLiteral("no conexao.env");
-            return false;
-        }
-        for (const QByteArray &linha : info.readAll().split('\n')) {
-            const QString l = QString::fromUtf8(linha);
-            m_valores.insert(l.section(QLatin1Char('='), 0, 0), l.section(QLatin1Char('='), 1));
-        }
-        return true;
-    }
-    QString porta() const { return m_valores.value(QStringLiteral("PORTARIS_TEST_PGPORT")); }
-    QString usuario() const { return m_valores.value(QStringLiteral("PORTARIS_TEST_PGUSER")); }
-    // pg_ctl restart, waiting until the server takes connections again.
-    bool reiniciar(QString *erro)
-    {
-        const QString dados = m_valores.value(QStringLiteral("PORTARIS_TEST_PGDATA"));
-        const QStringList argumentos { QStringLiteral("-D"), dados + QStringLiteral("/data"),
-            QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"),
-            QStringLiteral("-l"), dados + QStringLiteral("/server.log"),
-            QStringLiteral("restart") };
-        const QString pgCtl = binario(QStringLiteral("pg_ctl"));
-        // The server refuses to run as root: the script made it postgres's.
-        if (::getuid() == 0)
-            return rodar(QStringLiteral("runuser"),
-                QStringList {
-                    QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), pgCtl }
-                    + argumentos,
-                erro);
-        return rodar(pgCtl, argumentos, erro);
-    }
-    static bool disponivel() { return !binario(QStringLiteral("initdb")).isEmpty(); }
-    // Every process of the server stopped (SIGSTOP: what a paused machine
-    // or a stalled disk looks like to its clients), or going on again
-    // (SIGCONT); false when the server's processes are not found.
-    bool sinalizar(int sinal)
-    {
-        return teste::sinalizarServidor(
-            m_valores.value(QStringLiteral("PORTARIS_TEST_PGDATA")), sinal);
-    }
-
-private:
-    static QString binario(const QString &nome)
-    {
-        QStringList pastas = QDir(QStringLiteral("/usr/lib/postgresql"))
-                                 .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-        std::sort(pastas.begin(), pastas.end(),
-            [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
-        if (pastas.isEmpty())
-            return {};
-        const QString caminho
-            = QStringLiteral("/usr/lib/postgresql/%1/bin/%2").arg(pastas.last(), nome);
-        return QFile::exists(caminho) ? caminho : QString();
-    }
-    bool script(const QString &acao, QString *erro = nullptr)
-    {
-        return rodar(QStringLiteral("bash"),
-            { portaris::teste::CaminhoConstruido(SERVIDOR_PG), acao, m_pasta }, erro);
-    }
-    static bool rodar(const QString &programa, const QStringList &argumentos, QString *erro)
-    {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(programa, argumentos);
-        const bool ok = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit
-            && p.exitCode() == 0;
-        if (!ok && erro)
-            *erro = programa + QLatin1Char(' ') + argumentos.join(QLatin1Char(' '))
-                + QStringLiteral(": ") + QString::fromLocal8Bit(p.readAll());
-        return ok;
-    }
-
-    QString m_pasta;
-    QHash<QString, QString> m_valores;
-};
-
 class ServidorReiniciado : public ::testing::TestWithParam<Tela>
 {
 protected:
@@ -147,7 +53,7 @@ protected:
     {
         if (QCoreApplication::instance() == nullptr)
             m_aplicacao.emplace(m_argc, m_argv);
-        if (!ServidorProprio::disponivel()) {
+        if (!teste::ServidorProprio::disponivel()) {
             if (teste::BancoDeTeste::postgreSQLObrigatorio())
                 FAIL() << "no PostgreSQL server binaries";
             GTEST_SKIP() << "no PostgreSQL server binaries";
@@ -292,7 +198,7 @@ private:
     std::optional<QCoreApplication> m_aplicacao;
     teste::TelaComGerenciador m_tela;
     std::optional<teste::VariavelDeAmbiente> m_home;
-    ServidorProprio m_servidor;
+    teste::ServidorProprio m_servidor;
     Conexao m_banco;
 };
 

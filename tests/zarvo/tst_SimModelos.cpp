@@ -78,6 +78,21 @@ protected:
         });
     }
 
+    // The whole lines of one of the simulator's logs in its folder (a line
+    // it is writing yet is left out); none, and a failure, when it cannot be
+    // read.
+    QStringList linhasDoRegistro(const QString &arquivo)
+    {
+        QFile f(sim.caminho(arquivo));
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            ADD_FAILURE() << "the simulator's " << qPrintable(arquivo) << " cannot be read";
+            return {};
+        }
+        const QString texto = QString::fromUtf8(f.readAll());
+        return texto.left(texto.lastIndexOf(QLatin1Char('\n')) + 1)
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
     void avancar(int ms)
     {
         EXPECT_TRUE(sim.controle(QStringLiteral("clock advance %1").arg(ms))
@@ -342,10 +357,8 @@ TEST_F(Modelos, TheTerminalCountsThePassagesItSawCompleted)
     // for, and whether all that came over the link its release came over.
     EXPECT_TRUE(semEventos(3));
     comando(3, 10);
-    QFile registro(sim.caminho(QStringLiteral("passagens.log")));
-    ASSERT_TRUE(registro.open(QIODevice::ReadOnly | QIODevice::Text));
-    const QStringList linhas
-        = QString::fromUtf8(registro.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QString passagens = QStringLiteral("passagens.log");
+    const QStringList linhas = linhasDoRegistro(passagens);
     ASSERT_EQ(linhas.size(), 6);
     EXPECT_EQ(
         linhas[0], QStringLiteral("2024-05-01T10:00:00.500 3 - same 2024-05-01T10:00:00.500"));
@@ -364,15 +377,8 @@ TEST_F(Modelos, TheTerminalCountsThePassagesItSawCompleted)
     ASSERT_TRUE(coletor.esperar(QStringLiteral("Connected"), 3));
     avancar(500);
     EXPECT_TRUE(semEventos(3));
-    ASSERT_TRUE(esperar([&] {
-        registro.seek(0);
-        return QString::fromUtf8(registro.readAll()).count(QLatin1Char('\n')) == 7;
-    }));
-    registro.seek(0);
-    EXPECT_TRUE(QString::fromUtf8(registro.readAll())
-                    .trimmed()
-                    .section(QLatin1Char('\n'), -1)
-                    .contains(QLatin1String(" 3 4711 other ")));
+    ASSERT_TRUE(esperar([&] { return linhasDoRegistro(passagens).size() == 7; }));
+    EXPECT_TRUE(linhasDoRegistro(passagens).value(6).contains(QLatin1String(" 3 4711 other ")));
     avancar(2000); // closed
     EXPECT_TRUE(semEventos(3));
     comando(3, 1);
@@ -380,15 +386,8 @@ TEST_F(Modelos, TheTerminalCountsThePassagesItSawCompleted)
     EXPECT_TRUE(semEventos(3));
     controle(QStringLiteral("disconnect 3 100"));
     ASSERT_TRUE(coletor.esperar(QStringLiteral("Connected"), 3));
-    ASSERT_TRUE(esperar([&] {
-        registro.seek(0);
-        return QString::fromUtf8(registro.readAll()).count(QLatin1Char('\n')) == 8;
-    }));
-    registro.seek(0);
-    EXPECT_TRUE(QString::fromUtf8(registro.readAll())
-                    .trimmed()
-                    .section(QLatin1Char('\n'), -1)
-                    .contains(QLatin1String(" 3 4711 other ")));
+    ASSERT_TRUE(esperar([&] { return linhasDoRegistro(passagens).size() == 8; }));
+    EXPECT_TRUE(linhasDoRegistro(passagens).value(7).contains(QLatin1String(" 3 4711 other ")));
     EXPECT_EQ(sim.controle(QStringLiteral("passages 9")), QStringLiteral("ERR no such terminal"));
 }
 
@@ -450,9 +449,7 @@ TEST_F(Modelos, AReleaseWhoseDoorStandsOpenIsNoPassageAndIsLogged)
     EXPECT_TRUE(semEventos(3));
     comando(3, 10);
     EXPECT_EQ(sim.controle(QStringLiteral("passages 3")), QStringLiteral("OK 2"));
-    QFile registro(sim.caminho(QStringLiteral("passagens.log")));
-    ASSERT_TRUE(registro.open(QIODevice::ReadOnly | QIODevice::Text));
-    EXPECT_EQ(QString::fromUtf8(registro.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+    EXPECT_EQ(linhasDoRegistro(QStringLiteral("passagens.log")),
         QStringList({ QStringLiteral("2024-05-01T09:57:30.300 3 4711 same 2024-05-01T10:00:00.300"),
             QStringLiteral("2024-05-01T09:57:30.600 3 4711 open 2024-05-01T10:00:00.600"),
             QStringLiteral("2024-05-01T09:57:30.900 3 4711 same 2024-05-01T10:00:00.900") }));
@@ -479,9 +476,7 @@ TEST_F(Modelos, TheCardsTakenAndTheMessagesShownAreLoggedInOrder)
     avancar(500);
     controle(QStringLiteral("card 3 1 0815"));
     EXPECT_TRUE(semEventos(3));
-    QFile registro(sim.caminho(QStringLiteral("visor.log")));
-    ASSERT_TRUE(registro.open(QIODevice::ReadOnly | QIODevice::Text));
-    EXPECT_EQ(QString::fromUtf8(registro.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+    EXPECT_EQ(linhasDoRegistro(QStringLiteral("visor.log")),
         QStringList({ QStringLiteral("2024-05-01T10:00:00.000 3 card 4711"),
             QStringLiteral("2024-05-01T10:00:01.500 3 display  Acesso Negado  | Passe o cartao "),
             QStringLiteral("2024-05-01T10:00:02.000 3 card 0815") }));
