@@ -66,8 +66,12 @@ TEST_P(LigacaoNaPorta, APassageWhoseLinkFailsAsTheDoorMovesIsOneRowAndOneExportL
         { "silent 1 at open 2500", 300, 0, true },
         { "silent 1 at open sent 2500", 300, 0, true },
         { "silent 1 at close sent 2500", 300, 0, true },
+        // Longer than the monitor waits for the door to open.
         { "drop 1 at open 8000", 300, 0, false },
-        { "drop 1 at open sent 8000", 300, 0, false },
+        { "drop 1 at open sent 8000", 300, 0, true },
+        { "drop 1 at close sent 8000", 300, 0, true },
+        { "silent 1 at open 8000", 300, 0, false },
+        { "silent 1 at open sent 8000", 300, 0, true },
     };
     const qint64 bilhetesAntes = bilhetes(), exportadasAntes = exportadas();
     const qint64 passagensAntes = passagens();
@@ -101,14 +105,17 @@ TEST_P(LigacaoNaPorta, APassageWhoseLinkFailsAsTheDoorMovesIsOneRowAndOneExportL
             ASSERT_TRUE(esperarCondicao([&] { return !relesDesde(1, quadros).isEmpty(); }, 10000));
             ASSERT_EQ(controlar(QStringLiteral("drop 1 %1").arg(c.quedaMs)), QStringLiteral("OK"));
         }
-        ASSERT_TRUE(esperarCondicao([&] { return passagens() > passagensAntes + liberadas - 1; }, 30000))
-            << "the door did not open";
-        ASSERT_TRUE(esperarCondicao([&] { return emRepouso(); }, 60000)) << estado().toStdString() << fim();
+        // Her door opened and closed, and the monitor has taken it all.
+        const auto passou = [&] {
+            return esperarCondicao(
+                [&] { return passagens() - passagensAntes >= liberadas && emRepouso(); }, 60000);
+        };
+        ASSERT_TRUE(passou()) << estado().toStdString() << "\n" << fim();
         // Her passage counted for the route: she is let out.
         const QByteArray saida = passar(2);
         EXPECT_TRUE(saida.contains("ACESSO_LIB")) << saida.toStdString() << "\n" << fim();
         liberadas += saida.contains("ACESSO_LIB");
-        ASSERT_TRUE(esperarCondicao([&] { return emRepouso(); }, 60000)) << estado().toStdString();
+        ASSERT_TRUE(passou()) << estado().toStdString() << "\n" << fim();
         const qint64 vistas = passagens() - passagensAntes;
         EXPECT_EQ(vistas, liberadas) << "every release a passage at the terminal";
         EXPECT_TRUE(esperarCondicao(
