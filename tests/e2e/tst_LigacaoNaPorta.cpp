@@ -42,7 +42,10 @@ protected:
         QFile f(pasta.filePath(QStringLiteral("export.txt")));
         return f.open(QIODevice::ReadOnly) ? qint64(f.readAll().count("\r\n")) : 0;
     }
-    qint64 bilhetes() { return contar(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE NumZarvo = 1")); }
+    qint64 bilhetes()
+    {
+        return contar(QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE NumZarvo = 1"));
+    }
 };
 
 // Ana enters at reader 1 while the fault waits for her door, then leaves at
@@ -79,7 +82,8 @@ TEST_P(LigacaoNaPorta, APassageWhoseLinkFailsAsTheDoorMovesIsOneRowAndOneExportL
     qint64 liberadas = 0;
     // Ana's card at the reader; her verdict line.
     const auto passar = [&](int leitor) -> QByteArray {
-        if (controlar(QStringLiteral("card 1 %1 %2").arg(leitor).arg(QLatin1String(SiteDemo::CartaoAna)))
+        if (controlar(
+                QStringLiteral("card 1 %1 %2").arg(leitor).arg(QLatin1String(SiteDemo::CartaoAna)))
             != u"OK")
             return "the simulator took no card";
         ++lidos;
@@ -120,7 +124,8 @@ TEST_P(LigacaoNaPorta, APassageWhoseLinkFailsAsTheDoorMovesIsOneRowAndOneExportL
         EXPECT_EQ(vistas, liberadas) << "every release a passage at the terminal";
         EXPECT_TRUE(esperarCondicao(
             [&] {
-                return bilhetes() - bilhetesAntes >= vistas && exportadas() - exportadasAntes >= vistas;
+                return bilhetes() - bilhetesAntes >= vistas
+                    && exportadas() - exportadasAntes >= vistas;
             },
             30000));
         EXPECT_EQ(bilhetes() - bilhetesAntes, vistas) << fim();

@@ -643,8 +643,10 @@ TEST_F(Modelos, ALinkLostOrSilentAsTheDoorMovesHandsItsEventOverOnceBack)
     EXPECT_EQ(proximoEvento(3), QByteArray("0801")) << "once the silence is over";
     comando(3, 8);
 
-    controle(QStringLiteral("silent 3 at open 1000 2"), QStringLiteral("ERR silent N at open|close [sent] [MS]"));
-    controle(QStringLiteral("drop 3 at opening"), QStringLiteral("ERR drop N at open|close [sent] [MS]"));
+    controle(QStringLiteral("silent 3 at open 1000 2"),
+        QStringLiteral("ERR silent N at open|close [sent] [MS]"));
+    controle(
+        QStringLiteral("drop 3 at opening"), QStringLiteral("ERR drop N at open|close [sent] [MS]"));
 }
 
 // A ticket garbled on the line is never answered: the terminal sends it

@@ -340,7 +340,8 @@ std::optional<Frame> SimMotor::proximoTicket(quint16 numero)
         && evento == t->falhas.eventoDaFalha) {
         t->falhas.eventoDaFalha = 0;
         m_tickets[numero].perderResposta = true;
-        agendar(kFalhaAposEnvioMs, numero, [this, falha = t->falhas.falhaDoEvento](SimTerminal &x) {
+        const Falhas::NaPorta falha = t->falhas.falhaDoEvento;
+        agendar(kFalhaAposEnvioMs, numero, [this, falha](SimTerminal &x) {
             if (const auto voo = m_tickets.find(x.numero); voo != m_tickets.end())
                 voo->second.perderResposta = false;
             falhar(x, falha);
