@@ -576,6 +576,74 @@ TEST_F(Modelos, TheLineLosesRefusesAndDrops)
     EXPECT_TRUE(trafego.startsWith(QLatin1String("OK rx_frames=6 "))) << qPrintable(trafego);
 }
 
+// A fault booked for the door's next opening or closing strikes then: the
+// link lost as the sensor reports it (the event waits in the terminal and
+// goes once the link is back), or just after its event went, its answer
+// lost (the terminal sends it again over the new link, and it is answered
+// there); a silence instead
+// takes no frame until it ends, and then the event goes.
+TEST_F(Modelos, ALinkLostOrSilentAsTheDoorMovesHandsItsEventOverOnceBack)
+{
+    controle(QStringLiteral("walk 3 1 open 500 close 1000"));
+    struct Caso
+    {
+        const char *falha;
+        int ouvidoAntes; // times the event came before the fault struck (0, 1)
+        const char *evento;
+    };
+    const Caso casos[] = {
+        { "drop 3 at open 300", 0, "0801" },
+        { "drop 3 at open sent 300", 1, "0801" },
+        { "drop 3 at close 300", 0, "0800" },
+        { "drop 3 at close sent 300", 1, "0800" },
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.falha);
+        controle(QString::fromLatin1(c.falha));
+        comando(3, 1);
+        const bool abertura = QByteArray(c.evento) == "0801";
+        if (!abertura) {
+            avancar(500);
+            EXPECT_EQ(proximoEvento(3), QByteArray("0801"));
+            ASSERT_TRUE(semEventos(3));
+            avancar(1000);
+        } else {
+            avancar(500);
+        }
+        if (c.ouvidoAntes > 0) {
+            EXPECT_EQ(proximoEvento(3), QByteArray(c.evento));
+            avancar(100);
+        }
+        EXPECT_TRUE(coletor.esperar(QStringLiteral("Disconnected"), 3));
+        EXPECT_TRUE(coletor.esperar(QStringLiteral("Connected"), 3));
+        // A repeat the library heard already it answers as before, without
+        // handing it over again.
+        if (c.ouvidoAntes == 0) {
+            EXPECT_EQ(proximoEvento(3), QByteArray(c.evento)) << "once the link is back";
+        }
+        ASSERT_TRUE(semEventos(3));
+        if (abertura) {
+            avancar(1000);
+            EXPECT_EQ(proximoEvento(3), QByteArray("0800"));
+            ASSERT_TRUE(semEventos(3));
+        }
+    }
+
+    controle(QStringLiteral("silent 3 at open 2000"));
+    comando(3, 1);
+    avancar(500);
+    ASSERT_TRUE(zarvo->SendData(3, 8, {}, 0));
+    EXPECT_TRUE(coletor.esperar(QStringLiteral("Timeout"), 3, 8)) << "silent";
+    avancar(2000);
+    EXPECT_EQ(proximoEvento(3), QByteArray("0801")) << "once the silence is over";
+    comando(3, 8);
+
+    controle(QStringLiteral("silent 3 at open 1000 2"),
+        QStringLiteral("ERR silent N at open|close [sent] [MS]"));
+    controle(
+        QStringLiteral("drop 3 at opening"), QStringLiteral("ERR drop N at open|close [sent] [MS]"));
+}
+
 // A ticket garbled on the line is never answered: the terminal sends it
 // again, the same, a while later, and once it is answered it is gone.
 TEST_F(Modelos, ATicketLeftUnansweredGoesAgain)

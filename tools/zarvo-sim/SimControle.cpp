@@ -19,7 +19,8 @@ const char *const kAjuda
       "baud RATE|off | ackloss N K|off | ticketloss N K|off | ack N delay MS [K]|duplicate "
       "[K]|normal | "
       "nack N CODE K | noise N RATE|off | drop N [MS]|rate RATE [MS]|off | "
-      "silent N on|off|after K | refuse N [CODE] on|off | lumobusy N K|always|off | "
+      "drop N at open|close [sent] [MS] | silent N on|off|after K | "
+      "silent N at open|close [sent] [MS] | refuse N [CODE] on|off | lumobusy N K|always|off | "
       "noanswer N on|off | short N on|off | corrupt N on|off | disconnect N [MS] | "
       "load FIRST-LAST RATE [for MS] [cards FROM-TO] | load FIRST-LAST COUNT now [cards FROM-TO] | "
       "load off | traffic [N] [reset] | passages [N] | doors | "
@@ -66,6 +67,35 @@ std::optional<double> taxa(const QString &s)
 }
 
 constexpr int kMsMax = 24 * 3600 * 1000;
+
+// "at open|close [sent] [MS]" from the third word on: the fault at the
+// door's next opening or closing, for MS (1000).
+std::optional<Falhas::NaPorta> naPorta(const QStringList &a, bool silencio)
+{
+    Falhas::NaPorta f;
+    f.silencio = silencio;
+    if (a.value(3) == QLatin1String("open"))
+        f.abertura = true;
+    else if (a.value(3) == QLatin1String("close"))
+        f.abertura = false;
+    else
+        return std::nullopt;
+    qsizetype i = 4;
+    if (a.value(i) == QLatin1String("sent")) {
+        f.aposEnvio = true;
+        ++i;
+    }
+    if (a.size() > i) {
+        const auto ms = numeroEntre(a[i], 1, kMsMax);
+        if (!ms)
+            return std::nullopt;
+        f.ms = *ms;
+        ++i;
+    }
+    if (a.size() != i)
+        return std::nullopt;
+    return f;
+}
 
 std::optional<bool> ligado(const QString &s)
 {
@@ -312,6 +342,13 @@ QString SimControle::semDigital(SimTerminal &t, const QStringList &a)
 QString SimControle::falha(SimTerminal &t, const QString &nome, const QStringList &a)
 {
     const QString valor = a.value(2);
+    if (nome == QLatin1String("silent") && valor == QLatin1String("at")) {
+        const auto f = naPorta(a, true);
+        if (!f)
+            return erro(QStringLiteral("silent N at open|close [sent] [MS]"));
+        t.falhas.naPorta = f;
+        return ok();
+    }
     if (nome == QLatin1String("silent") && valor == QLatin1String("after") && a.size() > 3) {
         t.falhas.silencioApos = a[3].toInt();
         return ok();
@@ -660,6 +697,13 @@ std::optional<QString> SimControle::falhaDaLinha(
     if (nome == QLatin1String("drop")) {
         if (valor == QLatin1String("off") && a.size() == 3) {
             f.quedaPorQuadro = 0;
+            return ok();
+        }
+        if (valor == QLatin1String("at")) {
+            const auto n = naPorta(a, false);
+            if (!n)
+                return erro(QStringLiteral("drop N at open|close [sent] [MS]"));
+            f.naPorta = n;
             return ok();
         }
         if (valor == QLatin1String("rate")) {

@@ -12,6 +12,8 @@ namespace {
 constexpr qint64 kEsperaOfflineRecusadoMs = 2000;
 // How long a terminal waits for the answer to a ticket before it sends it again.
 constexpr qint64 kReenvioTicketMs = 3000;
+// How long after an event went a fault waiting for it strikes.
+constexpr qint64 kFalhaAposEnvioMs = 100;
 
 Frame quadroDeResposta(FrameType tipo, const Frame &entrada, QByteArray dados = {})
 {
@@ -330,13 +332,29 @@ std::optional<Frame> SimMotor::proximoTicket(quint16 numero)
     Frame f { FrameType::Ticket, numero, 0, 0, sequencia, {} };
     f.payload.assign(dados.begin(), dados.end());
     m_tickets[numero] = { sequencia, tipo, f, agora(), false };
+    // The event a fault waits for goes now: the monitor hears it, and the
+    // link fails before its answer is back (an answer that comes first is
+    // lost all the same).
+    const quint64 evento = t->eventosEmpurrados - t->eventosOnline.size() + 1;
+    if (tipo == TipoTicket::Online && t->falhas.eventoDaFalha != 0
+        && evento == t->falhas.eventoDaFalha) {
+        t->falhas.eventoDaFalha = 0;
+        m_tickets[numero].perderResposta = true;
+        const Falhas::NaPorta falha = t->falhas.falhaDoEvento;
+        agendar(kFalhaAposEnvioMs, numero, [this, falha](SimTerminal &x) {
+            if (const auto voo = m_tickets.find(x.numero); voo != m_tickets.end())
+                voo->second.perderResposta = false;
+            falhar(x, falha);
+        });
+    }
     return f;
 }
 
 void SimMotor::respostaAoTicket(SimTerminal &t, const Frame &entrada)
 {
     const auto it = m_tickets.find(t.numero);
-    if (it == m_tickets.end() || it->second.sequencia != entrada.sequence)
+    if (it == m_tickets.end() || it->second.sequencia != entrada.sequence
+        || it->second.perderResposta)
         return;
     if (t.falhas.respostasTicketPerdidas > 0) {
         --t.falhas.respostasTicketPerdidas;
@@ -475,7 +493,11 @@ bool SimMotor::entrada(quint16 numero, int sensor, quint8 nivel)
 bool SimMotor::porta(quint16 numero, int sensor, bool aberta)
 {
     SimTerminal *t = terminal(numero);
-    if (t == nullptr || !entrada(numero, sensor, t->nivelSensor(aberta)))
+    if (t == nullptr || sensor < 1 || sensor > 3)
+        return false;
+    // Before its event goes: a link lost now keeps it in the terminal.
+    falhaNaPorta(*t, aberta);
+    if (!entrada(numero, sensor, t->nivelSensor(aberta)))
         return false;
     for (ModeloPorta &p : t->portas)
         if (p.sensor == sensor) {
@@ -485,6 +507,32 @@ bool SimMotor::porta(quint16 numero, int sensor, bool aberta)
         }
     ++(aberta ? t->portasAbertas : t->portasFechadas);
     return true;
+}
+
+void SimMotor::falhaNaPorta(SimTerminal &t, bool aberta)
+{
+    Falhas &f = t.falhas;
+    if (!f.naPorta || f.naPorta->abertura != aberta)
+        return;
+    const Falhas::NaPorta falha = *std::exchange(f.naPorta, std::nullopt);
+    if (!falha.aposEnvio) {
+        falhar(t, falha);
+        return;
+    }
+    // The door's event, about to be reported; it strikes once that event goes.
+    f.eventoDaFalha = t.eventosEmpurrados + 1;
+    f.falhaDoEvento = falha;
+}
+
+void SimMotor::falhar(SimTerminal &t, const Falhas::NaPorta &falha)
+{
+    if (!falha.silencio) {
+        cair(t.numero, falha.ms);
+        return;
+    }
+    t.falhas.silencio = true;
+    t.falhas.silencioApos = -1;
+    agendar(falha.ms, t.numero, [](SimTerminal &x) { x.falhas.silencio = false; });
 }
 
 bool SimMotor::girar(quint16 numero, bool girou, quint8 sentido)

@@ -148,6 +148,7 @@ private:
         zarvo::Frame quadro; // sent again, the same, until it is answered
         QDateTime enviado;
         bool linhaCaiu = false; // the link dropped since: it goes again as soon as it is back
+        bool perderResposta = false; // its answer is lost (a fault strikes as it goes)
     };
 
     struct Acao
@@ -157,6 +158,9 @@ private:
     };
 
     bool linhaCaiu(SimTerminal &t);
+    // The fault booked for the door's opening (closing), as the door moves.
+    void falhaNaPorta(SimTerminal &t, bool aberta);
+    void falhar(SimTerminal &t, const Falhas::NaPorta &falha);
     void alterarRespostas(SimTerminal &t, std::vector<Saida> &saida);
     void aposComando(SimTerminal &t, quint8 codigo);
     bool calado(SimTerminal &t, const zarvo::Frame &entrada);

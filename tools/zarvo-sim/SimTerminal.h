@@ -125,6 +125,22 @@ struct Falhas
     double ruido = 0; // probability that a byte sent to the monitor has one bit flipped
     double quedaPorQuadro = 0; // probability that a frame received drops the link
     int quedaMs = 1000; // how long a dropped link stays down
+    // The link lost, or the terminal silent, for a while at the door's next
+    // opening or closing: as its sensor reports it (its event kept, it goes
+    // once the link is back), or once that event went to the monitor (its
+    // answer lost: the terminal sends it again after the return).
+    struct NaPorta
+    {
+        bool abertura = true; // at an opening; else at a closing
+        bool aposEnvio = false; // once its event went
+        bool silencio = false; // the terminal silent; else the link lost
+        int ms = 1000;
+    };
+    std::optional<NaPorta> naPorta;
+    // The event that waits to go before the fault above strikes (its number
+    // among the events reported, from 1), and the fault.
+    quint64 eventoDaFalha = 0;
+    NaPorta falhaDoEvento;
 };
 
 // A door after its release: how long until it opens and closes, or whether
