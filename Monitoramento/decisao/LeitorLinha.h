@@ -119,7 +119,10 @@ public:
     }
 
 private:
-    QString nome(QLatin1String campo) const { return m_tabela + QLatin1Char('.') + campo; }
+    QString nome(QLatin1String campo) const
+    {
+        return QString(m_tabela) + QLatin1Char('.') + campo;
+    }
     // The field's place; -1, with the error, when it is missing or an
     // earlier read failed.
     int indice(QLatin1String campo)
@@ -145,6 +148,7 @@ private:
     }
 
     const platform::database::Registros &m_r;
-    QString m_tabela;
+    // Named only in an error: no copy of its own at every row.
+    QLatin1String m_tabela;
     platform::database::ErroBanco m_erro;
 };

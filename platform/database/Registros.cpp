@@ -169,8 +169,9 @@ bool iguaisSemCaixa(QStringView a, const QString &b)
 
 template<typename Nome> int campoEntrePoucos(const QStringList &nomes, const Nome &nome)
 {
+    // The same name has the same length: others are passed over at once.
     for (qsizetype i = nomes.size() - 1; i >= 0; --i)
-        if (nomes.at(i) == nome)
+        if (nomes.at(i).size() == nome.size() && nomes.at(i) == nome)
             return int(i);
     // A Latin-1 name folds letter for letter into one of the same length:
     // names of another length are passed over without a comparison (the
