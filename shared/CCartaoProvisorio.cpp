@@ -3,6 +3,7 @@
 #include "ChaveCartao.h"
 
 #include <Conexao.h>
+#include <Dialeto.h>
 
 using platform::database::ErroBanco;
 using platform::database::Registros;
@@ -23,6 +24,15 @@ const QString CCartaoProvisorio::CampoPessoaMonitor
     = QStringLiteral("CartoesProvisorios.COD_PESSOA");
 const QString CCartaoProvisorio::CampoInicioMonitor = QStringLiteral("Inicio");
 const QString CCartaoProvisorio::CampoFimMonitor = QStringLiteral("Fim");
+
+QString minutoNoBanco(const QDateTime &dt)
+{
+    // Null, bound as Null, as an invalid moment is.
+    if (!dt.isValid())
+        return QString();
+    const QTime t = dt.time();
+    return platform::database::Dialeto::textoDataHora(dt.date(), QTime(t.hour(), t.minute()));
+}
 
 namespace {
 
@@ -181,23 +191,34 @@ bool CCartaoProvisorio::CarregarPorCartao(
         return false;
     if (!m_monitor && !numeroDecimal(prmNumeroCartao))
         return falha(naoNumero(prmNumeroCartao));
-    QString sql = QStringLiteral("SELECT ") + colunas() + QStringLiteral(" FROM ")
-        + m_vinculo.tabela + QStringLiteral(" WHERE ") + m_vinculo.campoNumero
-        + QStringLiteral(" = ?");
+    const auto texto = [&] {
+        QString sql = QStringLiteral("SELECT ") + colunas() + QStringLiteral(" FROM ")
+            + m_vinculo.tabela + QStringLiteral(" WHERE ") + m_vinculo.campoNumero
+            + QStringLiteral(" = ?");
+        if (!m_monitor && !prmDataHora) {
+            // A card lent until a moment already past lends nothing any more.
+            // A record's own moment decides alone whose it is: a loan that has
+            // ended since still covers what its borrower did during it.
+            sql += QStringLiteral(" AND ") + m_vinculo.campoFim + QStringLiteral(" > ?");
+        }
+        if (prmDataHora) {
+            sql += QStringLiteral(" AND (? BETWEEN ") + m_vinculo.campoInicio
+                + QStringLiteral(" AND ") + m_vinculo.campoFim + QStringLiteral(")");
+        }
+        return sql;
+    };
     QVariantList valores { numeroNoBanco(prmNumeroCartao) };
-    if (!m_monitor && !prmDataHora) {
-        // A card lent until a moment already past lends nothing any more.
-        // A record's own moment decides alone whose it is: a loan that has
-        // ended since still covers what its borrower did during it.
-        sql += QStringLiteral(" AND ") + m_vinculo.campoFim + QStringLiteral(" > ?");
+    if (!m_monitor && !prmDataHora)
         valores << aoMinuto(agora());
+    if (prmDataHora)
+        valores << minutoNoBanco(*prmDataHora);
+    // The monitor asks at every card with the same binding: its text is made
+    // once.
+    if (m_monitor && prmDataHora) {
+        static const QString monitor = texto();
+        return carregarLinha(monitor, valores, true);
     }
-    if (prmDataHora) {
-        sql += QStringLiteral(" AND (? BETWEEN ") + m_vinculo.campoInicio + QStringLiteral(" AND ")
-            + m_vinculo.campoFim + QStringLiteral(")");
-        valores << aoMinuto(*prmDataHora);
-    }
-    return carregarLinha(sql, valores, true);
+    return carregarLinha(texto(), valores, true);
 }
 
 bool CCartaoProvisorio::Carregar(qint32 codigo)

@@ -21,6 +21,10 @@ inline QDateTime aoMinuto(const QDateTime &dt)
 {
     return QDateTime(dt.date(), QTime(dt.time().hour(), dt.time().minute()));
 }
+// The same moment as the text it is bound in, made without the local
+// date-time (whose making asks the system for the zone's offset): for the
+// reads that run at every card.
+QString minutoNoBanco(const QDateTime &dt);
 
 // One provisional card: a card lent to a person for a period, during which a
 // read of that card means that person. The object is bound by Create to a

@@ -6,6 +6,8 @@
 
 #include <Dialeto.h>
 
+#include <functional>
+
 using platform::database::Dialeto;
 using platform::database::ErroBanco;
 using platform::database::Registros;
@@ -29,6 +31,39 @@ QString condicaoBilhetes(const ConsultaPessoa::FiltroBilhetes &filtro, QVariantL
         sql += QStringLiteral(" AND Tipo > 9");
     return sql;
 }
+
+// A statement on the records for every kind of filter, made once: a card
+// asks with the same few texts again and again. The values go to valores.
+class TextosBilhetes
+{
+public:
+    explicit TextosBilhetes(const std::function<QString(const QString &condicao)> &texto)
+    {
+        for (int i = 0; i < 8; ++i) {
+            QVariantList descartados;
+            m_textos[i] = texto(condicaoBilhetes(filtroDe(i), descartados));
+        }
+    }
+    const QString &para(const ConsultaPessoa::FiltroBilhetes &filtro, QVariantList &valores) const
+    {
+        (void)condicaoBilhetes(filtro, valores);
+        return m_textos[(filtro.desde ? 1 : 0) | (filtro.ate ? 2 : 0)
+            | (filtro.somenteEntradasESaidas ? 4 : 0)];
+    }
+
+private:
+    static ConsultaPessoa::FiltroBilhetes filtroDe(int i)
+    {
+        ConsultaPessoa::FiltroBilhetes f;
+        if (i & 1)
+            f.desde = QDateTime();
+        if (i & 2)
+            f.ate = QDateTime();
+        f.somenteEntradasESaidas = (i & 4) != 0;
+        return f;
+    }
+    QString m_textos[8];
+};
 
 const QString ColunasBilhete = QStringLiteral("COD_LOCAL, DataHora, NumZarvo, Ordem");
 
@@ -132,7 +167,7 @@ ConsultaPessoa::FuncionarioDoCartao(const QString &cartao, const QDateTime &mome
                          " WHERE CartoesProvisorios.COD_PESSOA = Funcionarios.COD_PESSOA"
                          " AND (? BETWEEN CartoesProvisorios.Inicio"
                          " AND CartoesProvisorios.Fim))"));
-    return pessoa(sql, { cartao, aoMinuto(momento) }, true);
+    return pessoa(sql, { cartao, minutoNoBanco(momento) }, true);
 }
 
 ConsultaPessoa::Resultado<std::optional<ConsultaPessoa::LinhaPessoa>>
@@ -148,11 +183,11 @@ ConsultaPessoa::VisitanteDoCartao(const QString &cartao)
 ConsultaPessoa::Resultado<std::optional<ConsultaPessoa::LinhaMensagem>> ConsultaPessoa::Mensagem(
     qint32 codPessoa, const QDateTime &momento)
 {
-    const Registros r = m_conexao.consultar(
-        primeiraLinha(QStringLiteral("SELECT DataHora, Linha1, Linha2, AlinhamentoL1, "
-                                     "AlinhamentoL2, Tempo FROM Mensagens"
-                                     " WHERE COD_PESSOA = ? AND Inicio <= ? AND Fim >= ?")),
-        { codPessoa, momento, momento });
+    static const QString sql
+        = primeiraLinha(QStringLiteral("SELECT DataHora, Linha1, Linha2, AlinhamentoL1, "
+                                       "AlinhamentoL2, Tempo FROM Mensagens"
+                                       " WHERE COD_PESSOA = ? AND Inicio <= ? AND Fim >= ?"));
+    const Registros r = m_conexao.consultar(sql, { codPessoa, momento, momento });
     if (!r.ok())
         return r.erro();
     if (r.vazio())
@@ -211,7 +246,7 @@ ConsultaPessoa::VisitaComCartaoPassado(qint32 codVisitante, const QDateTime &mom
 ConsultaPessoa::Resultado<std::optional<ConsultaPessoa::LinhaBilhete>> ConsultaPessoa::bilhete(
     const QString &sql, const QVariantList &valores)
 {
-    const Registros r = m_conexao.consultar(primeiraLinha(sql), valores);
+    const Registros r = m_conexao.consultar(sql, valores);
     if (!r.ok())
         return r.erro();
     if (r.vazio())
@@ -267,12 +302,14 @@ ConsultaPessoa::Resultado<std::vector<ConsultaPessoa::PassagemGuardada>> Consult
 ConsultaPessoa::Resultado<std::optional<ConsultaPessoa::LinhaBilhete>>
 ConsultaPessoa::UltimoBilhetePorOrdem(qint32 codPessoa, const FiltroBilhetes &filtro)
 {
-    QVariantList valores { codPessoa };
-    const QString condicao = condicaoBilhetes(filtro, valores);
-    auto armazenado = bilhete(QStringLiteral("SELECT ") + ColunasBilhete
+    static const TextosBilhetes textos([](const QString &condicao) {
+        return primeiraLinha(QStringLiteral("SELECT ") + ColunasBilhete
             + QStringLiteral(" FROM Bilhetes WHERE ") + condicao
-            + QStringLiteral(" AND Ordem IS NOT NULL ORDER BY Ordem DESC"),
-        valores);
+            + QStringLiteral(" AND Ordem IS NOT NULL ORDER BY Ordem DESC"));
+    });
+    QVariantList valores { codPessoa };
+    const QString &sql = textos.para(filtro, valores);
+    auto armazenado = bilhete(sql, valores);
     if (!armazenado.ok())
         return armazenado;
     const auto naFila = guardadas(
@@ -293,12 +330,12 @@ ConsultaPessoa::UltimoBilhetePorOrdem(qint32 codPessoa, const FiltroBilhetes &fi
 ConsultaPessoa::Resultado<bool> ConsultaPessoa::ExisteBilheteSemOrdem(
     qint32 codPessoa, const FiltroBilhetes &filtro)
 {
+    static const TextosBilhetes textos([](const QString &condicao) {
+        return primeiraLinha(QStringLiteral("SELECT COD_PESSOA FROM Bilhetes WHERE ") + condicao
+            + QStringLiteral(" AND Ordem IS NULL"));
+    });
     QVariantList valores { codPessoa };
-    const QString condicao = condicaoBilhetes(filtro, valores);
-    const Registros r
-        = m_conexao.consultar(primeiraLinha(QStringLiteral("SELECT COD_PESSOA FROM Bilhetes WHERE ")
-                                  + condicao + QStringLiteral(" AND Ordem IS NULL")),
-            valores);
+    const Registros r = m_conexao.consultar(textos.para(filtro, valores), valores);
     if (!r.ok())
         return r.erro();
     return !r.vazio();
@@ -307,12 +344,14 @@ ConsultaPessoa::Resultado<bool> ConsultaPessoa::ExisteBilheteSemOrdem(
 ConsultaPessoa::Resultado<std::optional<ConsultaPessoa::LinhaBilhete>>
 ConsultaPessoa::UltimoBilhetePorData(qint32 codPessoa, const FiltroBilhetes &filtro)
 {
-    QVariantList valores { codPessoa };
-    const QString condicao = condicaoBilhetes(filtro, valores);
-    auto armazenado = bilhete(QStringLiteral("SELECT ") + ColunasBilhete
+    static const TextosBilhetes textos([](const QString &condicao) {
+        return primeiraLinha(QStringLiteral("SELECT ") + ColunasBilhete
             + QStringLiteral(" FROM Bilhetes WHERE ") + condicao
-            + QStringLiteral(" ORDER BY DataHora DESC"),
-        valores);
+            + QStringLiteral(" ORDER BY DataHora DESC"));
+    });
+    QVariantList valores { codPessoa };
+    const QString &sql = textos.para(filtro, valores);
+    auto armazenado = bilhete(sql, valores);
     if (!armazenado.ok())
         return armazenado;
     const auto naFila = guardadas(
@@ -328,8 +367,9 @@ ConsultaPessoa::UltimoBilhetePorData(qint32 codPessoa, const FiltroBilhetes &fil
 
 ConsultaPessoa::Resultado<bool> ConsultaPessoa::ZarvoExiste(qint32 numero)
 {
-    const Registros r = m_conexao.consultar(
-        primeiraLinha(QStringLiteral("SELECT Numero FROM Zarvos WHERE Numero = ?")), { numero });
+    static const QString sql
+        = primeiraLinha(QStringLiteral("SELECT Numero FROM Zarvos WHERE Numero = ?"));
+    const Registros r = m_conexao.consultar(sql, { numero });
     if (!r.ok())
         return r.erro();
     return !r.vazio();
@@ -352,9 +392,9 @@ ConsultaPessoa::Resultado<bool> ConsultaPessoa::PerfilLimitaEntradas(
 
 ConsultaPessoa::Resultado<std::optional<QString>> ConsultaPessoa::DescricaoLocal(qint32 codLocal)
 {
-    const Registros r = m_conexao.consultar(
-        primeiraLinha(QStringLiteral("SELECT Descricao FROM LocaisDeAcesso WHERE COD_LOCAL = ?")),
-        { codLocal });
+    static const QString sql
+        = primeiraLinha(QStringLiteral("SELECT Descricao FROM LocaisDeAcesso WHERE COD_LOCAL = ?"));
+    const Registros r = m_conexao.consultar(sql, { codLocal });
     if (!r.ok())
         return r.erro();
     if (r.vazio())

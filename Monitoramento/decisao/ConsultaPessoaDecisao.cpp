@@ -338,10 +338,17 @@ ConsultaPessoa::Resultado<qint32> ConsultaPessoa::ContarGuardadas(qint32 codPess
 ConsultaPessoa::Resultado<std::optional<QDateTime>> ConsultaPessoa::maisRecente(
     QLatin1String tabela, qint32 codPessoa)
 {
-    const Registros r = m_conexao.consultar(
-        ConsultaPessoa::primeiraLinha(QStringLiteral("SELECT DataHora FROM ") + QString(tabela)
-            + QStringLiteral(" WHERE COD_PESSOA = ? ORDER BY DataHora DESC")),
-        { codPessoa });
+    const auto texto = [](QLatin1String t) {
+        return ConsultaPessoa::primeiraLinha(QStringLiteral("SELECT DataHora FROM ") + QString(t)
+            + QStringLiteral(" WHERE COD_PESSOA = ? ORDER BY DataHora DESC"));
+    };
+    // The two tables a card asks of, their texts made once.
+    static const QString bilhetes = texto(QLatin1String("Bilhetes"));
+    static const QString temporarios = texto(QLatin1String("BilhetesTemp"));
+    const QString sql = tabela == QLatin1String("Bilhetes") ? bilhetes
+        : tabela == QLatin1String("BilhetesTemp")           ? temporarios
+                                                            : texto(tabela);
+    const Registros r = m_conexao.consultar(sql, { codPessoa });
     if (!r.ok())
         return r.erro();
     if (r.vazio())

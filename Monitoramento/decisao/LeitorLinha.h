@@ -23,17 +23,17 @@ public:
     QString texto(QLatin1String campo)
     {
         const int i = exigir(campo);
-        return i < 0 ? QString() : m_r.valor(i).toString();
+        return i < 0 ? QString() : celula(i).toString();
     }
     bool booleano(QLatin1String campo)
     {
         const int i = exigir(campo);
-        return i >= 0 && platform::database::Registros::booleanoDe(m_r.valor(i));
+        return i >= 0 && platform::database::Registros::booleanoDe(celula(i));
     }
     qint64 inteiro(QLatin1String campo)
     {
         const int i = exigir(campo);
-        return i < 0 ? 0 : m_r.valor(i).toLongLong();
+        return i < 0 ? 0 : celula(i).toLongLong();
     }
     quint8 byte(QLatin1String campo)
     {
@@ -49,7 +49,7 @@ public:
         const int i = exigir(campo);
         if (i < 0)
             return {};
-        const QDateTime v = platform::database::Registros::dataHoraDe(m_r.valor(i));
+        const QDateTime v = platform::database::Registros::dataHoraDe(celula(i));
         if (!v.isValid())
             m_erro = platform::database::ErroBanco::outro(
                 nome(campo) + QStringLiteral(" is no date and time"),
@@ -60,27 +60,27 @@ public:
     std::optional<QString> textoOuNulo(QLatin1String campo)
     {
         const int i = indice(campo);
-        if (i < 0 || m_r.valor(i).isNull())
+        if (i < 0 || celula(i).isNull())
             return std::nullopt;
-        return m_r.valor(i).toString();
+        return celula(i).toString();
     }
     QDateTime dataHoraOuNula(QLatin1String campo)
     {
         const int i = indice(campo);
-        if (i < 0 || m_r.valor(i).isNull())
+        if (i < 0 || celula(i).isNull())
             return {};
         return dataHora(campo);
     }
     bool nulo(QLatin1String campo)
     {
         const int i = indice(campo);
-        return i >= 0 && m_r.valor(i).isNull();
+        return i >= 0 && celula(i).isNull();
     }
     // A Null yes/no counts as no.
     bool booleanoOuFalso(QLatin1String campo)
     {
         const int i = indice(campo);
-        return i >= 0 && platform::database::Registros::booleanoDe(m_r.valor(i));
+        return i >= 0 && platform::database::Registros::booleanoDe(celula(i));
     }
     // A time of day kept as text "hh:mm:ss" (the hour may have one figure).
     QTime hora(QLatin1String campo)
@@ -119,7 +119,21 @@ public:
     }
 
 private:
-    QString nome(QLatin1String campo) const { return m_tabela + QLatin1Char('.') + campo; }
+    // The value of a field found (indice gave it) in the current row, read
+    // where the row holds it rather than copied out; an empty value past the
+    // rows.
+    const QVariant &celula(int i) const
+    {
+        static const QVariant nenhum;
+        if (m_r.eof())
+            return nenhum;
+        const QList<QVariant> &linha = m_r.linhas().at(m_r.posicao());
+        return i < linha.size() ? linha.at(i) : nenhum;
+    }
+    QString nome(QLatin1String campo) const
+    {
+        return QString(m_tabela) + QLatin1Char('.') + campo;
+    }
     // The field's place; -1, with the error, when it is missing or an
     // earlier read failed.
     int indice(QLatin1String campo)
@@ -136,7 +150,7 @@ private:
     int exigir(QLatin1String campo)
     {
         const int i = indice(campo);
-        if (i >= 0 && m_r.valor(i).isNull()) {
+        if (i >= 0 && celula(i).isNull()) {
             m_erro = platform::database::ErroBanco::outro(
                 nome(campo) + QStringLiteral(" is Null"), platform::database::TipoErro::NaoNulo);
             return -1;
@@ -145,6 +159,7 @@ private:
     }
 
     const platform::database::Registros &m_r;
-    QString m_tabela;
+    // Named only in an error: no copy of its own at every row.
+    QLatin1String m_tabela;
     platform::database::ErroBanco m_erro;
 };

@@ -9,6 +9,10 @@ namespace platform::database {
 // indexes exist, and that may stay prepared.
 bool comandoDeDados(const QString &sql);
 
+// Whether the statement is a SELECT followed by a blank (a read that
+// changes nothing).
+bool leituraDeLinhas(const QString &sql);
+
 // Whether the text holds the name as a whole word (not within a longer name),
 // whatever its case.
 bool citaNome(const QString &texto, const QString &nome);

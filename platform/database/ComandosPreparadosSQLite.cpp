@@ -33,6 +33,30 @@ int ligarTexto(sqlite3_stmt *st, int i, const QString &texto)
         st, i, texto.utf16(), int(texto.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
 }
 
+// A value whose bound copy is worth giving back at once rather than at the
+// statement's next run: bytes, or a text longer than a number or a date.
+bool copiaGrande(const QVariant &v)
+{
+    constexpr qsizetype Pequena = 128;
+    switch (v.typeId()) {
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray *>(v.constData())->size() > Pequena;
+    case QMetaType::QString:
+        return static_cast<const QString *>(v.constData())->size() > Pequena;
+    case QMetaType::Int:
+    case QMetaType::Bool:
+    case QMetaType::Double:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+        return false;
+    default:
+        return true;
+    }
+}
+
 } // namespace
 
 // As Qt's SQLite driver binds a value: whole numbers of int size and yes/no
@@ -54,6 +78,7 @@ int ligarValorSQLite(sqlite3_stmt *st, int i, const QVariant &v)
         return sqlite3_bind_blob(st, i, b->constData(), int(b->size()), SQLITE_TRANSIENT);
     }
     case QMetaType::Int:
+        return sqlite3_bind_int(st, i, *static_cast<const int *>(v.constData()));
     case QMetaType::Bool:
         return sqlite3_bind_int(st, i, v.toInt());
     case QMetaType::Double:
@@ -201,7 +226,17 @@ QSqlError ComandosPreparadosSQLite::transacao(PassoTransacao passo)
 
 void ComandosPreparadosSQLite::esquecer()
 {
+    m_porEndereco.clear();
     m_comandos.clear();
+}
+
+void ComandosPreparadosSQLite::soltar(const QString &sql)
+{
+    const auto kept = m_comandos.find(sql);
+    if (kept == m_comandos.end())
+        return;
+    m_porEndereco.erase(kept->first.constData());
+    m_comandos.erase(kept);
 }
 
 ErroBanco ComandosPreparadosSQLite::erroDoMotor(
@@ -213,6 +248,13 @@ ErroBanco ComandosPreparadosSQLite::erroDoMotor(
 ComandosPreparadosSQLite::Comando *ComandosPreparadosSQLite::preparar(
     const QString &sql, ErroBanco *erro)
 {
+    // A text made once and asked for again (the same characters where the
+    // kept one has them) is found by where it is: a kept text's characters
+    // stay where they are while it is kept, so no other text of that length
+    // can be there.
+    if (const auto mesmo = m_porEndereco.find(sql.constData()); mesmo != m_porEndereco.end()
+        && mesmo->second->first.size() == sql.size())
+        return mesmo->second->second.get();
     if (const auto kept = m_comandos.find(sql); kept != m_comandos.end())
         return kept->second.get();
     auto novo = std::make_unique<Comando>();
@@ -222,7 +264,9 @@ ComandosPreparadosSQLite::Comando *ComandosPreparadosSQLite::preparar(
     }
     if (m_comandos.size() >= m_limite)
         esquecer();
-    return m_comandos.emplace(sql, std::move(novo)).first->second.get();
+    const auto novoKept = m_comandos.emplace(sql, std::move(novo)).first;
+    m_porEndereco[novoKept->first.constData()] = &*novoKept;
+    return novoKept->second.get();
 }
 
 ErroBanco ComandosPreparadosSQLite::rodar(
@@ -237,18 +281,20 @@ ErroBanco ComandosPreparadosSQLite::rodar(
         erro = ErroBanco::de(QSqlError(QString(), QStringLiteral("Parameter count mismatch"),
                                  QSqlError::StatementError),
             Motor::SQLite);
-        m_comandos.erase(sql);
+        soltar(sql);
         return erro;
     }
+    bool copiasGrandes = false;
     for (qsizetype i = 0; i < valores.size(); ++i) {
         const QVariant &v = valores.at(i);
+        copiasGrandes = copiasGrandes || copiaGrande(v);
         const bool deData = v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate
             || v.typeId() == QMetaType::QTime;
         if (ligarValorSQLite(st, int(i + 1), deData ? m_dialeto.valorParaBanco(v) : v)
             != SQLITE_OK) {
             erro = erroDoMotor("Unable to bind parameters", false);
             sqlite3_clear_bindings(st);
-            m_comandos.erase(sql);
+            soltar(sql);
             return erro;
         }
     }
@@ -267,7 +313,7 @@ ErroBanco ComandosPreparadosSQLite::rodar(
         erro = erroDoMotor("Unable to fetch row", true, st);
         // A failure may leave the statement unusable: it goes, and the next
         // run of the text prepares it anew.
-        m_comandos.erase(sql);
+        soltar(sql);
         return erro;
     }
     if (linhas) {
@@ -275,10 +321,12 @@ ErroBanco ComandosPreparadosSQLite::rodar(
         linhas->m_nomes = c->nomes;
         linhas->m_indices = c->indices;
     }
-    // Released now, not at the next run: a reset statement holds no read
-    // and no blob of its values.
+    // Released now, not at the next run: a reset statement holds no read,
+    // and no blob or long text of its values (the short ones are replaced at
+    // the next run, which binds every value).
     sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
+    if (copiasGrandes)
+        sqlite3_clear_bindings(st);
     return {};
 }
 

@@ -84,7 +84,14 @@ private:
     sqlite3 *m_db;
     std::size_t m_limite;
     Dialeto m_dialeto { Motor::SQLite };
-    std::unordered_map<QString, std::unique_ptr<Comando>, AmostraTexto> m_comandos;
+    // Lets a kept statement go.
+    void soltar(const QString &sql);
+
+    using Guardados = std::unordered_map<QString, std::unique_ptr<Comando>, AmostraTexto>;
+    Guardados m_comandos;
+    // The kept texts by where their characters are: the texts a caller makes
+    // once (the decision's) are found without reading them.
+    std::unordered_map<const QChar *, Guardados::value_type *> m_porEndereco;
     sqlite3_stmt *m_transacao[3] = {};
 };
 

@@ -522,11 +522,7 @@ ErroBanco Conexao::desistirDaSessao(int ms)
 
 bool Conexao::leitura(const QString &sql)
 {
-    qsizetype i = 0;
-    while (i < sql.size() && sql.at(i).isSpace())
-        ++i;
-    return sql.mid(i, 6).compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0
-        && i + 6 < sql.size() && sql.at(i + 6).isSpace();
+    return leituraDeLinhas(sql);
 }
 
 Execucao Conexao::executar(const QString &sql, const QVariantList &valores)

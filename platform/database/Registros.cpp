@@ -169,8 +169,9 @@ bool iguaisSemCaixa(QStringView a, const QString &b)
 
 template<typename Nome> int campoEntrePoucos(const QStringList &nomes, const Nome &nome)
 {
+    // The same name has the same length: others are passed over at once.
     for (qsizetype i = nomes.size() - 1; i >= 0; --i)
-        if (nomes.at(i) == nome)
+        if (nomes.at(i).size() == nome.size() && nomes.at(i) == nome)
             return int(i);
     // A Latin-1 name folds letter for letter into one of the same length:
     // names of another length are passed over without a comparison (the
@@ -243,6 +244,18 @@ bool Registros::booleano(const QString &campo) const
 
 bool Registros::booleanoDe(const QVariant &v)
 {
+    // The kinds the engines give a yes/no in, read without the general
+    // conversion (the same answer: any number but 0 is yes).
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+        return *static_cast<const qlonglong *>(v.constData()) != 0;
+    case QMetaType::Int:
+        return *static_cast<const int *>(v.constData()) != 0;
+    case QMetaType::Bool:
+        return *static_cast<const bool *>(v.constData());
+    default:
+        break;
+    }
     if (v.typeId() == QMetaType::QString) {
         // A yes/no kept in a text column ("0", "1", "True", "False").
         const QString s = v.toString().trimmed();

@@ -2,6 +2,7 @@
 
 #include "../LimitesDeDisco.h"
 #include "BancoDeTeste.h"
+#include "ComandoDeDados.h"
 #include "ComandosPreparadosSQLite.h"
 #include "FuncoesSQLite.h"
 #include "TextoUtf8.h"
@@ -1129,6 +1130,91 @@ TEST(ConexaoSQLite, KeptStatementsRefuseWhatQtSqlRefusesAndRunAgainAfterAFailure
     // A trailing semicolon and blanks are one statement.
     EXPECT_TRUE(
         c.consultar(QStringLiteral("SELECT Nome FROM Chaves WHERE Codigo = ? ;  "), { 2 }).ok());
+}
+
+// Which statements may stay prepared (rows read or changed) and which are
+// reads, whatever the case and the blanks before them.
+TEST(ComandoDeDados, TellsRowStatementsAndReadsApart)
+{
+    struct Caso
+    {
+        const char *sql;
+        bool dados;
+        bool leitura;
+    };
+    const Caso casos[] = {
+        { "SELECT 1", true, true },
+        { "  \n\tselect Nome FROM Pessoas", true, true },
+        { "Select*", true, false },
+        { "SELECT", true, false },
+        { "insert into T values (1)", true, false },
+        { "UPDATE T SET A = 1", true, false },
+        { "delete FROM T", true, false },
+        { "WITH x AS (SELECT 1) SELECT * FROM x", true, false },
+        { "SELECTED", false, false },
+        { "INSERTS", false, false },
+        { "SELECT1", false, false },
+        { "CREATE TABLE T (A)", false, false },
+        { "PRAGMA user_version", false, false },
+        { "", false, false },
+        { "   ", false, false },
+        { "SELEC", false, false },
+        { "S\u00c9LECT 1", false, false },
+        { "BEGIN", false, false },
+    };
+    for (const Caso &c : casos) {
+        const QString sql = QString::fromUtf8(c.sql);
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(comandoDeDados(sql), c.dados);
+        EXPECT_EQ(leituraDeLinhas(sql), c.leitura);
+    }
+}
+
+// A kept statement is found by where its text's characters are; once it is
+// let go (a schema change empties the set, a failure drops the statement),
+// another text made at the same place is that text's own statement, never
+// the one that was kept there.
+TEST(ConexaoSQLite, AKeptTextsPlaceServesNoOtherTextOnceItIsLetGo)
+{
+    QTemporaryDir pasta;
+    Conexao c;
+    ASSERT_TRUE(c.abrir(arquivoSQLite(pasta.filePath(QStringLiteral("Portaris.db")))).ok());
+    ASSERT_TRUE(c.executar(QStringLiteral("CREATE TABLE T (A INTEGER)")).ok());
+    ASSERT_TRUE(c.executar(QStringLiteral("INSERT INTO T (A) VALUES (?)"), { 5 }).ok());
+    const auto valor = [&](const QString &sql) {
+        const Registros r = c.consultar(sql, { 5 });
+        EXPECT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
+        return r.ok() && !r.eof() ? r.valor(0).toInt() : -1;
+    };
+    struct Soltura
+    {
+        const char *nome;
+        std::function<void(const QString &sql)> soltar;
+    };
+    const Soltura solturas[] = {
+        { "a schema change",
+            [&](const QString &) {
+                ASSERT_TRUE(c.executar(QStringLiteral("CREATE TABLE IF NOT EXISTS U (B)")).ok());
+            } },
+        { "a failure of the statement",
+            [&](const QString &sql) { EXPECT_FALSE(c.consultar(sql, { 5, 6 }).ok()); } },
+    };
+    for (const Soltura &s : solturas) {
+        SCOPED_TRACE(s.nome);
+        // One text changed in place once its statement is let go (nothing
+        // else holds its characters then): the same place, the same length,
+        // another statement.
+        QString sql = QStringLiteral("SELECT 0 + A AS V FROM T WHERE A = ?");
+        sql.detach();
+        for (char16_t n = 1; n <= 4; ++n) {
+            const QChar *antes = sql.constData();
+            sql.data()[7] = QChar(char16_t(u'0' + n));
+            ASSERT_EQ(sql.constData(), antes);
+            EXPECT_EQ(valor(sql), n + 5);
+            EXPECT_EQ(valor(sql), n + 5);
+            s.soltar(sql);
+        }
+    }
 }
 
 // A transaction begun, committed or rolled back on the engine's handle fails
