@@ -115,6 +115,12 @@ TEST_P(LigacaoNaPorta, APassageWhoseLinkFailsAsTheDoorMovesIsOneRowAndOneExportL
                 [&] { return passagens() - passagensAntes >= liberadas && emRepouso(); }, 60000);
         };
         ASSERT_TRUE(passou()) << estado().toStdString() << "\n" << fim();
+        // The terminal may have handed its reports over while the monitor
+        // still waits on a command it sent into the silence: her card goes
+        // once her passage is stored, when the monitor serves T1 again.
+        ASSERT_TRUE(
+            esperarCondicao([&] { return bilhetes() - bilhetesAntes >= liberadas; }, 60000))
+            << fim();
         // Her passage counted for the route: she is let out.
         const QByteArray saida = passar(2);
         EXPECT_TRUE(saida.contains("ACESSO_LIB")) << saida.toStdString() << "\n" << fim();
