@@ -43,7 +43,10 @@ public:
     }
 
     // Every process of the server stopped (SIGSTOP) or going on (SIGCONT).
-    static bool sinalizar(int sinal) { return s_servidor && s_servidor->m_servidor.sinalizar(sinal); }
+    static bool sinalizar(int sinal)
+    {
+        return s_servidor && s_servidor->m_servidor.sinalizar(sinal);
+    }
 
     // pg_ctl restart, waiting until the server takes connections again.
     static bool reiniciar(QString *erro)

@@ -130,10 +130,7 @@ private:
         const QList<QVariant> &linha = m_r.linhas().at(m_r.posicao());
         return i < linha.size() ? linha.at(i) : nenhum;
     }
-    QString nome(QLatin1String campo) const
-    {
-        return QString(m_tabela) + QLatin1Char('.') + campo;
-    }
+    QString nome(QLatin1String campo) const { return QString(m_tabela) + QLatin1Char('.') + campo; }
     // The field's place; -1, with the error, when it is missing or an
     // earlier read failed.
     int indice(QLatin1String campo)

@@ -154,8 +154,8 @@ bool gerar(Conexao &c, const Tamanho &t, Locais &locais, QString &erro)
 
 // One person's ended loans, as many as the rest of the site's: the i-th
 // lends a card for one day, i days before the end of 2025 (so the last ended
-// months before any moment the benchmark decides at). Added to a fixture of any age, once (the loans
-// are their own mark).
+// months before any moment the benchmark decides at). Added to a fixture of any age, once (the
+// loans are their own mark).
 bool emprestimosDeUmaPessoa(Conexao &c, const Tamanho &t, QString &erro)
 {
     const Motor m = c.motor();

@@ -205,9 +205,9 @@ int main(int argc, char **argv)
             // None would mean the relay no longer sees the decision's traffic.
             if (maximoIdas > 0 && (menosIdas < 1 || maisIdas > maximoIdas)) {
                 std::fprintf(stderr,
-                    "%d ms, %s: a decision took %lld to %lld round trips, not 1 to %lld\n",
-                    atraso, classe, static_cast<long long>(menosIdas),
-                    static_cast<long long>(maisIdas), static_cast<long long>(maximoIdas));
+                    "%d ms, %s: a decision took %lld to %lld round trips, not 1 to %lld\n", atraso,
+                    classe, static_cast<long long>(menosIdas), static_cast<long long>(maisIdas),
+                    static_cast<long long>(maximoIdas));
                 foraDoMaximo = true;
             }
             const double idas = double(rele.idas() - antes) / rodadas;

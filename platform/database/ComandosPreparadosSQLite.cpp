@@ -252,8 +252,8 @@ ComandosPreparadosSQLite::Comando *ComandosPreparadosSQLite::preparar(
     // kept one has them) is found by where it is: a kept text's characters
     // stay where they are while it is kept, so no other text of that length
     // can be there.
-    if (const auto mesmo = m_porEndereco.find(sql.constData()); mesmo != m_porEndereco.end()
-        && mesmo->second->first.size() == sql.size())
+    if (const auto mesmo = m_porEndereco.find(sql.constData());
+        mesmo != m_porEndereco.end() && mesmo->second->first.size() == sql.size())
         return mesmo->second->second.get();
     if (const auto kept = m_comandos.find(sql); kept != m_comandos.end())
         return kept->second.get();

@@ -1197,7 +1197,9 @@ TEST(ConexaoSQLite, AKeptTextsPlaceServesNoOtherTextOnceItIsLetGo)
                 ASSERT_TRUE(c.executar(QStringLiteral("CREATE TABLE IF NOT EXISTS U (B)")).ok());
             } },
         { "a failure of the statement",
-            [&](const QString &sql) { EXPECT_FALSE(c.consultar(sql, { 5, 6 }).ok()); } },
+            [&](const QString &sql) {
+                EXPECT_FALSE(c.consultar(sql, { 5, 6 }).ok());
+            } },
     };
     for (const Soltura &s : solturas) {
         SCOPED_TRACE(s.nome);

@@ -118,8 +118,7 @@ TEST_P(LigacaoNaPorta, APassageWhoseLinkFailsAsTheDoorMovesIsOneRowAndOneExportL
         // The terminal may have handed its reports over while the monitor
         // still waits on a command it sent into the silence: her card goes
         // once her passage is stored, when the monitor serves T1 again.
-        ASSERT_TRUE(
-            esperarCondicao([&] { return bilhetes() - bilhetesAntes >= liberadas; }, 60000))
+        ASSERT_TRUE(esperarCondicao([&] { return bilhetes() - bilhetesAntes >= liberadas; }, 60000))
             << fim();
         // Her passage counted for the route: she is let out.
         const QByteArray saida = passar(2);

@@ -640,8 +640,8 @@ TEST_F(Modelos, ALinkLostOrSilentAsTheDoorMovesHandsItsEventOverOnceBack)
 
     controle(QStringLiteral("silent 3 at open 1000 2"),
         QStringLiteral("ERR silent N at open|close [sent] [MS]"));
-    controle(
-        QStringLiteral("drop 3 at opening"), QStringLiteral("ERR drop N at open|close [sent] [MS]"));
+    controle(QStringLiteral("drop 3 at opening"),
+        QStringLiteral("ERR drop N at open|close [sent] [MS]"));
 }
 
 // A ticket garbled on the line is never answered: the terminal sends it
