@@ -1893,6 +1893,28 @@ TEST_P(ReaberturaNoSilencio, AReopeningHoldsTheStatementThatMadeItNoLongerThanIt
     EXPECT_TRUE(tentativas.back().ok());
 }
 
+// The owner's close is not held by an opening the silent server keeps
+// waiting: the opening is given up, its thread closes what it opened once
+// the server's wait is over, and the closed connection stays closed.
+TEST_P(ReaberturaNoSilencio, TheOwnersCloseDoesNotWaitForAnOpeningTheServerKeepsWaiting)
+{
+    c.definirReabertura([](const ErroBanco &, const ErroBanco &) { });
+    c.definirEsperaReabertura([] { return qint64(0); });
+    rele().calar();
+    EXPECT_EQ(c.consultar(sessao, { 1 }).erro().tipo, TipoErro::ConexaoPerdida);
+    ASSERT_TRUE(esperarEventos([&] { return rele().presasAbertas() > 0; }))
+        << "no opening reached the silent server";
+    const int emCurso = rele().presasAbertas();
+
+    c.fechar();
+    EXPECT_EQ(rele().presasAbertas(), emCurso) << "the close waited for the opening to end";
+    EXPECT_TRUE(esperarEventos([&] { return rele().presasAbertas() == 0; }))
+        << "the opening given up never closed its link";
+    rele().passar();
+    EXPECT_FALSE(c.aberta());
+    EXPECT_FALSE(c.consultar(sessao, { 1 }).ok()) << "a statement undid the owner's close";
+}
+
 PORTARIS_AMBOS_MOTORES(ReaberturaNoSilencio);
 
 // A text of several statements, which a prepared statement cannot hold, runs
