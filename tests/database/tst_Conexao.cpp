@@ -1587,6 +1587,18 @@ public:
     }
     // Connections taken while silent.
     int caladas() const { return m_caladas; }
+    // Those of them their clients still hold open.
+    int presasAbertas()
+    {
+        std::lock_guard l(m_trava);
+        int abertas = 0;
+        for (int fd : m_presas) {
+            pollfd p { fd, POLLRDHUP, 0 };
+            if (::poll(&p, 1, 0) >= 0 && !(p.revents & (POLLRDHUP | POLLHUP | POLLERR)))
+                ++abertas;
+        }
+        return abertas;
+    }
 
 private:
     static sockaddr_in endereco(quint16 porta)
@@ -1622,7 +1634,6 @@ private:
     void laco()
     {
         std::vector<std::pair<int, int>> pares; // the client's link, the server's
-        std::vector<int> presas; // taken while silent
         const auto fecharTudo = [](auto &lista, auto fechar) {
             for (auto &item : lista)
                 fechar(item);
@@ -1638,7 +1649,7 @@ private:
                 if (m_calado)
                     fecharTudo(pares, fecharPar);
                 else
-                    fecharTudo(presas, [](int fd) { ::close(fd); });
+                    fecharTudo(m_presas, [](int fd) { ::close(fd); });
                 if (m_atendidos != m_pedidos) {
                     m_atendidos = m_pedidos;
                     m_feito.notify_all();
@@ -1678,7 +1689,7 @@ private:
                     continue;
                 std::lock_guard l(m_trava);
                 if (m_calado) {
-                    presas.push_back(cliente);
+                    m_presas.push_back(cliente);
                     ++m_caladas;
                     continue;
                 }
@@ -1695,7 +1706,8 @@ private:
             }
         }
         fecharTudo(pares, fecharPar);
-        fecharTudo(presas, [](int fd) { ::close(fd); });
+        std::lock_guard l(m_trava);
+        fecharTudo(m_presas, [](int fd) { ::close(fd); });
     }
 
     const quint16 m_portaServidor;
@@ -1708,6 +1720,7 @@ private:
     quint64 m_atendidos = 0;
     bool m_calado = false;
     bool m_fim = false;
+    std::vector<int> m_presas; // taken while silent
     std::atomic<int> m_caladas = 0;
     std::thread m_laco;
 };
