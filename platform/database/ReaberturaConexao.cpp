@@ -2,11 +2,73 @@
 
 #include "Conexao.h"
 
+#include <QSqlDatabase>
 #include <QThread>
 
+#include <condition_variable>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 namespace platform::database {
+
+// An opening on a thread of its own and what it came to. Its thread is never
+// waited for: an owner that no longer wants the session gives it up, and the
+// thread closes the session itself once it has it.
+struct ReaberturaConexao::Abertura
+{
+    std::mutex trava;
+    std::condition_variable feita;
+    bool pronta = false; // the session (or its error) is here
+    bool largada = false; // nobody takes it: its thread closes it
+    Conexao::SessaoAberta sessao;
+};
+
+namespace {
+
+// The openings' threads still running. The process's end waits for them
+// before Qt's register of database connections goes, where a thread given
+// up removes its session: each ends within the server's connect wait.
+class AberturasEmCurso
+{
+public:
+    static AberturasEmCurso &instancia()
+    {
+        static AberturasEmCurso aberturas;
+        return aberturas;
+    }
+    void comecar()
+    {
+        std::lock_guard l(m_trava);
+        ++m_emCurso;
+    }
+    void terminar()
+    {
+        std::lock_guard l(m_trava);
+        if (--m_emCurso == 0)
+            m_nenhuma.notify_all();
+    }
+    ~AberturasEmCurso()
+    {
+        std::unique_lock l(m_trava);
+        m_nenhuma.wait(l, [this] { return m_emCurso == 0; });
+    }
+
+private:
+    // Qt's register made first, so that it is gone only after this waited.
+    AberturasEmCurso()
+    {
+        const QSqlDatabase nenhum;
+        (void)QSqlDatabase::connectionNames();
+    }
+
+    std::mutex m_trava;
+    std::condition_variable m_nenhuma;
+    int m_emCurso = 0;
+};
+
+} // namespace
+
 
 ReaberturaConexao::ReaberturaConexao(Conexao &conexao, Aviso aviso)
     : m_conexao(conexao)
@@ -21,7 +83,6 @@ ReaberturaConexao::ReaberturaConexao(Conexao &conexao, Aviso aviso)
 ReaberturaConexao::~ReaberturaConexao()
 {
     m_timer.stop();
-    // An opening under way ends within its own wait.
     abandonarAbertura();
 }
 
@@ -49,23 +110,38 @@ void ReaberturaConexao::fechada()
 void ReaberturaConexao::abandonarAbertura()
 {
     // The owner's own opening or close comes first: a session opened with
-    // what the owner had before is not taken after it. Rare (a start, a
-    // stop), so it is waited for here rather than kept track of.
-    if (!m_abertura.valid())
+    // what the owner had before is never taken after it.
+    if (!m_abertura)
         return;
-    m_abertura.wait();
-    descartarAbertura();
+    const std::shared_ptr<Abertura> a = std::move(m_abertura);
+    std::unique_lock l(a->trava);
+    if (!a->pronta) {
+        a->largada = true;
+        return;
+    }
+    Conexao::SessaoAberta s = std::move(a->sessao);
+    l.unlock();
+    Conexao::descartarSessao(s);
+}
+
+bool ReaberturaConexao::aberturaPronta(qint64 esperaMs)
+{
+    std::unique_lock l(m_abertura->trava);
+    const auto pronta = [this] { return m_abertura->pronta; };
+    if (esperaMs == std::numeric_limits<qint64>::max()) {
+        m_abertura->feita.wait(l, pronta);
+        return true;
+    }
+    return m_abertura->feita.wait_for(l,
+        std::chrono::milliseconds(std::min<qint64>(esperaMs, std::numeric_limits<int>::max())),
+        pronta);
 }
 
 ErroBanco ReaberturaConexao::reabrirAgora()
 {
     if (m_conexao.motor() == Motor::PostgreSQL) {
         iniciarAbertura();
-        const qint64 espera = m_conexao.esperaReabertura();
-        const auto limite
-            = std::chrono::milliseconds(std::min<qint64>(espera, std::numeric_limits<int>::max()));
-        if (espera < std::numeric_limits<qint64>::max()
-            && m_abertura.wait_for(limite) != std::future_status::ready) {
+        if (!aberturaPronta(m_conexao.esperaReabertura())) {
             // Taken by a statement or the timer once done.
             m_estado = Estado::Calada;
             m_desdeTentativa.start();
@@ -93,22 +169,59 @@ ErroBanco ReaberturaConexao::reabrirAgora()
     return e;
 }
 
+// On the opening's thread: the session handed over to the connection's
+// thread, or closed here when nobody takes it any more.
+void ReaberturaConexao::abrirSessao(
+    std::shared_ptr<Abertura> abertura, ParametrosConexao parametros, QThread *destino)
+{
+    Conexao::SessaoAberta s
+        = Conexao::abrirSessaoPostgreSQL(parametros, Conexao::EsperaReaberturaS, nullptr);
+    std::unique_lock l(abertura->trava);
+    if (abertura->largada) {
+        l.unlock();
+        Conexao::descartarSessao(s);
+        return;
+    }
+    // Not given up: its owner, on the connection's thread, is still there.
+    if (s.erro.ok() && s.banco.isValid() && destino != QThread::currentThread())
+        s.banco.driver()->moveToThread(destino);
+    abertura->sessao = std::move(s);
+    abertura->pronta = true;
+    abertura->feita.notify_all();
+}
+
 void ReaberturaConexao::iniciarAbertura()
 {
-    if (m_abertura.valid())
+    if (m_abertura)
         return;
     m_desdeAbertura.start();
-    m_abertura = std::async(std::launch::async,
-        [parametros = m_conexao.parametros(), destino = QThread::currentThread()] {
-            return Conexao::abrirSessaoPostgreSQL(parametros, Conexao::EsperaReaberturaS, destino);
-        });
+    auto abertura = std::make_shared<Abertura>();
+    AberturasEmCurso::instancia().comecar();
+    try {
+        std::thread([abertura, parametros = m_conexao.parametros(),
+                        destino = QThread::currentThread()]() mutable {
+            // What it holds goes before the process's end may go on.
+            abrirSessao(std::move(abertura), std::move(parametros), destino);
+            AberturasEmCurso::instancia().terminar();
+        }).detach();
+    } catch (...) {
+        AberturasEmCurso::instancia().terminar();
+        throw;
+    }
+    m_abertura = std::move(abertura);
 }
 
 ErroBanco ReaberturaConexao::adotar()
 {
     const qint64 duracao = m_desdeAbertura.elapsed();
     m_reabrindo = true;
-    const ErroBanco e = m_conexao.adotarSessao(m_abertura.get());
+    Conexao::SessaoAberta s;
+    {
+        const std::shared_ptr<Abertura> a = std::move(m_abertura);
+        std::lock_guard l(a->trava);
+        s = std::move(a->sessao);
+    }
+    const ErroBanco e = m_conexao.adotarSessao(std::move(s));
     m_reabrindo = false;
     if (e.ok()) {
         m_estado = Estado::Aberta;
@@ -121,14 +234,6 @@ ErroBanco ReaberturaConexao::adotar()
     m_desdeTentativa.start();
     m_timer.start();
     return e;
-}
-
-void ReaberturaConexao::descartarAbertura()
-{
-    if (!m_abertura.valid())
-        return;
-    Conexao::SessaoAberta s = m_abertura.get();
-    Conexao::descartarSessao(s);
 }
 
 void ReaberturaConexao::perder(const ErroBanco &perda)
@@ -180,8 +285,7 @@ void ReaberturaConexao::antes()
         return;
     case Estado::Calada:
         // An opening done on its thread is taken at once.
-        if (m_abertura.valid()
-            && m_abertura.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        if (m_abertura && aberturaPronta(0))
             m_aviso(m_perda, adotar());
         return;
     case Estado::Fechada:
@@ -203,12 +307,11 @@ void ReaberturaConexao::tentar()
 {
     if (m_reabrindo)
         return;
-    const bool emCurso = m_abertura.valid();
-    const bool pronta
-        = emCurso && m_abertura.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    const bool emCurso = m_abertura != nullptr;
+    const bool pronta = emCurso && aberturaPronta(0);
     if (!perdida()) {
         if (pronta)
-            descartarAbertura();
+            abandonarAbertura();
         if (!emCurso || pronta)
             m_timer.stop();
         return;

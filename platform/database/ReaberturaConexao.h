@@ -6,8 +6,10 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+class QThread;
+
 #include <functional>
-#include <future>
+#include <memory>
 
 namespace platform::database {
 
@@ -33,7 +35,9 @@ class Conexao;
 // card's time, in a program that serves doors), and an opening not done by
 // then is taken by the next statement or the timer once it is. The timer
 // goes on trying while no statement comes. An explicit close by the owner is
-// never undone. The aviso hears every try and how it went.
+// never undone, nor held by an opening under way: the opening is given up,
+// and its thread closes the session once it has it. The aviso hears every
+// try and how it went.
 class ReaberturaConexao
 {
 public:
@@ -76,15 +80,22 @@ private:
 
     void perder(const ErroBanco &perda);
     ErroBanco reabrirAgora();
+    struct Abertura;
     // PostgreSQL: the opening on its thread, started when none is under way.
     void iniciarAbertura();
+    // On the opening's thread: the session handed over to the connection's
+    // thread, or closed there when nobody takes it any more.
+    static void abrirSessao(
+        std::shared_ptr<Abertura> abertura, ParametrosConexao parametros, QThread *destino);
+    // Whether the opening on its thread is done, waiting for it at most
+    // esperaMs (the largest qint64: as long as it takes).
+    bool aberturaPronta(qint64 esperaMs);
     // The opening done on its thread made the connection's, or its failure
     // taken.
     ErroBanco adotar();
-    // An opening done that nobody takes any more (the owner closed or
-    // opened the connection meanwhile).
-    void descartarAbertura();
-    // An opening under way waited for and closed.
+    // An opening that nobody takes any more (the owner closed or opened the
+    // connection meanwhile, or it is no longer lost): closed now when done,
+    // else by its thread once done.
     void abandonarAbertura();
     void tentar();
 
@@ -97,7 +108,7 @@ private:
     QTimer m_timer;
     // PostgreSQL: the session being opened off the connection's thread, and
     // since when.
-    std::future<Conexao::SessaoAberta> m_abertura;
+    std::shared_ptr<Abertura> m_abertura;
     QElapsedTimer m_desdeAbertura;
 };
 

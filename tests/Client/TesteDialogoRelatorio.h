@@ -19,6 +19,16 @@ namespace teste {
 class TesteDialogoRelatorio : public TesteJanela
 {
 protected:
+    void SetUp() override
+    {
+        TesteJanela::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        preencher();
+    }
+    // The rows the fixture's reports read, put in the test's database once
+    // it and the window's base are there.
+    virtual void preencher() { }
     void TearDown() override
     {
         QList<QPointer<QWidget>> abertas;

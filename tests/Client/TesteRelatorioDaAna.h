@@ -45,11 +45,8 @@ inline bool EscaparDurante(QWidget *janela, int intervalo, const std::function<b
 class TesteRelatorioDaAna : public TesteDialogoRelatorio
 {
 protected:
-    void SetUp() override
+    void preencher() override
     {
-        TesteDialogoRelatorio::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         inserirAna();
         inserirLocais({ QStringLiteral("Portaria") });
         inserirPassagemDeHoje();

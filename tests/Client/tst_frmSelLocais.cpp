@@ -23,11 +23,8 @@ namespace {
 class SelLocaisJanela : public teste::TesteDialogoRelatorio
 {
 protected:
-    void SetUp() override
+    void preencher() override
     {
-        TesteDialogoRelatorio::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         teste::inserirZarvo(conexao(), 3);
         exec(QStringLiteral("INSERT INTO LocaisDeAcesso (COD_LOCAL, Descricao, SolicitarSenha) "
                             "VALUES (1, 'Portaria', ?), (2, 'Garagem', ?)"),

@@ -20,11 +20,8 @@ namespace {
 class SelRastreamentoJanela : public teste::TesteDialogoRelatorio
 {
 protected:
-    void SetUp() override
+    void preencher() override
     {
-        TesteDialogoRelatorio::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         inserirAna();
         inserirFuncionario(2, QStringLiteral("Bruno Souza"));
     }

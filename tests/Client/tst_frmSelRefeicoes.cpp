@@ -38,11 +38,8 @@ namespace {
 class SelRefeicoesJanela : public teste::TesteDialogoRelatorio
 {
 protected:
-    void SetUp() override
+    void preencher() override
     {
-        TesteDialogoRelatorio::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         teste::inserirZarvo(conexao(), 3);
         exec(QStringLiteral("INSERT INTO LocaisDeAcesso (COD_LOCAL, Descricao, SolicitarSenha) "
                             "VALUES (1, 'Refeitório', ?), (2, 'Cantina', ?), (3, 'Portaria', ?)"),

@@ -23,11 +23,8 @@ namespace {
 class SelVisitasJanela : public teste::TesteDialogoRelatorio
 {
 protected:
-    void SetUp() override
+    void preencher() override
     {
-        TesteDialogoRelatorio::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         // Ana and Bruno in Vendas of Alfa; Vera of Acme visits Ana on the
         // 10th from 09:00 to 10:00, in at 09:05 and out at 09:55.
         teste::inserirZarvo(conexao(), 3);

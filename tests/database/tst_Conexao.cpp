@@ -1587,6 +1587,18 @@ public:
     }
     // Connections taken while silent.
     int caladas() const { return m_caladas; }
+    // Those of them their clients still hold open.
+    int presasAbertas()
+    {
+        std::lock_guard l(m_trava);
+        int abertas = 0;
+        for (int fd : m_presas) {
+            pollfd p { fd, POLLRDHUP, 0 };
+            if (::poll(&p, 1, 0) >= 0 && !(p.revents & (POLLRDHUP | POLLHUP | POLLERR)))
+                ++abertas;
+        }
+        return abertas;
+    }
 
 private:
     static sockaddr_in endereco(quint16 porta)
@@ -1622,7 +1634,6 @@ private:
     void laco()
     {
         std::vector<std::pair<int, int>> pares; // the client's link, the server's
-        std::vector<int> presas; // taken while silent
         const auto fecharTudo = [](auto &lista, auto fechar) {
             for (auto &item : lista)
                 fechar(item);
@@ -1638,7 +1649,7 @@ private:
                 if (m_calado)
                     fecharTudo(pares, fecharPar);
                 else
-                    fecharTudo(presas, [](int fd) { ::close(fd); });
+                    fecharTudo(m_presas, [](int fd) { ::close(fd); });
                 if (m_atendidos != m_pedidos) {
                     m_atendidos = m_pedidos;
                     m_feito.notify_all();
@@ -1678,7 +1689,7 @@ private:
                     continue;
                 std::lock_guard l(m_trava);
                 if (m_calado) {
-                    presas.push_back(cliente);
+                    m_presas.push_back(cliente);
                     ++m_caladas;
                     continue;
                 }
@@ -1695,7 +1706,8 @@ private:
             }
         }
         fecharTudo(pares, fecharPar);
-        fecharTudo(presas, [](int fd) { ::close(fd); });
+        std::lock_guard l(m_trava);
+        fecharTudo(m_presas, [](int fd) { ::close(fd); });
     }
 
     const quint16 m_portaServidor;
@@ -1708,6 +1720,7 @@ private:
     quint64 m_atendidos = 0;
     bool m_calado = false;
     bool m_fim = false;
+    std::vector<int> m_presas; // taken while silent
     std::atomic<int> m_caladas = 0;
     std::thread m_laco;
 };
@@ -1768,34 +1781,65 @@ bool esperarEventos(const std::function<bool()> &condicao)
     return true;
 }
 
+// A connection to the fixture's server through a relay the test silences,
+// its session's process read by `sessao`; a SQLite file has no server to
+// fall silent. The reopening's timer runs on the test thread's events.
+class ReaberturaNoSilencio : public Transacoes
+{
+protected:
+    void SetUp() override
+    {
+        Transacoes::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (!postgres())
+            GTEST_SKIP() << "a SQLite file has no server to fall silent";
+        via.emplace(m_banco->parametros());
+        ASSERT_NO_FATAL_FAILURE(via->abrir(c));
+    }
+    void TearDown() override
+    {
+        c.fechar();
+        via.reset();
+        Transacoes::TearDown();
+    }
+    // The server speaks again: the session is opened again, a new one.
+    void reabertaAoFalar(qint64 antes)
+    {
+        rele().passar();
+        ASSERT_TRUE(esperarEventos([&] { return !c.perdida(); }));
+        const Registros r = c.consultar(sessao, { 1 });
+        ASSERT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
+        EXPECT_NE(r.inteiro(QStringLiteral("p")), antes);
+    }
+
+    ReleSilenciavel &rele() { return via->rele; }
+
+    const QString sessao = QStringLiteral("SELECT pg_backend_pid() AS p WHERE 1 = ?");
+    std::optional<AtravesDoRele> via;
+    Conexao c;
+};
+
 // A try to open the lost session again that the server keeps waiting (it
 // takes the connection and never answers) holds the statement that made it
 // for the try's own bound. The statements after it do not try again on
 // their own, each of them would wait as long: they fail at once as a lost
 // connection while the timer tries on a thread of its own, and the session
 // is opened again once the server takes it.
-TEST_P(Transacoes, AReopeningTryTheServerKeepsWaitingIsNotMadeAgainByTheStatementsAfterIt)
+TEST_P(ReaberturaNoSilencio, AReopeningTryTheServerKeepsWaitingIsNotMadeAgainByTheStatementsAfterIt)
 {
-    if (!postgres())
-        GTEST_SKIP() << "a SQLite file has no server to fall silent";
-    // The reopening's timer runs on the connection's thread's events.
-    AtravesDoRele via(m_banco->parametros());
-    ReleSilenciavel &rele = via.rele;
-    Conexao c;
-    ASSERT_NO_FATAL_FAILURE(via.abrir(c));
     std::vector<std::pair<ErroBanco, ErroBanco>> avisos;
     c.definirReabertura([&](const ErroBanco &perda, const ErroBanco &reabertura) {
         avisos.emplace_back(perda, reabertura);
     });
-    const QString sessao = QStringLiteral("SELECT pg_backend_pid() AS p WHERE 1 = ?");
     const qint64 antes = c.consultar(sessao, { 1 }).inteiro(QStringLiteral("p"));
     ASSERT_GT(antes, 0);
 
-    rele.calar();
+    rele().calar();
     EXPECT_EQ(c.consultar(sessao, { 1 }).erro().tipo, TipoErro::ConexaoPerdida);
     ASSERT_EQ(avisos.size(), 1u);
     EXPECT_FALSE(avisos.front().second.ok()) << "the silent server kept the try waiting";
-    EXPECT_EQ(rele.caladas(), 1);
+    EXPECT_EQ(rele().caladas(), 1);
     // The timer asks on a thread, which the silent server keeps waiting as
     // long; by then a statement could have tried again many times over.
     ASSERT_TRUE(esperarEventos([&] { return avisos.size() >= 2; }));
@@ -1827,11 +1871,7 @@ TEST_P(Transacoes, AReopeningTryTheServerKeepsWaitingIsNotMadeAgainByTheStatemen
     EXPECT_EQ(avisos.size(), avisosAntes)
         << "a statement after the slow try tried the silent server again";
 
-    rele.passar();
-    ASSERT_TRUE(esperarEventos([&] { return !c.perdida(); }));
-    const Registros r = c.consultar(sessao, { 1 });
-    ASSERT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
-    EXPECT_NE(r.inteiro(QStringLiteral("p")), antes);
+    ASSERT_NO_FATAL_FAILURE(reabertaAoFalar(antes));
     EXPECT_TRUE(avisos.back().second.ok());
 }
 
@@ -1840,14 +1880,8 @@ TEST_P(Transacoes, AReopeningTryTheServerKeepsWaitingIsNotMadeAgainByTheStatemen
 // doors: what is left of the oldest waiting card's time), however long the
 // server keeps the opening waiting; the opening goes on on a thread of its
 // own, and once the server takes it the session is the connection's again.
-TEST_P(Transacoes, AReopeningHoldsTheStatementThatMadeItNoLongerThanItsOwnerAllows)
+TEST_P(ReaberturaNoSilencio, AReopeningHoldsTheStatementThatMadeItNoLongerThanItsOwnerAllows)
 {
-    if (!postgres())
-        GTEST_SKIP() << "a SQLite file has no server to fall silent";
-    AtravesDoRele via(m_banco->parametros());
-    ReleSilenciavel &rele = via.rele;
-    Conexao c;
-    ASSERT_NO_FATAL_FAILURE(via.abrir(c));
     std::vector<ErroBanco> tentativas;
     c.definirReabertura(
         [&](const ErroBanco &, const ErroBanco &reabertura) { tentativas.push_back(reabertura); });
@@ -1856,11 +1890,10 @@ TEST_P(Transacoes, AReopeningHoldsTheStatementThatMadeItNoLongerThanItsOwnerAllo
     constexpr qint64 kMargemMs = 1200;
     static_assert(kEsperaMs + kMargemMs < Conexao::EsperaReaberturaS * 1000);
     c.definirEsperaReabertura([] { return kEsperaMs; });
-    const QString sessao = QStringLiteral("SELECT pg_backend_pid() AS p WHERE 1 = ?");
     const qint64 antes = c.consultar(sessao, { 1 }).inteiro(QStringLiteral("p"));
     ASSERT_GT(antes, 0);
 
-    rele.calar();
+    rele().calar();
     QElapsedTimer desde;
     desde.start();
     EXPECT_EQ(c.consultar(sessao, { 1 }).erro().tipo, TipoErro::ConexaoPerdida);
@@ -1869,13 +1902,33 @@ TEST_P(Transacoes, AReopeningHoldsTheStatementThatMadeItNoLongerThanItsOwnerAllo
     EXPECT_FALSE(tentativas.front().ok());
     EXPECT_TRUE(c.perdida());
 
-    rele.passar();
-    ASSERT_TRUE(esperarEventos([&] { return !c.perdida(); }));
-    const Registros r = c.consultar(sessao, { 1 });
-    ASSERT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
-    EXPECT_NE(r.inteiro(QStringLiteral("p")), antes);
+    ASSERT_NO_FATAL_FAILURE(reabertaAoFalar(antes));
     EXPECT_TRUE(tentativas.back().ok());
 }
+
+// The owner's close is not held by an opening the silent server keeps
+// waiting: the opening is given up, its thread closes what it opened once
+// the server's wait is over, and the closed connection stays closed.
+TEST_P(ReaberturaNoSilencio, TheOwnersCloseDoesNotWaitForAnOpeningTheServerKeepsWaiting)
+{
+    c.definirReabertura([](const ErroBanco &, const ErroBanco &) { });
+    c.definirEsperaReabertura([] { return qint64(0); });
+    rele().calar();
+    EXPECT_EQ(c.consultar(sessao, { 1 }).erro().tipo, TipoErro::ConexaoPerdida);
+    ASSERT_TRUE(esperarEventos([&] { return rele().presasAbertas() > 0; }))
+        << "no opening reached the silent server";
+    const int emCurso = rele().presasAbertas();
+
+    c.fechar();
+    EXPECT_EQ(rele().presasAbertas(), emCurso) << "the close waited for the opening to end";
+    EXPECT_TRUE(esperarEventos([&] { return rele().presasAbertas() == 0; }))
+        << "the opening given up never closed its link";
+    rele().passar();
+    EXPECT_FALSE(c.aberta());
+    EXPECT_FALSE(c.consultar(sessao, { 1 }).ok()) << "a statement undid the owner's close";
+}
+
+PORTARIS_AMBOS_MOTORES(ReaberturaNoSilencio);
 
 // A text of several statements, which a prepared statement cannot hold, runs
 // through QtSql's plain query as before: every statement of it.
