@@ -253,6 +253,34 @@ ResultadoBanco<bool> CPessoa::ValidaAcesso(CZarvo &Zarvo)
     const LeituraDecisao leitura = leituraDecisao(Zarvo);
     FatosDecisao fatos;
     fatos.Pessoa = pessoaDecisao();
+    // Each fact the rules ask for is read where they stand, and they go on
+    // from there. One whose answer is not here yet goes with those the
+    // rules may ask for after it: a distant server costs a round trip per
+    // guess missed, not per fact.
+    struct Fonte final : DecisaoAcesso::FonteFatos
+    {
+        CPessoa &pessoa;
+        FatosDecisao &fatos;
+        const LeituraDecisao &leitura;
+        const TerminalDecisao &terminal;
+        const bool antecipar;
+        ErroBanco erro;
+        Fonte(CPessoa &p, FatosDecisao &f, const LeituraDecisao &l, const TerminalDecisao &t,
+            bool a)
+            : pessoa(p)
+            , fatos(f)
+            , leitura(l)
+            , terminal(t)
+            , antecipar(a)
+        { }
+        bool completar(const PedidoFato &pedido) override
+        {
+            if (antecipar)
+                pessoa.anteciparFatos(fatos, pedido, leitura, terminal);
+            erro = pessoa.preencher(fatos, pedido);
+            return erro.ok();
+        }
+    };
     DecisaoAcesso::Veredito v;
     ErroBanco erro;
     {
@@ -260,24 +288,15 @@ ResultadoBanco<bool> CPessoa::ValidaAcesso(CZarvo &Zarvo)
         // writes comes after.
         const LeituraLimitada limite(m_contexto.consulta.conexao(), Zarvo.Leitura().Prazo);
         erro = limite.erro();
-        std::optional<PedidoFato> anterior;
-        while (erro.ok()) {
-            v = DecisaoAcesso::decidir(fatos, leitura, terminal, m_DataHoraBilhete);
-            if (!v.falta)
-                break;
-            // A fact gathered is never asked for again. One whose answer is
-            // not here yet goes with those the rules may ask for after it:
-            // a distant server costs a round trip per guess missed, not per
-            // fact.
-            if (v.falta == anterior) {
+        if (erro.ok()) {
+            Fonte fonte(*this, fatos, leitura, terminal,
+                m_contexto.consulta.conexao().motor() == platform::database::Motor::PostgreSQL);
+            v = DecisaoAcesso::decidir(fatos, leitura, terminal, m_DataHoraBilhete, fonte);
+            if (!fonte.erro.ok())
+                erro = fonte.erro;
+            else if (v.falta)
                 erro = ErroBanco::outro(QStringLiteral("a fact of the decision was not gathered"),
                     TipoErro::Verificacao);
-                break;
-            }
-            if (m_contexto.consulta.conexao().motor() == platform::database::Motor::PostgreSQL)
-                anteciparFatos(fatos, *v.falta, leitura, terminal);
-            erro = preencher(fatos, *v.falta);
-            anterior = v.falta;
         }
         m_contexto.consulta.conexao().esquecerAntecipadas();
         m_contexto.consulta.EsquecerZonas();

@@ -38,6 +38,20 @@ DecisaoAcesso::Veredito DecisaoAcesso::decidir(const FatosDecisao &fatos,
     const LeituraDecisao &leitura, const TerminalDecisao &terminal, const QDateTime &momento)
 {
     DecisaoAcesso d(fatos, leitura, terminal, momento);
+    return decidir(d);
+}
+
+DecisaoAcesso::Veredito DecisaoAcesso::decidir(const FatosDecisao &fatos,
+    const LeituraDecisao &leitura, const TerminalDecisao &terminal, const QDateTime &momento,
+    FonteFatos &fonte)
+{
+    DecisaoAcesso d(fatos, leitura, terminal, momento);
+    d.m_fonte = &fonte;
+    return decidir(d);
+}
+
+DecisaoAcesso::Veredito DecisaoAcesso::decidir(DecisaoAcesso &d)
+{
     const Resultado r = d.decidir();
     if (r.ok()) {
         d.m_veredito.permitido = *r;

@@ -61,6 +61,24 @@ public:
     [[nodiscard]] static Veredito decidir(const FatosDecisao &fatos, const LeituraDecisao &leitura,
         const TerminalDecisao &terminal, const QDateTime &momento);
 
+    // Gathers a fact the decision lacks into the facts it was given (the
+    // same object), where the rules stand, so that they go on from there
+    // instead of being run again from the start for every fact: false when
+    // the fact could not be gathered (its holder keeps why).
+    class FonteFatos
+    {
+    public:
+        virtual ~FonteFatos() = default;
+        [[nodiscard]] virtual bool completar(const PedidoFato &pedido) = 0;
+    };
+    // The same verdict as deciding again over the facts with each one the
+    // decision asked for, in the order it asked for them: the rules read
+    // nothing but the facts, so going on from where one was missing is what
+    // a new run would do once past it. A fact the source could not gather
+    // ends the decision with that request, as a decision without it would.
+    [[nodiscard]] static Veredito decidir(const FatosDecisao &fatos, const LeituraDecisao &leitura,
+        const TerminalDecisao &terminal, const QDateTime &momento, FonteFatos &fonte);
+
 private:
     // Why a step cannot give its value: a fact is missing, or the decision
     // cannot be made (the message).
@@ -107,8 +125,21 @@ private:
         , m_momento(momento)
     { }
 
+    static Veredito decidir(DecisaoAcesso &d);
+
     // The facts, or the request for a missing one (DecisaoAcessoFatos.cpp).
     Interrupcao pedir(PedidoFato::Tipo tipo) const;
+    // The request, or, when the source gathers its fact, the step's value
+    // read again (without asking: a fact still missing stays the request).
+    template<typename T, typename F> Etapa<T> obter(Interrupcao pedido, F denovo) const
+    {
+        if (!m_fonte || !m_fonte->completar(*pedido.falta))
+            return pedido;
+        FonteFatos *const fonte = std::exchange(m_fonte, nullptr);
+        Etapa<T> valor = denovo();
+        m_fonte = fonte;
+        return valor;
+    }
     Etapa<bool> politica(const std::optional<bool> &chave, PedidoFato::Tipo tipo) const;
     Etapa<bool> feriado(const QDate &data) const;
     Etapa<Perfis> perfisDoLeitor() const;
@@ -180,5 +211,6 @@ private:
     const LeituraDecisao &m_leitura;
     const TerminalDecisao &m_terminal;
     const QDateTime m_momento;
+    mutable FonteFatos *m_fonte = nullptr;
     Veredito m_veredito;
 };

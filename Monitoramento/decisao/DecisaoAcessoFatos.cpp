@@ -19,7 +19,7 @@ DecisaoAcesso::Etapa<bool> DecisaoAcesso::politica(
     const std::optional<bool> &chave, Tipo tipo) const
 {
     if (!chave)
-        return pedir(tipo);
+        return obter<bool>(pedir(tipo), [&] { return politica(chave, tipo); });
     return *chave;
 }
 
@@ -30,7 +30,7 @@ DecisaoAcesso::Etapa<bool> DecisaoAcesso::feriado(const QDate &data) const
         return i->second;
     Interrupcao p = pedir(Tipo::Feriado);
     p.falta->data = data;
-    return p;
+    return obter<bool>(std::move(p), [&] { return feriado(data); });
 }
 
 DecisaoAcesso::Etapa<DecisaoAcesso::Perfis> DecisaoAcesso::perfisDoLeitor() const
@@ -39,7 +39,7 @@ DecisaoAcesso::Etapa<DecisaoAcesso::Perfis> DecisaoAcesso::perfisDoLeitor() cons
         return *m_fatos.PerfisDoLeitor;
     Interrupcao p = pedir(Tipo::PerfisDoLeitor);
     std::tie(p.falta->local1, p.falta->local2) = parDoLeitor();
-    return p;
+    return obter<Perfis>(std::move(p), [&] { return perfisDoLeitor(); });
 }
 
 DecisaoAcesso::Etapa<DecisaoAcesso::Perfis> DecisaoAcesso::perfisDoDestino() const
@@ -48,7 +48,7 @@ DecisaoAcesso::Etapa<DecisaoAcesso::Perfis> DecisaoAcesso::perfisDoDestino() con
         return *m_fatos.PerfisDoDestino;
     Interrupcao p = pedir(Tipo::PerfisDoDestino);
     p.falta->local1 = m_pessoa.Destino;
-    return p;
+    return obter<Perfis>(std::move(p), [&] { return perfisDoDestino(); });
 }
 
 // A passage left to the turn takes the exceptions of the reader's pair (the
@@ -69,7 +69,7 @@ DecisaoAcesso::Etapa<DecisaoAcesso::Perfis> DecisaoAcesso::excecoes() const
     } else {
         p.falta->local1 = m_pessoa.Destino;
     }
-    return p;
+    return obter<Perfis>(std::move(p), [&] { return excecoes(); });
 }
 
 // A row's own time zone, or else the person's.
@@ -79,14 +79,14 @@ DecisaoAcesso::Etapa<DecisaoAcesso::Intervalos> DecisaoAcesso::intervalos(
     if (!perfil.CodZT) {
         if (m_fatos.IntervalosDaPessoa)
             return *m_fatos.IntervalosDaPessoa;
-        return pedir(Tipo::IntervalosDaPessoa);
+        return obter<Intervalos>(pedir(Tipo::IntervalosDaPessoa), [&] { return intervalos(perfil); });
     }
     const auto i = m_fatos.IntervalosDaZona.find(*perfil.CodZT);
     if (i != m_fatos.IntervalosDaZona.end())
         return i->second;
     Interrupcao p = pedir(Tipo::IntervalosDaZona);
     p.falta->codigo = *perfil.CodZT;
-    return p;
+    return obter<Intervalos>(std::move(p), [&] { return intervalos(perfil); });
 }
 
 DecisaoAcesso::Etapa<qint32> DecisaoAcesso::entradas(const ContagemEntradas &contagem) const
@@ -96,21 +96,21 @@ DecisaoAcesso::Etapa<qint32> DecisaoAcesso::entradas(const ContagemEntradas &con
         return i->second;
     Interrupcao p = pedir(Tipo::Entradas);
     p.falta->contagem = contagem;
-    return p;
+    return obter<qint32>(std::move(p), [&] { return entradas(contagem); });
 }
 
 DecisaoAcesso::Etapa<std::optional<QDateTime>> DecisaoAcesso::bilheteMaisRecente() const
 {
     if (m_fatos.BilheteMaisRecente)
         return *m_fatos.BilheteMaisRecente;
-    return pedir(Tipo::BilheteMaisRecente);
+    return obter<std::optional<QDateTime>>(pedir(Tipo::BilheteMaisRecente), [&] { return bilheteMaisRecente(); });
 }
 
 DecisaoAcesso::Etapa<std::optional<QDateTime>> DecisaoAcesso::passagemAguardandoGiro() const
 {
     if (m_fatos.PassagemAguardandoGiro)
         return *m_fatos.PassagemAguardandoGiro;
-    return pedir(Tipo::PassagemAguardandoGiro);
+    return obter<std::optional<QDateTime>>(pedir(Tipo::PassagemAguardandoGiro), [&] { return passagemAguardandoGiro(); });
 }
 
 DecisaoAcesso::Etapa<std::optional<ZarvoDoBilhete>> DecisaoAcesso::zarvoDoUltimoBilhete() const
@@ -119,19 +119,19 @@ DecisaoAcesso::Etapa<std::optional<ZarvoDoBilhete>> DecisaoAcesso::zarvoDoUltimo
         return *m_fatos.ZarvoDoUltimoBilhete;
     Interrupcao p = pedir(Tipo::ZarvoDoUltimoBilhete);
     p.falta->codigo = m_pessoa.UltimoBilheteZarvo;
-    return p;
+    return obter<std::optional<ZarvoDoBilhete>>(std::move(p), [&] { return zarvoDoUltimoBilhete(); });
 }
 
 DecisaoAcesso::Etapa<std::optional<qint32>> DecisaoAcesso::passouCartaoNaVisitaAtual() const
 {
     if (m_fatos.PassouCartaoNaVisitaAtual)
         return *m_fatos.PassouCartaoNaVisitaAtual;
-    return pedir(Tipo::PassouCartaoNaVisitaAtual);
+    return obter<std::optional<qint32>>(pedir(Tipo::PassouCartaoNaVisitaAtual), [&] { return passouCartaoNaVisitaAtual(); });
 }
 
 DecisaoAcesso::Etapa<bool> DecisaoAcesso::visitaComCartaoPassado() const
 {
     if (m_fatos.VisitaComCartaoPassado)
         return *m_fatos.VisitaComCartaoPassado;
-    return pedir(Tipo::VisitaComCartaoPassado);
+    return obter<bool>(pedir(Tipo::VisitaComCartaoPassado), [&] { return visitaComCartaoPassado(); });
 }

@@ -40,6 +40,19 @@ struct AmostraTexto
     }
 };
 
+// The text a kept statement is kept under. A text over characters it does
+// not own (QString::fromRawData over a caller's buffer, a literal) is
+// copied: its owner may write another text over those characters, which
+// would change the key under its map and make its place name another text.
+// A text that owns its characters is shared: while the key holds them they
+// cannot be freed or written over (a writer gets a copy of its own).
+inline QString textoGuardado(const QString &sql)
+{
+    if (sql.data_ptr().isMutable())
+        return sql;
+    return QString(sql.constData(), sql.size());
+}
+
 // The statements with values that one connection runs again and again, kept
 // prepared on the engine's own client handle and run there, past QtSql's
 // statement objects. Values are bound and read exactly as Qt's driver of the

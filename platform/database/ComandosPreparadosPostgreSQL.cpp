@@ -130,7 +130,7 @@ ComandosPreparadosPostgreSQL::Comando *ComandosPreparadosPostgreSQL::preparar(
     PQclear(r);
     if (!ok)
         return nullptr;
-    return &m_comandos.emplace(sql, std::move(novo)).first->second;
+    return &m_comandos.emplace(textoGuardado(sql), std::move(novo)).first->second;
 }
 
 void ComandosPreparadosPostgreSQL::lerCampos(Comando &c, const pg_result *r) const
@@ -228,7 +228,7 @@ ErroBanco ComandosPreparadosPostgreSQL::consultarJuntos(
             enviado = enviado
                 && PQsendPrepare(m_sessao, novo.nome.constData(), texto.constData(), 0, nullptr)
                     == 1;
-            c = &m_comandos.emplace(sql, std::move(novo)).first->second;
+            c = &m_comandos.emplace(textoGuardado(sql), std::move(novo)).first->second;
             passos.push_back({ &sql, true });
         }
         const ParametrosPostgreSQL p(valores);

@@ -167,6 +167,8 @@ struct ComandosPreparadosSQLite::Comando
     QStringList nomes;
     QHash<QString, int> indices;
     int repreparos = -1;
+    // Where the caller's text had its characters when it was kept.
+    const QChar *lugar = nullptr;
 
     ~Comando() { sqlite3_finalize(st); }
 
@@ -235,7 +237,11 @@ void ComandosPreparadosSQLite::soltar(const QString &sql)
     const auto kept = m_comandos.find(sql);
     if (kept == m_comandos.end())
         return;
-    m_porEndereco.erase(kept->first.constData());
+    // The place may name a later statement by now (a caller's buffer
+    // written over with another text).
+    if (const auto l = m_porEndereco.find(kept->second->lugar);
+        l != m_porEndereco.end() && l->second == &*kept)
+        m_porEndereco.erase(l);
     m_comandos.erase(kept);
 }
 
@@ -248,13 +254,17 @@ ErroBanco ComandosPreparadosSQLite::erroDoMotor(
 ComandosPreparadosSQLite::Comando *ComandosPreparadosSQLite::preparar(
     const QString &sql, ErroBanco *erro)
 {
-    // A text made once and asked for again (the same characters where the
-    // kept one has them) is found by where it is: a kept text's characters
-    // stay where they are while it is kept, so no other text of that length
-    // can be there.
-    if (const auto mesmo = m_porEndereco.find(sql.constData());
-        mesmo != m_porEndereco.end() && mesmo->second->first.size() == sql.size())
-        return mesmo->second->second.get();
+    // A text made once and asked for again is found by where its characters
+    // are. When the kept key shares them (a text that owns its characters),
+    // they cannot have changed while it is kept, so the length says it is
+    // the same text; a text over characters it does not own was kept as a
+    // copy, and its owner may have written another text there since: it is
+    // compared.
+    if (const auto mesmo = m_porEndereco.find(sql.constData()); mesmo != m_porEndereco.end()) {
+        const QString &kept = mesmo->second->first;
+        if (kept.constData() == sql.constData() ? kept.size() == sql.size() : kept == sql)
+            return mesmo->second->second.get();
+    }
     if (const auto kept = m_comandos.find(sql); kept != m_comandos.end())
         return kept->second.get();
     auto novo = std::make_unique<Comando>();
@@ -264,8 +274,9 @@ ComandosPreparadosSQLite::Comando *ComandosPreparadosSQLite::preparar(
     }
     if (m_comandos.size() >= m_limite)
         esquecer();
-    const auto novoKept = m_comandos.emplace(sql, std::move(novo)).first;
-    m_porEndereco[novoKept->first.constData()] = &*novoKept;
+    novo->lugar = sql.constData();
+    const auto novoKept = m_comandos.emplace(textoGuardado(sql), std::move(novo)).first;
+    m_porEndereco[sql.constData()] = &*novoKept;
     return novoKept->second.get();
 }
 

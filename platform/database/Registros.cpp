@@ -167,11 +167,28 @@ bool iguaisSemCaixa(QStringView a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// Two names of the same length, character for character (Qt's general
+// comparison, out of line, costs more than the few characters of a name).
+bool mesmosCaracteres(const QString &a, QLatin1String b)
+{
+    const QChar *u = a.constData();
+    const char *c = b.data();
+    for (qsizetype i = 0; i < b.size(); ++i)
+        if (u[i].unicode() != uchar(c[i]))
+            return false;
+    return true;
+}
+
+bool mesmosCaracteres(const QString &a, const QString &b)
+{
+    return a == b;
+}
+
 template<typename Nome> int campoEntrePoucos(const QStringList &nomes, const Nome &nome)
 {
     // The same name has the same length: others are passed over at once.
     for (qsizetype i = nomes.size() - 1; i >= 0; --i)
-        if (nomes.at(i).size() == nome.size() && nomes.at(i) == nome)
+        if (nomes.at(i).size() == nome.size() && mesmosCaracteres(nomes.at(i), nome))
             return int(i);
     // A Latin-1 name folds letter for letter into one of the same length:
     // names of another length are passed over without a comparison (the

@@ -28,6 +28,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -1217,6 +1218,59 @@ TEST(ConexaoSQLite, AKeptTextsPlaceServesNoOtherTextOnceItIsLetGo)
             s.soltar(sql);
         }
     }
+}
+
+// A statement text over characters its caller owns and writes other texts
+// over (QString::fromRawData on a buffer): each text runs as it reads when
+// it runs, asked for through the same string or a new one over the buffer,
+// never as the statement an earlier text at that place was kept as.
+TEST(ConexaoSQLite, ATextOverABufferItsOwnerWritesOverRunsAsItReadsEachTime)
+{
+    QTemporaryDir pasta;
+    Conexao c;
+    ASSERT_TRUE(c.abrir(arquivoSQLite(pasta.filePath(QStringLiteral("Portaris.db")))).ok());
+    QSqlDatabase qt = c.banco();
+    ComandosPreparadosSQLite mantidos(handleSQLite(qt), 8);
+    std::u16string buffer = u"SELECT 0 + ? AS V";
+    const std::size_t digito = buffer.find(u'0');
+    const auto sobre = [&] {
+        return QString::fromRawData(
+            reinterpret_cast<const QChar *>(buffer.data()), qsizetype(buffer.size()));
+    };
+    const auto valor = [&](const QString &sql) {
+        const Registros r = mantidos.consultar(sql, { 5 });
+        EXPECT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
+        return r.ok() && !r.eof() ? r.valor(0).toInt() : -1;
+    };
+    const QString mesma = sobre();
+    struct Caso
+    {
+        char16_t digito;
+        bool outraString; // a new string over the buffer, else the same one
+    };
+    const Caso casos[] = {
+        { u'1', false },
+        { u'2', false },
+        { u'1', true },
+        { u'3', true },
+        { u'3', false },
+        { u'2', true },
+        { u'1', false },
+    };
+    for (const Caso &caso : casos) {
+        buffer[digito] = caso.digito;
+        SCOPED_TRACE(QString::fromStdU16String(buffer).toStdString()
+            + (caso.outraString ? " (another string)" : " (the same string)"));
+        const QString sql = caso.outraString ? sobre() : mesma;
+        ASSERT_EQ(sql.constData(), mesma.constData());
+        EXPECT_EQ(valor(sql), int(caso.digito - u'0') + 5);
+    }
+    // Each text was kept as its own: another string of the same words
+    // finds its statement whatever the buffer holds now.
+    buffer[digito] = u'9';
+    EXPECT_EQ(valor(QStringLiteral("SELECT 2 + ? AS V")), 7);
+    EXPECT_EQ(valor(QStringLiteral("SELECT 3 + ? AS V")), 8);
+    EXPECT_EQ(mantidos.quantidade(), std::size_t(3));
 }
 
 // A transaction begun, committed or rolled back on the engine's handle fails

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 // Texts as text in the failure messages.
 inline void PrintTo(const QString &texto, std::ostream *os)
@@ -123,6 +126,113 @@ struct Decidida
     std::vector<QString> linhas, auditadas;
 };
 
+// One fact of the scene's, as the caller gathers it when the decision asks.
+void copiar(const FatosDecisao &de, FatosDecisao &para, const PedidoFato &p)
+{
+    using T = PedidoFato::Tipo;
+    switch (p.tipo) {
+    case T::Feriado:
+        if (const auto i = de.Feriados.find(p.data); i != de.Feriados.end())
+            para.Feriados.insert(*i);
+        break;
+    case T::PerfisDoLeitor: para.PerfisDoLeitor = de.PerfisDoLeitor; break;
+    case T::PerfisDoDestino: para.PerfisDoDestino = de.PerfisDoDestino; break;
+    case T::ExcecoesDoLeitor: para.ExcecoesDoLeitor = de.ExcecoesDoLeitor; break;
+    case T::ExcecoesDoDestino: para.ExcecoesDoDestino = de.ExcecoesDoDestino; break;
+    case T::IntervalosDaZona:
+        if (const auto i = de.IntervalosDaZona.find(p.codigo); i != de.IntervalosDaZona.end())
+            para.IntervalosDaZona.insert(*i);
+        break;
+    case T::IntervalosDaPessoa: para.IntervalosDaPessoa = de.IntervalosDaPessoa; break;
+    case T::Entradas:
+        if (const auto i = de.Entradas.find(p.contagem); i != de.Entradas.end())
+            para.Entradas.insert(*i);
+        break;
+    case T::BilheteMaisRecente: para.BilheteMaisRecente = de.BilheteMaisRecente; break;
+    case T::PassagemAguardandoGiro: para.PassagemAguardandoGiro = de.PassagemAguardandoGiro; break;
+    case T::ZarvoDoUltimoBilhete: para.ZarvoDoUltimoBilhete = de.ZarvoDoUltimoBilhete; break;
+    case T::PassouCartaoNaVisitaAtual:
+        para.PassouCartaoNaVisitaAtual = de.PassouCartaoNaVisitaAtual;
+        break;
+    case T::VisitaComCartaoPassado: para.VisitaComCartaoPassado = de.VisitaComCartaoPassado; break;
+    case T::ControlaMarcacaoPorMinuto:
+        para.ControlaMarcacaoPorMinuto = de.ControlaMarcacaoPorMinuto;
+        break;
+    case T::MonitoraGiroCatraca: para.MonitoraGiroCatraca = de.MonitoraGiroCatraca; break;
+    case T::AuditaAcessoNegado: para.AuditaAcessoNegado = de.AuditaAcessoNegado; break;
+    }
+}
+
+// Gives the scene's facts one by one where the rules ask for them; the
+// request numbered falha is not given (a read that failed).
+class FatosDaCena final : public DecisaoAcesso::FonteFatos
+{
+public:
+    FatosDaCena(const FatosDecisao &todos, FatosDecisao &fatos, std::optional<std::size_t> falha)
+        : m_todos(todos)
+        , m_fatos(fatos)
+        , m_falha(falha)
+    { }
+    bool completar(const PedidoFato &p) override
+    {
+        pedidos.push_back(p);
+        if (m_falha == pedidos.size() - 1)
+            return false;
+        copiar(m_todos, m_fatos, p);
+        return true;
+    }
+    std::vector<PedidoFato> pedidos;
+
+private:
+    const FatosDecisao &m_todos;
+    FatosDecisao &m_fatos;
+    std::optional<std::size_t> m_falha;
+};
+
+void mesmoVeredito(const DecisaoAcesso::Veredito &a, const DecisaoAcesso::Veredito &b)
+{
+    EXPECT_EQ(a.permitido, b.permitido);
+    EXPECT_EQ(a.erro, b.erro);
+    EXPECT_EQ(a.falta, b.falta);
+    EXPECT_EQ(a.acoes, b.acoes);
+    EXPECT_EQ(a.LiberaSaidaBioProxUrna, b.LiberaSaidaBioProxUrna);
+    EXPECT_EQ(a.RevogaSomenteSaidaVisitante, b.RevogaSomenteSaidaVisitante);
+    EXPECT_EQ(a.NegadoPorPeriodo, b.NegadoPorPeriodo);
+}
+
+// The scene decided as the monitor decides it: from the person alone, each
+// fact read where the rules ask for it and the rules going on from there.
+// It must give the verdict of the facts all given, asking for no fact
+// twice; and a read failing at any of those requests must leave the verdict
+// a decision over the facts read before it gives (that request, the lines
+// and audit entries up to it).
+void comoOMonitor(const Cena &c, const DecisaoAcesso::Veredito &esperado)
+{
+    FatosDecisao soPessoa;
+    soPessoa.Pessoa = c.fatos.Pessoa;
+    FatosDecisao fatos = soPessoa;
+    FatosDaCena fonte(c.fatos, fatos, std::nullopt);
+    mesmoVeredito(DecisaoAcesso::decidir(fatos, c.leitura, c.terminal, c.momento, fonte), esperado);
+    for (std::size_t i = 0; i < fonte.pedidos.size(); ++i)
+        for (std::size_t j = i + 1; j < fonte.pedidos.size(); ++j)
+            EXPECT_FALSE(fonte.pedidos[i] == fonte.pedidos[j]) << "asked twice: " << i << ", " << j;
+    for (std::size_t falha = 0; falha < fonte.pedidos.size(); ++falha) {
+        SCOPED_TRACE("the read of request " + std::to_string(falha) + " failed");
+        FatosDecisao antes = soPessoa;
+        for (std::size_t k = 0; k < falha; ++k)
+            copiar(c.fatos, antes, fonte.pedidos[k]);
+        const DecisaoAcesso::Veredito semEle
+            = DecisaoAcesso::decidir(antes, c.leitura, c.terminal, c.momento);
+        FatosDecisao parcial = soPessoa;
+        FatosDaCena falhando(c.fatos, parcial, falha);
+        const DecisaoAcesso::Veredito v
+            = DecisaoAcesso::decidir(parcial, c.leitura, c.terminal, c.momento, falhando);
+        ASSERT_TRUE(v.falta.has_value());
+        EXPECT_EQ(*v.falta, fonte.pedidos[falha]);
+        mesmoVeredito(v, semEle);
+    }
+}
+
 // The event's date and the day before are no holidays unless the scene says
 // they are.
 Decidida decidir(Cena c)
@@ -130,6 +240,7 @@ Decidida decidir(Cena c)
     for (const QDate &d : { c.momento.date(), c.momento.date().addDays(-1) })
         c.fatos.Feriados.try_emplace(d, false);
     Decidida d { DecisaoAcesso::decidir(c.fatos, c.leitura, c.terminal, c.momento), {}, {} };
+    comoOMonitor(c, d.v);
     EXPECT_FALSE(d.v.falta.has_value()) << "a fact the scene lacks: " << int(d.v.falta->tipo);
     for (const DecisaoAcesso::Acao &a : d.v.acoes)
         (a.tipo == Tipo::Linha ? d.linhas : d.auditadas).push_back(a.texto);
