@@ -1965,7 +1965,7 @@ TEST_P(ReaberturaNoSilencio, AReopeningHoldsTheStatementThatMadeItNoLongerThanIt
 // the server's wait is over, and the closed connection stays closed.
 TEST_P(ReaberturaNoSilencio, TheOwnersCloseDoesNotWaitForAnOpeningTheServerKeepsWaiting)
 {
-    c.definirReabertura([](const ErroBanco &, const ErroBanco &) { });
+    c.definirReabertura([](const ErroBanco &, const ErroBanco &) {});
     c.definirEsperaReabertura([] { return qint64(0); });
     rele().calar();
     EXPECT_EQ(c.consultar(sessao, { 1 }).erro().tipo, TipoErro::ConexaoPerdida);
