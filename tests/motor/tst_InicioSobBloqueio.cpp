@@ -65,13 +65,18 @@ class InicioSobBloqueio : public SiteModo2
 protected:
     // The site of one terminal (or as many as asked) with the engine not
     // started. A clock to decide by is given before the decision is made,
-    // which keeps it.
+    // which keeps it. The engine opens its session again as the program's
+    // does: a call that outlives a card's time gives its session up, which
+    // on a busy machine happens to a card of a queue, and the next card is
+    // then answered while the session is opened again instead of ending the
+    // engine.
     void preparar(std::shared_ptr<IRelogioZarvo> relogio = nullptr, int terminais = 1)
     {
         ASSERT_NO_FATAL_FAILURE(prepararSite(terminais));
         if (relogio)
             ambiente->contexto->DefinirRelogio(std::move(relogio));
         identificacao();
+        ambiente->contexto->DefinirReabreConexao(true);
     }
     // Another station's connection holding the database for writing, as an
     // office does: on SQLite the whole file, on the server the tables the
