@@ -134,8 +134,11 @@ ErroBanco prepararSQLite(sqlite3 *db, const QString &sql, unsigned int opcoes, s
 {
     *st = nullptr;
     const void *resto = nullptr;
-    if (sqlite3_prepare16_v3(
-            db, sql.utf16(), int(sql.size() * sizeof(char16_t)), opcoes, st, &resto)
+    // The characters where the caller has them, by their length: utf16()
+    // would give a text over another's characters (a literal, a buffer) a
+    // copy of its own behind the caller's back.
+    const auto *texto = reinterpret_cast<const char16_t *>(sql.constData());
+    if (sqlite3_prepare16_v3(db, texto, int(sql.size() * sizeof(char16_t)), opcoes, st, &resto)
         != SQLITE_OK) {
         ErroBanco erro = erroSQLite(db, "Unable to execute statement", false);
         sqlite3_finalize(*st);
@@ -144,7 +147,7 @@ ErroBanco prepararSQLite(sqlite3 *db, const QString &sql, unsigned int opcoes, s
     }
     // One statement per text, as QtSql allows: anything after it but blanks
     // is refused rather than silently left out.
-    const auto *fim = reinterpret_cast<const char16_t *>(sql.utf16()) + sql.size();
+    const char16_t *fim = texto + sql.size();
     for (auto *c = static_cast<const char16_t *>(resto); c && c < fim; ++c) {
         if (!QChar(*c).isSpace()) {
             sqlite3_finalize(*st);
