@@ -24,6 +24,8 @@ using platform::database::Conexao;
 namespace {
 
 const QDateTime kMomento(QDate(2024, 3, 7), QTime(14, 5, 9));
+// Each try waits out the other writer's lock as the station does.
+constexpr int kTentativasBloqueado = 5;
 
 class Bilhetes : public TerminalNoBanco
 {
@@ -106,8 +108,14 @@ protected:
         zarvo.Leitura().Pessoa[1] = p;
         for (int i = 0; i < n; ++i) {
             p->dataHora = inicio.addSecs(i);
-            const modBilhetes::ResultadoBilhete r
-                = modBilhetes::GravarBilheteTipo(contexto, zarvo, modBilhetes::TipoEntrada);
+            // A passage refused for the other writer's lock stays in the
+            // station's journal and is stored later: tried again here.
+            modBilhetes::ResultadoBilhete r;
+            for (int tentativa = 0; tentativa < kTentativasBloqueado; ++tentativa) {
+                r = modBilhetes::GravarBilheteTipo(contexto, zarvo, modBilhetes::TipoEntrada);
+                if (r.ok() || r.erro.tipo != platform::database::TipoErro::TempoEsgotado)
+                    break;
+            }
             if (!r.ok())
                 falhas.push_back("online: " + r.erro.mensagem.toStdString());
         }
@@ -383,10 +391,17 @@ TEST_P(Bilhetes, AMarkingBesideOnlinePassagesTakesItsOwnNumber)
             return;
         }
         for (int i = 0; i < kPorEscritor; ++i) {
-            platform::database::Transacao t(propria);
-            const auto ordem = GravadorBilhete::Inserir(
-                propria, { 1520, 11, -1, 4, kMomento.addDays(1).addSecs(i) });
-            const auto e = ordem.ok() ? t.confirmar() : ordem.erro();
+            // A marking refused for the monitor's lock is saved again by its
+            // operator.
+            platform::database::ErroBanco e;
+            for (int tentativa = 0; tentativa < kTentativasBloqueado; ++tentativa) {
+                platform::database::Transacao t(propria);
+                const auto ordem = GravadorBilhete::Inserir(
+                    propria, { 1520, 11, -1, 4, kMomento.addDays(1).addSecs(i) });
+                e = ordem.ok() ? t.confirmar() : ordem.erro();
+                if (e.ok() || e.tipo != platform::database::TipoErro::TempoEsgotado)
+                    break;
+            }
             if (!e.ok())
                 falhas[1].push_back("marking: " + e.mensagem.toStdString());
         }
