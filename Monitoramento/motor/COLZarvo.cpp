@@ -1087,8 +1087,15 @@ void COLZarvo::executarPasso(CZarvo &t)
                 m_passoQueAguarda[t.Configuracao().Numero] = estado;
         }
     } catch (const ErroBancoPasso &e) {
-        GravarDebug(nomePasso(estado), t, QStringLiteral("ERRO: ") + e.erro().mensagem);
-        if (!tratarErroBanco(e.erro()))
+        // A card read and not answered yet has its word first: the person
+        // at the door is not left without one while the terminal is
+        // configured again, nor while the connection is.
+        const bool cartaoSemResposta = estado >= estPassouCartao && estado <= estValidaAcesso;
+        if (cartaoSemResposta)
+            m_acesso->RecusarSemDecisao(t, qPrintable(nomePasso(estado)), e.erro());
+        else
+            GravarDebug(nomePasso(estado), t, QStringLiteral("ERRO: ") + e.erro().mensagem);
+        if (!tratarErroBanco(e.erro()) && !cartaoSemResposta)
             t.setEstadoAtual(estEnviaConfigEntrada);
     } catch (...) {
         // Only this terminal starts its entry configuration again; the

@@ -84,6 +84,10 @@ public:
     static QString LinhaCartao(const QString &prefixo, const CZarvo &z, qint32 texto);
     // "(Tag) (Zarvo: N) ".
     static QString Prefixo(const char *tag, const CZarvo &z);
+    // A card whose step failed on the database before its word: refused,
+    // with the reason the error gives (its time, the connection, the
+    // database's refusal), on the display, in the trace and in its event.
+    void RecusarSemDecisao(CZarvo &z, const char *tag, const platform::database::ErroBanco &erro);
 
 private:
     // Door d (1, 2) of a sensor event and the reader r releasing it (0 both).

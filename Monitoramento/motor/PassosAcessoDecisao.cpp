@@ -50,6 +50,8 @@ constexpr qint32 kPrazoEsgotadoAntes = 2925;
 constexpr qint32 kRazaoPrazoEsgotado = 2926;
 constexpr qint32 kSemBancoParaDecidir = 2932;
 constexpr qint32 kRazaoSemBanco = 2933;
+constexpr qint32 kErroBancoParaDecidir = 2934;
+constexpr qint32 kRazaoErroBanco = 2935;
 constexpr qint32 kSenhaInvalidaLinha2 = 1228;
 
 constexpr quint8 kTipoNegadoBloqueado = 13;
@@ -249,6 +251,20 @@ void PassosAcesso::semTempoParaDecidir(
 void PassosAcesso::semBancoParaDecidir(CZarvo &z, const char *tag, const QString &erro)
 {
     semDadosParaDecidir(z, tag, erro, kSemBancoParaDecidir, kRazaoSemBanco);
+}
+
+void PassosAcesso::RecusarSemDecisao(
+    CZarvo &z, const char *tag, const platform::database::ErroBanco &erro)
+{
+    using platform::database::TipoErro;
+    if (erro.tipo == TipoErro::TempoEsgotado)
+        semTempoParaDecidir(z, tag, erro);
+    else if (erro.tipo == TipoErro::ConexaoPerdida)
+        semBancoParaDecidir(z, tag, erro.mensagem);
+    else
+        semDadosParaDecidir(z, tag, erro.mensagem, kErroBancoParaDecidir, kRazaoErroBanco);
+    m_colecao.Console().AcessoNegado(kNegado, z);
+    NegaAcesso(z, kNegado);
 }
 
 void PassosAcesso::semDadosParaDecidir(

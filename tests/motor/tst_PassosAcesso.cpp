@@ -743,6 +743,51 @@ TEST_P(AcessoEventos, ACardWhoseTimeRanOutBeforeItsReadsIsRefusedForItsTimeNamin
     EXPECT_EQ(bilhetes(1, 10), 1) << "no door opened for a card out of time";
 }
 
+// The database refuses a card's identification for a cause that is neither
+// a lock nor a lost connection (here its table is gone): the card is
+// refused with that reason, on the display, in the trace and in its event,
+// instead of its terminal going back to its configuration with no word; the
+// next card finds the table back and is let through.
+TEST_P(AcessoEventos, ACardTheDatabaseRefusesToIdentifyIsRefusedWithItsReason)
+{
+    exec(QStringLiteral("UPDATE Configuracoes SET GravaEventos = ?"), { 0x3FFFFE });
+    ASSERT_TRUE(modGlobal::CarregarTiposEventos(*ambiente->contexto).ok);
+    ASSERT_NO_FATAL_FAILURE(iniciarTerminal1());
+    CZarvo &z = zarvo(1);
+    ASSERT_TRUE(chegou(z, estEsperaCartao));
+    const auto recusas = [&] {
+        return valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE nZarvo = ? AND Tipo = ?"),
+            { 1, 12 })
+            .toInt();
+    };
+    exec(QStringLiteral("ALTER TABLE Cartoes RENAME TO CartoesFora"));
+    ASSERT_EQ(sim.controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    const bool recusada
+        = esperar([&] { return recusas() == 1 && z.EstadoAtual() == estEsperaCartao; }, 30000);
+    exec(QStringLiteral("ALTER TABLE CartoesFora RENAME TO Cartoes"));
+    ASSERT_TRUE(recusada) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT Observacao FROM Eventos WHERE nZarvo = ? AND Tipo = ?"),
+                  { 1, 12 })
+                  .toString(),
+        modInternacional::CarregarTexto(2935))
+        << "the refusal names nobody";
+    EXPECT_EQ(gravadora.linhasDebug(QStringLiteral("(Zarvo: 1) %1 Cartão: [1001]")
+                                        .arg(modInternacional::CarregarTexto(2934))),
+        1)
+        << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(gravadora.contar(EventosZarvo::AcessoLiberado, 1), 0);
+
+    ASSERT_EQ(sim.controle(QStringLiteral("card 1 1 1001 1")), QStringLiteral("OK"));
+    ASSERT_TRUE(esperar(
+        [&] {
+            return gravadora.contar(EventosZarvo::AcessoLiberado, 1) == 1
+                && z.EstadoAtual() == estEsperaCartao;
+        },
+        30000))
+        << gravadora.debug.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(bilhetes(1, 10), 1);
+}
+
 PORTARIS_AMBOS_MOTORES(AcessoEventos);
 
 // Terminals 1 and 2 of the simulator program interlocked over the event
