@@ -853,15 +853,34 @@ TEST_P(Polling, AnErrorInAStepStaysWithItsTerminal)
     EXPECT_EQ(zarvo(1).EstadoAtual(), estEnviaConfigEntrada);
     EXPECT_EQ(zarvo(2).EstadoAtual(), estEsperaCartao);
     EXPECT_EQ(console.linhasDebug(QStringLiteral("(estPassouCartao) (Zarvo: 1) ERRO: boom")), 1);
-    colecao->DefinirPasso(estPassouCartao, [](CZarvo &) {
-        throw ErroBancoPasso(platform::database::ErroBanco::outro(
-            QStringLiteral("locked"), platform::database::TipoErro::TempoEsgotado));
-    });
-    zarvo(2).setEstadoAtual(estPassouCartao);
-    visitar(2);
-    EXPECT_EQ(zarvo(2).EstadoAtual(), estEnviaConfigEntrada);
-    EXPECT_EQ(colecao->Estado(), EstadoPolling::Rodando);
-    EXPECT_EQ(console.encerramentos, 0);
+    // A database error: a step of a card not answered yet refuses the card
+    // with the error's reason; any other step configures its terminal again.
+    const auto recusas = [&] {
+        return std::count_if(console.eventos.begin(), console.eventos.end(),
+            [](const auto &e) { return e.evento == EventosZarvo::AcessoNegado && e.zarvo == 2; });
+    };
+    for (const qint32 estado : { estPassouCartao, estDefineEstadosFechouAPorta }) {
+        const bool cartao = estado == estPassouCartao;
+        SCOPED_TRACE(cartao ? "a card's step" : "a door's step");
+        colecao->DefinirPasso(estado, [](CZarvo &) {
+            throw ErroBancoPasso(platform::database::ErroBanco::outro(
+                QStringLiteral("locked"), platform::database::TipoErro::TempoEsgotado));
+        });
+        const auto antes = recusas();
+        zarvo(2).setEstadoAtual(estado);
+        visitar(2);
+        EXPECT_EQ(recusas() - antes, cartao ? 1 : 0);
+        if (cartao)
+            EXPECT_NE(zarvo(2).EstadoAtual(), estEnviaConfigEntrada) << "the refusal goes out";
+        else
+            EXPECT_EQ(zarvo(2).EstadoAtual(), estEnviaConfigEntrada);
+        EXPECT_EQ(colecao->Estado(), EstadoPolling::Rodando);
+        EXPECT_EQ(console.encerramentos, 0);
+        zarvo(2).setEstadoAtual(estEsperaCartao);
+    }
+    EXPECT_EQ(console.linhasDebug(QStringLiteral("(estPassouCartao) (Zarvo: 2) %1")
+                                      .arg(modInternacional::CarregarTexto(2923))),
+        1);
 }
 
 // An operator's command that comes in while a step yields runs after the

@@ -756,8 +756,8 @@ TEST_P(AcessoEventos, ACardTheDatabaseRefusesToIdentifyIsRefusedWithItsReason)
     CZarvo &z = zarvo(1);
     ASSERT_TRUE(chegou(z, estEsperaCartao));
     const auto recusas = [&] {
-        return valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE nZarvo = ? AND Tipo = ?"),
-            { 1, 12 })
+        return valor(
+            QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE nZarvo = ? AND Tipo = ?"), { 1, 12 })
             .toInt();
     };
     exec(QStringLiteral("ALTER TABLE Cartoes RENAME TO CartoesFora"));
