@@ -586,9 +586,10 @@ TEST_P(Diario, ARowWhoseCommitLostItsLinkIsStoredExactlyOnce)
         const char *linhas;
     };
     // The card's event is stored before the person is let through: with the
-    // link lost there, the monitor stops before the door opens, and only that
-    // event belongs in the database.
-    const char *soOCartao = "Bilhetes 0, Eventos 3: 1";
+    // link lost there, the card is refused for the lost connection and the
+    // monitor stops before the door opens; only that event and the
+    // refusal's belong in the database.
+    const char *soOCartao = "Bilhetes 0, Eventos 3: 1, Eventos 12: 1";
     const Caso casos[] = {
         { "no fault", Corte::Nenhum, "", false, "" },
         { "record: committed, answer lost; running writer", Corte::DepoisDoCommit,

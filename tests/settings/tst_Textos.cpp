@@ -63,10 +63,11 @@ TEST_F(TextosTest, MonitorTableHoldsEveryPortugueseRowAndItsTranslations)
     // database connection lost and open again with the refusal meanwhile,
     // the automatic export's file that is one of the monitor's own, the
     // alert list's notices of passages kept at the station and a language
-    // that could not be kept, and a database without a table it records into.
+    // that could not be kept, a database without a table it records into,
+    // and the refusal of a card the database could not decide.
     const QList<qint32> proprios { 3645, 3646, 2960, 2961, 2962, 2963, 2964, 2965, 2923, 2924, 2925,
-        2926, 2930, 2931, 2932, 2933, 3647, 3648, 3649, 3650, 3651, 3652, 3653, 3654, 3655, 3690,
-        3691 };
+        2926, 2930, 2931, 2932, 2933, 2934, 2935, 3647, 3648, 3649, 3650, 3651, 3652, 3653, 3654,
+        3655, 3690, 3691 };
     QList<qint32> portugues;
     for (qint32 id : tabela->Ids()) {
         if (id < 10000 && !proprios.contains(id))
