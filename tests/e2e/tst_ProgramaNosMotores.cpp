@@ -342,6 +342,7 @@ TEST_P(ProgramaNosMotores, ACardThroughASlowLinkToTheServerOpensNoDoorPastItsTim
             SCOPED_TRACE(i);
             const qint64 quadros = quadrosRecebidos(3);
             const qsizetype antes = veredictos(3).size();
+            const qint64 idasAntes = rele->idas();
             const QDateTime cartao = QDateTime::currentDateTime();
             ASSERT_EQ(controlar(QStringLiteral("card 3 1 ")
                           + kCartoesSemSaudacao.at(i % kCartoesSemSaudacao.size())),
@@ -350,6 +351,7 @@ TEST_P(ProgramaNosMotores, ACardThroughASlowLinkToTheServerOpensNoDoorPastItsTim
             ASSERT_TRUE(esperarCondicao([&] { return veredictos(3).size() > antes; }, 60000))
                 << fim();
             const qint64 resposta = cartao.msecsTo(QDateTime::currentDateTime());
+            const qint64 idasResposta = rele->idas() - idasAntes;
             EXPECT_LE(resposta, kPrazoCartaoMs + kMargemMs) << fim();
             bool liberada = veredictos(3).at(antes).contains("ACESSO_LIB");
             // A release is over once its relay command reached the terminal,
@@ -379,7 +381,9 @@ TEST_P(ProgramaNosMotores, ACardThroughASlowLinkToTheServerOpensNoDoorPastItsTim
                     << "a door opened after its card's time\n"
                     << fim();
             std::cout << c.atrasoMs << " ms each way: card " << i << " answered in " << resposta
-                      << " ms, " << (liberada ? "released" : "refused") << "\n";
+                      << " ms, " << (liberada ? "released" : "refused") << ", round trips "
+                      << idasResposta << " to its word, " << rele->idas() - idasAntes
+                      << " to rest\n";
         }
         std::cout << c.atrasoMs << " ms each way: " << liberadas << " of " << c.cartoes
                   << " released\n";
