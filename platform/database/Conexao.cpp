@@ -484,19 +484,8 @@ bool Conexao::reabrirPerdida(const ErroBanco &causa)
 
 void Conexao::reabrirAntes()
 {
-    if (!m_reaberturaConexao)
-        return;
-    // A session the server ended between two statements has its last words
-    // (and the end of its link) waiting on the socket: read now, without a
-    // round trip, they show the link gone before a statement is sent on it.
-    if (!m_emTransacao && motor() == Motor::PostgreSQL && m_banco.isValid() && m_banco.isOpen())
-        if (const QVariant handle = m_banco.driver()->handle(); handle.isValid()
-            && (qstrcmp(handle.typeName(), "PGconn*") == 0
-                || qstrcmp(handle.typeName(), "pg_conn*") == 0))
-            if (PGconn *sessao = *static_cast<PGconn *const *>(handle.constData());
-                sessao != nullptr && PQstatus(sessao) == CONNECTION_OK)
-                (void)PQconsumeInput(sessao);
-    m_reaberturaConexao->antes();
+    if (m_reaberturaConexao)
+        m_reaberturaConexao->antes();
 }
 
 std::optional<Conexao::Prazo> Conexao::prazoDaChamada() const
@@ -586,9 +575,6 @@ void Conexao::anteciparLeituras(const std::function<void()> &ler, int esperaMs)
 {
     if (m_coletadas || motor() != Motor::PostgreSQL)
         return;
-    // Sent ahead on a link the server has ended, the reads would all fail
-    // and be asked again one by one: it is opened again first.
-    reabrirAntes();
     std::vector<std::pair<QString, QVariantList>> coletadas;
     m_coletadas = &coletadas;
     ler();
