@@ -1651,15 +1651,19 @@ GravadorRegistros::Escoamento GravadorRegistros::GravarAdiados()
         return e;
     DiarioRegistros &d = diario();
     const qint64 agora = m_contexto.Relogio().tick();
+    if (m_verificarPrimeiro || m_verificarLote > 0) {
+        // Some may be stored already: one by one, each looked for first.
+        m_adiados = 0;
+        m_proximaTentativa = 0;
+        return escoarLote(d, agora);
+    }
     const qsizetype n = std::min<qsizetype>(
         {qsizetype(m_adiados), qsizetype(d.pendentes().size()), qsizetype(LoteEscoamento)});
     m_adiados -= qint32(n);
     // All in one statement of one transaction: three round trips however
     // many rows, so that a slow link holds the next card as little as it can.
     ErroBanco erro;
-    if (m_verificarPrimeiro || m_verificarLote > 0) {
-        erro = ErroBanco::outro(QStringLiteral("a row may be stored already"), TipoErro::TempoEsgotado);
-    } else {
+    {
         platform::database::Conexao &conexao = m_contexto.Conexao();
         QString sql = QStringLiteral(
             "INSERT INTO Eventos (Tipo, DataHora, COD_LOCAL, Observacao, nZarvo) VALUES ");

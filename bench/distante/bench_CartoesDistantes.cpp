@@ -77,8 +77,8 @@ TEST_P(CartoesDistantes, TwoDoorsACardEveryTwoSeconds)
         }
         return true;
     };
-    std::printf("%8s %6s %10s %10s %10s %10s %12s\n", "delay", "cards", "rt median", "rt max",
-        "ms median", "ms max", "rows/rel/exp");
+    std::printf("%8s %9s %10s %10s %10s %10s %12s\n", "delay", "released", "rt median",
+        "rt max", "ms median", "ms max", "rows/rel/exp");
     for (const int atraso : atrasos()) {
         ASSERT_TRUE(esperarCondicao(emRepouso, 30000)) << fim();
         rele->definirAtrasoMs(atraso);
@@ -104,17 +104,28 @@ TEST_P(CartoesDistantes, TwoDoorsACardEveryTwoSeconds)
             (void)esperarCondicao([&] { return proximo.hasExpired(); }, 3000);
         }
         ASSERT_TRUE(esperarCondicao(emRepouso, 60000)) << fim();
-        for (const Cartao &c : feitos) {
+        qsizetype recusados = 0;
+        for (size_t k = 0; k < feitos.size(); ++k) {
+            const Cartao &c = feitos[k];
+            // The card's own release: before the next card at its door.
+            QDateTime ate = c.momento.addMSecs(teste::kPrazoCartaoMs + 1000);
+            for (size_t j = k + 1; j < feitos.size(); ++j)
+                if (feitos[j].terminal == c.terminal) {
+                    ate = std::min(ate, feitos[j].momento);
+                    break;
+                }
             const QList<QDateTime> reles = relesDesde(c.terminal, c.quadros);
-            if (reles.isEmpty())
+            if (reles.isEmpty() || reles.front() > ate) {
+                ++recusados;
                 continue;
+            }
             idas.push_back(rele->idasEntre(c.momento, reles.front()));
             tempos.push_back(c.momento.msecsTo(reles.front()));
         }
         (void)esperarCondicao(
             [&] { return contar(bilhetes) == liberadas() && exportadas() == liberadas(); }, 30000);
-        std::printf("%5d ms %6zu %10lld %10lld %10lld %10lld %4lld/%lld/%lld\n", atraso,
-            tempos.size(), static_cast<long long>(mediana(idas)),
+        std::printf("%5d ms %5zu/%-3zu %10lld %10lld %10lld %10lld %4lld/%lld/%lld\n", atraso,
+            tempos.size(), tempos.size() + size_t(recusados), static_cast<long long>(mediana(idas)),
             static_cast<long long>(idas.empty() ? -1 : *std::max_element(idas.begin(), idas.end())),
             static_cast<long long>(mediana(tempos)),
             static_cast<long long>(
