@@ -1321,6 +1321,10 @@ bool GravadorRegistros::semGuardados()
 
 bool GravadorRegistros::guardar(Registro registro, const ErroBanco &causa, bool recusado)
 {
+    // The rows put off go first, as their answers did: a row the database
+    // refuses does not hold them back behind it.
+    if (m_adiados > 0)
+        (void)GravarAdiados();
     const bool primeiro = semGuardados();
     const bool aceito = diario().acrescentar(std::move(registro));
     anunciarDisco();
