@@ -14,7 +14,6 @@ namespace modLinhaEvento {
 namespace {
 
 constexpr qint32 SemControle = -2;
-constexpr qint32 TamanhoObservacao = 50;
 constexpr qint32 kVermelho = 255; // 0x00BBGGRR
 constexpr qint32 kFuncao = 1230;
 constexpr qint32 kOperador = 1231;

@@ -81,6 +81,9 @@ LocalDoCartao LocalPassouCartao(CZarvo &zarvo);
 // a numeric short date (the C locale) gives "14/12/2026 14:05:09".
 QString TextoDataHora(const QDateTime &momento, const QLocale &locale);
 
+// The characters of Eventos.Observacao.
+inline constexpr qint32 TamanhoObservacao = 50;
+
 // Inserts the Eventos row when the type is recorded (gravar): bound values,
 // a location of 0 or less as NULL, the observation cut to its column's 50
 // characters. Nothing is written when gravar is false.

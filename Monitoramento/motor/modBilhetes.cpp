@@ -4,6 +4,8 @@
 #include "CSecurityPolicy.h"
 #include "ProgramFolder.h"
 #include "Transacao.h"
+
+#include <optional>
 #include "comum/modGlobalTabelas.h"
 #include "motor/ContextoMotor.h"
 #include "terminal/CZarvo.h"
@@ -43,14 +45,16 @@ ResultadoBilhete Inserir(Conexao &conexao, const LinhaBilhete &linha, int espera
     const std::function<void()> &antesDeConfirmar)
 {
     ResultadoBilhete r;
-    Transacao t(conexao);
+    // Its lock wait set as it begins: one round trip less on a server.
+    std::optional<Transacao> transacao;
+    if (esperaMs > 0)
+        transacao.emplace(conexao, esperaMs);
+    else
+        transacao.emplace(conexao);
+    Transacao &t = *transacao;
     if (!t.ativa()) {
         r.erro = t.erro();
         return r;
-    }
-    if (esperaMs > 0) {
-        if (r.erro = conexao.limitarEsperaNaTransacao(esperaMs); !r.erro.ok())
-            return r;
     }
     if (!linha.liberacao.isEmpty()) {
         // The release's identity first: a second row of one release finds

@@ -302,7 +302,9 @@ TEST_P(ProgramaNosMotores, CardsOnceASecondAtADoorWithoutASensorOpenNoDoorPastTh
 // than 5 s after its card, however many round trips its decision needs,
 // and every card has its word (released or refused) within its 5 s, also
 // while the session the server left unanswered is opened again through
-// the slow link.
+// the slow link. Once the session is settled, a card waits for its reads
+// only: nothing is written between the card and its release (the relay
+// counts the round trips begun before the terminal had the release).
 TEST_P(ProgramaNosMotores, ACardThroughASlowLinkToTheServerOpensNoDoorPastItsTime)
 {
     if (!postgres())
@@ -316,6 +318,9 @@ TEST_P(ProgramaNosMotores, ACardThroughASlowLinkToTheServerOpensNoDoorPastItsTim
     ASSERT_NO_FATAL_FAILURE(abrir({ SiteDemo::T3 }));
     ASSERT_EQ(controlar(QStringLiteral("walk 3 1 open 300 close 1000")), QStringLiteral("OK"));
     constexpr qint64 kMargemMs = 500;
+    // The decision's reads sent together and the location names it shows;
+    // each write of the card's events before its release would add three.
+    constexpr qint64 kIdasAteLiberacao = 9;
     const auto emRepouso = [&] {
         return esperarCondicao(
             [&] {
@@ -341,7 +346,7 @@ TEST_P(ProgramaNosMotores, ACardThroughASlowLinkToTheServerOpensNoDoorPastItsTim
     // At 300 ms a chunk a decision's reads outlast the card's time: the
     // session is given up and opened again, for several seconds, while the
     // next cards come.
-    for (const Caso c : { Caso { 300, 3 }, Caso { 50, 4 } }) {
+    for (const Caso c : { Caso { 300, 3 }, Caso { 50, 5 } }) {
         SCOPED_TRACE(c.atrasoMs);
         ASSERT_TRUE(emRepouso());
         rele->definirAtrasoMs(c.atrasoMs);
@@ -386,8 +391,15 @@ TEST_P(ProgramaNosMotores, ACardThroughASlowLinkToTheServerOpensNoDoorPastItsTim
                 EXPECT_LE(cartao.msecsTo(r), kPrazoCartaoMs + kMargemMs)
                     << "a door opened after its card's time\n"
                     << fim();
+            const qint64 idas = reles.isEmpty() ? -1 : rele->idasEntre(cartao, reles.front());
+            // The first cards at 50 ms may still meet the session the slow
+            // link left to be opened again.
+            if (c.atrasoMs == 50 && i >= 2 && liberada) {
+                EXPECT_LE(idas, kIdasAteLiberacao) << fim();
+            }
             std::cout << c.atrasoMs << " ms each way: card " << i << " answered in " << resposta
-                      << " ms, " << (liberada ? "released" : "refused") << "\n";
+                      << " ms, " << (liberada ? "released" : "refused") << ", " << idas
+                      << " round trips before its release\n";
         }
         std::cout << c.atrasoMs << " ms each way: " << liberadas << " of " << c.cartoes
                   << " released\n";
