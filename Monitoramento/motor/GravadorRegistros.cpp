@@ -1664,8 +1664,9 @@ GravadorRegistros::Escoamento GravadorRegistros::GravarAdiados()
     const qsizetype n = std::min<qsizetype>(
         {qsizetype(m_adiados), qsizetype(d.pendentes().size()), qsizetype(LoteEscoamento)});
     m_adiados -= qint32(n);
-    // All in one statement of one transaction: three round trips however
-    // many rows, so that a slow link holds the next card as little as it can.
+    // All in one statement of one transaction, sent with its lock wait:
+    // one round trip however many rows, so that a slow link holds the next
+    // card as little as it can.
     ErroBanco erro;
     {
         platform::database::Conexao &conexao = m_contexto.Conexao();
@@ -1679,10 +1680,7 @@ GravadorRegistros::Escoamento GravadorRegistros::GravarAdiados()
                     << (r.codLocal <= 0 ? QVariant() : QVariant(r.codLocal))
                     << r.observacao.left(modLinhaEvento::TamanhoObservacao) << qint32(r.numZarvo);
         }
-        platform::database::Transacao t(conexao, EsperaBloqueioMs);
-        erro = t.ativa() ? conexao.executar(sql, valores).erro : t.erro();
-        if (t.ativa() && erro.ok())
-            erro = t.confirmar();
+        erro = conexao.executarJuntos({ { sql, valores } }, EsperaBloqueioMs);
         // Cut as it was written: the commit may have gone through; each row
         // is looked for before it is stored again.
         if (erro.tipo == TipoErro::ConexaoPerdida)
