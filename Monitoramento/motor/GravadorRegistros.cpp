@@ -1503,16 +1503,12 @@ std::optional<GravadorRegistros::EventoGravado> GravadorRegistros::GravarEvento(
 
 ErroBanco GravadorRegistros::gravarEventoAgora(const Registro &registro, int esperaMs)
 {
-    platform::database::Conexao &conexao = m_contexto.Conexao();
-    // Its lock wait set as it begins: one round trip less.
-    platform::database::Transacao t(conexao, esperaMs);
-    if (!t.ativa())
-        return t.erro();
-    if (ErroBanco e = modLinhaEvento::GravarEvento(conexao, true, registro.tipoEvento,
-            registro.codLocal, registro.dataHora, registro.numZarvo, registro.observacao);
-        !e.ok())
-        return e;
-    return t.confirmar();
+    // Sent with its lock wait, in one round trip where the engine can.
+    return m_contexto.Conexao().executarJuntos({ modLinhaEvento::ComandoEvento(
+                                                   registro.tipoEvento, registro.codLocal,
+                                                   registro.dataHora, registro.numZarvo,
+                                                   registro.observacao) },
+        esperaMs);
 }
 
 platform::database::Execucao GravadorRegistros::ExecutarNaPassagem(

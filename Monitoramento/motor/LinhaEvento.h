@@ -90,5 +90,8 @@ inline constexpr qint32 TamanhoObservacao = 50;
 platform::database::ErroBanco GravarEvento(platform::database::Conexao &conexao, bool gravar,
     qint32 tipo, qint32 codLocal, const QDateTime &dataHora, quint8 numZarvo,
     const QString &observacao);
+// GravarEvento's statement, for a caller that sends it with others.
+std::pair<QString, QVariantList> ComandoEvento(qint32 tipo, qint32 codLocal,
+    const QDateTime &dataHora, quint8 numZarvo, const QString &observacao);
 
 } // namespace modLinhaEvento

@@ -1,10 +1,11 @@
 // The real programs (the monitor and the terminal simulator) on the demo
 // site's PostgreSQL database, the monitor reaching its server through a relay
 // that holds every chunk a fixed time each way (0, 20, 50, 100 ms): a card
-// every 2 s at two doors (T1 and T3) in turn. Per delay: the round trips
-// each card waited for before its release went out (counted by the relay),
-// the time from the card to the release at the terminal, and at the end
-// rows, releases and export lines, which must agree.
+// every 2 s at one door (T3), then at two doors (T1 and T3) in turn. Per
+// delay: the round trips each card waited for before its release went out
+// (counted by the relay), every round trip of the round per card, the time
+// from the card to the release at the terminal, and at the end rows,
+// releases and export lines, which must agree.
 //
 //   bench/executar.sh cartoes [build dir] [--gtest_filter=...]
 //   PORTARIS_BENCH_CARTOES: cards per delay (default 8)
@@ -77,8 +78,10 @@ TEST_P(CartoesDistantes, TwoDoorsACardEveryTwoSeconds)
         }
         return true;
     };
-    std::printf("%8s %9s %10s %10s %10s %10s %12s\n", "delay", "released", "rt median",
-        "rt max", "ms median", "ms max", "rows/rel/exp");
+    std::printf("%5s %8s %9s %10s %10s %10s %10s %10s %12s\n", "doors", "delay", "released",
+        "rt median", "rt max", "rt/card", "ms median", "ms max", "rows/rel/exp");
+    // One door (T3) alone, then both in turn.
+    for (const int portas : { 1, 2 })
     for (const int atraso : atrasos()) {
         ASSERT_TRUE(esperarCondicao(emRepouso, 30000)) << fim();
         rele->definirAtrasoMs(atraso);
@@ -91,9 +94,10 @@ TEST_P(CartoesDistantes, TwoDoorsACardEveryTwoSeconds)
             QDateTime momento;
         };
         std::vector<Cartao> feitos;
+        const qint64 idasAntes = rele->idas();
         for (int i = 0; i < cartoes; ++i) {
             const QDeadlineTimer proximo(2000);
-            const int terminal = i % 2 == 0 ? 1 : 3;
+            const int terminal = portas == 2 && i % 2 == 0 ? 1 : 3;
             Cartao c { terminal, quadrosRecebidos(terminal), QDateTime::currentDateTime() };
             ASSERT_EQ(controlar(QStringLiteral("card %1 1 %2")
                                     .arg(terminal)
@@ -104,6 +108,10 @@ TEST_P(CartoesDistantes, TwoDoorsACardEveryTwoSeconds)
             (void)esperarCondicao([&] { return proximo.hasExpired(); }, 3000);
         }
         ASSERT_TRUE(esperarCondicao(emRepouso, 60000)) << fim();
+        (void)esperarCondicao(
+            [&] { return contar(bilhetes) == liberadas() && exportadas() == liberadas(); }, 30000);
+        // Every round trip of the round (both doors' reads and writes), per card.
+        const qint64 idasRodada = rele->idas() - idasAntes;
         qsizetype recusados = 0;
         for (size_t k = 0; k < feitos.size(); ++k) {
             const Cartao &c = feitos[k];
@@ -124,9 +132,11 @@ TEST_P(CartoesDistantes, TwoDoorsACardEveryTwoSeconds)
         }
         (void)esperarCondicao(
             [&] { return contar(bilhetes) == liberadas() && exportadas() == liberadas(); }, 30000);
-        std::printf("%5d ms %5zu/%-3zu %10lld %10lld %10lld %10lld %4lld/%lld/%lld\n", atraso,
-            tempos.size(), tempos.size() + size_t(recusados), static_cast<long long>(mediana(idas)),
+        std::printf("%5d %5d ms %5zu/%-3zu %10lld %10lld %10.1f %10lld %10lld %4lld/%lld/%lld\n",
+            portas, atraso, tempos.size(), tempos.size() + size_t(recusados),
+            static_cast<long long>(mediana(idas)),
             static_cast<long long>(idas.empty() ? -1 : *std::max_element(idas.begin(), idas.end())),
+            double(idasRodada) / double(cartoes),
             static_cast<long long>(mediana(tempos)),
             static_cast<long long>(
                 tempos.empty() ? -1 : *std::max_element(tempos.begin(), tempos.end())),

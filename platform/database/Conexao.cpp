@@ -658,6 +658,18 @@ ErroBanco Conexao::executarJuntos(
                return comandoDeDados(c.first)
                    && m_preparadosPostgreSQL->aceita(c.first, c.second.size());
            });
+    if (!juntos && m_emTransacao) {
+        // Part of the caller's transaction, which bounds them.
+        for (std::size_t i = 0; i < comandos.size(); ++i) {
+            const Execucao e = executar(comandos[i].first, comandos[i].second);
+            if (!e.ok()) {
+                if (falhou)
+                    *falhou = qsizetype(i);
+                return e.erro;
+            }
+        }
+        return {};
+    }
     if (!juntos) {
         std::optional<Transacao> t;
         if (esperaMs > 0)
