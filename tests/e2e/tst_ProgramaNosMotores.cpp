@@ -431,13 +431,14 @@ TEST_P(ProgramaNosMotores, TwoDoorsAcrossASlowLinkReleaseEveryCardInAFewRoundTri
         ASSERT_EQ(controlar(QStringLiteral("walk %1 1 open 300 close 1000").arg(t)),
             QStringLiteral("OK"));
     // The card's reads (its bound, the interlock, the identification, the
-    // messages and records, the rules, the session's check) and what the
-    // other door's release sends meanwhile (its row, its export's reads,
-    // the event rows): each written one statement at a time, those would
-    // be twenty and more.
-    constexpr qint64 kIdasAteLiberacao = 14;
-    // All the round trips of the run, reads and writes of both doors.
-    constexpr qint64 kIdasPorCartao = 14;
+    // messages and records, the rules, the session's check: 7) and what the
+    // other door's release may still send meanwhile (the turnstile setting,
+    // its row, its export's reads, the event rows: 4); each statement on its
+    // own round trip, those would be twenty and more.
+    constexpr qint64 kIdasAteLiberacao = 11;
+    // All the round trips of the run, reads and writes of both doors (12 a
+    // card as measured, one spare).
+    constexpr qint64 kIdasPorCartao = 13;
     constexpr int kCartoes = 8;
     const QString bilhetes
         = QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE NumZarvo = 1 OR NumZarvo = 3");
