@@ -51,14 +51,17 @@ std::optional<ResultadoBilhete> inserirNumaIda(Conexao &conexao, const LinhaBilh
                 { linha.liberacao, qint32(linha.numZarvo), linha.dataHora } });
     }
     comandos.push_back(OrdemBilhete::ComandoBloqueio(linha.codPessoa));
+    const qsizetype insercao = qsizetype(comandos.size());
     // A number past the column's range fails the statement (integer out of
     // range), as the number read and counted here would.
     comandos.push_back({ QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, "
                                         "NumZarvo, DataHora, Ordem) SELECT ?, ?, ?, ?, ?, "
                                         "CASE WHEN MAX(Ordem) IS NULL OR MAX(Ordem) < 0 THEN 1 "
-                                        "ELSE MAX(Ordem) + 1 END FROM Bilhetes WHERE COD_PESSOA = ?"),
+                                        "ELSE MAX(Ordem) + 1 END FROM Bilhetes WHERE COD_PESSOA = ? "
+                                        "RETURNING Ordem"),
         { linha.codPessoa, linha.local, qint32(linha.tipo), qint32(linha.numZarvo), linha.dataHora,
             linha.codPessoa } });
+    const qsizetype limpeza = limparPendentes ? qsizetype(comandos.size()) : -1;
     if (limparPendentes)
         comandos.push_back({ QStringLiteral("DELETE FROM BilhetesTemp WHERE COD_PESSOA = ?"),
             { linha.codPessoa } });
@@ -68,7 +71,8 @@ std::optional<ResultadoBilhete> inserirNumaIda(Conexao &conexao, const LinhaBilh
         antesDeConfirmar();
     ResultadoBilhete r;
     qsizetype falhou = -1;
-    r.erro = conexao.executarJuntos(comandos, esperaMs, &falhou);
+    std::vector<Registros> respostas;
+    r.erro = conexao.executarJuntos(comandos, esperaMs, &falhou, &respostas);
     if (!r.erro.ok() && falhou == identidade && identidade >= 0
         && r.erro.tipo == TipoErro::Unicidade) {
         // Its release's row is there already, from another run or road.
@@ -76,7 +80,20 @@ std::optional<ResultadoBilhete> inserirNumaIda(Conexao &conexao, const LinhaBilh
         r.gravado = r.repetido = true;
         return r;
     }
+    if (!r.erro.ok() && falhou == limpeza && limpeza >= 0) {
+        // The pending turns refused their removal: the row is stored all
+        // the same, and the removal's failure is the answer.
+        const ErroBanco limpezaRecusada = r.erro;
+        std::optional<ResultadoBilhete> sem = inserirNumaIda(conexao, linha, esperaMs, {}, false);
+        if (!sem || !sem->gravado || sem->repetido)
+            return sem.value_or(r);
+        sem->erro = limpezaRecusada;
+        return sem;
+    }
     r.gravado = r.erro.ok();
+    if (r.gravado && qsizetype(respostas.size()) > insercao
+        && !respostas[size_t(insercao)].vazio())
+        r.ordem = qint32(respostas[size_t(insercao)].valor(0).toLongLong());
     return r;
 }
 

@@ -647,11 +647,13 @@ void Conexao::anteciparLeituras(const std::function<void()> &ler, int esperaMs)
     }
 }
 
-ErroBanco Conexao::executarJuntos(
-    const std::vector<std::pair<QString, QVariantList>> &comandos, int esperaMs, qsizetype *falhou)
+ErroBanco Conexao::executarJuntos(const std::vector<std::pair<QString, QVariantList>> &comandos,
+    int esperaMs, qsizetype *falhou, std::vector<Registros> *respostas)
 {
     if (falhou)
         *falhou = -1;
+    if (respostas)
+        respostas->clear();
     const bool juntos = motor() == Motor::PostgreSQL && !m_emTransacao && !m_coletadas
         && aberta() && m_preparadosPostgreSQL
         && std::all_of(comandos.begin(), comandos.end(), [&](const auto &c) {
@@ -719,8 +721,13 @@ ErroBanco Conexao::executarJuntos(
         if (auto desistiu = vigia.desistencia())
             erro = *desistiu;
     }
-    if (erro.ok())
+    if (erro.ok()) {
+        if (limitada && !lidos.empty())
+            lidos.erase(lidos.begin());
+        if (respostas)
+            *respostas = std::move(lidos);
         return lembrar({});
+    }
     // The statement that failed has its error as its answer, the last one.
     if (falhou && !lidos.empty() && !lidos.back().ok())
         *falhou = qsizetype(lidos.size()) - 1 - (limitada ? 1 : 0);

@@ -298,10 +298,12 @@ public:
     // does. On failure, *falhou is the index of the statement that failed
     // (-1 when none of them was reached: the transaction's start or its
     // bound). A link lost as they went leaves unknown whether they were
-    // committed (TipoErro::ConexaoPerdida), as a lost COMMIT does.
+    // committed (TipoErro::ConexaoPerdida), as a lost COMMIT does. When all
+    // went in one round trip, *respostas holds each statement's rows (those
+    // of a RETURNING), one per statement; it is left empty otherwise.
     [[nodiscard]] ErroBanco executarJuntos(
         const std::vector<std::pair<QString, QVariantList>> &comandos, int esperaMs = 0,
-        qsizetype *falhou = nullptr);
+        qsizetype *falhou = nullptr, std::vector<Registros> *respostas = nullptr);
     // Within anteciparLeituras's ler: reads are only noted.
     bool anotando() const { return m_coletadas != nullptr; }
     // An answer of that read waits, sent ahead.
