@@ -14,7 +14,6 @@ namespace modLinhaEvento {
 namespace {
 
 constexpr qint32 SemControle = -2;
-constexpr qint32 TamanhoObservacao = 50;
 constexpr qint32 kVermelho = 255; // 0x00BBGGRR
 constexpr qint32 kFuncao = 1230;
 constexpr qint32 kOperador = 1231;
@@ -316,12 +315,17 @@ platform::database::ErroBanco GravarEvento(platform::database::Conexao &conexao,
 {
     if (!gravar)
         return {};
-    return conexao
-        .executar(QStringLiteral("INSERT INTO Eventos (Tipo, DataHora, COD_LOCAL, Observacao, "
-                                 "nZarvo) VALUES (?, ?, ?, ?, ?)"),
-            { tipo, dataHora, codLocal <= 0 ? QVariant() : QVariant(codLocal),
-                observacao.left(TamanhoObservacao), qint32(numZarvo) })
-        .erro;
+    const auto [sql, valores] = ComandoEvento(tipo, codLocal, dataHora, numZarvo, observacao);
+    return conexao.executar(sql, valores).erro;
+}
+
+std::pair<QString, QVariantList> ComandoEvento(qint32 tipo, qint32 codLocal,
+    const QDateTime &dataHora, quint8 numZarvo, const QString &observacao)
+{
+    return { QStringLiteral("INSERT INTO Eventos (Tipo, DataHora, COD_LOCAL, Observacao, "
+                            "nZarvo) VALUES (?, ?, ?, ?, ?)"),
+        { tipo, dataHora, codLocal <= 0 ? QVariant() : QVariant(codLocal),
+            observacao.left(TamanhoObservacao), qint32(numZarvo) } };
 }
 
 QString TextoDataHora(const QDateTime &momento, const QLocale &locale)
