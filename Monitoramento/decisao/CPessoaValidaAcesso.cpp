@@ -273,8 +273,8 @@ ResultadoBanco<bool> CPessoa::ValidaAcesso(CZarvo &Zarvo)
         const TerminalDecisao &terminal;
         const bool antecipar;
         ErroBanco erro;
-        Fonte(CPessoa &p, FatosDecisao &f, const LeituraDecisao &l, const TerminalDecisao &t,
-            bool a)
+        Fonte(
+            CPessoa &p, FatosDecisao &f, const LeituraDecisao &l, const TerminalDecisao &t, bool a)
             : pessoa(p)
             , fatos(f)
             , leitura(l)

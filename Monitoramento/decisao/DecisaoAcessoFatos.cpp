@@ -79,7 +79,8 @@ DecisaoAcesso::Etapa<DecisaoAcesso::Intervalos> DecisaoAcesso::intervalos(
     if (!perfil.CodZT) {
         if (m_fatos.IntervalosDaPessoa)
             return *m_fatos.IntervalosDaPessoa;
-        return obter<Intervalos>(pedir(Tipo::IntervalosDaPessoa), [&] { return intervalos(perfil); });
+        return obter<Intervalos>(
+            pedir(Tipo::IntervalosDaPessoa), [&] { return intervalos(perfil); });
     }
     const auto i = m_fatos.IntervalosDaZona.find(*perfil.CodZT);
     if (i != m_fatos.IntervalosDaZona.end())
@@ -103,14 +104,16 @@ DecisaoAcesso::Etapa<std::optional<QDateTime>> DecisaoAcesso::bilheteMaisRecente
 {
     if (m_fatos.BilheteMaisRecente)
         return *m_fatos.BilheteMaisRecente;
-    return obter<std::optional<QDateTime>>(pedir(Tipo::BilheteMaisRecente), [&] { return bilheteMaisRecente(); });
+    return obter<std::optional<QDateTime>>(
+        pedir(Tipo::BilheteMaisRecente), [&] { return bilheteMaisRecente(); });
 }
 
 DecisaoAcesso::Etapa<std::optional<QDateTime>> DecisaoAcesso::passagemAguardandoGiro() const
 {
     if (m_fatos.PassagemAguardandoGiro)
         return *m_fatos.PassagemAguardandoGiro;
-    return obter<std::optional<QDateTime>>(pedir(Tipo::PassagemAguardandoGiro), [&] { return passagemAguardandoGiro(); });
+    return obter<std::optional<QDateTime>>(
+        pedir(Tipo::PassagemAguardandoGiro), [&] { return passagemAguardandoGiro(); });
 }
 
 DecisaoAcesso::Etapa<std::optional<ZarvoDoBilhete>> DecisaoAcesso::zarvoDoUltimoBilhete() const
@@ -119,19 +122,22 @@ DecisaoAcesso::Etapa<std::optional<ZarvoDoBilhete>> DecisaoAcesso::zarvoDoUltimo
         return *m_fatos.ZarvoDoUltimoBilhete;
     Interrupcao p = pedir(Tipo::ZarvoDoUltimoBilhete);
     p.falta->codigo = m_pessoa.UltimoBilheteZarvo;
-    return obter<std::optional<ZarvoDoBilhete>>(std::move(p), [&] { return zarvoDoUltimoBilhete(); });
+    return obter<std::optional<ZarvoDoBilhete>>(
+        std::move(p), [&] { return zarvoDoUltimoBilhete(); });
 }
 
 DecisaoAcesso::Etapa<std::optional<qint32>> DecisaoAcesso::passouCartaoNaVisitaAtual() const
 {
     if (m_fatos.PassouCartaoNaVisitaAtual)
         return *m_fatos.PassouCartaoNaVisitaAtual;
-    return obter<std::optional<qint32>>(pedir(Tipo::PassouCartaoNaVisitaAtual), [&] { return passouCartaoNaVisitaAtual(); });
+    return obter<std::optional<qint32>>(
+        pedir(Tipo::PassouCartaoNaVisitaAtual), [&] { return passouCartaoNaVisitaAtual(); });
 }
 
 DecisaoAcesso::Etapa<bool> DecisaoAcesso::visitaComCartaoPassado() const
 {
     if (m_fatos.VisitaComCartaoPassado)
         return *m_fatos.VisitaComCartaoPassado;
-    return obter<bool>(pedir(Tipo::VisitaComCartaoPassado), [&] { return visitaComCartaoPassado(); });
+    return obter<bool>(
+        pedir(Tipo::VisitaComCartaoPassado), [&] { return visitaComCartaoPassado(); });
 }

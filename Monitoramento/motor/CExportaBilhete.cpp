@@ -145,19 +145,22 @@ namespace {
 
 const QString &textoFuncionario()
 {
-    static const QString sql = QStringLiteral("SELECT IDExportacao, Matricula FROM Funcionarios WHERE COD_PESSOA = ?");
+    static const QString sql
+        = QStringLiteral("SELECT IDExportacao, Matricula FROM Funcionarios WHERE COD_PESSOA = ?");
     return sql;
 }
 
 const QString &textoVisitante()
 {
-    static const QString sql = QStringLiteral("SELECT IDExportacao FROM Visitantes WHERE COD_PESSOA = ?");
+    static const QString sql
+        = QStringLiteral("SELECT IDExportacao FROM Visitantes WHERE COD_PESSOA = ?");
     return sql;
 }
 
 const QString &textoCaminho()
 {
-    static const QString sql = QStringLiteral("SELECT Caminho FROM Arquivos WHERE Automatico = ? ORDER BY COD_ARQUIVO");
+    static const QString sql
+        = QStringLiteral("SELECT Caminho FROM Arquivos WHERE Automatico = ? ORDER BY COD_ARQUIVO");
     return sql;
 }
 
@@ -190,18 +193,14 @@ CExportaBilhete::Resultado CExportaBilhete::ExportaPassagem(
     // visitor's identifier. A Null stands for all zeros, but an empty
     // identifier means the person is not to be exported.
     LayoutCronvel::Dados dados;
-    auto funcionario = m_conexao.consultar(
-        textoFuncionario(),
-        { passagem.codPessoa });
+    auto funcionario = m_conexao.consultar(textoFuncionario(), { passagem.codPessoa });
     if (!funcionario.ok())
         return { funcionario.erro(), {} };
     if (!funcionario.vazio()) {
         dados.idExportacao = funcionario.valor(QStringLiteral("IDExportacao"));
         dados.matricula = funcionario.valor(QStringLiteral("Matricula"));
     } else {
-        auto visitante = m_conexao.consultar(
-            textoVisitante(),
-            { passagem.codPessoa });
+        auto visitante = m_conexao.consultar(textoVisitante(), { passagem.codPessoa });
         if (!visitante.ok())
             return { visitante.erro(), {} };
         if (visitante.vazio())
@@ -301,9 +300,7 @@ std::optional<bool> CExportaBilhete::LinhaNoArquivo(
 
 std::optional<QString> CExportaBilhete::arquivoExportacao(ErroBanco &erro)
 {
-    auto layout = m_conexao.consultar(
-        textoCaminho(),
-        { 1 });
+    auto layout = m_conexao.consultar(textoCaminho(), { 1 });
     if (!layout.ok()) {
         erro = layout.erro();
         return std::nullopt;
@@ -312,9 +309,7 @@ std::optional<QString> CExportaBilhete::arquivoExportacao(ErroBanco &erro)
         return std::nullopt;
     // The terminal list only says whether the layout exports at all: once it
     // names any terminal, every terminal's passages are exported.
-    auto zarvos = m_conexao.consultar(
-        textoTerminais(),
-        { 1 });
+    auto zarvos = m_conexao.consultar(textoTerminais(), { 1 });
     if (!zarvos.ok()) {
         erro = zarvos.erro();
         return std::nullopt;

@@ -1504,10 +1504,9 @@ std::optional<GravadorRegistros::EventoGravado> GravadorRegistros::GravarEvento(
 ErroBanco GravadorRegistros::gravarEventoAgora(const Registro &registro, int esperaMs)
 {
     // Sent with its lock wait, in one round trip where the engine can.
-    return m_contexto.Conexao().executarJuntos({ modLinhaEvento::ComandoEvento(
-                                                   registro.tipoEvento, registro.codLocal,
-                                                   registro.dataHora, registro.numZarvo,
-                                                   registro.observacao) },
+    return m_contexto.Conexao().executarJuntos(
+        { modLinhaEvento::ComandoEvento(registro.tipoEvento, registro.codLocal, registro.dataHora,
+            registro.numZarvo, registro.observacao) },
         esperaMs);
 }
 
@@ -1658,7 +1657,7 @@ GravadorRegistros::Escoamento GravadorRegistros::GravarAdiados()
         return escoarLote(d, agora);
     }
     const qsizetype n = std::min<qsizetype>(
-        {qsizetype(m_adiados), qsizetype(d.pendentes().size()), qsizetype(LoteEscoamento)});
+        { qsizetype(m_adiados), qsizetype(d.pendentes().size()), qsizetype(LoteEscoamento) });
     m_adiados -= qint32(n);
     // All in one statement of one transaction, sent with its lock wait:
     // one round trip however many rows, so that a slow link holds the next
@@ -1671,7 +1670,8 @@ GravadorRegistros::Escoamento GravadorRegistros::GravarAdiados()
         QVariantList valores;
         for (qsizetype i = 0; i < n; ++i) {
             const Registro &r = d.pendentes()[size_t(i)];
-            sql += (i == 0 ? QStringLiteral("(?, ?, ?, ?, ?)") : QStringLiteral(", (?, ?, ?, ?, ?)"));
+            sql += (i == 0 ? QStringLiteral("(?, ?, ?, ?, ?)")
+                           : QStringLiteral(", (?, ?, ?, ?, ?)"));
             valores << r.tipoEvento << r.dataHora
                     << (r.codLocal <= 0 ? QVariant() : QVariant(r.codLocal))
                     << r.observacao.left(modLinhaEvento::TamanhoObservacao) << qint32(r.numZarvo);

@@ -5,13 +5,13 @@
 #include "ProgramFolder.h"
 #include "Transacao.h"
 
-#include <optional>
 #include "comum/modGlobalTabelas.h"
 #include "motor/ContextoMotor.h"
 #include "terminal/CZarvo.h"
 #include "terminal/IPessoaOnline.h"
 #include "transport/RelogioZarvo.h"
 #include <DadosFuncao.h>
+#include <optional>
 
 #include <shared/OrdemBilhete.h>
 #include <shared/modDataBaseFalhas.h>
@@ -54,13 +54,14 @@ std::optional<ResultadoBilhete> inserirNumaIda(Conexao &conexao, const LinhaBilh
     const qsizetype insercao = qsizetype(comandos.size());
     // A number past the column's range fails the statement (integer out of
     // range), as the number read and counted here would.
-    comandos.push_back({ QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, "
-                                        "NumZarvo, DataHora, Ordem) SELECT ?, ?, ?, ?, ?, "
-                                        "CASE WHEN MAX(Ordem) IS NULL OR MAX(Ordem) < 0 THEN 1 "
-                                        "ELSE MAX(Ordem) + 1 END FROM Bilhetes WHERE COD_PESSOA = ? "
-                                        "RETURNING Ordem"),
-        { linha.codPessoa, linha.local, qint32(linha.tipo), qint32(linha.numZarvo), linha.dataHora,
-            linha.codPessoa } });
+    comandos.push_back(
+        { QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, "
+                         "NumZarvo, DataHora, Ordem) SELECT ?, ?, ?, ?, ?, "
+                         "CASE WHEN MAX(Ordem) IS NULL OR MAX(Ordem) < 0 THEN 1 "
+                         "ELSE MAX(Ordem) + 1 END FROM Bilhetes WHERE COD_PESSOA = ? "
+                         "RETURNING Ordem"),
+            { linha.codPessoa, linha.local, qint32(linha.tipo), qint32(linha.numZarvo),
+                linha.dataHora, linha.codPessoa } });
     const qsizetype limpeza = limparPendentes ? qsizetype(comandos.size()) : -1;
     if (limparPendentes)
         comandos.push_back({ QStringLiteral("DELETE FROM BilhetesTemp WHERE COD_PESSOA = ?"),
@@ -91,8 +92,7 @@ std::optional<ResultadoBilhete> inserirNumaIda(Conexao &conexao, const LinhaBilh
         return sem;
     }
     r.gravado = r.erro.ok();
-    if (r.gravado && qsizetype(respostas.size()) > insercao
-        && !respostas[size_t(insercao)].vazio())
+    if (r.gravado && qsizetype(respostas.size()) > insercao && !respostas[size_t(insercao)].vazio())
         r.ordem = qint32(respostas[size_t(insercao)].valor(0).toLongLong());
     return r;
 }

@@ -654,8 +654,8 @@ ErroBanco Conexao::executarJuntos(const std::vector<std::pair<QString, QVariantL
         *falhou = -1;
     if (respostas)
         respostas->clear();
-    const bool juntos = motor() == Motor::PostgreSQL && !m_emTransacao && !m_coletadas
-        && aberta() && m_preparadosPostgreSQL
+    const bool juntos = motor() == Motor::PostgreSQL && !m_emTransacao && !m_coletadas && aberta()
+        && m_preparadosPostgreSQL
         && std::all_of(comandos.begin(), comandos.end(), [&](const auto &c) {
                return comandoDeDados(c.first)
                    && m_preparadosPostgreSQL->aceita(c.first, c.second.size());

@@ -294,8 +294,8 @@ public:
     // a transaction, in one round trip (a pipeline, whose statements run in
     // one implicit transaction committed at its end, or rolled back whole
     // at the first that fails); elsewhere in order inside a transaction of
-    // their own, or of the caller's when one is open. esperaMs > 0 bounds each lock wait as iniciarTransacao(int)
-    // does. On failure, *falhou is the index of the statement that failed
+    // their own, or of the caller's when one is open. esperaMs > 0 bounds each lock wait as
+    // iniciarTransacao(int) does. On failure, *falhou is the index of the statement that failed
     // (-1 when none of them was reached: the transaction's start or its
     // bound). A link lost as they went leaves unknown whether they were
     // committed (TipoErro::ConexaoPerdida), as a lost COMMIT does. When all

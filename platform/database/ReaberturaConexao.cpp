@@ -69,7 +69,6 @@ private:
 
 } // namespace
 
-
 ReaberturaConexao::ReaberturaConexao(Conexao &conexao, Aviso aviso)
     : m_conexao(conexao)
     , m_aviso(std::move(aviso))
@@ -127,7 +126,9 @@ void ReaberturaConexao::abandonarAbertura()
 bool ReaberturaConexao::aberturaPronta(qint64 esperaMs)
 {
     std::unique_lock l(m_abertura->trava);
-    const auto pronta = [this] { return m_abertura->pronta; };
+    const auto pronta = [this] {
+        return m_abertura->pronta;
+    };
     if (esperaMs == std::numeric_limits<qint64>::max()) {
         m_abertura->feita.wait(l, pronta);
         return true;

@@ -1965,7 +1965,7 @@ TEST_P(ReaberturaNoSilencio, AReopeningHoldsTheStatementThatMadeItNoLongerThanIt
 // the server's wait is over, and the closed connection stays closed.
 TEST_P(ReaberturaNoSilencio, TheOwnersCloseDoesNotWaitForAnOpeningTheServerKeepsWaiting)
 {
-    c.definirReabertura([](const ErroBanco &, const ErroBanco &) { });
+    c.definirReabertura([](const ErroBanco &, const ErroBanco &) {});
     c.definirEsperaReabertura([] { return qint64(0); });
     rele().calar();
     EXPECT_EQ(c.consultar(sessao, { 1 }).erro().tipo, TipoErro::ConexaoPerdida);
@@ -2023,8 +2023,9 @@ TEST_P(Transacoes, StatementsSentTogetherAreWrittenAllOrNone)
             TipoErro::Nenhum, { 2, 3 } },
         { "a key taken at the first", { { inserir, { 2 } }, { inserir, { 4 } } }, 0,
             TipoErro::Unicidade, { 2, 3 } },
-        { "a key taken after a write", { { inserir, { 4 } }, { apagar, { 2 } }, { inserir, { 3 } } },
-            2, TipoErro::Unicidade, { 2, 3 } },
+        { "a key taken after a write",
+            { { inserir, { 4 } }, { apagar, { 2 } }, { inserir, { 3 } } }, 2, TipoErro::Unicidade,
+            { 2, 3 } },
         { "a table missing", { { apagar, { 2 } }, { semTabela, { 5 } }, { inserir, { 6 } } }, 1,
             TipoErro::Outro, { 2, 3 } },
     };

@@ -135,31 +135,53 @@ void copiar(const FatosDecisao &de, FatosDecisao &para, const PedidoFato &p)
         if (const auto i = de.Feriados.find(p.data); i != de.Feriados.end())
             para.Feriados.insert(*i);
         break;
-    case T::PerfisDoLeitor: para.PerfisDoLeitor = de.PerfisDoLeitor; break;
-    case T::PerfisDoDestino: para.PerfisDoDestino = de.PerfisDoDestino; break;
-    case T::ExcecoesDoLeitor: para.ExcecoesDoLeitor = de.ExcecoesDoLeitor; break;
-    case T::ExcecoesDoDestino: para.ExcecoesDoDestino = de.ExcecoesDoDestino; break;
+    case T::PerfisDoLeitor:
+        para.PerfisDoLeitor = de.PerfisDoLeitor;
+        break;
+    case T::PerfisDoDestino:
+        para.PerfisDoDestino = de.PerfisDoDestino;
+        break;
+    case T::ExcecoesDoLeitor:
+        para.ExcecoesDoLeitor = de.ExcecoesDoLeitor;
+        break;
+    case T::ExcecoesDoDestino:
+        para.ExcecoesDoDestino = de.ExcecoesDoDestino;
+        break;
     case T::IntervalosDaZona:
         if (const auto i = de.IntervalosDaZona.find(p.codigo); i != de.IntervalosDaZona.end())
             para.IntervalosDaZona.insert(*i);
         break;
-    case T::IntervalosDaPessoa: para.IntervalosDaPessoa = de.IntervalosDaPessoa; break;
+    case T::IntervalosDaPessoa:
+        para.IntervalosDaPessoa = de.IntervalosDaPessoa;
+        break;
     case T::Entradas:
         if (const auto i = de.Entradas.find(p.contagem); i != de.Entradas.end())
             para.Entradas.insert(*i);
         break;
-    case T::BilheteMaisRecente: para.BilheteMaisRecente = de.BilheteMaisRecente; break;
-    case T::PassagemAguardandoGiro: para.PassagemAguardandoGiro = de.PassagemAguardandoGiro; break;
-    case T::ZarvoDoUltimoBilhete: para.ZarvoDoUltimoBilhete = de.ZarvoDoUltimoBilhete; break;
+    case T::BilheteMaisRecente:
+        para.BilheteMaisRecente = de.BilheteMaisRecente;
+        break;
+    case T::PassagemAguardandoGiro:
+        para.PassagemAguardandoGiro = de.PassagemAguardandoGiro;
+        break;
+    case T::ZarvoDoUltimoBilhete:
+        para.ZarvoDoUltimoBilhete = de.ZarvoDoUltimoBilhete;
+        break;
     case T::PassouCartaoNaVisitaAtual:
         para.PassouCartaoNaVisitaAtual = de.PassouCartaoNaVisitaAtual;
         break;
-    case T::VisitaComCartaoPassado: para.VisitaComCartaoPassado = de.VisitaComCartaoPassado; break;
+    case T::VisitaComCartaoPassado:
+        para.VisitaComCartaoPassado = de.VisitaComCartaoPassado;
+        break;
     case T::ControlaMarcacaoPorMinuto:
         para.ControlaMarcacaoPorMinuto = de.ControlaMarcacaoPorMinuto;
         break;
-    case T::MonitoraGiroCatraca: para.MonitoraGiroCatraca = de.MonitoraGiroCatraca; break;
-    case T::AuditaAcessoNegado: para.AuditaAcessoNegado = de.AuditaAcessoNegado; break;
+    case T::MonitoraGiroCatraca:
+        para.MonitoraGiroCatraca = de.MonitoraGiroCatraca;
+        break;
+    case T::AuditaAcessoNegado:
+        para.AuditaAcessoNegado = de.AuditaAcessoNegado;
+        break;
     }
 }
 

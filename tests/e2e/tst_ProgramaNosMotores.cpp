@@ -446,7 +446,9 @@ TEST_P(ProgramaNosMotores, TwoDoorsAcrossASlowLinkReleaseEveryCardInAFewRoundTri
         QFile f(pasta.filePath(QStringLiteral("export.txt")));
         return f.open(QIODevice::ReadOnly) ? qint64(f.readAll().count("\r\n")) : 0;
     };
-    const auto liberadas = [&] { return qint64(estacao->rastro().count("ACESSO_LIB")); };
+    const auto liberadas = [&] {
+        return qint64(estacao->rastro().count("ACESSO_LIB"));
+    };
     const auto emRepouso = [&] {
         for (const int t : { 1, 3 }) {
             const QString e = controlar(QStringLiteral("state %1").arg(t));
@@ -467,7 +469,8 @@ TEST_P(ProgramaNosMotores, TwoDoorsAcrossASlowLinkReleaseEveryCardInAFewRoundTri
         for (int i = 0; i < cartoes; ++i) {
             const QDeadlineTimer proximo(2000);
             const int terminal = i % 2 == 0 ? 1 : 3;
-            feitos.push_back({ terminal, quadrosRecebidos(terminal), QDateTime::currentDateTime() });
+            feitos.push_back(
+                { terminal, quadrosRecebidos(terminal), QDateTime::currentDateTime() });
             if (controlar(QStringLiteral("card %1 1 %2")
                               .arg(terminal)
                               .arg(kCartoesSemSaudacao.at((i / 2) % kCartoesSemSaudacao.size())))
@@ -507,8 +510,7 @@ TEST_P(ProgramaNosMotores, TwoDoorsAcrossASlowLinkReleaseEveryCardInAFewRoundTri
         const qint64 idas = rele->idasEntre(c.momento, reles.front());
         EXPECT_LE(idas, kIdasAteLiberacao) << fim();
         std::cout << "card " << k << " at T" << c.terminal << ": " << idas
-                  << " round trips, released after " << c.momento.msecsTo(reles.front())
-                  << " ms\n";
+                  << " round trips, released after " << c.momento.msecsTo(reles.front()) << " ms\n";
     }
     EXPECT_TRUE(esperarCondicao(
         [&] { return contar(bilhetes) == liberadas() && exportadas() == liberadas(); }, 30000))

@@ -157,8 +157,8 @@ private:
             const bool sync = p.iniciado && mensagem.startsWith('S');
             if (p.iniciado && mensagem.startsWith('E'))
                 ++p.execucoes;
-            const bool commit = (p.iniciado && mensagem.startsWith('Q')
-                                    && mensagem.mid(5).startsWith("COMMIT"))
+            const bool commit
+                = (p.iniciado && mensagem.startsWith('Q') && mensagem.mid(5).startsWith("COMMIT"))
                 || (sync && p.execucoes >= 2);
             if (sync)
                 p.execucoes = 0;

@@ -490,8 +490,8 @@ TEST_P(Diario, EventRowsPutOffForACardsAnswerWaitOnTheJournalAndAreStoredOnce)
         const char *nome;
         bool morta; // the run ends before it stores them
     };
-    for (const Caso c : { Caso { "stored after the answer", false },
-             Caso { "the run killed first", true } }) {
+    for (const Caso c :
+        { Caso { "stored after the answer", false }, Caso { "the run killed first", true } }) {
         SCOPED_TRACE(c.nome);
         exec(QStringLiteral("DELETE FROM Eventos"));
         auto gravador = std::make_unique<GravadorRegistros>(*ambiente->contexto);

@@ -99,7 +99,7 @@ TEST_P(Acesso, TheEngineStoresAPassageAndItsEventsAndReportsARefusedRecord)
         if (evento == EventosZarvo::AcessoLiberado)
             tiposNoAviso.push_back(valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE "
                                                         "nZarvo = ? AND Tipo = ?"),
-                { 1, 4 })
+                                       { 1, 4 })
                                        .toInt()
                 + (ambiente->contexto->Gravador().Adiados() == 2 ? 1 : 0));
         if (evento == EventosZarvo::GravaBilhete)
