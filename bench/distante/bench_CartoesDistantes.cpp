@@ -51,12 +51,7 @@ TEST_P(CartoesDistantes, TwoDoorsACardEveryTwoSeconds)
 {
     if (!postgres())
         GTEST_SKIP() << "a SQLite file has no link to slow down";
-    const QString local = m_banco->parametros().local;
-    const qsizetype doisPontos = local.lastIndexOf(QLatin1Char(':'));
-    rele = std::make_unique<Retardador>(
-        local.left(doisPontos) + QStringLiteral("/.s.PGSQL.") + local.mid(doisPontos + 1));
-    QString erro;
-    ASSERT_TRUE(rele->iniciar(erro)) << erro.toStdString();
+    ASSERT_NO_FATAL_FAILURE(ligarPeloRetardador());
     ASSERT_NO_FATAL_FAILURE(abrir({ SiteDemo::T1, SiteDemo::T3 }));
     for (const int t : { 1, 3 })
         ASSERT_EQ(controlar(QStringLiteral("walk %1 1 open 300 close 1000").arg(t)),
