@@ -1476,6 +1476,11 @@ std::optional<GravadorRegistros::EventoGravado> GravadorRegistros::GravarEvento(
             if (diario().naMemoria() == 0) {
                 if (m_adiados++ == 0)
                     m_adiadosDesde = m_contexto.Relogio().tick();
+                // On a full disk this line may be the first to meet it,
+                // taking a piece of the room before the release's own line
+                // does: the disk is told full by whichever line meets it.
+                if (diario().discoCheio() || m_discoAnunciado)
+                    anunciarDisco();
                 return r;
             }
             // The file did not take it: a row kept in memory, as any the
@@ -1689,10 +1694,15 @@ GravadorRegistros::Escoamento GravadorRegistros::GravarAdiados()
                 m_verificarLote = qint32(n - i);
                 m_adiados = 0;
                 e.erro = ErroBanco::outro(d.erro());
+                anunciarDisco();
                 return e;
             }
             ++e.gravados;
         }
+        // The emptied file gives its bytes back to its room; a disk that
+        // has not even those leaves the room short, and the disk full.
+        if (d.discoCheio())
+            anunciarDisco();
         return e;
     }
     // What the database did not take is a kept row from now on, stored on
