@@ -299,12 +299,21 @@ LinhaEvento Montar(qint32 tipo, CZarvo &z, const modGlobal::TipoEvento &definica
     }
     // A refusal whose reason the operator must read: beside the type in the
     // list, and first in the stored observation (the person's name after
-    // it, as much as the column holds).
+    // it, as much as the column holds). Refused before its card was
+    // identified, the card is named instead, as a card nobody holds is,
+    // when its number fits whole: the card-read row before it may be many
+    // seconds older (the refusal waited for a connection opened again), and
+    // a number cut short would name another card.
     if ((tipo == 11 || tipo == 12) && !z.Leitura().RazaoRecusa.isEmpty()) {
-        l.textoTipo += QStringLiteral(" - ") + z.Leitura().RazaoRecusa;
-        l.observacao = l.observacao.isEmpty()
-            ? z.Leitura().RazaoRecusa
-            : z.Leitura().RazaoRecusa + QStringLiteral(" - ") + l.observacao;
+        const QString &razao = z.Leitura().RazaoRecusa;
+        l.textoTipo += QStringLiteral(" - ") + razao;
+        if (l.observacao.isEmpty() && !cartao.isEmpty()) {
+            const QString comCartao = razao + QStringLiteral(" - ") + texto(kCartao) + cartao;
+            l.observacao = comCartao.size() <= TamanhoObservacao ? comCartao : razao;
+        } else {
+            l.observacao
+                = l.observacao.isEmpty() ? razao : razao + QStringLiteral(" - ") + l.observacao;
+        }
     }
     return l;
 }

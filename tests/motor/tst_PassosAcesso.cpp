@@ -679,9 +679,11 @@ TEST_P(AcessoEventos, ACardBeingDecidedWhenItsLinkDropsIsDecidedOnceTheLinkIsBac
 // A card that waits out its 5 s behind its terminal's other work, before
 // its first read or between its reads and its decision, is refused by its
 // own clock: the reason says its time ran out, not that the database was
-// slow, and a refusal before the card is identified names nobody, not the
-// person whose card that reader decided before it.
-TEST_P(AcessoEventos, ACardWhoseTimeRanOutBeforeItsReadsIsRefusedForItsTimeNamingNobody)
+// slow. A refusal before the card is identified names no person (not the
+// one whose card that reader decided before it) but the card behind its
+// reason: the card's read row may be far older than the refusal, and the
+// refusal alone must tell whose card it answered.
+TEST_P(AcessoEventos, ACardWhoseTimeRanOutBeforeItsReadsIsRefusedForItsTimeNamingItsCard)
 {
     exec(QStringLiteral("UPDATE Configuracoes SET GravaEventos = ?"), { 0x3FFFFE });
     ASSERT_TRUE(modGlobal::CarregarTiposEventos(*ambiente->contexto).ok);
@@ -733,10 +735,14 @@ TEST_P(AcessoEventos, ACardWhoseTimeRanOutBeforeItsReadsIsRefusedForItsTimeNamin
                 { 1, 12 })
                   .toString();
         if (c.identificado)
-            EXPECT_TRUE(razao.startsWith(modInternacional::CarregarTexto(2926) + u" - "))
+            EXPECT_TRUE(razao.startsWith(modInternacional::CarregarTexto(2926) + u" - ")
+                && !razao.contains(modInternacional::CarregarTexto(1229)))
                 << razao.toStdString();
         else
-            EXPECT_EQ(razao, modInternacional::CarregarTexto(2926));
+            EXPECT_EQ(razao.toStdString(),
+                QString(modInternacional::CarregarTexto(2926) + u" - "
+                    + modInternacional::CarregarTexto(1229) + QLatin1String(c.cartao))
+                    .toStdString());
         EXPECT_EQ(gravadora.linhasDebug(
                       QStringLiteral("(%1) (Zarvo: 1) %2 Cartão: [%3]")
                           .arg(QLatin1String(c.tag), modInternacional::CarregarTexto(2925),
