@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+
 #include "decisao/ConsultaPessoa.h"
 #include "decisao/DecisaoAcesso.h"
 
@@ -155,6 +157,9 @@ private:
     void passagem(qint32 origem, qint32 destino, bool consentimento);
 
     ContextoPessoa m_contexto;
+    // The names of the locations this card's access has read: its event
+    // rows and the console name them again, with no round trip more.
+    mutable std::map<qint32, QString> m_nomesLidos;
     bool m_Encontrada = false;
 
     bool m_LiberarSomenteSaidaVisitante = false;

@@ -256,7 +256,9 @@ ErroBanco ComandosPreparadosPostgreSQL::consultarJuntos(
             break;
         }
         const ExecStatusType status = PQresultStatus(resultado.get());
-        const bool bom = passo.novo ? status == PGRES_COMMAND_OK : status == PGRES_TUPLES_OK;
+        // A write sent with them answers with no rows.
+        const bool bom = passo.novo ? status == PGRES_COMMAND_OK
+                                    : status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK;
         // The first read that failed, in its preparation (which takes the
         // table's lock too) or its run, has its own error for its answer,
         // as a run alone would have had it (a lock not had: not waited for
@@ -269,7 +271,7 @@ ErroBanco ComandosPreparadosPostgreSQL::consultarJuntos(
             semPreparo.push_back(*passo.sql);
         if (bom && !passo.novo) {
             Registros linhas;
-            if (Comando *c = guardado(*passo.sql))
+            if (Comando *c = guardado(*passo.sql); c && status == PGRES_TUPLES_OK)
                 lerLinhas(*c, resultado.get(), &linhas);
             lidos.push_back(std::move(linhas));
         }
