@@ -191,12 +191,13 @@ public:
     // records it has not handed over, and it is collected from again this
     // long after, between passages.
     void AdiarColetaPelasLeituras(CZarvo &zarvo);
-    // A card read made once the terminal was back on line waits for its
-    // answer. What the terminal kept from before came ahead of it (the
-    // event library hands the events over in order), so the reads it kept
-    // are all in: a read kept from before does not end a collection, whose
-    // seconds of silence let such a backlog in before the terminal is
-    // served.
+    // A card read made once the terminal was back on line, or one the
+    // monitor took while it served the terminal before its link dropped,
+    // waits for its answer. What the terminal kept from before came ahead
+    // of a read made since (the event library hands the events over in
+    // order), so the reads it kept are all in: a read kept from before does
+    // not end a collection, whose seconds of silence let such a backlog in
+    // before the terminal is served.
     [[nodiscard]] bool LeituraNaVolta(const CZarvo &zarvo) const;
     static constexpr qint64 kRetomarColetaAposLeiturasMs = 10000;
     // The arrival of the card read the terminal is processing (mode 2),

@@ -362,7 +362,21 @@ bool COLZarvo::anotarChegada(const CZarvo &z, std::optional<TomadaLeitura> &toma
 
 bool COLZarvo::LeituraNaVolta(const CZarvo &z) const
 {
-    return m_leiturasNaVolta.count(z.Configuracao().Numero) != 0 && LeiturasNaoDecididas(z) > 0;
+    // A read the monitor took while it served the terminal, still waiting
+    // as its link dropped (queued, or decoded for a visit that had not come):
+    // its person has been at the door since before the drop, and the silence
+    // that ends a collection would outlast their time.
+    const auto tomadaServida = [](const std::optional<TomadaLeitura> &t) {
+        return t && !t->guardada;
+    };
+    const bool tomadaAntesDaQueda
+        = (z.Linha().RecebeuTicketTCP && LeituraCartao::CarregaCartao(z.Leitura().tipoEntrada)
+              && tomadaServida(z.Leitura().Tomada))
+        || std::any_of(z.Fila().begin(), z.Fila().end(), [&](const std::shared_ptr<CEvento> &e) {
+               return e && LeituraCartao::CarregaCartao(e->TipoEvento) && tomadaServida(e->Tomada);
+           });
+    return (tomadaAntesDaQueda || m_leiturasNaVolta.count(z.Configuracao().Numero) != 0)
+        && LeiturasNaoDecididas(z) > 0;
 }
 
 void COLZarvo::notarVolta(std::int32_t terminal)

@@ -760,6 +760,60 @@ TEST_P(CicloEventos, AtALinksReturnTheFirstCardMadeSinceGoesFirstThenTheReadsAsM
     EXPECT_EQ(console.linhasDebug(QStringLiteral("waits behind a card read since")), 1);
 }
 
+// A card read the monitor took while it served the terminal waits in the
+// queue as the terminal's link drops (the terminal is busy with another
+// step). Its person has stood at the door since before the drop: at the
+// return the collection of what the terminal stored gives way to it at
+// once, as to a card made after the return, instead of running out its
+// seconds of silence, which would outlast the card's time.
+TEST_P(CicloEventos, ACardTakenAsTheLinkDropsEndsTheCollectionAtTheReturn)
+{
+    ASSERT_TRUE(esperar([&] { return todosEsperandoCartao(); }, 30000));
+    CZarvo &z = zarvo(1);
+    bool lerCartoes = false; // the card wait leaves the read queued
+    std::vector<QString> decididos;
+    // Configured again at the return, then the collection, as the engine's
+    // own chain does after every connection.
+    colecao->DefinirPasso(estEnviaConfiguracao, [](CZarvo &t) {
+        const qint32 seguinte
+            = t.Offline().JaRecolheuBilhetesOFF ? estEsperaCartao : estVerificaSeTemBilhetesOFF;
+        t.setEstadoAtual(seguinte);
+        t.setProximoEstadoTCPOK(seguinte);
+        if (!t.BipCurto())
+            t.setEstadoAtual(estEnviaConfiguracao);
+    });
+    colecao->DefinirPasso(
+        estEnviaHorariosSirene, [](CZarvo &t) { t.setEstadoAtual(estEsperaCartao); });
+    colecao->DefinirPasso(estEsperaCartao, [&](CZarvo &t) {
+        if (t.Configuracao().Numero == 1 && lerCartoes)
+            esperaCartaoReal(t);
+    });
+    colecao->DefinirPasso(estPassouCartao, [&](CZarvo &t) {
+        decididos.push_back(t.Leitura().Cartao().texto());
+        t.CartaoDecidido();
+        t.setEstadoAtual(estEsperaCartao);
+    });
+    const auto controle = [&](const QString &c) {
+        return sim.controle(c).left(2) == QStringLiteral("OK");
+    };
+    ASSERT_TRUE(controle(QStringLiteral("card 1 1 1000")));
+    ASSERT_TRUE(esperar([&] { return COLZarvo::LeiturasNaoDecididas(z) == 1; }, 30000));
+    ASSERT_TRUE(controle(QStringLiteral("disconnect 1 1000")));
+    ASSERT_TRUE(
+        esperar([&] { return console.contar(EventosZarvo::ZarvoNaoRespondeu, 1) == 1; }, 30000));
+    lerCartoes = true;
+    ASSERT_TRUE(esperar(
+        [&] {
+            return !decididos.empty() || console.linhasDebug(QStringLiteral("not decided")) > 0;
+        },
+        30000))
+        << console.debug.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GE(console.linhasDebug(QStringLiteral("a card read waits for its answer")), 1)
+        << console.debug.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(decididos, std::vector<QString> { QStringLiteral("1000") })
+        << console.debug.join(QLatin1Char('\n')).toStdString();
+}
+
 // The terminals' port is held by another socket as the monitor starts (a
 // process still ending, a program that took it): the monitor says so, goes
 // on, tries again, and serves its terminal as soon as the port is free.
