@@ -343,7 +343,7 @@ bool COLZarvo::anotarChegada(const CZarvo &z, std::optional<TomadaLeitura> &toma
         if (volta != m_voltas.end()
             && PrazoLeitura::FeitaDepoisDaVolta(
                 prazo.tick, prazo.idadePeloCarimboMs, volta->second)) {
-            prazo = { prazo.tick, false, 0, false };
+            prazo = { prazo.tick, false, 0, false, false, true };
             // The terminal hands its events over in order: what it kept
             // came before this one.
             if (cartao)
@@ -365,9 +365,13 @@ bool COLZarvo::LeituraNaVolta(const CZarvo &z) const
     // A read the monitor took while it served the terminal, still waiting
     // as its link dropped (queued, or decoded for a visit that had not come):
     // its person has been at the door since before the drop, and the silence
-    // that ends a collection would outlast their time.
-    const auto tomadaServida = [](const std::optional<TomadaLeitura> &t) {
-        return t && !t->guardada;
+    // that ends a collection would outlast their time. One whose time is
+    // over is answered by no early end: it is said not decided, and the
+    // terminal's records are collected first.
+    const qint64 agora = m_contexto.Relogio().tick();
+    const auto tomadaServida = [agora](const std::optional<TomadaLeitura> &t) {
+        return t && !t->guardada
+            && PrazoLeitura::Julgar(*t, agora).veredito == PrazoLeitura::Veredito::Decidir;
     };
     const bool tomadaAntesDaQueda
         = (z.Linha().RecebeuTicketTCP && LeituraCartao::CarregaCartao(z.Leitura().tipoEntrada)

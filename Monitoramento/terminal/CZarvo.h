@@ -664,6 +664,9 @@ private:
     // read made since is still to be taken (VoltouAoServico).
     std::optional<qint64> m_Volta;
     bool m_PrimeiraDaVoltaDevida = false;
+    // Reads that arrive this close to one another came in one hand-over:
+    // no two people present cards at one reader within it.
+    static constexpr qint64 kMesmaEntregaMs = 500;
     std::shared_ptr<CEvento> m_CartaoSemDecisao;
     qint32 m_LeiturasDescartadas = 0;
     PortasZarvo m_Portas;

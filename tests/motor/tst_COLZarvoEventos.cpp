@@ -466,14 +466,17 @@ TEST_P(EventosBiblioteca, ARestingLoopSleepsUntilSomethingGivesWork)
 // then the reads go in the order the terminal made them (it hands them over
 // in that order), those it kept before every card read after them. A read
 // taken for one made since by its stamp (to the second, on a clock that
-// may lag) that a kept read follows was kept too.
+// may lag) that a kept read follows was kept too; and of those the stamps
+// take for made since in the hand-over that brings the kept reads, the
+// person at the door is the last.
 TEST_P(EventosBiblioteca, AtAReturnTheFirstCardMadeSinceGoesFirstOnceThenTheReadsAsMade)
 {
     struct Passo
     {
-        // 'k' a kept read arrives, 'f' a card read since, 'd' one decoded for
-        // the visit to come, 'x' a read taken before the drop and put back,
-        // 't' a turn of the card wait
+        // 'k' a kept read arrives, 'f' a card read since, 'v' a kept read its
+        // stamp takes for one made since, 'd' one decoded for the visit to
+        // come, 'x' a read taken before the drop and put back, 't' a turn of
+        // the card wait, 'p' a second with nothing
         char tipo;
         qint64 idadeMs = 0; // a kept read's age by its stamp as it arrives
     };
@@ -507,6 +510,15 @@ TEST_P(EventosBiblioteca, AtAReturnTheFirstCardMadeSinceGoesFirstOnceThenTheRead
         { "a read taken before the drop put back, a kept one, cards since",
             { { 'x' }, { 'k', 1000 }, { 'f' }, { 'f' }, { 't' }, { 't' }, { 't' }, { 't' } },
             { 2, 0, 1, 3 } },
+        { "kept reads handed over with three the stamps take for made since",
+            { { 'k', 6000 }, { 'v' }, { 'v' }, { 'v' }, { 't' }, { 't' }, { 't' }, { 't' } },
+            { 3, 0, 1, 2 } },
+        { "those, then a card handed over on its own",
+            { { 'k', 6000 }, { 'v' }, { 'v' }, { 'p' }, { 'f' }, { 't' }, { 't' }, { 't' },
+                { 't' } },
+            { 2, 0, 1, 3 } },
+        { "reads the stamps take for made since handed over on their own",
+            { { 'v' }, { 'v' }, { 't' }, { 't' } }, { 0, 1 } },
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -522,6 +534,10 @@ TEST_P(EventosBiblioteca, AtAReturnTheFirstCardMadeSinceGoesFirstOnceThenTheRead
         std::vector<int> ordem;
         for (const Passo &p : c.passos) {
             tick += 100;
+            if (p.tipo == 'p') {
+                tick += 1000;
+                continue;
+            }
             if (p.tipo == 't') {
                 z.setEstadoAtual(estEsperaCartao);
                 if (!LeituraCartao::CarregaCartao(z.VerificaEstadoPorChegada()))
@@ -539,6 +555,8 @@ TEST_P(EventosBiblioteca, AtAReturnTheFirstCardMadeSinceGoesFirstOnceThenTheRead
             e->Tomada = TomadaLeitura { tick, p.tipo == 'k', p.idadeMs, p.tipo == 'k' };
             if (p.tipo == 'x')
                 e->Tomada = TomadaLeitura { tick - 5000, false, 0, false, true };
+            if (p.tipo == 'v')
+                e->Tomada = TomadaLeitura { tick, false, 0, false, false, true };
             if (p.tipo == 'd') {
                 // Decoded for the visit to come, not queued.
                 z.Leitura().tipoEntrada = kLeitor1;
