@@ -783,13 +783,20 @@ TEST_P(CicloEventos, AtALinksReturnTheFirstCardMadeSinceGoesFirstThenTheReadsAsM
 // step). Its person has stood at the door since before the drop: at the
 // return the collection of what the terminal stored gives way to it at
 // once, as to a card made after the return, instead of running out its
-// seconds of silence, which would outlast the card's time.
+// seconds of silence, which would outlast the card's time. A read whose
+// time ran out during a longer drop is answered by no early end: the
+// records are collected, and the read is said not decided.
 TEST_P(CicloEventos, ACardTakenAsTheLinkDropsEndsTheCollectionAtTheReturn)
 {
-    ASSERT_TRUE(esperar([&] { return todosEsperandoCartao(); }, 30000));
-    CZarvo &z = zarvo(1);
+    struct Caso
+    {
+        qint32 terminal; // each its own, so that each is collected from at its return
+        int quedaMs;
+        bool decidida; // within its time at the return
+    };
     bool lerCartoes = false; // the card wait leaves the read queued
     std::vector<QString> decididos;
+    qint32 terminal = 1; // the case's
     // Configured again at the return, then the collection, as the engine's
     // own chain does after every connection.
     colecao->DefinirPasso(estEnviaConfiguracao, [](CZarvo &t) {
@@ -803,7 +810,7 @@ TEST_P(CicloEventos, ACardTakenAsTheLinkDropsEndsTheCollectionAtTheReturn)
     colecao->DefinirPasso(
         estEnviaHorariosSirene, [](CZarvo &t) { t.setEstadoAtual(estEsperaCartao); });
     colecao->DefinirPasso(estEsperaCartao, [&](CZarvo &t) {
-        if (t.Configuracao().Numero == 1 && lerCartoes)
+        if (t.Configuracao().Numero == terminal && lerCartoes)
             esperaCartaoReal(t);
     });
     colecao->DefinirPasso(estPassouCartao, [&](CZarvo &t) {
@@ -811,25 +818,45 @@ TEST_P(CicloEventos, ACardTakenAsTheLinkDropsEndsTheCollectionAtTheReturn)
         t.CartaoDecidido();
         t.setEstadoAtual(estEsperaCartao);
     });
-    const auto controle = [&](const QString &c) {
-        return sim.controle(c).left(2) == QStringLiteral("OK");
-    };
-    ASSERT_TRUE(controle(QStringLiteral("card 1 1 1000")));
-    ASSERT_TRUE(esperar([&] { return COLZarvo::LeiturasNaoDecididas(z) == 1; }, 30000));
-    ASSERT_TRUE(controle(QStringLiteral("disconnect 1 1000")));
-    ASSERT_TRUE(
-        esperar([&] { return console.contar(EventosZarvo::ZarvoNaoRespondeu, 1) == 1; }, 30000));
-    lerCartoes = true;
-    ASSERT_TRUE(esperar(
-        [&] {
-            return !decididos.empty() || console.linhasDebug(QStringLiteral("not decided")) > 0;
-        },
-        30000))
-        << console.debug.join(QLatin1Char('\n')).toStdString();
-    EXPECT_GE(console.linhasDebug(QStringLiteral("a card read waits for its answer")), 1)
-        << console.debug.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(decididos, std::vector<QString> { QStringLiteral("1000") })
-        << console.debug.join(QLatin1Char('\n')).toStdString();
+    for (const Caso &c : { Caso { 1, 1000, true }, Caso { 2, 6000, false } }) {
+        SCOPED_TRACE(c.quedaMs);
+        ASSERT_TRUE(esperar([&] { return todosEsperandoCartao(); }, 30000));
+        CZarvo &z = zarvo(c.terminal);
+        const QString t = QString::number(c.terminal);
+        const int cedoAntes
+            = console.linhasDebug(QStringLiteral("a card read waits for its answer"));
+        const int naoDecididasAntes = console.linhasDebug(QStringLiteral("not decided"));
+        lerCartoes = false;
+        decididos.clear();
+        terminal = c.terminal;
+        const auto controle = [&](const QString &comando) {
+            return sim.controle(comando).left(2) == QStringLiteral("OK");
+        };
+        ASSERT_TRUE(controle(QStringLiteral("card %1 1 1000").arg(t)));
+        ASSERT_TRUE(esperar([&] { return COLZarvo::LeiturasNaoDecididas(z) == 1; }, 30000));
+        ASSERT_TRUE(controle(QStringLiteral("disconnect %1 %2").arg(t).arg(c.quedaMs)));
+        ASSERT_TRUE(esperar(
+            [&] { return console.contar(EventosZarvo::ZarvoNaoRespondeu, c.terminal) == 1; },
+            30000));
+        lerCartoes = true;
+        ASSERT_TRUE(esperar(
+            [&] {
+                return !decididos.empty()
+                    || console.linhasDebug(QStringLiteral("not decided")) > naoDecididasAntes;
+            },
+            30000))
+            << console.debug.join(QLatin1Char('\n')).toStdString();
+        const int cedo
+            = console.linhasDebug(QStringLiteral("a card read waits for its answer")) - cedoAntes;
+        if (c.decidida) {
+            EXPECT_GE(cedo, 1) << console.debug.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(decididos, std::vector<QString> { QStringLiteral("1000") })
+                << console.debug.join(QLatin1Char('\n')).toStdString();
+        } else {
+            EXPECT_EQ(cedo, 0) << console.debug.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(decididos.empty());
+        }
+    }
 }
 
 // The terminals' port is held by another socket as the monitor starts (a
