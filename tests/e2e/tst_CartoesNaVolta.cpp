@@ -47,10 +47,8 @@ TEST_P(CartoesNaVolta, TheCardAtTheReturnGoesFirstThenTheKeptReadsNeverPassedByL
         { 5000, "card 3 1 1001" }, // Ana
         { 5300, "card 3 1 1002" }, // Bruno
         { 5600, "card 3 1 1003" }, // Carla
-        { 5800, "silent 3 on" },
-        { kQuedaMs + 300, "card 3 1 1005" }, // Eva
-        { kQuedaMs + 600, "silent 3 off" },
-        { kQuedaMs + 1800, "card 3 1 1004" }, // Dan again
+        { 5800, "silent 3 on" }, { kQuedaMs + 300, "card 3 1 1005" }, // Eva
+        { kQuedaMs + 600, "silent 3 off" }, { kQuedaMs + 1800, "card 3 1 1004" }, // Dan again
     };
     const qsizetype lidos = std::count_if(std::begin(passos), std::end(passos),
         [](const Passo &p) { return QByteArray(p.comando).startsWith("card"); });
@@ -77,16 +75,16 @@ TEST_P(CartoesNaVolta, TheCardAtTheReturnGoesFirstThenTheKeptReadsNeverPassedByL
         }
         return n;
     };
-    ASSERT_TRUE(esperarCondicao(
-        [&] { return respondidas(veredictos(3).mid(antes)) >= lidos; }, 60000))
+    ASSERT_TRUE(
+        esperarCondicao([&] { return respondidas(veredictos(3).mid(antes)) >= lidos; }, 60000))
         << fim();
     const QList<QByteArray> linhas = veredictos(3).mid(antes);
     EXPECT_EQ(respondidas(linhas), lidos) << fim();
     // The people released, in the order they were decided.
     std::vector<std::string> liberados;
     for (const QByteArray &l : linhas)
-        for (const char *p : { "Dan Pereira", "Ana Operadora", "Bruno Almeida", "Carla Souza",
-                 "Eva Lima" })
+        for (const char *p :
+            { "Dan Pereira", "Ana Operadora", "Bruno Almeida", "Carla Souza", "Eva Lima" })
             if (l.contains(QByteArray(QByteArray("ACESSO_LIB: Pessoa: [") + p + "]")))
                 liberados.push_back(p);
     std::string ordem;
