@@ -304,7 +304,8 @@ TEST(SimMotorTickets, AHandOverSplitHoldsTheRestForItsPauseAndSaysItHoldsThem)
         const auto saida = motor.receber({ zarvo::FrameType::Request, 5, 215, 0, 77, { 0, 0, 1 } });
         return saida.size() == 1 && saida[0].quadro.payload == std::vector<std::uint8_t> { 1 };
     };
-    EXPECT_EQ(controle.executar(QStringLiteral("handover 5 split 2")).left(3), QStringLiteral("ERR"));
+    EXPECT_EQ(
+        controle.executar(QStringLiteral("handover 5 split 2")).left(3), QStringLiteral("ERR"));
     ASSERT_EQ(controle.executar(QStringLiteral("handover 5 split 2 1000")), QStringLiteral("OK"));
     for (const char *c : { "card 5 1 11", "card 5 1 12", "card 5 1 13", "card 5 1 14" })
         ASSERT_EQ(controle.executar(QString::fromLatin1(c)), QStringLiteral("OK"));
