@@ -1,10 +1,9 @@
 // The monitor program and the simulator program on the demo site's database
 // of either engine: a busy door whose link drops for 6 s. The terminal keeps
-// what it reads meanwhile and hands it over in one go once it is back, with
-// the card of the person who presented theirs just after the return behind
-// it. That person is answered first; the kept reads still within their time
-// come next, in the order they were made, and a card presented later never
-// goes before them.
+// what it reads meanwhile and hands it over once it is back, with the card
+// of the person who presented theirs just after the return behind it. That person is answered
+// first; the kept reads still within their time come next, in the order they were made, and a card
+// presented later never goes before them.
 
 #include "ProgramaEstacao.h"
 
@@ -28,10 +27,12 @@ class CartoesNaVolta : public teste::ProgramaEstacao
 // read early in the outage (older than a person waits at the return); Ana,
 // Bruno and Carla present theirs in its last second. The link comes back
 // with the terminal silent a moment longer, and Eva presents hers 0.3 s
-// after the link is back: the terminal hands all five over at once as it
-// speaks again, their stamps (to the second, on a clock that may lag)
-// unable to set Eva's apart from the outage's last. Dan comes again 1.5 s
-// after her.
+// after the link is back: the terminal hands all five over as it speaks
+// again, their stamps (to the second, on a clock that may lag) unable to
+// set Eva's apart from the outage's last. The hand-over comes in two parts,
+// Eva's card a second behind the other four, as a loaded line or monitor
+// splits it: the monitor answers nobody before it has all of them. Dan
+// comes again later.
 TEST_P(CartoesNaVolta, TheCardAtTheReturnGoesFirstThenTheKeptReadsNeverPassedByLaterCards)
 {
     ASSERT_NO_FATAL_FAILURE(abrir({ SiteDemo::T3 }));
@@ -47,8 +48,9 @@ TEST_P(CartoesNaVolta, TheCardAtTheReturnGoesFirstThenTheKeptReadsNeverPassedByL
         { 5000, "card 3 1 1001" }, // Ana
         { 5300, "card 3 1 1002" }, // Bruno
         { 5600, "card 3 1 1003" }, // Carla
-        { 5800, "silent 3 on" }, { kQuedaMs + 300, "card 3 1 1005" }, // Eva
-        { kQuedaMs + 600, "silent 3 off" }, { kQuedaMs + 1800, "card 3 1 1004" }, // Dan again
+        { 5800, "silent 3 on" }, { 5800, "handover 3 split 4 1000" },
+        { kQuedaMs + 300, "card 3 1 1005" }, // Eva
+        { kQuedaMs + 600, "silent 3 off" }, { kQuedaMs + 6000, "card 3 1 1004" }, // Dan again
     };
     const qsizetype lidos = std::count_if(std::begin(passos), std::end(passos),
         [](const Passo &p) { return QByteArray(p.comando).startsWith("card"); });
@@ -61,7 +63,7 @@ TEST_P(CartoesNaVolta, TheCardAtTheReturnGoesFirstThenTheKeptReadsNeverPassedByL
     desde.start();
     for (const Passo &p : passos) {
         // The people's own cadence, not a wait for the monitor.
-        (void)esperarCondicao([&] { return desde.elapsed() >= p.aposQuedaMs; }, kQuedaMs + 3000);
+        (void)esperarCondicao([&] { return desde.elapsed() >= p.aposQuedaMs; }, kQuedaMs + 7000);
         ASSERT_EQ(controlar(QString::fromLatin1(p.comando)), QStringLiteral("OK"));
     }
     // How many reads the lines answer: one each, but the word on the kept

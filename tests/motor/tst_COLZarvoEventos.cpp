@@ -859,6 +859,77 @@ TEST_P(CicloEventos, ACardTakenAsTheLinkDropsEndsTheCollectionAtTheReturn)
     }
 }
 
+// A terminal back from a drop hands over the read it kept, then, after a
+// pause (a loaded line or monitor splits a hand-over), the card of the
+// person who presented it once the link was back: the card wait answers
+// nobody until the terminal says it holds nothing more, so that person goes
+// first, the kept read next. A terminal that never answers the question is
+// waited for a bounded time only, and the choice is made from what is in.
+TEST_P(CicloEventos, AtAReturnNoCardIsChosenBeforeTheTerminalHandedOverAllItKept)
+{
+    struct Caso
+    {
+        qint32 terminal; // each its own, each back from its own drop
+        bool responde; // the terminal answers the status request
+    };
+    std::vector<QString> decididos;
+    qint32 terminal = 0;
+    colecao->DefinirPasso(estEsperaCartao, [&](CZarvo &t) {
+        if (t.Configuracao().Numero == terminal)
+            esperaCartaoReal(t);
+    });
+    colecao->DefinirPasso(estPassouCartao, [&](CZarvo &t) {
+        decididos.push_back(t.Leitura().Cartao().texto());
+        t.CartaoDecidido();
+        t.setEstadoAtual(estEsperaCartao);
+    });
+    for (const Caso &c : { Caso { 1, true }, Caso { 2, false } }) {
+        SCOPED_TRACE(c.responde ? "answered" : "never answered");
+        ASSERT_TRUE(esperar([&] { return todosEsperandoCartao(); }, 30000));
+        terminal = c.terminal;
+        decididos.clear();
+        const QString n = QString::number(c.terminal);
+        const auto controle = [&](const QString &comando) {
+            return sim.controle(comando.arg(n)).left(2) == QStringLiteral("OK");
+        };
+        const int esgotadasAntes = console.linhasDebug(QStringLiteral("still held events"));
+        const QString guardada = QStringLiteral("300%1").arg(n),
+                      nova = QStringLiteral("400%1").arg(n);
+        ASSERT_TRUE(controle(QStringLiteral("disconnect %1 1500")));
+        ASSERT_TRUE(esperar(
+            [&] { return console.contar(EventosZarvo::ZarvoNaoRespondeu, c.terminal) == 1; },
+            30000));
+        ASSERT_TRUE(controle(QStringLiteral("card %1 1 ") + guardada));
+        ASSERT_TRUE(controle(QStringLiteral("silent %1 on")));
+        ASSERT_TRUE(esperar([&] { return colecao->ZarvosConectados() == 3; }, 30000));
+        // The link is back, the terminal silent a moment longer: the person
+        // at the door presents the card now.
+        ASSERT_TRUE(controle(QStringLiteral("card %1 1 ") + nova));
+        ASSERT_TRUE(controle(QStringLiteral("handover %1 split 1 1500")));
+        ASSERT_TRUE(controle(
+            c.responde ? QStringLiteral("noanswer %1 off") : QStringLiteral("noanswer %1 on")));
+        ASSERT_TRUE(controle(QStringLiteral("silent %1 off")));
+        // A loaded machine may make the kept read older than a person waits:
+        // then it is said, not decided.
+        ASSERT_TRUE(esperar(
+            [&] {
+                return decididos.size() == 2
+                    || (decididos.size() == 1
+                        && console.linhasDebug(QStringLiteral("not decided")) > 0);
+            },
+            30000))
+            << console.debug.join(QLatin1Char('\n')).toStdString();
+        ASSERT_FALSE(decididos.empty());
+        EXPECT_EQ(decididos.front(), nova) << console.debug.join(QLatin1Char('\n')).toStdString();
+        if (decididos.size() == 2) {
+            EXPECT_EQ(decididos.back(), guardada);
+        }
+        EXPECT_EQ(console.linhasDebug(QStringLiteral("still held events")) - esgotadasAntes,
+            c.responde ? 0 : 1);
+        ASSERT_TRUE(controle(QStringLiteral("noanswer %1 off")));
+    }
+}
+
 // The terminals' port is held by another socket as the monitor starts (a
 // process still ending, a program that took it): the monitor says so, goes
 // on, tries again, and serves its terminal as soon as the port is free.
