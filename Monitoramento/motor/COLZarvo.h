@@ -371,6 +371,13 @@ private:
     // A frame of a terminal not served: the first since it was served, or
     // since its link dropped, marks its return (m_voltas).
     void notarVolta(std::int32_t terminal);
+    // The card wait of a terminal back waits for the rest of what it kept
+    // (CZarvo::EntregaDaVolta): true while it does, the terminal asked.
+    [[nodiscard]] bool entregaDaVoltaEmCurso(CZarvo &zarvo);
+    // An answer to that question (the status request): handed to the
+    // terminal (guardaMais none: refused, or none came); false for any
+    // other command's answer.
+    bool perguntaDaEntrega(CZarvo &zarvo, std::uint8_t comando, std::optional<bool> guardaMais);
     // The read taken (tomada) is the first card read made since the
     // terminal's return: the queue's order is the reads' own again.
     void primeiraDaVolta(CZarvo &zarvo, const TomadaLeitura &tomada);

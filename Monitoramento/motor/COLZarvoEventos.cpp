@@ -10,6 +10,7 @@
 #include "motor/PassosListas.h"
 #include "motor/PassosTemplates.h"
 #include "terminal/CZarvo.h"
+#include "terminal/ComandosZarvo.h"
 #include "terminal/EstadoZarvo.h"
 #include "transport/RelogioZarvo.h"
 
@@ -121,6 +122,8 @@ void COLZarvo::Nack(std::int32_t terminal, std::uint8_t comando)
     CZarvo *z = ZarvoPorNumero(terminal);
     if (!z)
         return;
+    if (perguntaDaEntrega(*z, comando, std::nullopt))
+        return;
     m_contexto.Gravador().RespostaDaLiberacao(
         z->Configuracao().Numero, comando, RespostaLiberacao::Recusada);
     if (comandoDaPortaOuVersao(comando)) {
@@ -145,6 +148,8 @@ void COLZarvo::Timeout(std::int32_t terminal, std::uint8_t comando)
     const AcordarAoSair acordar(*this, terminal);
     CZarvo *z = ZarvoPorNumero(terminal);
     if (!z)
+        return;
+    if (perguntaDaEntrega(*z, comando, std::nullopt))
         return;
     // The link may be up and the command carried out, its answer lost: the
     // journal notes only that none came.
@@ -172,13 +177,15 @@ void COLZarvo::Timeout(std::int32_t terminal, std::uint8_t comando)
         m_contexto.Estado().EncerrarListaEstendida();
 }
 
-void COLZarvo::Data(std::int32_t terminal, std::uint8_t, const ZarvoBytes &dados)
+void COLZarvo::Data(std::int32_t terminal, std::uint8_t comando, const ZarvoBytes &dados)
 {
     const AcordarAoSair acordar(*this, terminal);
     ouvido(ZarvoPorNumero(terminal), m_contexto.Relogio().tick());
     notarVolta(terminal);
     CZarvo *z = ZarvoPorNumero(terminal);
     if (!z)
+        return;
+    if (perguntaDaEntrega(*z, comando, !dados.empty() && dados.front() != 0))
         return;
     z->setBufferRecebidoTCP(bytes(dados));
     if (aguardando(*z))
@@ -236,6 +243,7 @@ void COLZarvo::Ticket(std::int32_t terminal, const ZarvoBytes &dados, bool &resp
     CZarvo *z = ZarvoPorNumero(terminal);
     if (!z)
         return;
+    z->TicketOuvido();
     retomarAoFalar(*z);
     const QByteArray ticket = bytes(dados);
 
@@ -566,6 +574,18 @@ void COLZarvo::notarAbertura(CZarvo &z, qint32 tipo, qint32 sentido, const QDate
         z.Configuracao().Numero, Tipo::Porta, porta, quando, quandoNoTerminal);
     m_contexto.Gravador().PassagemNaChegada(
         z.Configuracao().Numero, Tipo::Porta, porta, quando, quandoNoTerminal);
+}
+
+bool COLZarvo::perguntaDaEntrega(CZarvo &z, std::uint8_t comando, std::optional<bool> guardaMais)
+{
+    // Over the event library the status request goes out only as the card
+    // wait's question at a return: its answer moves no state (the terminal
+    // waits for cards meanwhile, or has gone on past the wait's bound).
+    if (comando != ComandoZarvo::RespostaEstado)
+        return false;
+    if (z.PerguntouPelaEntrega())
+        z.EntregaRespondida(guardaMais);
+    return true;
 }
 
 void COLZarvo::retomarAoFalar(CZarvo &z)
