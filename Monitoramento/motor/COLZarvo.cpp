@@ -1053,25 +1053,6 @@ bool COLZarvo::CartaoSemResposta() const
         [](const std::unique_ptr<CZarvo> &z) { return z->CartaoSemResposta(); });
 }
 
-bool COLZarvo::entregaDaVoltaEmCurso(CZarvo &t)
-{
-    switch (t.EntregaDaVolta(m_contexto.Relogio().tick(), LeiturasNaoDecididas(t) > 0)) {
-    case CZarvo::PassoEntrega::Servir:
-        return false;
-    case CZarvo::PassoEntrega::Esgotada:
-        GravarDebug(QStringLiteral("EsperaCartao"), t,
-            QStringLiteral("the terminal still held events %1 ms after its card reads were "
-                           "waiting: the first card is chosen from those in")
-                .arg(CZarvo::kEsperaEntregaMs));
-        return false;
-    case CZarvo::PassoEntrega::Aguardar:
-        return true;
-    case CZarvo::PassoEntrega::Perguntar:
-        return t.PerguntarPelaEntrega();
-    }
-    return false;
-}
-
 void COLZarvo::executarPasso(CZarvo &t)
 {
     anunciadaForaDoAcesso(t);
@@ -1099,10 +1080,6 @@ void COLZarvo::executarPasso(CZarvo &t)
                 linhaSemResposta = false;
         }
     } respondeu { t, m_linhaSemResposta };
-    // Back from a drop (or from before the start), it is served once it has
-    // handed over what it kept: until then no card read is taken.
-    if (estado == estEsperaCartao && entregaDaVoltaEmCurso(t))
-        return;
     // A terminal waiting for cards is served: it hands over reads as they
     // are made. One sent back to its configuration may keep them meanwhile.
     if (estado == estEsperaCartao) {

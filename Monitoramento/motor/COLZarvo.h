@@ -191,13 +191,12 @@ public:
     // records it has not handed over, and it is collected from again this
     // long after, between passages.
     void AdiarColetaPelasLeituras(CZarvo &zarvo);
-    // A card read made once the terminal was back on line, or one the
-    // monitor took while it served the terminal before its link dropped,
-    // waits for its answer. What the terminal kept from before came ahead
-    // of a read made since (the event library hands the events over in
-    // order), so the reads it kept are all in: a read kept from before does
-    // not end a collection, whose seconds of silence let such a backlog in
-    // before the terminal is served.
+    // A card read made once the terminal was back on line waits for its
+    // answer. What the terminal kept from before came ahead of it (the
+    // event library hands the events over in order), so the reads it kept
+    // are all in: a read kept from before does not end a collection, whose
+    // seconds of silence let such a backlog in before the terminal is
+    // served.
     [[nodiscard]] bool LeituraNaVolta(const CZarvo &zarvo) const;
     static constexpr qint64 kRetomarColetaAposLeiturasMs = 10000;
     // The arrival of the card read the terminal is processing (mode 2),
@@ -374,13 +373,6 @@ private:
     // A frame of a terminal not served: the first since it was served, or
     // since its link dropped, marks its return (m_voltas).
     void notarVolta(std::int32_t terminal);
-    // The card wait of a terminal back waits for the rest of what it kept
-    // (CZarvo::EntregaDaVolta): true while it does, the terminal asked.
-    [[nodiscard]] bool entregaDaVoltaEmCurso(CZarvo &zarvo);
-    // An answer to that question (the status request): handed to the
-    // terminal (guardaMais none: refused, or none came); false for any
-    // other command's answer.
-    bool perguntaDaEntrega(CZarvo &zarvo, std::uint8_t comando, std::optional<bool> guardaMais);
     // The read taken (tomada) is the first card read made since the
     // terminal's return: the queue's order is the reads' own again.
     void primeiraDaVolta(CZarvo &zarvo, const TomadaLeitura &tomada);

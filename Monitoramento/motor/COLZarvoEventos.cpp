@@ -10,7 +10,6 @@
 #include "motor/PassosListas.h"
 #include "motor/PassosTemplates.h"
 #include "terminal/CZarvo.h"
-#include "terminal/ComandosZarvo.h"
 #include "terminal/EstadoZarvo.h"
 #include "transport/RelogioZarvo.h"
 
@@ -122,8 +121,6 @@ void COLZarvo::Nack(std::int32_t terminal, std::uint8_t comando)
     CZarvo *z = ZarvoPorNumero(terminal);
     if (!z)
         return;
-    if (perguntaDaEntrega(*z, comando, std::nullopt))
-        return;
     m_contexto.Gravador().RespostaDaLiberacao(
         z->Configuracao().Numero, comando, RespostaLiberacao::Recusada);
     if (comandoDaPortaOuVersao(comando)) {
@@ -148,8 +145,6 @@ void COLZarvo::Timeout(std::int32_t terminal, std::uint8_t comando)
     const AcordarAoSair acordar(*this, terminal);
     CZarvo *z = ZarvoPorNumero(terminal);
     if (!z)
-        return;
-    if (perguntaDaEntrega(*z, comando, std::nullopt))
         return;
     // The link may be up and the command carried out, its answer lost: the
     // journal notes only that none came.
@@ -177,15 +172,13 @@ void COLZarvo::Timeout(std::int32_t terminal, std::uint8_t comando)
         m_contexto.Estado().EncerrarListaEstendida();
 }
 
-void COLZarvo::Data(std::int32_t terminal, std::uint8_t comando, const ZarvoBytes &dados)
+void COLZarvo::Data(std::int32_t terminal, std::uint8_t, const ZarvoBytes &dados)
 {
     const AcordarAoSair acordar(*this, terminal);
     ouvido(ZarvoPorNumero(terminal), m_contexto.Relogio().tick());
     notarVolta(terminal);
     CZarvo *z = ZarvoPorNumero(terminal);
     if (!z)
-        return;
-    if (perguntaDaEntrega(*z, comando, !dados.empty() && dados.front() != 0))
         return;
     z->setBufferRecebidoTCP(bytes(dados));
     if (aguardando(*z))
@@ -243,7 +236,6 @@ void COLZarvo::Ticket(std::int32_t terminal, const ZarvoBytes &dados, bool &resp
     CZarvo *z = ZarvoPorNumero(terminal);
     if (!z)
         return;
-    z->TicketOuvido();
     retomarAoFalar(*z);
     const QByteArray ticket = bytes(dados);
 
@@ -351,7 +343,7 @@ bool COLZarvo::anotarChegada(const CZarvo &z, std::optional<TomadaLeitura> &toma
         if (volta != m_voltas.end()
             && PrazoLeitura::FeitaDepoisDaVolta(
                 prazo.tick, prazo.idadePeloCarimboMs, volta->second)) {
-            prazo = { prazo.tick, false, 0, false, false, true };
+            prazo = { prazo.tick, false, 0, false };
             // The terminal hands its events over in order: what it kept
             // came before this one.
             if (cartao)
@@ -370,25 +362,7 @@ bool COLZarvo::anotarChegada(const CZarvo &z, std::optional<TomadaLeitura> &toma
 
 bool COLZarvo::LeituraNaVolta(const CZarvo &z) const
 {
-    // A read the monitor took while it served the terminal, still waiting
-    // as its link dropped (queued, or decoded for a visit that had not come):
-    // its person has been at the door since before the drop, and the silence
-    // that ends a collection would outlast their time. One whose time is
-    // over is answered by no early end: it is said not decided, and the
-    // terminal's records are collected first.
-    const qint64 agora = m_contexto.Relogio().tick();
-    const auto tomadaServida = [agora](const std::optional<TomadaLeitura> &t) {
-        return t && !t->guardada
-            && PrazoLeitura::Julgar(*t, agora).veredito == PrazoLeitura::Veredito::Decidir;
-    };
-    const bool tomadaAntesDaQueda
-        = (z.Linha().RecebeuTicketTCP && LeituraCartao::CarregaCartao(z.Leitura().tipoEntrada)
-              && tomadaServida(z.Leitura().Tomada))
-        || std::any_of(z.Fila().begin(), z.Fila().end(), [&](const std::shared_ptr<CEvento> &e) {
-               return e && LeituraCartao::CarregaCartao(e->TipoEvento) && tomadaServida(e->Tomada);
-           });
-    return (tomadaAntesDaQueda || m_leiturasNaVolta.count(z.Configuracao().Numero) != 0)
-        && LeiturasNaoDecididas(z) > 0;
+    return m_leiturasNaVolta.count(z.Configuracao().Numero) != 0 && LeiturasNaoDecididas(z) > 0;
 }
 
 void COLZarvo::notarVolta(std::int32_t terminal)
@@ -574,18 +548,6 @@ void COLZarvo::notarAbertura(CZarvo &z, qint32 tipo, qint32 sentido, const QDate
         z.Configuracao().Numero, Tipo::Porta, porta, quando, quandoNoTerminal);
     m_contexto.Gravador().PassagemNaChegada(
         z.Configuracao().Numero, Tipo::Porta, porta, quando, quandoNoTerminal);
-}
-
-bool COLZarvo::perguntaDaEntrega(CZarvo &z, std::uint8_t comando, std::optional<bool> guardaMais)
-{
-    // Over the event library the status request goes out only as the card
-    // wait's question at a return: its answer moves no state (the terminal
-    // waits for cards meanwhile, or has gone on past the wait's bound).
-    if (comando != ComandoZarvo::RespostaEstado)
-        return false;
-    if (z.PerguntouPelaEntrega())
-        z.EntregaRespondida(guardaMais);
-    return true;
 }
 
 void COLZarvo::retomarAoFalar(CZarvo &z)

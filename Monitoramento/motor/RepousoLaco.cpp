@@ -25,11 +25,6 @@ qint64 vencimento(qint64 carimbo, qint64 intervaloMs)
 
 std::optional<qint64> RepousoLaco::ProximoTrabalho(const CZarvo &z, bool templates)
 {
-    // A card wait that waits for the rest of what the terminal kept: its
-    // answer or its ticket wakes the loop, else the wait's bound.
-    if (z.EstadoAtual() == estEsperaCartao)
-        if (const std::optional<qint64> fim = z.FimDaEsperaPelaEntrega())
-            return *fim;
     // Answers and reports the library has already handed over, a list to
     // send, a template job under way: work now.
     if (z.Linha().RecebeuTicketTCP || z.ExisteElementoNaFila() > 0

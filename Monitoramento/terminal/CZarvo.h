@@ -157,39 +157,7 @@ public:
     {
         m_Volta = volta;
         m_PrimeiraDaVoltaDevida = true;
-        m_Entrega = {};
     }
-    // What the terminal kept meanwhile comes one ticket after another, and
-    // a visit may fall between any two: the first card read is chosen once
-    // the terminal says it holds no more events (its status answer), so the
-    // person at the door, handed over last, is among the reads. The wait
-    // for that answer is bounded: past kEsperaEntregaMs from the first
-    // visit it held, the first card is chosen from what is in, the person
-    // at the door still within their time.
-    enum class PassoEntrega {
-        Servir, // everything is in, or nothing waits for it: the card wait goes on
-        Perguntar, // ask the terminal (PerguntarPelaEntrega) and wait
-        Aguardar, // its answer, or the ticket it said it still holds, is to come
-        Esgotada, // no longer waited for: the card wait goes on with what is in
-    };
-    static constexpr qint64 kEsperaEntregaMs = 2500;
-    // At the card wait's visit at `agora`; `leituraEsperando`: a card read
-    // waits for its decision (none: there is nothing to choose yet).
-    [[nodiscard]] PassoEntrega EntregaDaVolta(qint64 agora, bool leituraEsperando);
-    // Asks the terminal whether it still holds an event (the status request
-    // 215); false when it could not be asked: the wait is over.
-    [[nodiscard]] bool PerguntarPelaEntrega();
-    [[nodiscard]] bool PerguntouPelaEntrega() const { return m_Entrega.perguntada; }
-    // The terminal's answer: whether it still holds an event; none when it
-    // refused or did not answer (the wait is over, the choice made from
-    // what is in).
-    void EntregaRespondida(std::optional<bool> guardaMais);
-    // A ticket came from the terminal: the one it said it still held, or
-    // one on its way.
-    void TicketOuvido() { ++m_Entrega.ouvidos; }
-    // While the card wait waits for the terminal: the tick its wait ends
-    // by time (RepousoLaco); none when it has work now or waits for nothing.
-    [[nodiscard]] std::optional<qint64> FimDaEsperaPelaEntrega() const;
     // That first card read is taken: the order is the reads' own again.
     void PrimeiraLeituraDaVoltaTomada() { m_PrimeiraDaVoltaDevida = false; }
     std::optional<qint64> VoltaSemPrimeiraLeitura() const
@@ -699,19 +667,6 @@ private:
     // read made since is still to be taken (VoltouAoServico).
     std::optional<qint64> m_Volta;
     bool m_PrimeiraDaVoltaDevida = false;
-    // The hand-over of what the terminal kept, since its last return.
-    struct EntregaNaVolta
-    {
-        bool completa = false; // all in, or no longer waited for
-        std::optional<qint64> desde; // the first card wait that held for it
-        bool perguntada = false; // a status request is out
-        quint64 ouvidos = 0; // tickets heard since the return
-        quint64 ouvidosNaPergunta = 0; // as the last request went out
-        // The tickets heard when the terminal said it held more: asked
-        // again once another came.
-        std::optional<quint64> ouvidosAoGuardarMais;
-    };
-    EntregaNaVolta m_Entrega;
     std::shared_ptr<CEvento> m_CartaoSemDecisao;
     qint32 m_LeiturasDescartadas = 0;
     PortasZarvo m_Portas;

@@ -220,12 +220,6 @@ void CZarvo::ordenarLeituras()
     // once: the first card read made since its return. A stamp to the
     // second on a clock that lags may take a read kept just before the
     // return for one made since; a read kept that came after it tells.
-    // And the terminal hands over what it kept through the outage with the
-    // reads made since behind it: there the stamps cannot tell the
-    // outage's last reads from the person's, who presented the card last.
-    // The card wait chooses once the whole hand-over is in
-    // (EntregaDaVolta); the reads taken while served came as they were
-    // made.
     if (m_PrimeiraDaVoltaDevida && m_Volta) {
         std::vector<std::shared_ptr<CEvento>> porChegada;
         for (auto it = primeira; it != m_Fila.end(); ++it)
@@ -233,18 +227,11 @@ void CZarvo::ordenarLeituras()
                 porChegada.push_back(*it);
         std::sort(porChegada.begin(), porChegada.end(), chegouAntes);
         std::shared_ptr<CEvento> daVolta;
-        bool entregaComGuardadas = false; // the hand-over carried kept reads
-        for (const std::shared_ptr<CEvento> &e : porChegada) {
-            const TomadaLeitura &t = *e->Tomada;
-            if (t.guardada) {
+        for (const std::shared_ptr<CEvento> &e : porChegada)
+            if (e->Tomada->guardada)
                 daVolta.reset();
-                entregaComGuardadas = true;
-            } else if (!daVolta && t.tick >= *m_Volta)
+            else if (!daVolta && e->Tomada->tick >= *m_Volta)
                 daVolta = e;
-            else if (daVolta && entregaComGuardadas && t.feitaNaVoltaPeloCarimbo
-                && daVolta->Tomada->feitaNaVoltaPeloCarimbo)
-                daVolta = e;
-        }
         if (daVolta)
             proxima = std::find(primeira, m_Fila.end(), daVolta);
     }

@@ -156,55 +156,6 @@ qint32 CZarvo::VerificaEstadoPorChegada()
     return m_Leitura.tipoEntrada;
 }
 
-CZarvo::PassoEntrega CZarvo::EntregaDaVolta(qint64 agora, bool leituraEsperando)
-{
-    if (!m_PrimeiraDaVoltaDevida || m_Entrega.completa || !modoEventos() || !leituraEsperando)
-        return PassoEntrega::Servir;
-    if (!m_Entrega.desde)
-        m_Entrega.desde = agora;
-    if (agora - *m_Entrega.desde > kEsperaEntregaMs) {
-        m_Entrega.completa = true;
-        return PassoEntrega::Esgotada;
-    }
-    if (m_Entrega.perguntada
-        || (m_Entrega.ouvidosAoGuardarMais && m_Entrega.ouvidos <= *m_Entrega.ouvidosAoGuardarMais))
-        return PassoEntrega::Aguardar;
-    return PassoEntrega::Perguntar;
-}
-
-bool CZarvo::PerguntarPelaEntrega()
-{
-    QByteArray estado(TamanhoBufferEstado, ' ');
-    if (!ZarvoRecebe(estado, ComandoZarvo::RespostaEstado, ComandoZarvo::TamanhoRespostaEstado)) {
-        m_Entrega.completa = true;
-        return false;
-    }
-    m_Entrega.perguntada = true;
-    m_Entrega.ouvidosNaPergunta = m_Entrega.ouvidos;
-    return true;
-}
-
-void CZarvo::EntregaRespondida(std::optional<bool> guardaMais)
-{
-    m_Entrega.perguntada = false;
-    // "Still holds one": the event it meant may be the one whose ticket the
-    // monitor took as the question went out; asked again once a ticket
-    // came after the question.
-    if (guardaMais.value_or(false))
-        m_Entrega.ouvidosAoGuardarMais = m_Entrega.ouvidosNaPergunta;
-    else
-        m_Entrega.completa = true;
-}
-
-std::optional<qint64> CZarvo::FimDaEsperaPelaEntrega() const
-{
-    const bool aguarda = m_Entrega.perguntada
-        || (m_Entrega.ouvidosAoGuardarMais && m_Entrega.ouvidos <= *m_Entrega.ouvidosAoGuardarMais);
-    if (!m_PrimeiraDaVoltaDevida || m_Entrega.completa || !m_Entrega.desde || !aguarda)
-        return std::nullopt;
-    return *m_Entrega.desde + kEsperaEntregaMs + 1;
-}
-
 bool CZarvo::VerificarComunicacao()
 {
     if (modoSerial()) {

@@ -33,11 +33,6 @@ struct TomadaLeitura
     // has begun to decide is seen through. It keeps the rest, by which the
     // queue orders it (CZarvo::ordenarLeituras).
     bool julgada = false;
-    // Kept by the terminal, yet taken for one made since its return by its
-    // stamp (PrazoLeitura::FeitaDepoisDaVolta), which tells the second on a
-    // clock that may lag: it may be of the outage's last moments as well as
-    // of the person at the door.
-    bool feitaNaVoltaPeloCarimbo = false;
 };
 
 class PrazoCartao

@@ -466,17 +466,14 @@ TEST_P(EventosBiblioteca, ARestingLoopSleepsUntilSomethingGivesWork)
 // then the reads go in the order the terminal made them (it hands them over
 // in that order), those it kept before every card read after them. A read
 // taken for one made since by its stamp (to the second, on a clock that
-// may lag) that a kept read follows was kept too; and of those the stamps
-// take for made since in the hand-over that brings the kept reads, the
-// person at the door is the last.
+// may lag) that a kept read follows was kept too.
 TEST_P(EventosBiblioteca, AtAReturnTheFirstCardMadeSinceGoesFirstOnceThenTheReadsAsMade)
 {
     struct Passo
     {
-        // 'k' a kept read arrives, 'f' a card read since, 'v' a kept read its
-        // stamp takes for one made since, 'd' one decoded for the visit to
-        // come, 'x' a read taken before the drop and put back, 't' a turn of
-        // the card wait, 'p' a second with nothing
+        // 'k' a kept read arrives, 'f' a card read since, 'd' one decoded for
+        // the visit to come, 'x' a read taken before the drop and put back,
+        // 't' a turn of the card wait
         char tipo;
         qint64 idadeMs = 0; // a kept read's age by its stamp as it arrives
     };
@@ -510,15 +507,6 @@ TEST_P(EventosBiblioteca, AtAReturnTheFirstCardMadeSinceGoesFirstOnceThenTheRead
         { "a read taken before the drop put back, a kept one, cards since",
             { { 'x' }, { 'k', 1000 }, { 'f' }, { 'f' }, { 't' }, { 't' }, { 't' }, { 't' } },
             { 2, 0, 1, 3 } },
-        { "kept reads handed over with three the stamps take for made since",
-            { { 'k', 6000 }, { 'v' }, { 'v' }, { 'v' }, { 't' }, { 't' }, { 't' }, { 't' } },
-            { 3, 0, 1, 2 } },
-        { "those, then a card handed over on its own",
-            { { 'k', 6000 }, { 'v' }, { 'v' }, { 'p' }, { 'f' }, { 't' }, { 't' }, { 't' },
-                { 't' } },
-            { 2, 0, 1, 3 } },
-        { "reads the stamps take for made since handed over on their own",
-            { { 'v' }, { 'v' }, { 't' }, { 't' } }, { 0, 1 } },
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -534,10 +522,6 @@ TEST_P(EventosBiblioteca, AtAReturnTheFirstCardMadeSinceGoesFirstOnceThenTheRead
         std::vector<int> ordem;
         for (const Passo &p : c.passos) {
             tick += 100;
-            if (p.tipo == 'p') {
-                tick += 1000;
-                continue;
-            }
             if (p.tipo == 't') {
                 z.setEstadoAtual(estEsperaCartao);
                 if (!LeituraCartao::CarregaCartao(z.VerificaEstadoPorChegada()))
@@ -555,8 +539,6 @@ TEST_P(EventosBiblioteca, AtAReturnTheFirstCardMadeSinceGoesFirstOnceThenTheRead
             e->Tomada = TomadaLeitura { tick, p.tipo == 'k', p.idadeMs, p.tipo == 'k' };
             if (p.tipo == 'x')
                 e->Tomada = TomadaLeitura { tick - 5000, false, 0, false, true };
-            if (p.tipo == 'v')
-                e->Tomada = TomadaLeitura { tick, false, 0, false, false, true };
             if (p.tipo == 'd') {
                 // Decoded for the visit to come, not queued.
                 z.Leitura().tipoEntrada = kLeitor1;
@@ -776,158 +758,6 @@ TEST_P(CicloEventos, AtALinksReturnTheFirstCardMadeSinceGoesFirstThenTheReadsAsM
         esperada.erase(esperada.begin() + 2);
     EXPECT_EQ(decididos, esperada) << console.debug.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(console.linhasDebug(QStringLiteral("waits behind a card read since")), 1);
-}
-
-// A card read the monitor took while it served the terminal waits in the
-// queue as the terminal's link drops (the terminal is busy with another
-// step). Its person has stood at the door since before the drop: at the
-// return the collection of what the terminal stored gives way to it at
-// once, as to a card made after the return, instead of running out its
-// seconds of silence, which would outlast the card's time. A read whose
-// time ran out during a longer drop is answered by no early end: the
-// records are collected, and the read is said not decided.
-TEST_P(CicloEventos, ACardTakenAsTheLinkDropsEndsTheCollectionAtTheReturn)
-{
-    struct Caso
-    {
-        qint32 terminal; // each its own, so that each is collected from at its return
-        int quedaMs;
-        bool decidida; // within its time at the return
-    };
-    bool lerCartoes = false; // the card wait leaves the read queued
-    std::vector<QString> decididos;
-    qint32 terminal = 1; // the case's
-    // Configured again at the return, then the collection, as the engine's
-    // own chain does after every connection.
-    colecao->DefinirPasso(estEnviaConfiguracao, [](CZarvo &t) {
-        const qint32 seguinte
-            = t.Offline().JaRecolheuBilhetesOFF ? estEsperaCartao : estVerificaSeTemBilhetesOFF;
-        t.setEstadoAtual(seguinte);
-        t.setProximoEstadoTCPOK(seguinte);
-        if (!t.BipCurto())
-            t.setEstadoAtual(estEnviaConfiguracao);
-    });
-    colecao->DefinirPasso(
-        estEnviaHorariosSirene, [](CZarvo &t) { t.setEstadoAtual(estEsperaCartao); });
-    colecao->DefinirPasso(estEsperaCartao, [&](CZarvo &t) {
-        if (t.Configuracao().Numero == terminal && lerCartoes)
-            esperaCartaoReal(t);
-    });
-    colecao->DefinirPasso(estPassouCartao, [&](CZarvo &t) {
-        decididos.push_back(t.Leitura().Cartao().texto());
-        t.CartaoDecidido();
-        t.setEstadoAtual(estEsperaCartao);
-    });
-    for (const Caso &c : { Caso { 1, 1000, true }, Caso { 2, 6000, false } }) {
-        SCOPED_TRACE(c.quedaMs);
-        ASSERT_TRUE(esperar([&] { return todosEsperandoCartao(); }, 30000));
-        CZarvo &z = zarvo(c.terminal);
-        const QString t = QString::number(c.terminal);
-        const int cedoAntes
-            = console.linhasDebug(QStringLiteral("a card read waits for its answer"));
-        const int naoDecididasAntes = console.linhasDebug(QStringLiteral("not decided"));
-        lerCartoes = false;
-        decididos.clear();
-        terminal = c.terminal;
-        const auto controle = [&](const QString &comando) {
-            return sim.controle(comando).left(2) == QStringLiteral("OK");
-        };
-        ASSERT_TRUE(controle(QStringLiteral("card %1 1 1000").arg(t)));
-        ASSERT_TRUE(esperar([&] { return COLZarvo::LeiturasNaoDecididas(z) == 1; }, 30000));
-        ASSERT_TRUE(controle(QStringLiteral("disconnect %1 %2").arg(t).arg(c.quedaMs)));
-        ASSERT_TRUE(esperar(
-            [&] { return console.contar(EventosZarvo::ZarvoNaoRespondeu, c.terminal) == 1; },
-            30000));
-        lerCartoes = true;
-        ASSERT_TRUE(esperar(
-            [&] {
-                return !decididos.empty()
-                    || console.linhasDebug(QStringLiteral("not decided")) > naoDecididasAntes;
-            },
-            30000))
-            << console.debug.join(QLatin1Char('\n')).toStdString();
-        const int cedo
-            = console.linhasDebug(QStringLiteral("a card read waits for its answer")) - cedoAntes;
-        if (c.decidida) {
-            EXPECT_GE(cedo, 1) << console.debug.join(QLatin1Char('\n')).toStdString();
-            EXPECT_EQ(decididos, std::vector<QString> { QStringLiteral("1000") })
-                << console.debug.join(QLatin1Char('\n')).toStdString();
-        } else {
-            EXPECT_EQ(cedo, 0) << console.debug.join(QLatin1Char('\n')).toStdString();
-            EXPECT_TRUE(decididos.empty());
-        }
-    }
-}
-
-// A terminal back from a drop hands over the read it kept, then, after a
-// pause (a loaded line or monitor splits a hand-over), the card of the
-// person who presented it once the link was back: the card wait answers
-// nobody until the terminal says it holds nothing more, so that person goes
-// first, the kept read next. A terminal that never answers the question is
-// waited for a bounded time only, and the choice is made from what is in.
-TEST_P(CicloEventos, AtAReturnNoCardIsChosenBeforeTheTerminalHandedOverAllItKept)
-{
-    struct Caso
-    {
-        qint32 terminal; // each its own, each back from its own drop
-        bool responde; // the terminal answers the status request
-    };
-    std::vector<QString> decididos;
-    qint32 terminal = 0;
-    colecao->DefinirPasso(estEsperaCartao, [&](CZarvo &t) {
-        if (t.Configuracao().Numero == terminal)
-            esperaCartaoReal(t);
-    });
-    colecao->DefinirPasso(estPassouCartao, [&](CZarvo &t) {
-        decididos.push_back(t.Leitura().Cartao().texto());
-        t.CartaoDecidido();
-        t.setEstadoAtual(estEsperaCartao);
-    });
-    for (const Caso &c : { Caso { 1, true }, Caso { 2, false } }) {
-        SCOPED_TRACE(c.responde ? "answered" : "never answered");
-        ASSERT_TRUE(esperar([&] { return todosEsperandoCartao(); }, 30000));
-        terminal = c.terminal;
-        decididos.clear();
-        const QString n = QString::number(c.terminal);
-        const auto controle = [&](const QString &comando) {
-            return sim.controle(comando.arg(n)).left(2) == QStringLiteral("OK");
-        };
-        const int esgotadasAntes = console.linhasDebug(QStringLiteral("still held events"));
-        const QString guardada = QStringLiteral("300%1").arg(n),
-                      nova = QStringLiteral("400%1").arg(n);
-        ASSERT_TRUE(controle(QStringLiteral("disconnect %1 1500")));
-        ASSERT_TRUE(esperar(
-            [&] { return console.contar(EventosZarvo::ZarvoNaoRespondeu, c.terminal) == 1; },
-            30000));
-        ASSERT_TRUE(controle(QStringLiteral("card %1 1 ") + guardada));
-        ASSERT_TRUE(controle(QStringLiteral("silent %1 on")));
-        ASSERT_TRUE(esperar([&] { return colecao->ZarvosConectados() == 3; }, 30000));
-        // The link is back, the terminal silent a moment longer: the person
-        // at the door presents the card now.
-        ASSERT_TRUE(controle(QStringLiteral("card %1 1 ") + nova));
-        ASSERT_TRUE(controle(QStringLiteral("handover %1 split 1 1500")));
-        ASSERT_TRUE(controle(
-            c.responde ? QStringLiteral("noanswer %1 off") : QStringLiteral("noanswer %1 on")));
-        ASSERT_TRUE(controle(QStringLiteral("silent %1 off")));
-        // A loaded machine may make the kept read older than a person waits:
-        // then it is said, not decided.
-        ASSERT_TRUE(esperar(
-            [&] {
-                return decididos.size() == 2
-                    || (decididos.size() == 1
-                        && console.linhasDebug(QStringLiteral("not decided")) > 0);
-            },
-            30000))
-            << console.debug.join(QLatin1Char('\n')).toStdString();
-        ASSERT_FALSE(decididos.empty());
-        EXPECT_EQ(decididos.front(), nova) << console.debug.join(QLatin1Char('\n')).toStdString();
-        if (decididos.size() == 2) {
-            EXPECT_EQ(decididos.back(), guardada);
-        }
-        EXPECT_EQ(console.linhasDebug(QStringLiteral("still held events")) - esgotadasAntes,
-            c.responde ? 0 : 1);
-        ASSERT_TRUE(controle(QStringLiteral("noanswer %1 off")));
-    }
 }
 
 // The terminals' port is held by another socket as the monitor starts (a

@@ -12,11 +12,9 @@
 #include "motor/ComunsPassos.h"
 #include "motor/LinhasRastro.h"
 #include "motor/PassosAcesso.h"
-#include "terminal/PrazoCartao.h"
 
 #include <modInternacional.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -613,8 +611,8 @@ TEST_P(AcessoEventos, AnAllowedCardIsDecidedAndRecorded)
 // link drops is no card given up: it waits in the terminal's object while
 // the link comes back and the terminal is configured again, then it is
 // answered at the terminal and recorded once, its reading not stored twice.
-// Its step is held until its 5 s are over (behind a slow database): it is
-// refused with that reason, and no door opens for it.
+// Its 5 s are over by then: it is refused with that reason, and no door
+// opens for it.
 TEST_P(AcessoEventos, ACardBeingDecidedWhenItsLinkDropsIsDecidedOnceTheLinkIsBack)
 {
     exec(QStringLiteral("UPDATE Configuracoes SET GravaEventos = ?"), { 0x3FFFFE });
@@ -650,17 +648,12 @@ TEST_P(AcessoEventos, ACardBeingDecidedWhenItsLinkDropsIsDecidedOnceTheLinkIsBac
             if (*caiu)
                 passo(t);
         });
-        QElapsedTimer desde;
-        desde.start();
         ASSERT_EQ(
             sim.controle(QStringLiteral("card 1 1 %1 1").arg(c.cartao)), QStringLiteral("OK"));
         ASSERT_TRUE(chegou(z, c.passo));
         ASSERT_EQ(sim.controle(QStringLiteral("drop 1 1500")), QStringLiteral("OK"));
         ASSERT_TRUE(esperar(
             [&] { return gravadora.contar(EventosZarvo::ZarvoNaoRespondeu, 1) > 0; }, 30000));
-        // Once back, a card taken before the drop is answered as soon as the
-        // terminal is configured again: the step goes on past its time.
-        ASSERT_TRUE(esperar([&] { return desde.elapsed() > PrazoCartao::kEsperaMs + 500; }, 30000));
         *caiu = true;
         const bool decidido = esperar(
             [&] {

@@ -285,47 +285,6 @@ TEST(SimMotorTickets, OnlineTicketsGoOnceStoredRecordsStayUntilAcknowledged)
     EXPECT_TRUE(motor.terminal(5)->registrosOffline.empty());
 }
 
-// A hand-over in two parts: the first tickets go, then nothing while the
-// terminal still holds the rest and its status answer says so, then the
-// rest, once; "whole" sends everything as it comes again.
-TEST(SimMotorTickets, AHandOverSplitHoldsTheRestForItsPauseAndSaysItHoldsThem)
-{
-    SimMotor motor;
-    SimControle controle { motor };
-    motor.relogio().parar(QDateTime(QDate(2024, 5, 1), QTime(10, 0)));
-    motor.adicionar(5, *PerfilFirmware::porNome(QStringLiteral("zarvonet3")));
-    const auto tomar = [&] {
-        const auto ticket = motor.proximoTicket(5);
-        if (ticket)
-            motor.receber({ zarvo::FrameType::TicketAnswer, 5, 0, 0, ticket->sequence, { 1 } });
-        return ticket.has_value();
-    };
-    const auto guardaEventos = [&] {
-        const auto saida = motor.receber({ zarvo::FrameType::Request, 5, 215, 0, 77, { 0, 0, 1 } });
-        return saida.size() == 1 && saida[0].quadro.payload == std::vector<std::uint8_t> { 1 };
-    };
-    EXPECT_EQ(
-        controle.executar(QStringLiteral("handover 5 split 2")).left(3), QStringLiteral("ERR"));
-    ASSERT_EQ(controle.executar(QStringLiteral("handover 5 split 2 1000")), QStringLiteral("OK"));
-    for (const char *c : { "card 5 1 11", "card 5 1 12", "card 5 1 13", "card 5 1 14" })
-        ASSERT_EQ(controle.executar(QString::fromLatin1(c)), QStringLiteral("OK"));
-    EXPECT_TRUE(tomar());
-    EXPECT_TRUE(tomar());
-    EXPECT_FALSE(tomar()) << "the rest waits for the pause";
-    EXPECT_TRUE(guardaEventos());
-    motor.relogio().avancar(999);
-    EXPECT_FALSE(tomar());
-    motor.relogio().avancar(1);
-    EXPECT_TRUE(tomar());
-    EXPECT_TRUE(tomar()) << "one pause only";
-    EXPECT_FALSE(guardaEventos());
-    EXPECT_TRUE(motor.terminal(5)->eventosOnline.empty());
-    ASSERT_EQ(controle.executar(QStringLiteral("handover 5 split 0 1000")), QStringLiteral("OK"));
-    ASSERT_EQ(controle.executar(QStringLiteral("handover 5 whole")), QStringLiteral("OK"));
-    ASSERT_EQ(controle.executar(QStringLiteral("card 5 1 15")), QStringLiteral("OK"));
-    EXPECT_TRUE(tomar());
-}
-
 TEST(SimMotorLista, ExtendedListTakesTheSecondPacketOnlyAfterTheFirst)
 {
     SimMotor motor;

@@ -16,8 +16,7 @@ const char *const kAjuda
       "force N DOOR [close MS] | turnstile N next|auto 66|67|none [MS] | turnstile N off | "
       "urn N fall [MS]|nofall|full [MS]|fell | clockskew N SECONDS [keep] | "
       "biobusy N K working|nodata | biobusy N off | bioanswer N nodata K|status S|normal | "
-      "baud RATE|off | ackloss N K|off | ticketloss N K|off | handover N split K MS|whole | "
-      "ack N delay MS [K]|duplicate "
+      "baud RATE|off | ackloss N K|off | ticketloss N K|off | ack N delay MS [K]|duplicate "
       "[K]|normal | "
       "nack N CODE K | noise N RATE|off | drop N [MS]|rate RATE [MS]|off | "
       "drop N at open|close [sent] [MS] | silent N on|off|after K | "
@@ -635,8 +634,7 @@ std::optional<QString> SimControle::modelo(
     return std::nullopt;
 }
 
-// "ackloss N K|off", "ticketloss N K|off", "handover N split K MS|whole",
-// "ack N delay MS [K] | duplicate [K] | normal",
+// "ackloss N K|off", "ticketloss N K|off", "ack N delay MS [K] | duplicate [K] | normal",
 // "nack N CODE K", "noise N RATE|off", "drop N [MS] | rate RATE [MS] | off",
 // "traffic N [reset]".
 std::optional<QString> SimControle::falhaDaLinha(
@@ -658,19 +656,6 @@ std::optional<QString> SimControle::falhaDaLinha(
         if (!k || a.size() != 3)
             return erro(QStringLiteral("ticketloss N K|off"));
         f.respostasTicketPerdidas = *k;
-        return ok();
-    }
-    if (nome == QLatin1String("handover")) {
-        if (valor == QLatin1String("whole") && a.size() == 3) {
-            f.entregaAntesDaPausa = -1;
-            f.entregaRetomada = QDateTime();
-            return ok();
-        }
-        const auto k = numeroEntre(a.value(3), 0, 1000000), ms = numeroEntre(a.value(4), 1, kMsMax);
-        if (valor != QLatin1String("split") || !k || !ms || a.size() != 5)
-            return erro(QStringLiteral("handover N split K MS | handover N whole"));
-        f.entregaAntesDaPausa = *k;
-        f.pausaEntregaMs = *ms;
         return ok();
     }
     if (nome == QLatin1String("ack")) {

@@ -328,17 +328,6 @@ std::optional<Frame> SimMotor::proximoTicket(quint16 numero)
     } else {
         return std::nullopt;
     }
-    Falhas &falhas = t->falhas;
-    if (falhas.entregaAntesDaPausa == 0) {
-        falhas.entregaAntesDaPausa = -1;
-        falhas.entregaRetomada = agora().addMSecs(falhas.pausaEntregaMs);
-        agendar(falhas.pausaEntregaMs, numero, [this](SimTerminal &x) { mudou(x.numero); });
-    }
-    if (falhas.entregaRetomada.isValid() && agora() < falhas.entregaRetomada)
-        return std::nullopt;
-    falhas.entregaRetomada = QDateTime();
-    if (falhas.entregaAntesDaPausa > 0)
-        --falhas.entregaAntesDaPausa;
     const quint8 sequencia = ++m_sequenciaTicket;
     Frame f { FrameType::Ticket, numero, 0, 0, sequencia, {} };
     f.payload.assign(dados.begin(), dados.end());

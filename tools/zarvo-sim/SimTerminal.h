@@ -141,12 +141,6 @@ struct Falhas
     // among the events reported, from 1), and the fault.
     quint64 eventoDaFalha = 0;
     NaPorta falhaDoEvento;
-    // What the terminal holds goes in two parts: this many more tickets,
-    // then nothing for pausaEntregaMs while it still holds the rest (its
-    // status says so), then the rest. -1: it goes in one.
-    int entregaAntesDaPausa = -1;
-    int pausaEntregaMs = 0;
-    QDateTime entregaRetomada; // the pause under way ends then
 };
 
 // A door after its release: how long until it opens and closes, or whether
