@@ -61,8 +61,20 @@ TEST_P(CartoesDistantes, TwoDoorsACardEveryTwoSeconds)
         : 8;
     const QString bilhetes
         = QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE NumZarvo = 1 OR NumZarvo = 3");
+    const auto exportadas = [&] {
+        QFile f(pasta.filePath(QStringLiteral("export.txt")));
+        return f.open(QIODevice::ReadOnly) ? qint64(f.readAll().count("\r\n")) : 0;
+    };
+    const auto liberadas = [&] {
+        return qint64(estacao->rastro().count("ACESSO_LIB"));
+    };
     const auto emRepouso = [&] {
-        return portasEmRepouso({ 1, 3 });
+        for (const int t : { 1, 3 }) {
+            const QString e = controlar(QStringLiteral("state %1").arg(t));
+            if (!e.contains(u"doors=0") || !e.contains(u"relays=0"))
+                return false;
+        }
+        return true;
     };
     std::printf("%5s %8s %9s %10s %10s %10s %10s %10s %12s\n", "doors", "delay", "released",
         "rt median", "rt max", "rt/card", "ms median", "ms max", "rows/rel/exp");
@@ -95,10 +107,7 @@ TEST_P(CartoesDistantes, TwoDoorsACardEveryTwoSeconds)
             }
             ASSERT_TRUE(esperarCondicao(emRepouso, 60000)) << fim();
             (void)esperarCondicao(
-                [&] {
-                    return contar(bilhetes) == liberacoesNoRastro()
-                        && linhasExportadas() == liberacoesNoRastro();
-                },
+                [&] { return contar(bilhetes) == liberadas() && exportadas() == liberadas(); },
                 30000);
             // Every round trip of the round (both doors' reads and writes), per card.
             const qint64 idasRodada = rele->idas() - idasAntes;
@@ -121,10 +130,7 @@ TEST_P(CartoesDistantes, TwoDoorsACardEveryTwoSeconds)
                 tempos.push_back(c.momento.msecsTo(reles.front()));
             }
             (void)esperarCondicao(
-                [&] {
-                    return contar(bilhetes) == liberacoesNoRastro()
-                        && linhasExportadas() == liberacoesNoRastro();
-                },
+                [&] { return contar(bilhetes) == liberadas() && exportadas() == liberadas(); },
                 30000);
             std::printf(
                 "%5d %5d ms %5zu/%-3zu %10lld %10lld %10.1f %10lld %10lld %4lld/%lld/%lld\n",
@@ -135,9 +141,8 @@ TEST_P(CartoesDistantes, TwoDoorsACardEveryTwoSeconds)
                 double(idasRodada) / double(cartoes), static_cast<long long>(mediana(tempos)),
                 static_cast<long long>(
                     tempos.empty() ? -1 : *std::max_element(tempos.begin(), tempos.end())),
-                static_cast<long long>(contar(bilhetes)),
-                static_cast<long long>(liberacoesNoRastro()),
-                static_cast<long long>(linhasExportadas()));
+                static_cast<long long>(contar(bilhetes)), static_cast<long long>(liberadas()),
+                static_cast<long long>(exportadas()));
             std::fflush(stdout);
         }
     rele->definirAtrasoMs(0);

@@ -116,25 +116,6 @@ protected:
 
     QString controlar(const QString &comando) const { return simulador->controlar(comando); }
     qint64 contar(const QString &sql) { return valor(sql).toLongLong(); }
-    // The lines the station's export file holds.
-    qint64 linhasExportadas() const
-    {
-        QFile f(pasta.filePath(QStringLiteral("export.txt")));
-        return f.open(QIODevice::ReadOnly) ? qint64(f.readAll().count("\r\n")) : 0;
-    }
-    // The releases the station's trace names.
-    qint64 liberacoesNoRastro() const { return qint64(estacao->rastro().count("ACESSO_LIB")); }
-    // The simulator's terminals given have every door shut and every relay
-    // off.
-    bool portasEmRepouso(std::initializer_list<int> terminais) const
-    {
-        for (const int t : terminais) {
-            const QString e = controlar(QStringLiteral("state %1").arg(t));
-            if (!e.contains(u"doors=0") || !e.contains(u"relays=0"))
-                return false;
-        }
-        return true;
-    }
     // Every trace of the station's starts, the kept ones and the last, whole.
     QByteArray rastros() const
     {

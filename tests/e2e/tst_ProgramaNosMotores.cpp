@@ -432,8 +432,20 @@ TEST_P(ProgramaNosMotores, TwoDoorsAcrossASlowLinkReleaseEveryCardInAFewRoundTri
     constexpr int kCartoes = 8;
     const QString bilhetes
         = QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE NumZarvo = 1 OR NumZarvo = 3");
+    const auto exportadas = [&] {
+        QFile f(pasta.filePath(QStringLiteral("export.txt")));
+        return f.open(QIODevice::ReadOnly) ? qint64(f.readAll().count("\r\n")) : 0;
+    };
+    const auto liberadas = [&] {
+        return qint64(estacao->rastro().count("ACESSO_LIB"));
+    };
     const auto emRepouso = [&] {
-        return portasEmRepouso({ 1, 3 });
+        for (const int t : { 1, 3 }) {
+            const QString e = controlar(QStringLiteral("state %1").arg(t));
+            if (!e.contains(u"doors=0") || !e.contains(u"relays=0"))
+                return false;
+        }
+        return true;
     };
     struct Cartao
     {
@@ -465,14 +477,10 @@ TEST_P(ProgramaNosMotores, TwoDoorsAcrossASlowLinkReleaseEveryCardInAFewRoundTri
         ASSERT_TRUE(rodada(2, primeiros)) << fim();
     }
     ASSERT_TRUE(esperarCondicao(
-        [&] {
-            return contar(bilhetes) == liberacoesNoRastro()
-                && linhasExportadas() == liberacoesNoRastro();
-        },
-        30000))
+        [&] { return contar(bilhetes) == liberadas() && exportadas() == liberadas(); }, 30000))
         << fim();
     const qint64 idasAntes = rele->idas();
-    const qint64 liberadasAntes = liberacoesNoRastro();
+    const qint64 liberadasAntes = liberadas();
     std::vector<Cartao> feitos;
     ASSERT_TRUE(rodada(kCartoes, feitos)) << fim();
     for (size_t k = 0; k < feitos.size(); ++k) {
@@ -495,15 +503,11 @@ TEST_P(ProgramaNosMotores, TwoDoorsAcrossASlowLinkReleaseEveryCardInAFewRoundTri
                   << " round trips, released after " << c.momento.msecsTo(reles.front()) << " ms\n";
     }
     EXPECT_TRUE(esperarCondicao(
-        [&] {
-            return contar(bilhetes) == liberacoesNoRastro()
-                && linhasExportadas() == liberacoesNoRastro();
-        },
-        30000))
-        << liberacoesNoRastro() << " releases, " << contar(bilhetes) << " rows, "
-        << linhasExportadas() << " export lines\n"
+        [&] { return contar(bilhetes) == liberadas() && exportadas() == liberadas(); }, 30000))
+        << liberadas() << " releases, " << contar(bilhetes) << " rows, " << exportadas()
+        << " export lines\n"
         << fim();
-    EXPECT_EQ(liberacoesNoRastro() - liberadasAntes, kCartoes);
+    EXPECT_EQ(liberadas() - liberadasAntes, kCartoes);
     const qint64 idas = rele->idas() - idasAntes;
     std::cout << idas << " round trips for " << kCartoes << " cards\n";
     EXPECT_LE(idas, kIdasPorCartao * kCartoes);
@@ -523,8 +527,16 @@ TEST_P(ProgramaNosMotores, EveryReleaseAtABusyDoorIsOneRowAndOneExportLine)
     ASSERT_NO_FATAL_FAILURE(abrir({ SiteDemo::T1 }));
     ASSERT_EQ(controlar(QStringLiteral("walk 1 1 open 300 close 3000")), QStringLiteral("OK"));
     const QString bilhetes = QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE NumZarvo = 1");
+    const auto exportadas = [&] {
+        QFile f(pasta.filePath(QStringLiteral("export.txt")));
+        return f.open(QIODevice::ReadOnly) ? qint64(f.readAll().count("\r\n")) : 0;
+    };
+    const auto liberadas = [&] {
+        return qint64(estacao->rastro().count("ACESSO_LIB"));
+    };
     const auto emRepouso = [&] {
-        return portasEmRepouso({ 1 });
+        const QString e = controlar(QStringLiteral("state 1"));
+        return e.contains(u"doors=0") && e.contains(u"relays=0");
     };
     const char *const pessoas[]
         = { SiteDemo::CartaoAna, SiteDemo::CartaoCarla, SiteDemo::CartaoEva };
@@ -548,13 +560,10 @@ TEST_P(ProgramaNosMotores, EveryReleaseAtABusyDoorIsOneRowAndOneExportLine)
             }
             ASSERT_TRUE(esperarCondicao(emRepouso, 30000));
             EXPECT_TRUE(esperarCondicao(
-                [&] {
-                    return contar(bilhetes) == liberacoesNoRastro()
-                        && linhasExportadas() == liberacoesNoRastro();
-                },
+                [&] { return contar(bilhetes) == liberadas() && exportadas() == liberadas(); },
                 30000))
-                << liberacoesNoRastro() << " releases, " << contar(bilhetes) << " rows, "
-                << linhasExportadas() << " export lines\n"
+                << liberadas() << " releases, " << contar(bilhetes) << " rows, " << exportadas()
+                << " export lines\n"
                 << fim();
         }
     }
@@ -562,7 +571,7 @@ TEST_P(ProgramaNosMotores, EveryReleaseAtABusyDoorIsOneRowAndOneExportLine)
     const QByteArray todos = rastros();
     EXPECT_GT(todos.count("ACESSO_LIB"), cartao / 2);
     EXPECT_EQ(contar(bilhetes), todos.count("ACESSO_LIB"));
-    EXPECT_EQ(linhasExportadas(), todos.count("ACESSO_LIB"));
+    EXPECT_EQ(exportadas(), todos.count("ACESSO_LIB"));
     EXPECT_FALSE(todos.contains("Porta 1 não foi aberta")) << fim();
     EXPECT_FALSE(todos.contains("Rota inválida")) << fim();
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = 2")), 0)
