@@ -3,7 +3,6 @@
 #   bench/executar.sh [decisao] [build dir] [options]    the decision (fixtures made once)
 #   bench/executar.sh distante [build dir] [options]    the decision through a delaying relay
 #   bench/executar.sh partida [build dir] [options]     the start's configuration through that relay
-#   bench/executar.sh cartoes [build dir] [options]     the real programs' cards at two doors through it
 #   bench/executar.sh polling [build dir] [options]     the polling loop
 #   bench/executar.sh fila [build dir] [options]        the template queue
 #   bench/executar.sh relatorio [build dir] [options]   a million-row report into a PDF
@@ -53,10 +52,6 @@ partida)
     programa=bench_partida_distante
     shift
     ;;
-cartoes)
-    programa=bench_cartoes_distantes
-    shift
-    ;;
 coleta)
     programa=bench_ColetaDisquete
     shift
@@ -91,7 +86,5 @@ vivo || bash "$servidor" start "$estado"
 export PORTARIS_BENCH_CACHE="$cache"
 export PORTARIS_BENCH_PGHOST="$PORTARIS_TEST_PGHOST:$PORTARIS_TEST_PGPORT"
 export PORTARIS_BENCH_PGUSER="$PORTARIS_TEST_PGUSER"
-# The station's fixture (the cards' bench) reads the server as the tests do.
-export PORTARIS_TEST_PGHOST PORTARIS_TEST_PGPORT PORTARIS_TEST_PGUSER
 export QT_QPA_PLATFORM=offscreen
 exec "$build/bin/$programa" "$@"

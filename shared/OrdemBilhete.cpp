@@ -33,13 +33,6 @@ ErroBanco bloquearPessoa(Conexao &conexao, qint32 codPessoa)
 
 } // namespace
 
-std::pair<QString, QVariantList> ComandoBloqueio(qint32 codPessoa)
-{
-    return { QStringLiteral("SELECT pg_advisory_xact_lock(CAST(? AS integer), "
-                            "CAST(? AS integer))"),
-        { kClasseBloqueio, codPessoa } };
-}
-
 ErroBanco Bloquear(Conexao &conexao, qint32 codPessoa)
 {
     if (!conexao.emTransacao())

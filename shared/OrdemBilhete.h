@@ -19,8 +19,6 @@ namespace OrdemBilhete {
 // another station has written. Must run inside an open transaction; taking
 // it again in the same transaction is harmless.
 platform::database::ErroBanco Bloquear(platform::database::Conexao &conexao, qint32 codPessoa);
-// Bloquear's statement on PostgreSQL, for a caller that sends it with others.
-std::pair<QString, QVariantList> ComandoBloqueio(qint32 codPessoa);
 
 // The write lock of a transaction that reads before its first write, taken
 // at once: on SQLite, once another station has written, such a transaction

@@ -249,14 +249,12 @@ ErroBanco CPessoa::lerUltimoBilhete(FiltroBilhetes filtro)
 
 ResultadoBanco<QString> CPessoa::nomeLocal(qint32 codLocal) const
 {
-    if (const auto lido = m_nomesLidos.find(codLocal); lido != m_nomesLidos.end())
-        return lido->second;
     const auto descricao = m_contexto.consulta.DescricaoLocal(codLocal);
     if (!descricao.ok())
         return descricao.erro();
-    const QString nome = descricao->has_value() ? **descricao : NomeSemDescricao(codLocal);
-    m_nomesLidos.emplace(codLocal, nome);
-    return nome;
+    if (descricao->has_value())
+        return **descricao;
+    return NomeSemDescricao(codLocal);
 }
 
 QString CPessoa::NomeSemDescricao(qint32 codLocal)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <map>
-
 #include "decisao/ConsultaPessoa.h"
 #include "decisao/DecisaoAcesso.h"
 
@@ -157,9 +155,6 @@ private:
     void passagem(qint32 origem, qint32 destino, bool consentimento);
 
     ContextoPessoa m_contexto;
-    // The names of the locations this card's access has read: its event
-    // rows and the console name them again, with no round trip more.
-    mutable std::map<qint32, QString> m_nomesLidos;
     bool m_Encontrada = false;
 
     bool m_LiberarSomenteSaidaVisitante = false;

@@ -218,19 +218,11 @@ void CPessoa::anteciparFatos(const FatosDecisao &fatos, const PedidoFato &primei
         }
         for (const auto &[funcionario, locais] : zonas)
             (void)c.LerZonasDosPerfis(funcionario, m_CodPessoa, locais);
-        // The names the release's event and the console show, with the
-        // rules: read after the decision they would hold the release.
-        for (const qint32 local : { m_Origem, m_Destino })
-            if (!m_nomesLidos.contains(local))
-                (void)c.DescricaoLocal(local);
     });
     // Only as read ahead: a read of its own would cost the round trip saved.
     for (const auto &[funcionario, locais] : zonas)
         if (c.ZonasDosPerfisAntecipadas(funcionario, m_CodPessoa, locais))
             (void)c.LerZonasDosPerfis(funcionario, m_CodPessoa, locais);
-    for (const qint32 local : { m_Origem, m_Destino })
-        if (c.DescricaoLocalAntecipada(local))
-            (void)nomeLocal(local);
 }
 
 void CPessoa::cumprir(CZarvo &Zarvo, const DecisaoAcesso::Veredito &v)

@@ -390,25 +390,10 @@ ConsultaPessoa::Resultado<bool> ConsultaPessoa::PerfilLimitaEntradas(
     return !r.vazio();
 }
 
-namespace {
-
-const QString &textoDescricaoLocal()
-{
-    static const QString sql
-        = QStringLiteral("SELECT Descricao FROM LocaisDeAcesso WHERE COD_LOCAL = ?");
-    return sql;
-}
-
-} // namespace
-
-bool ConsultaPessoa::DescricaoLocalAntecipada(qint32 codLocal) const
-{
-    return m_conexao.antecipada(primeiraLinha(textoDescricaoLocal()), { codLocal });
-}
-
 ConsultaPessoa::Resultado<std::optional<QString>> ConsultaPessoa::DescricaoLocal(qint32 codLocal)
 {
-    static const QString sql = primeiraLinha(textoDescricaoLocal());
+    static const QString sql
+        = primeiraLinha(QStringLiteral("SELECT Descricao FROM LocaisDeAcesso WHERE COD_LOCAL = ?"));
     const Registros r = m_conexao.consultar(sql, { codLocal });
     if (!r.ok())
         return r.erro();

@@ -123,8 +123,6 @@ public:
 
     // Descricao of the location; nothing when there is no such row.
     Resultado<std::optional<QString>> DescricaoLocal(qint32 codLocal);
-    // That read's answer waits, read ahead.
-    bool DescricaoLocalAntecipada(qint32 codLocal) const;
 
     // --- the access decision (ConsultaPessoaDecisao.cpp) ---
     // PassouCartao of a visit current at `momento`; nothing without one.

@@ -141,51 +141,6 @@ CExportaBilhete::Resultado CExportaBilhete::ExportaBilhete(bool isCripto)
     return ExportaPassagem(*passagem, isCripto);
 }
 
-namespace {
-
-const QString &textoFuncionario()
-{
-    static const QString sql
-        = QStringLiteral("SELECT IDExportacao, Matricula FROM Funcionarios WHERE COD_PESSOA = ?");
-    return sql;
-}
-
-const QString &textoVisitante()
-{
-    static const QString sql
-        = QStringLiteral("SELECT IDExportacao FROM Visitantes WHERE COD_PESSOA = ?");
-    return sql;
-}
-
-const QString &textoCaminho()
-{
-    static const QString sql
-        = QStringLiteral("SELECT Caminho FROM Arquivos WHERE Automatico = ? ORDER BY COD_ARQUIVO");
-    return sql;
-}
-
-const QString &textoTerminais()
-{
-    static const QString sql
-        = QStringLiteral("SELECT COUNT(*) AS n FROM ArquivosZarvos, Arquivos "
-                         "WHERE ArquivosZarvos.COD_ARQUIVO = Arquivos.COD_ARQUIVO "
-                         "AND Arquivos.Automatico = ?");
-    return sql;
-}
-
-} // namespace
-
-void CExportaBilhete::LerParaPassagem(
-    platform::database::Conexao &conexao, const Passagem &passagem)
-{
-    // The visitor's read too: an employee's answer is not known yet, and
-    // one read more in the same round trip costs nothing.
-    (void)conexao.consultar(textoFuncionario(), { passagem.codPessoa });
-    (void)conexao.consultar(textoVisitante(), { passagem.codPessoa });
-    (void)conexao.consultar(textoCaminho(), { 1 });
-    (void)conexao.consultar(textoTerminais(), { 1 });
-}
-
 CExportaBilhete::Resultado CExportaBilhete::ExportaPassagem(
     const Passagem &passagem, bool isCripto, const AntesDaLinha &antesDaLinha)
 {
@@ -193,14 +148,18 @@ CExportaBilhete::Resultado CExportaBilhete::ExportaPassagem(
     // visitor's identifier. A Null stands for all zeros, but an empty
     // identifier means the person is not to be exported.
     LayoutCronvel::Dados dados;
-    auto funcionario = m_conexao.consultar(textoFuncionario(), { passagem.codPessoa });
+    auto funcionario = m_conexao.consultar(
+        QStringLiteral("SELECT IDExportacao, Matricula FROM Funcionarios WHERE COD_PESSOA = ?"),
+        { passagem.codPessoa });
     if (!funcionario.ok())
         return { funcionario.erro(), {} };
     if (!funcionario.vazio()) {
         dados.idExportacao = funcionario.valor(QStringLiteral("IDExportacao"));
         dados.matricula = funcionario.valor(QStringLiteral("Matricula"));
     } else {
-        auto visitante = m_conexao.consultar(textoVisitante(), { passagem.codPessoa });
+        auto visitante = m_conexao.consultar(
+            QStringLiteral("SELECT IDExportacao FROM Visitantes WHERE COD_PESSOA = ?"),
+            { passagem.codPessoa });
         if (!visitante.ok())
             return { visitante.erro(), {} };
         if (visitante.vazio())
@@ -300,7 +259,9 @@ std::optional<bool> CExportaBilhete::LinhaNoArquivo(
 
 std::optional<QString> CExportaBilhete::arquivoExportacao(ErroBanco &erro)
 {
-    auto layout = m_conexao.consultar(textoCaminho(), { 1 });
+    auto layout = m_conexao.consultar(
+        QStringLiteral("SELECT Caminho FROM Arquivos WHERE Automatico = ? ORDER BY COD_ARQUIVO"),
+        { 1 });
     if (!layout.ok()) {
         erro = layout.erro();
         return std::nullopt;
@@ -309,7 +270,11 @@ std::optional<QString> CExportaBilhete::arquivoExportacao(ErroBanco &erro)
         return std::nullopt;
     // The terminal list only says whether the layout exports at all: once it
     // names any terminal, every terminal's passages are exported.
-    auto zarvos = m_conexao.consultar(textoTerminais(), { 1 });
+    auto zarvos = m_conexao.consultar(
+        QStringLiteral("SELECT COUNT(*) AS n FROM ArquivosZarvos, Arquivos "
+                       "WHERE ArquivosZarvos.COD_ARQUIVO = Arquivos.COD_ARQUIVO "
+                       "AND Arquivos.Automatico = ?"),
+        { 1 });
     if (!zarvos.ok()) {
         erro = zarvos.erro();
         return std::nullopt;

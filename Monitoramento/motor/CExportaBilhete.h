@@ -101,11 +101,6 @@ public:
     [[nodiscard]] Resultado ExportaPassagem(
         const Passagem &passagem, bool isCripto, const AntesDaLinha &antes = {});
 
-    // The reads of ExportaPassagem for that passage, issued as it issues
-    // them (within Conexao::anteciparLeituras, to be sent together ahead of
-    // it): each is read again for every passage, in one round trip.
-    static void LerParaPassagem(platform::database::Conexao &conexao, const Passagem &passagem);
-
     // Whether the file holds the line as a whole line at the size given or
     // after it; nullopt when it cannot tell (the file is gone or shorter:
     // taken away by whoever reads it).

@@ -226,9 +226,6 @@ COLZarvo::~COLZarvo()
     m_contexto.Conexao().definirEsperaReabertura(nullptr);
     m_reabertura.reset();
     m_contexto.Gravador().RetirarAoGravarPassagem(this);
-    // No polling drains them any more: stored now, or kept in the journal.
-    m_contexto.Gravador().PermitirAdiamento(false);
-    (void)m_contexto.Gravador().GravarAdiados();
     m_contexto.EntreTentativas = nullptr;
     if (m_contexto.Estado().ObjetoEventos())
         m_contexto.Estado().ObjetoEventos()->Advise(nullptr);
@@ -773,8 +770,7 @@ std::optional<int> COLZarvo::visita(bool &fimDePassagem)
     // The records the database could not take wait for it here, between two
     // visits, also after a restart; the writer paces its own tries.
     if (!m_encerrado) {
-        m_contexto.Gravador().PermitirAdiamento(true);
-        m_console->Escoar(t, CartaoSemResposta());
+        m_console->Escoar(t);
         ExportarPendentes();
     }
     if (!m_encerrado) {
@@ -1041,16 +1037,9 @@ void COLZarvo::visitarEntreTentativas(CZarvo &t)
         t.Configuracao().Numero, QStringLiteral("Supervisao"), [&] { supervisionar(t); });
     (void)ok; // logged; the terminal is watched again at its next visit
     if (!m_encerrado) {
-        m_contexto.Gravador().PermitirAdiamento(true);
-        m_console->Escoar(t, CartaoSemResposta());
+        m_console->Escoar(t);
         ExportarPendentes();
     }
-}
-
-bool COLZarvo::CartaoSemResposta() const
-{
-    return std::any_of(m_zarvos.begin(), m_zarvos.end(),
-        [](const std::unique_ptr<CZarvo> &z) { return z->CartaoSemResposta(); });
 }
 
 void COLZarvo::executarPasso(CZarvo &t)

@@ -334,9 +334,6 @@ public:
     // The export lines that wait are tried again, in order, when their time
     // has come; called between visits.
     void ExportarPendentes();
-    // A card at some terminal waits for its answer (read and not yet
-    // released or refused).
-    bool CartaoSemResposta() const;
     // The lines waiting (tests, the end of a run).
     qsizetype ExportacoesPendentesAgora() const { return m_exportacoesPendentes.Tamanho(); }
 

@@ -14,21 +14,12 @@ Q_LOGGING_CATEGORY(lcExportacao, "portaris.mon.exportacao")
 
 using platform::database::ErroBanco;
 
-namespace {
-
-const QString &textoLayoutAutomatico()
-{
-    static const QString sql
-        = QStringLiteral("SELECT Automatico, TipoExportacao FROM Arquivos WHERE Automatico = ?");
-    return sql;
-}
-
-} // namespace
-
 CExportaBilhete *COLZarvo::exportador(bool &cripto, ErroBanco &erro)
 {
     auto &conexao = m_contexto.Conexao();
-    auto layout = conexao.consultar(textoLayoutAutomatico(), { 1 });
+    auto layout = conexao.consultar(
+        QStringLiteral("SELECT Automatico, TipoExportacao FROM Arquivos WHERE Automatico = ?"),
+        { 1 });
     if (!layout.ok()) {
         erro = layout.erro();
         return nullptr;
@@ -73,17 +64,8 @@ CExportaBilhete::Resultado COLZarvo::exportar(
         };
         antes.motivo = QStringLiteral("the journal of releases does not take its note now");
     }
-    // The layout and the person's identifier are read again for every
-    // passage (another station may change them), all in one round trip.
-    platform::database::Conexao &conexao = m_contexto.Conexao();
-    conexao.anteciparLeituras([&] {
-        (void)conexao.consultar(textoLayoutAutomatico(), { 1 });
-        CExportaBilhete::LerParaPassagem(conexao, passagem);
-    });
     if (CExportaBilhete *exportacao = exportador(cripto, r.erro))
         r = exportacao->ExportaPassagem(passagem, cripto, antes);
-    // Those it did not need are of this passage only.
-    conexao.esquecerAntecipadas();
     if (!r.espera())
         gravador.Exportacoes().ExportacaoEscrita(liberacao);
     return r;

@@ -50,10 +50,7 @@ void ConsoleComRegistro::Evento(EventosZarvo evento, CZarvo &zarvo)
         relatarBilhete(m_console, m_gravador.GravarBilhete(zarvo), zarvo);
     else if (const qint32 tipo = GravadorRegistros::TipoDoEvento(evento);
              tipo != 0 && !leituraGravada)
-        // The card's read and its release are the rows of a card whose
-        // answer is still to go out.
-        gravarEvento(tipo, zarvo, nullptr,
-            evento == EventosZarvo::PassouCartao || evento == EventosZarvo::AcessoLiberado);
+        gravarEvento(tipo, zarvo);
     avisar(zarvo);
     m_console.Evento(evento, zarvo);
 }
@@ -73,17 +70,8 @@ void ConsoleComRegistro::PassagemGravada(CZarvo &zarvo)
     m_console.Evento(EventosZarvo::GravaBilhete, zarvo);
 }
 
-void ConsoleComRegistro::Escoar(CZarvo &zarvo, bool cartaoSemResposta)
+void ConsoleComRegistro::Escoar(CZarvo &zarvo)
 {
-    if (m_gravador.Adiados() > 0
-        && (!cartaoSemResposta || m_gravador.AdiadosHaMs() > EsperaAdiadosMs)) {
-        const GravadorRegistros::Escoamento a = m_gravador.GravarAdiados();
-        if (!a.erro.ok())
-            m_console.GravarDebug(QStringLiteral("Journal: the events of the accesses answered "
-                                                 "are kept at this station until the database "
-                                                 "takes them: %1")
-                                      .arg(a.erro.mensagem));
-    }
     const GravadorRegistros::Escoamento e = m_gravador.Escoar();
     if (e.gravados > 0 || e.recusados > 0)
         m_console.GravarDebug(QStringLiteral("Journal: %1 kept rows stored, %2 refused, %3 wait")
@@ -106,8 +94,7 @@ void ConsoleComRegistro::avisar(CZarvo &zarvo)
 void ConsoleComRegistro::AcessoNegado(qint32 motivo, CZarvo &zarvo)
 {
     zarvo.CartaoDecidido();
-    // Before the refusal's display goes out.
-    gravarEvento(motivo, zarvo, nullptr, true);
+    gravarEvento(motivo, zarvo);
     avisar(zarvo);
     m_console.AcessoNegado(motivo, zarvo);
 }
@@ -128,11 +115,10 @@ void ConsoleComRegistro::AdicionaEvento(qint32 tipo, CZarvo &zarvo, const QStrin
     m_console.AdicionaEvento(tipo, zarvo, texto);
 }
 
-void ConsoleComRegistro::gravarEvento(
-    qint32 tipo, CZarvo &zarvo, const PessoaDoEvento *daLiberacao, bool adiar)
+void ConsoleComRegistro::gravarEvento(qint32 tipo, CZarvo &zarvo, const PessoaDoEvento *daLiberacao)
 {
     const std::optional<GravadorRegistros::EventoGravado> r
-        = m_gravador.GravarEvento(tipo, zarvo, daLiberacao, adiar);
+        = m_gravador.GravarEvento(tipo, zarvo, daLiberacao);
     if (!r) {
         m_console.GravarDebug(QStringLiteral("Eventos: event of unknown type %1 for terminal %2")
                                   .arg(tipo)

@@ -41,21 +41,13 @@ public:
 
     // Stores what the writer keeps in its journal when its try is due, and
     // tells the operator (at the terminal given) what changed.
-    // cartaoSemResposta: a card at some terminal still waits for its
-    // answer; the rows put off for the answers wait with it (no round trip
-    // in its way), up to EsperaAdiadosMs: a site whose cards leave no gap
-    // between them has its rows stored all the same.
-    void Escoar(CZarvo &zarvo, bool cartaoSemResposta = false);
-    static constexpr qint64 EsperaAdiadosMs = 15000;
+    void Escoar(CZarvo &zarvo);
 
     // The start of the debug line of an access record that was not stored.
     static QString InicioFalhaBilhete();
 
 private:
-    // adiar: the row of a card whose answer has not gone out (stored once
-    // it has).
-    void gravarEvento(qint32 tipo, CZarvo &zarvo, const PessoaDoEvento *daLiberacao = nullptr,
-        bool adiar = false);
+    void gravarEvento(qint32 tipo, CZarvo &zarvo, const PessoaDoEvento *daLiberacao = nullptr);
     void avisar(CZarvo &zarvo);
 
     GravadorRegistros &m_gravador;

@@ -909,7 +909,7 @@ void GravadorRegistros::gravarPassagem(const Liberacao &l, const QDateTime &mome
         erro = ErroBanco::outro(
             QStringLiteral("the database could not tell whether the passage is stored already"),
             TipoErro::TempoEsgotado);
-    } else if (!estava && semGuardados()) {
+    } else if (!estava && diario().vazio()) {
         erro = gravarDoDiario(registro);
     } else if (!estava) {
         erro = ErroBanco::outro(
@@ -919,7 +919,7 @@ void GravadorRegistros::gravarPassagem(const Liberacao &l, const QDateTime &mome
         // Refused for a reason that does not pass (a missing table, a
         // right, a constraint) it is kept all the same: dropped, its door
         // would have opened with no record to come.
-        guardada = guardar(registro, erro, semGuardados());
+        guardada = guardar(registro, erro, diario().vazio());
         if (!guardada || !erro.passageira())
             modBilhetes::RegistrarFalha(m_contexto, l.codPessoa, erro);
     }
@@ -1314,18 +1314,9 @@ void GravadorRegistros::anunciarCausa(const ErroBanco &causa)
         << "records kept in" << diario().arquivo() << ":" << causa.mensagem;
 }
 
-bool GravadorRegistros::semGuardados()
-{
-    return diario().vazio() || m_adiados == qint32(diario().pendentes().size());
-}
-
 bool GravadorRegistros::guardar(Registro registro, const ErroBanco &causa, bool recusado)
 {
-    // The rows put off go first, as their answers did: a row the database
-    // refuses does not hold them back behind it.
-    if (m_adiados > 0)
-        (void)GravarAdiados();
-    const bool primeiro = semGuardados();
+    const bool primeiro = diario().vazio();
     const bool aceito = diario().acrescentar(std::move(registro));
     anunciarDisco();
     if (!aceito) {
@@ -1333,9 +1324,6 @@ bool GravadorRegistros::guardar(Registro registro, const ErroBanco &causa, bool 
             << "the journal of kept records refused a row:" << diario().erro();
         return false;
     }
-    // Behind the rows put off, a row the database refused: all are kept
-    // rows now, stored in order on the journal's own beat.
-    m_adiados = 0;
     if (primeiro) {
         anunciarCausa(causa);
         // The link dropped during the write, perhaps after the server had
@@ -1407,9 +1395,7 @@ modBilhetes::ResultadoBilhete GravadorRegistros::gravarBilhete(
             return r;
         }
     }
-    // Event rows put off for an answer hold no passage back: a person's
-    // passages keep their order among themselves.
-    const bool tentado = semGuardados();
+    const bool tentado = diario().vazio();
     if (tentado) {
         r = passagem
             ? modBilhetes::GravarLinha(m_contexto, linha, EsperaBloqueioMs, antesDeConfirmar())
@@ -1452,7 +1438,7 @@ modBilhetes::ResultadoBilhete GravadorRegistros::gravarBilhete(
 }
 
 std::optional<GravadorRegistros::EventoGravado> GravadorRegistros::GravarEvento(
-    qint32 tipo, CZarvo &zarvo, const PessoaDoEvento *daLiberacao, bool adiar)
+    qint32 tipo, CZarvo &zarvo, const PessoaDoEvento *daLiberacao)
 {
     if (tipo < 1 || tipo > modGlobal::kTiposEventos)
         return std::nullopt;
@@ -1471,29 +1457,7 @@ std::optional<GravadorRegistros::EventoGravado> GravadorRegistros::GravarEvento(
     registro.codLocal = r.linha.codLocal;
     registro.observacao = r.linha.observacao;
     (void)Escoar();
-    if (adiar && m_adiamentoPermitido && diario().naMemoria() == 0 && semGuardados()) {
-        if (diario().acrescentar(registro)) {
-            if (diario().naMemoria() == 0) {
-                if (m_adiados++ == 0)
-                    m_adiadosDesde = m_contexto.Relogio().tick();
-                // On a full disk this line may be the first to meet it,
-                // taking a piece of the room before the release's own line
-                // does: the disk is told full by whichever line meets it.
-                if (diario().discoCheio() || m_discoAnunciado)
-                    anunciarDisco();
-                return r;
-            }
-            // The file did not take it: a row kept in memory, as any the
-            // database could not take.
-            m_adiados = 0;
-            r.erro = ErroBanco::outro(diario().erro());
-            r.guardado = true;
-            anunciarDisco();
-            return r;
-        }
-        // Neither the file nor memory: written as if nothing were put off.
-    }
-    const bool tentado = semGuardados();
+    const bool tentado = diario().vazio();
     if (tentado) {
         r.erro = gravarEventoAgora(registro, EsperaBloqueioMs);
         if (r.erro.ok() || !r.erro.passageira())
@@ -1508,11 +1472,17 @@ std::optional<GravadorRegistros::EventoGravado> GravadorRegistros::GravarEvento(
 
 ErroBanco GravadorRegistros::gravarEventoAgora(const Registro &registro, int esperaMs)
 {
-    // Sent with its lock wait, in one round trip where the engine can.
-    return m_contexto.Conexao().executarJuntos(
-        { modLinhaEvento::ComandoEvento(registro.tipoEvento, registro.codLocal, registro.dataHora,
-            registro.numZarvo, registro.observacao) },
-        esperaMs);
+    platform::database::Conexao &conexao = m_contexto.Conexao();
+    platform::database::Transacao t(conexao);
+    if (!t.ativa())
+        return t.erro();
+    if (ErroBanco e = conexao.limitarEsperaNaTransacao(esperaMs); !e.ok())
+        return e;
+    if (ErroBanco e = modLinhaEvento::GravarEvento(conexao, true, registro.tipoEvento,
+            registro.codLocal, registro.dataHora, registro.numZarvo, registro.observacao);
+        !e.ok())
+        return e;
+    return t.confirmar();
 }
 
 platform::database::Execucao GravadorRegistros::ExecutarNaPassagem(
@@ -1630,9 +1600,7 @@ GravadorRegistros::Escoamento GravadorRegistros::Escoar()
     if (liberacoes().temPendentes() && agora >= m_proximaLiberacoesPendentes
         && !liberacoes().escreverPendentes())
         m_proximaLiberacoesPendentes = agora + IntervaloTentativasMs;
-    // Rows put off for an answer wait for GravarAdiados, which the engine
-    // calls once no card waits for its answer.
-    if (!d.vazio() && m_adiados == 0 && agora >= m_proximaTentativa)
+    if (!d.vazio() && agora >= m_proximaTentativa)
         e = escoarLote(d, agora);
     if (m_limpeza && m_limpeza->Pendente() && agora >= m_proximaLimpeza) {
         if (!m_limpeza->Tentar(EsperaBloqueioMs))
@@ -1640,78 +1608,6 @@ GravadorRegistros::Escoamento GravadorRegistros::Escoar()
     }
     // After the rows: a disk that clears as they are stored says so once.
     verificarDisco(agora);
-    return e;
-}
-
-qint64 GravadorRegistros::AdiadosHaMs() const
-{
-    return m_adiados == 0 ? 0 : m_contexto.Relogio().tick() - m_adiadosDesde;
-}
-
-GravadorRegistros::Escoamento GravadorRegistros::GravarAdiados()
-{
-    Escoamento e;
-    if (m_adiados == 0)
-        return e;
-    DiarioRegistros &d = diario();
-    const qint64 agora = m_contexto.Relogio().tick();
-    if (m_verificarPrimeiro || m_verificarLote > 0) {
-        // Some may be stored already: one by one, each looked for first.
-        m_adiados = 0;
-        m_proximaTentativa = 0;
-        return escoarLote(d, agora);
-    }
-    const qsizetype n = std::min<qsizetype>(
-        { qsizetype(m_adiados), qsizetype(d.pendentes().size()), qsizetype(LoteEscoamento) });
-    m_adiados -= qint32(n);
-    // All in one statement of one transaction, sent with its lock wait:
-    // one round trip however many rows, so that a slow link holds the next
-    // card as little as it can.
-    ErroBanco erro;
-    {
-        platform::database::Conexao &conexao = m_contexto.Conexao();
-        QString sql = QStringLiteral(
-            "INSERT INTO Eventos (Tipo, DataHora, COD_LOCAL, Observacao, nZarvo) VALUES ");
-        QVariantList valores;
-        for (qsizetype i = 0; i < n; ++i) {
-            const Registro &r = d.pendentes()[size_t(i)];
-            sql += (i == 0 ? QStringLiteral("(?, ?, ?, ?, ?)")
-                           : QStringLiteral(", (?, ?, ?, ?, ?)"));
-            valores << r.tipoEvento << r.dataHora
-                    << (r.codLocal <= 0 ? QVariant() : QVariant(r.codLocal))
-                    << r.observacao.left(modLinhaEvento::TamanhoObservacao) << qint32(r.numZarvo);
-        }
-        erro = conexao.executarJuntos({ { sql, valores } }, EsperaBloqueioMs);
-        // Cut as it was written: the commit may have gone through; each row
-        // is looked for before it is stored again.
-        if (erro.tipo == TipoErro::ConexaoPerdida)
-            m_verificarLote = qint32(n);
-    }
-    if (erro.ok()) {
-        for (qsizetype i = 0; i < n; ++i) {
-            if (!d.concluirPrimeiro()) {
-                // Stored, not marked: the rows left are looked for first.
-                m_verificarLote = qint32(n - i);
-                m_adiados = 0;
-                e.erro = ErroBanco::outro(d.erro());
-                anunciarDisco();
-                return e;
-            }
-            ++e.gravados;
-        }
-        // The emptied file gives its bytes back to its room; a disk that
-        // has not even those leaves the room short, and the disk full.
-        if (d.discoCheio())
-            anunciarDisco();
-        return e;
-    }
-    // What the database did not take is a kept row from now on, stored on
-    // the journal's own beat; the operator hears why, as for a row refused
-    // as it was written.
-    m_adiados = 0;
-    m_proximaTentativa = agora + IntervaloTentativasMs;
-    e.erro = erro;
-    anunciarCausa(erro);
     return e;
 }
 
@@ -1729,8 +1625,7 @@ GravadorRegistros::Escoamento GravadorRegistros::escoarLote(DiarioRegistros &d, 
         // Only the row that was on its way when a run ended (or a
         // connection dropped) may be there already: nothing later was tried.
         const Registro registro = d.pendentes().front();
-        const ErroBanco erro
-            = gravarGuardado(registro, m_verificarPrimeiro || m_verificarLote > 0, e);
+        const ErroBanco erro = gravarGuardado(registro, m_verificarPrimeiro, e);
         if (!erro.ok()) {
             if (erro.tipo == TipoErro::ConexaoPerdida)
                 m_verificarPrimeiro = true;
@@ -1754,8 +1649,6 @@ GravadorRegistros::Escoamento GravadorRegistros::escoarLote(DiarioRegistros &d, 
             return e;
         }
         m_verificarPrimeiro = false;
-        if (m_verificarLote > 0)
-            --m_verificarLote;
     }
     anunciarDisco();
     if (d.vazio() && m_causaAnunciada != TipoErro::Nenhum) {
@@ -1814,9 +1707,6 @@ void GravadorRegistros::escoarMemoria(DiarioRegistros &d, Escoamento &e)
 
 qint64 GravadorRegistros::GuardarAntesDoFim(qint64 esperaMs)
 {
-    // On the file already; stored now when the database takes them, else
-    // by the next start.
-    (void)GravarAdiados();
     if (!m_diario || m_diario->naMemoria() == 0)
         return 0;
     DiarioRegistros &d = *m_diario;

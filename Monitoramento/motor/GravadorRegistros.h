@@ -72,19 +72,8 @@ public:
     // The row of event type 1 to 36 for the terminal, stored in Eventos when
     // the type is recorded; nullopt for a type outside the table. With
     // daLiberacao, the row names that release's person (Montar).
-    // adiar: the row belongs to a card whose answer has not gone out yet;
-    // it goes to the journal's file only (no round trip to the server in
-    // the card's way) and is stored by GravarAdiados once the answer is out.
-    // On the file it survives a kill: the next start stores it.
-    [[nodiscard]] std::optional<EventoGravado> GravarEvento(qint32 tipo, CZarvo &zarvo,
-        const PessoaDoEvento *daLiberacao = nullptr, bool adiar = false);
-    // An engine's polling drains the rows put off (GravarAdiados) between
-    // its visits: until one does, GravarEvento puts nothing off.
-    void PermitirAdiamento(bool permitir) { m_adiamentoPermitido = permitir; }
-    // Rows put off and not stored yet, and how long the oldest has waited
-    // by the engine's clock.
-    qint32 Adiados() const { return m_adiados; }
-    qint64 AdiadosHaMs() const;
+    [[nodiscard]] std::optional<EventoGravado> GravarEvento(
+        qint32 tipo, CZarvo &zarvo, const PessoaDoEvento *daLiberacao = nullptr);
 
     struct Escoamento
     {
@@ -99,10 +88,6 @@ public:
     // now. The start's clean-up of the last run's rows, when it waits, is
     // tried again on the same beat.
     [[nodiscard]] Escoamento Escoar();
-    // Stores the rows GravarEvento put off, in one go; the ones the
-    // database does not take stay in the journal as any kept row, the
-    // operator told why.
-    [[nodiscard]] Escoamento GravarAdiados();
 
     // The start's clean-up of the rows this station's terminals left in the
     // last run: tried with the records' wait (EsperaBloqueioMs), and again
@@ -423,9 +408,6 @@ private:
     // Keeps the row in the journal; false when even the journal refused it.
     // recusado: the database refused the row just now (not: it joined the
     // rows already waiting).
-    // The journal holds no row the database refused (none at all, or only
-    // rows put off for an answer).
-    bool semGuardados();
     [[nodiscard]] bool guardar(DiarioRegistros::Registro registro,
         const platform::database::ErroBanco &causa, bool recusado);
     [[nodiscard]] platform::database::ErroBanco gravarEventoAgora(
@@ -518,15 +500,6 @@ private:
     // written directly or from the journal.
     bool m_verificarPrimeiro = false;
     qint64 m_proximaTentativa = 0;
-    // Rows of the journal put off for an answer that had not gone out
-    // (GravarEvento's adiar): while it is not 0 the journal holds those
-    // rows only, none the database refused.
-    qint32 m_adiados = 0;
-    bool m_adiamentoPermitido = false;
-    qint64 m_adiadosDesde = 0;
-    // The rows put off were cut as they were written: so many rows, from
-    // the first, may be stored already.
-    qint32 m_verificarLote = 0;
     // When the journal of releases' refused lines are tried again by Escoar.
     qint64 m_proximaLiberacoesPendentes = 0;
     platform::database::TipoErro m_causaAnunciada = platform::database::TipoErro::Nenhum;

@@ -14,6 +14,7 @@ namespace modLinhaEvento {
 namespace {
 
 constexpr qint32 SemControle = -2;
+constexpr qint32 TamanhoObservacao = 50;
 constexpr qint32 kVermelho = 255; // 0x00BBGGRR
 constexpr qint32 kFuncao = 1230;
 constexpr qint32 kOperador = 1231;
@@ -299,21 +300,12 @@ LinhaEvento Montar(qint32 tipo, CZarvo &z, const modGlobal::TipoEvento &definica
     }
     // A refusal whose reason the operator must read: beside the type in the
     // list, and first in the stored observation (the person's name after
-    // it, as much as the column holds). Refused before its card was
-    // identified, the card is named instead, as a card nobody holds is,
-    // when its number fits whole: the card-read row before it may be many
-    // seconds older (the refusal waited for a connection opened again), and
-    // a number cut short would name another card.
+    // it, as much as the column holds).
     if ((tipo == 11 || tipo == 12) && !z.Leitura().RazaoRecusa.isEmpty()) {
-        const QString &razao = z.Leitura().RazaoRecusa;
-        l.textoTipo += QStringLiteral(" - ") + razao;
-        if (l.observacao.isEmpty() && !cartao.isEmpty()) {
-            const QString comCartao = razao + QStringLiteral(" - ") + texto(kCartao) + cartao;
-            l.observacao = comCartao.size() <= TamanhoObservacao ? comCartao : razao;
-        } else {
-            l.observacao
-                = l.observacao.isEmpty() ? razao : razao + QStringLiteral(" - ") + l.observacao;
-        }
+        l.textoTipo += QStringLiteral(" - ") + z.Leitura().RazaoRecusa;
+        l.observacao = l.observacao.isEmpty()
+            ? z.Leitura().RazaoRecusa
+            : z.Leitura().RazaoRecusa + QStringLiteral(" - ") + l.observacao;
     }
     return l;
 }
@@ -324,17 +316,12 @@ platform::database::ErroBanco GravarEvento(platform::database::Conexao &conexao,
 {
     if (!gravar)
         return {};
-    const auto [sql, valores] = ComandoEvento(tipo, codLocal, dataHora, numZarvo, observacao);
-    return conexao.executar(sql, valores).erro;
-}
-
-std::pair<QString, QVariantList> ComandoEvento(qint32 tipo, qint32 codLocal,
-    const QDateTime &dataHora, quint8 numZarvo, const QString &observacao)
-{
-    return { QStringLiteral("INSERT INTO Eventos (Tipo, DataHora, COD_LOCAL, Observacao, "
-                            "nZarvo) VALUES (?, ?, ?, ?, ?)"),
-        { tipo, dataHora, codLocal <= 0 ? QVariant() : QVariant(codLocal),
-            observacao.left(TamanhoObservacao), qint32(numZarvo) } };
+    return conexao
+        .executar(QStringLiteral("INSERT INTO Eventos (Tipo, DataHora, COD_LOCAL, Observacao, "
+                                 "nZarvo) VALUES (?, ?, ?, ?, ?)"),
+            { tipo, dataHora, codLocal <= 0 ? QVariant() : QVariant(codLocal),
+                observacao.left(TamanhoObservacao), qint32(numZarvo) })
+        .erro;
 }
 
 QString TextoDataHora(const QDateTime &momento, const QLocale &locale)

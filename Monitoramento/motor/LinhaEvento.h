@@ -81,17 +81,11 @@ LocalDoCartao LocalPassouCartao(CZarvo &zarvo);
 // a numeric short date (the C locale) gives "14/12/2026 14:05:09".
 QString TextoDataHora(const QDateTime &momento, const QLocale &locale);
 
-// The characters of Eventos.Observacao.
-inline constexpr qint32 TamanhoObservacao = 50;
-
 // Inserts the Eventos row when the type is recorded (gravar): bound values,
 // a location of 0 or less as NULL, the observation cut to its column's 50
 // characters. Nothing is written when gravar is false.
 platform::database::ErroBanco GravarEvento(platform::database::Conexao &conexao, bool gravar,
     qint32 tipo, qint32 codLocal, const QDateTime &dataHora, quint8 numZarvo,
     const QString &observacao);
-// GravarEvento's statement, for a caller that sends it with others.
-std::pair<QString, QVariantList> ComandoEvento(qint32 tipo, qint32 codLocal,
-    const QDateTime &dataHora, quint8 numZarvo, const QString &observacao);
 
 } // namespace modLinhaEvento

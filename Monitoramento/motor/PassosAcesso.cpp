@@ -850,18 +850,6 @@ void PassosAcesso::passouCartao(CZarvo &z)
     // the reader's card before it.
     if (z.Leitura().Leitor <= 2)
         z.Leitura().Pessoa.at(z.Leitura().Leitor).reset();
-    // A session the server ended while the station waited is found by a
-    // plain read, which opens it again and runs again on the new one: the
-    // card's reads go to a live session. Nothing else reaches the server
-    // before them now that the card's event rows wait for its answer. The
-    // read takes only what is left of the card's time, as its reads do;
-    // a link known lost has no bound to set, and is opened by the read.
-    if (m_colecao.ReabreConexao()
-        && m_contexto.Conexao().motor() == platform::database::Motor::PostgreSQL) {
-        const LeituraLimitada viva(m_contexto.Conexao(), z.Leitura().Prazo);
-        if (viva.erro().ok() || viva.erro().tipo == platform::database::TipoErro::ConexaoPerdida)
-            (void)m_contexto.Conexao().consultar(QStringLiteral("SELECT 1"));
-    }
     bool livre = false;
     try {
         // A fact of the decision, read under the card's bound.

@@ -4,14 +4,12 @@
 #include "CSecurityPolicy.h"
 #include "ProgramFolder.h"
 #include "Transacao.h"
-
 #include "comum/modGlobalTabelas.h"
 #include "motor/ContextoMotor.h"
 #include "terminal/CZarvo.h"
 #include "terminal/IPessoaOnline.h"
 #include "transport/RelogioZarvo.h"
 #include <DadosFuncao.h>
-#include <optional>
 
 #include <shared/OrdemBilhete.h>
 #include <shared/modDataBaseFalhas.h>
@@ -30,73 +28,6 @@ namespace {
 
 constexpr qint32 ForaDaArea = -1;
 
-// The passage's statements in one round trip where the engine sends them
-// together: its release's identity (a second row of one release is refused
-// by its key, and with it the whole, so that nothing is written twice), the
-// person's lock, the row numbered after the person's last, and the pending
-// turns it settles. Nothing when they would go one by one anyway (SQLite,
-// whose statements cost no round trip, or a transaction already open).
-std::optional<ResultadoBilhete> inserirNumaIda(Conexao &conexao, const LinhaBilhete &linha,
-    int esperaMs, const std::function<void()> &antesDeConfirmar, bool limparPendentes)
-{
-    if (conexao.motor() != Motor::PostgreSQL || conexao.emTransacao())
-        return std::nullopt;
-    std::vector<std::pair<QString, QVariantList>> comandos;
-    qsizetype identidade = -1;
-    if (!linha.liberacao.isEmpty()) {
-        identidade = qsizetype(comandos.size());
-        comandos.push_back(
-            { QStringLiteral("INSERT INTO LiberacoesGravadas (Liberacao, NumZarvo, DataHora) "
-                             "VALUES (?, ?, ?)"),
-                { linha.liberacao, qint32(linha.numZarvo), linha.dataHora } });
-    }
-    comandos.push_back(OrdemBilhete::ComandoBloqueio(linha.codPessoa));
-    const qsizetype insercao = qsizetype(comandos.size());
-    // A number past the column's range fails the statement (integer out of
-    // range), as the number read and counted here would.
-    comandos.push_back(
-        { QStringLiteral("INSERT INTO Bilhetes (COD_PESSOA, COD_LOCAL, Tipo, "
-                         "NumZarvo, DataHora, Ordem) SELECT ?, ?, ?, ?, ?, "
-                         "CASE WHEN MAX(Ordem) IS NULL OR MAX(Ordem) < 0 THEN 1 "
-                         "ELSE MAX(Ordem) + 1 END FROM Bilhetes WHERE COD_PESSOA = ? "
-                         "RETURNING Ordem"),
-            { linha.codPessoa, linha.local, qint32(linha.tipo), qint32(linha.numZarvo),
-                linha.dataHora, linha.codPessoa } });
-    const qsizetype limpeza = limparPendentes ? qsizetype(comandos.size()) : -1;
-    if (limparPendentes)
-        comandos.push_back({ QStringLiteral("DELETE FROM BilhetesTemp WHERE COD_PESSOA = ?"),
-            { linha.codPessoa } });
-    // Nothing is confirmed before the statements go: a stop here leaves
-    // nothing written, as a stop before a COMMIT does.
-    if (antesDeConfirmar)
-        antesDeConfirmar();
-    ResultadoBilhete r;
-    qsizetype falhou = -1;
-    std::vector<Registros> respostas;
-    r.erro = conexao.executarJuntos(comandos, esperaMs, &falhou, &respostas);
-    if (!r.erro.ok() && falhou == identidade && identidade >= 0
-        && r.erro.tipo == TipoErro::Unicidade) {
-        // Its release's row is there already, from another run or road.
-        r.erro = {};
-        r.gravado = r.repetido = true;
-        return r;
-    }
-    if (!r.erro.ok() && falhou == limpeza && limpeza >= 0) {
-        // The pending turns refused their removal: the row is stored all
-        // the same, and the removal's failure is the answer.
-        const ErroBanco limpezaRecusada = r.erro;
-        std::optional<ResultadoBilhete> sem = inserirNumaIda(conexao, linha, esperaMs, {}, false);
-        if (!sem || !sem->gravado || sem->repetido)
-            return sem.value_or(r);
-        sem->erro = limpezaRecusada;
-        return sem;
-    }
-    r.gravado = r.erro.ok();
-    if (r.gravado && qsizetype(respostas.size()) > insercao && !respostas[size_t(insercao)].vazio())
-        r.ordem = qint32(respostas[size_t(insercao)].valor(0).toLongLong());
-    return r;
-}
-
 } // namespace
 
 LinhaBilhete Linha(const CZarvo &zarvo, const IPessoaOnline &pessoa, quint8 tipo)
@@ -111,20 +42,15 @@ LinhaBilhete Linha(const CZarvo &zarvo, const IPessoaOnline &pessoa, quint8 tipo
 ResultadoBilhete Inserir(Conexao &conexao, const LinhaBilhete &linha, int esperaMs,
     const std::function<void()> &antesDeConfirmar)
 {
-    if (std::optional<ResultadoBilhete> juntos
-        = inserirNumaIda(conexao, linha, esperaMs, antesDeConfirmar, false))
-        return *juntos;
     ResultadoBilhete r;
-    // Its lock wait set as it begins: one round trip less on a server.
-    std::optional<Transacao> transacao;
-    if (esperaMs > 0)
-        transacao.emplace(conexao, esperaMs);
-    else
-        transacao.emplace(conexao);
-    Transacao &t = *transacao;
+    Transacao t(conexao);
     if (!t.ativa()) {
         r.erro = t.erro();
         return r;
+    }
+    if (esperaMs > 0) {
+        if (r.erro = conexao.limitarEsperaNaTransacao(esperaMs); !r.erro.ok())
+            return r;
     }
     if (!linha.liberacao.isEmpty()) {
         // The release's identity first: a second row of one release finds
@@ -209,23 +135,6 @@ ResultadoBilhete GravarLinha(ContextoMotor &contexto, const LinhaBilhete &linha,
     const std::function<void()> &antesDeConfirmar)
 {
     Conexao &conexao = contexto.Conexao();
-    if (conexao.motor() == Motor::PostgreSQL && !conexao.emTransacao()) {
-        // The setting first, so that the pending turns go with the row.
-        const std::optional<bool> monitora = contexto.Politica().MonitoraGiroCatraca();
-        std::optional<ResultadoBilhete> juntos = inserirNumaIda(conexao, linha, esperaMs,
-            antesDeConfirmar, monitora.value_or(false) && linha.codPessoa != 0);
-        if (juntos) {
-            ResultadoBilhete &r = *juntos;
-            if (!r.gravado && r.erro.passageira())
-                return r;
-            if (r.gravado && !r.repetido && !monitora)
-                r.erro = ErroBanco::outro(
-                    QStringLiteral("the setting MonitorarGiroCatraca cannot be read"));
-            if (!r.ok())
-                RegistrarFalha(contexto, linha.codPessoa, r.erro);
-            return r;
-        }
-    }
     ResultadoBilhete r = Inserir(conexao, linha, esperaMs, antesDeConfirmar);
     if (!r.gravado && r.erro.passageira())
         return r;

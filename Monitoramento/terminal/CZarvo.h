@@ -397,9 +397,6 @@ public:
     // decision (also while a command of those steps awaits its answer): the
     // card, reader and direction in the object are the access's own.
     bool DecidindoAcesso() const;
-    // Whether a card read at the terminal still waits for its answer: its
-    // release or refusal has not gone out.
-    bool CartaoSemResposta() const;
     // The 22-byte record of a whole, well-formed online ticket; nothing
     // (and a debug line) otherwise.
     std::optional<QByteArray> RegistroDoTicket(const QByteArray &ticket) const;

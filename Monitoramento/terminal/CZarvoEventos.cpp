@@ -356,13 +356,6 @@ bool CZarvo::AntesDaDecisao(qint32 estado)
     }
 }
 
-bool CZarvo::CartaoSemResposta() const
-{
-    const qint32 passo = PassoEmCurso();
-    return AntesDaDecisao(passo) || passo == estLiberaAcesso
-        || passo == EstSinalizacaoSonoraTorniquete;
-}
-
 bool CZarvo::DecidindoAcesso() const
 {
     const qint32 estado = PassoEmCurso();

@@ -1,7 +1,5 @@
 #include "Retardador.h"
 
-#include <algorithm>
-
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -131,11 +129,8 @@ void Retardador::ligar(int cliente)
                 const ssize_t n = ::read(sentido->de, b.data(), b.size());
                 if (n <= 0)
                     break;
-                if (ida && !lp->clienteFalou.exchange(true)) {
+                if (ida && !lp->clienteFalou.exchange(true))
                     ++m_idas;
-                    std::lock_guard m(m_mutexMomentos);
-                    m_momentos.push_back(QDateTime::currentMSecsSinceEpoch());
-                }
                 if (!ida)
                     lp->clienteFalou = false;
                 std::lock_guard t(sentido->mutex);
@@ -176,13 +171,4 @@ void Retardador::ligar(int cliente)
     }
     std::lock_guard trava(m_mutex);
     m_ligacoes.push_back(std::move(l));
-}
-
-qint64 Retardador::idasEntre(const QDateTime &de, const QDateTime &ate) const
-{
-    const qint64 a = de.toMSecsSinceEpoch();
-    const qint64 b = ate.toMSecsSinceEpoch();
-    std::lock_guard m(m_mutexMomentos);
-    return std::count_if(
-        m_momentos.begin(), m_momentos.end(), [&](qint64 t) { return t >= a && t <= b; });
 }

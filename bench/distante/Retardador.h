@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDateTime>
 #include <QString>
 
 #include <atomic>
@@ -32,9 +31,6 @@ public:
     int atrasoMs() const { return m_atrasoMs.load(); }
     // The round trips counted since the relay started, over every connection.
     qint64 idas() const { return m_idas.load(); }
-    // The round trips the client began from `de` up to `ate` (the
-    // computer's clock): those a card waited for before its answer went out.
-    qint64 idasEntre(const QDateTime &de, const QDateTime &ate) const;
 
 private:
     struct Ligacao;
@@ -46,9 +42,6 @@ private:
     quint16 m_porta = 0;
     std::atomic<int> m_atrasoMs { 0 };
     std::atomic<qint64> m_idas { 0 };
-    // When each round trip began, in ms since the epoch.
-    mutable std::mutex m_mutexMomentos;
-    std::vector<qint64> m_momentos;
     std::atomic<bool> m_parar { false };
     std::thread m_aceitacao;
     std::mutex m_mutex;

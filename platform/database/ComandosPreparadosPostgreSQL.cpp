@@ -256,9 +256,7 @@ ErroBanco ComandosPreparadosPostgreSQL::consultarJuntos(
             break;
         }
         const ExecStatusType status = PQresultStatus(resultado.get());
-        // A write sent with them answers with no rows.
-        const bool bom = passo.novo ? status == PGRES_COMMAND_OK
-                                    : status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK;
+        const bool bom = passo.novo ? status == PGRES_COMMAND_OK : status == PGRES_TUPLES_OK;
         // The first read that failed, in its preparation (which takes the
         // table's lock too) or its run, has its own error for its answer,
         // as a run alone would have had it (a lock not had: not waited for
@@ -271,7 +269,7 @@ ErroBanco ComandosPreparadosPostgreSQL::consultarJuntos(
             semPreparo.push_back(*passo.sql);
         if (bom && !passo.novo) {
             Registros linhas;
-            if (Comando *c = guardado(*passo.sql); c && status == PGRES_TUPLES_OK)
+            if (Comando *c = guardado(*passo.sql))
                 lerLinhas(*c, resultado.get(), &linhas);
             lidos.push_back(std::move(linhas));
         }

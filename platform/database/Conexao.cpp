@@ -11,7 +11,6 @@
 #include "ReaberturaConexao.h"
 #include "SincronizadorSQLite.h"
 #include "TextoArquivosPerdidos.h"
-#include "Transacao.h"
 
 #include <QAtomicInteger>
 #include <QDir>
@@ -645,97 +644,6 @@ void Conexao::anteciparLeituras(const std::function<void()> &ler, int esperaMs)
         m_antecipadas.push_back(
             { std::move(envio[i].first), std::move(envio[i].second), std::move(lidos[i]) });
     }
-}
-
-ErroBanco Conexao::executarJuntos(const std::vector<std::pair<QString, QVariantList>> &comandos,
-    int esperaMs, qsizetype *falhou, std::vector<Registros> *respostas)
-{
-    if (falhou)
-        *falhou = -1;
-    if (respostas)
-        respostas->clear();
-    const bool juntos = motor() == Motor::PostgreSQL && !m_emTransacao && !m_coletadas && aberta()
-        && m_preparadosPostgreSQL
-        && std::all_of(comandos.begin(), comandos.end(), [&](const auto &c) {
-               return comandoDeDados(c.first)
-                   && m_preparadosPostgreSQL->aceita(c.first, c.second.size());
-           });
-    if (!juntos && m_emTransacao) {
-        // Part of the caller's transaction, which bounds them.
-        for (std::size_t i = 0; i < comandos.size(); ++i) {
-            const Execucao e = executar(comandos[i].first, comandos[i].second);
-            if (!e.ok()) {
-                if (falhou)
-                    *falhou = qsizetype(i);
-                return e.erro;
-            }
-        }
-        return {};
-    }
-    if (!juntos) {
-        std::optional<Transacao> t;
-        if (esperaMs > 0)
-            t.emplace(*this, esperaMs);
-        else
-            t.emplace(*this);
-        if (!t->ativa())
-            return t->erro();
-        for (std::size_t i = 0; i < comandos.size(); ++i) {
-            const Execucao e = executar(comandos[i].first, comandos[i].second);
-            if (!e.ok()) {
-                if (falhou)
-                    *falhou = qsizetype(i);
-                return e.erro;
-            }
-        }
-        return t->confirmar();
-    }
-    m_soLeituras = false;
-    m_antecipadas.clear();
-    reabrirAntes();
-    if (ErroBanco e = limitesDaConexao(); !e.ok()) {
-        (void)reabrirPerdida(e);
-        return lembrar(e);
-    }
-    std::vector<std::pair<QString, QVariantList>> envio;
-    envio.reserve(comandos.size() + 1);
-    // The pipeline's implicit transaction takes the local setting at its
-    // head for every statement after it, and drops it at its end.
-    const bool limitada = esperaMs > 0;
-    if (limitada) {
-        const int limite = m_parametros.esperaBloqueioMs > 0
-            ? std::min(esperaMs, m_parametros.esperaBloqueioMs)
-            : esperaMs;
-        envio.push_back({ QStringLiteral("SELECT set_config('lock_timeout', ?, true)"),
-            { QString::number(std::max(1, limite)) } });
-    }
-    envio.insert(envio.end(), comandos.begin(), comandos.end());
-    std::vector<Registros> lidos;
-    ErroBanco erro;
-    {
-        Vigiada vigia(*this);
-        if (auto vencido = vigia.vencido())
-            return lembrar(*vencido);
-        avisarObservador(envio);
-        erro = m_preparadosPostgreSQL->consultarJuntos(envio, lidos);
-        if (auto desistiu = vigia.desistencia())
-            erro = *desistiu;
-    }
-    if (erro.ok()) {
-        if (limitada && !lidos.empty())
-            lidos.erase(lidos.begin());
-        if (respostas)
-            *respostas = std::move(lidos);
-        return lembrar({});
-    }
-    // The statement that failed has its error as its answer, the last one.
-    if (falhou && !lidos.empty() && !lidos.back().ok())
-        *falhou = qsizetype(lidos.size()) - 1 - (limitada ? 1 : 0);
-    erro = completar(erro);
-    // Whether the server carried them out is unknown: they are not sent
-    // again; the next statement finds the connection open.
-    (void)reabrirPerdida(erro);
-    return lembrar(erro);
 }
 
 ErroBanco Conexao::iniciarTransacao()

@@ -290,20 +290,6 @@ public:
     // keeps its own wait for every later statement.
     void anteciparLeituras(const std::function<void()> &ler, int esperaMs = 0);
     void esquecerAntecipadas() { m_antecipadas.clear(); }
-    // The statements of one transaction sent together: on PostgreSQL, outside
-    // a transaction, in one round trip (a pipeline, whose statements run in
-    // one implicit transaction committed at its end, or rolled back whole
-    // at the first that fails); elsewhere in order inside a transaction of
-    // their own, or of the caller's when one is open. esperaMs > 0 bounds each lock wait as
-    // iniciarTransacao(int) does. On failure, *falhou is the index of the statement that failed
-    // (-1 when none of them was reached: the transaction's start or its
-    // bound). A link lost as they went leaves unknown whether they were
-    // committed (TipoErro::ConexaoPerdida), as a lost COMMIT does. When all
-    // went in one round trip, *respostas holds each statement's rows (those
-    // of a RETURNING), one per statement; it is left empty otherwise.
-    [[nodiscard]] ErroBanco executarJuntos(
-        const std::vector<std::pair<QString, QVariantList>> &comandos, int esperaMs = 0,
-        qsizetype *falhou = nullptr, std::vector<Registros> *respostas = nullptr);
     // Within anteciparLeituras's ler: reads are only noted.
     bool anotando() const { return m_coletadas != nullptr; }
     // An answer of that read waits, sent ahead.

@@ -1997,58 +1997,6 @@ TEST_P(Transacoes, ATextOfSeveralStatementsRunsThemAll)
     EXPECT_EQ(valor(QStringLiteral("SELECT MAX(Tipo) FROM Pessoas")).toInt(), 2);
 }
 
-// Statements sent together are one transaction: all written, or, at the
-// first that fails, none of them, with that one's index and its error (a
-// key taken is told as such, so that a caller can take a second write of
-// the same thing as done); the session goes on sound after a failed batch.
-// On PostgreSQL they go in one round trip, on SQLite one by one; the same
-// outcome either way.
-TEST_P(Transacoes, StatementsSentTogetherAreWrittenAllOrNone)
-{
-    exec(QStringLiteral("CREATE TABLE Juntas (Codigo INTEGER NOT NULL PRIMARY KEY)"));
-    exec(QStringLiteral("INSERT INTO Juntas (Codigo) VALUES (?)"), { 1 });
-    const QString inserir = QStringLiteral("INSERT INTO Juntas (Codigo) VALUES (?)");
-    const QString apagar = QStringLiteral("DELETE FROM Juntas WHERE Codigo = ?");
-    const QString semTabela = QStringLiteral("INSERT INTO Nenhuma (Codigo) VALUES (?)");
-    struct Caso
-    {
-        const char *caso;
-        std::vector<std::pair<QString, QVariantList>> comandos;
-        qsizetype falhou; // -1: all written
-        TipoErro tipo;
-        QList<int> depois; // the table's keys afterwards
-    };
-    const Caso casos[] = {
-        { "all good", { { inserir, { 2 } }, { inserir, { 3 } }, { apagar, { 1 } } }, -1,
-            TipoErro::Nenhum, { 2, 3 } },
-        { "a key taken at the first", { { inserir, { 2 } }, { inserir, { 4 } } }, 0,
-            TipoErro::Unicidade, { 2, 3 } },
-        { "a key taken after a write",
-            { { inserir, { 4 } }, { apagar, { 2 } }, { inserir, { 3 } } }, 2, TipoErro::Unicidade,
-            { 2, 3 } },
-        { "a table missing", { { apagar, { 2 } }, { semTabela, { 5 } }, { inserir, { 6 } } }, 1,
-            TipoErro::Outro, { 2, 3 } },
-    };
-    for (const Caso &c : casos) {
-        SCOPED_TRACE(c.caso);
-        qsizetype falhou = -2;
-        const ErroBanco e = conexao().executarJuntos(c.comandos, 2000, &falhou);
-        EXPECT_EQ(e.ok(), c.falhou < 0) << e.mensagem.toStdString();
-        EXPECT_EQ(falhou, c.falhou);
-        if (c.tipo != TipoErro::Outro) {
-            EXPECT_EQ(e.tipo, c.tipo) << e.mensagem.toStdString();
-        }
-        EXPECT_FALSE(conexao().emTransacao());
-        QList<int> chaves;
-        const Registros r
-            = conexao().consultar(QStringLiteral("SELECT Codigo FROM Juntas ORDER BY Codigo"));
-        ASSERT_TRUE(r.ok()) << r.erro().mensagem.toStdString();
-        for (const QList<QVariant> &linha : r.linhas())
-            chaves << linha.at(0).toInt();
-        EXPECT_EQ(chaves, c.depois);
-    }
-}
-
 // Reads sent together ahead of their callers answer each caller as its own
 // read would, new statements and kept ones alike, without a round trip of
 // their own; a write in between lets every waiting answer go (the next

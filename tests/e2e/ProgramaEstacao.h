@@ -62,18 +62,6 @@ protected:
         teste::TesteDosProgramas::TearDown();
     }
 
-    // The programs opened next reach the test's PostgreSQL server through a
-    // relay of the test's own, which delays and counts what passes.
-    void ligarPeloRetardador()
-    {
-        const QString local = m_banco->parametros().local;
-        const qsizetype doisPontos = local.lastIndexOf(QLatin1Char(':'));
-        rele = std::make_unique<Retardador>(
-            local.left(doisPontos) + QStringLiteral("/.s.PGSQL.") + local.mid(doisPontos + 1));
-        QString erro;
-        ASSERT_TRUE(rele->iniciar(erro)) << erro.toStdString();
-    }
-
     // The demo site in the test's database (on PostgreSQL a copy by the
     // programs' name), the simulator program playing the terminals given
     // and a station serving them alone, each taken through its configuration.

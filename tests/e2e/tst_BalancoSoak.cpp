@@ -2038,10 +2038,8 @@ TEST(BalancoSoak, AFullDiskEpisodeUnderTheFileSizeLimitMayGoUntold)
 }
 
 // A decision's text names its card by the person, also behind a refusal's
-// reason, or by the card nobody holds, also behind a refusal's reason (one
-// made before its card was identified); a refusal that names neither (an
-// older version's, or one whose card did not fit the column) names none,
-// whatever digits its reason holds.
+// reason, or by the card nobody holds; a refusal made before its card was
+// identified names neither, whatever digits its reason holds.
 TEST(BalancoSoak, ADecisionNamesItsCardByThePersonAlsoBehindARefusalsReason)
 {
     struct Caso
@@ -2054,8 +2052,6 @@ TEST(BalancoSoak, ADecisionNamesItsCardByThePersonAlsoBehindARefusalsReason)
         { "Tempo do cartão esgotado - Pessoa 17654", "117654" },
         { "Banco de dados bloqueado ou lento - Pessoa 5", "100005" },
         { "Cartão: 9999", "9999" },
-        { "Tempo do cartão esgotado - Cartão: 103122", "103122" },
-        { "Banco de dados bloqueado ou lento - Cartão: 103122", "103122" },
         { "Tempo do cartão esgotado", "" },
         { "Conexão com o banco de dados interrompida - Pessoa", "" },
         { "Banco de dados bloqueado ou lento", "" },

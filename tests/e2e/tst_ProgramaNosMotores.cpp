@@ -302,20 +302,20 @@ TEST_P(ProgramaNosMotores, CardsOnceASecondAtADoorWithoutASensorOpenNoDoorPastTh
 // than 5 s after its card, however many round trips its decision needs,
 // and every card has its word (released or refused) within its 5 s, also
 // while the session the server left unanswered is opened again through
-// the slow link. Once the session is settled, a card waits for its reads
-// only: nothing is written between the card and its release (the relay
-// counts the round trips begun before the terminal had the release).
+// the slow link.
 TEST_P(ProgramaNosMotores, ACardThroughASlowLinkToTheServerOpensNoDoorPastItsTime)
 {
     if (!postgres())
         GTEST_SKIP() << "a SQLite file has no link to slow down";
-    ASSERT_NO_FATAL_FAILURE(ligarPeloRetardador());
+    const QString local = m_banco->parametros().local;
+    const qsizetype doisPontos = local.lastIndexOf(QLatin1Char(':'));
+    rele = std::make_unique<Retardador>(
+        local.left(doisPontos) + QStringLiteral("/.s.PGSQL.") + local.mid(doisPontos + 1));
+    QString erro;
+    ASSERT_TRUE(rele->iniciar(erro)) << erro.toStdString();
     ASSERT_NO_FATAL_FAILURE(abrir({ SiteDemo::T3 }));
     ASSERT_EQ(controlar(QStringLiteral("walk 3 1 open 300 close 1000")), QStringLiteral("OK"));
     constexpr qint64 kMargemMs = 500;
-    // The decision's reads sent together and the location names it shows;
-    // each write of the card's events before its release would add three.
-    constexpr qint64 kIdasAteLiberacao = 9;
     const auto emRepouso = [&] {
         return esperarCondicao(
             [&] {
@@ -341,7 +341,7 @@ TEST_P(ProgramaNosMotores, ACardThroughASlowLinkToTheServerOpensNoDoorPastItsTim
     // At 300 ms a chunk a decision's reads outlast the card's time: the
     // session is given up and opened again, for several seconds, while the
     // next cards come.
-    for (const Caso c : { Caso { 300, 3 }, Caso { 50, 5 } }) {
+    for (const Caso c : { Caso { 300, 3 }, Caso { 50, 4 } }) {
         SCOPED_TRACE(c.atrasoMs);
         ASSERT_TRUE(emRepouso());
         rele->definirAtrasoMs(c.atrasoMs);
@@ -386,131 +386,12 @@ TEST_P(ProgramaNosMotores, ACardThroughASlowLinkToTheServerOpensNoDoorPastItsTim
                 EXPECT_LE(cartao.msecsTo(r), kPrazoCartaoMs + kMargemMs)
                     << "a door opened after its card's time\n"
                     << fim();
-            const qint64 idas = reles.isEmpty() ? -1 : rele->idasEntre(cartao, reles.front());
-            // The first cards at 50 ms may still meet the session the slow
-            // link left to be opened again.
-            if (c.atrasoMs == 50 && i >= 2 && liberada) {
-                EXPECT_LE(idas, kIdasAteLiberacao) << fim();
-            }
             std::cout << c.atrasoMs << " ms each way: card " << i << " answered in " << resposta
-                      << " ms, " << (liberada ? "released" : "refused") << ", " << idas
-                      << " round trips before its release\n";
+                      << " ms, " << (liberada ? "released" : "refused") << "\n";
         }
         std::cout << c.atrasoMs << " ms each way: " << liberadas << " of " << c.cartoes
                   << " released\n";
     }
-    rele->definirAtrasoMs(0);
-    EXPECT_TRUE(estacao->parar());
-}
-
-// Two doors across the same slow link (50 ms each way, a server across a
-// VPN): a card every 2 s at T1 and T3 in turn. What a release leaves to be
-// written (its passage row, its export line's reads, the event rows put off
-// for the card's answer) goes to the server while the other door's card
-// waits: every card is released, before the next card at its door, each
-// after a few round trips only (counted by the relay, the other door's
-// writes in flight included), and the whole run costs a few round trips a
-// card; rows, releases and export lines agree.
-TEST_P(ProgramaNosMotores, TwoDoorsAcrossASlowLinkReleaseEveryCardInAFewRoundTrips)
-{
-    if (!postgres())
-        GTEST_SKIP() << "a SQLite file has no link to slow down";
-    ASSERT_NO_FATAL_FAILURE(ligarPeloRetardador());
-    ASSERT_NO_FATAL_FAILURE(abrir({ SiteDemo::T1, SiteDemo::T3 }));
-    for (const int t : { 1, 3 })
-        ASSERT_EQ(controlar(QStringLiteral("walk %1 1 open 300 close 1000").arg(t)),
-            QStringLiteral("OK"));
-    // The card's reads (its bound, the interlock, the identification, the
-    // messages and records, the rules, the session's check: 7) and what the
-    // other door's release may still send meanwhile (the turnstile setting,
-    // its row, its export's reads, the event rows: 4); each statement on its
-    // own round trip, those would be twenty and more.
-    constexpr qint64 kIdasAteLiberacao = 11;
-    // All the round trips of the run, reads and writes of both doors (12 a
-    // card as measured, one spare).
-    constexpr qint64 kIdasPorCartao = 13;
-    constexpr int kCartoes = 8;
-    const QString bilhetes
-        = QStringLiteral("SELECT COUNT(*) FROM Bilhetes WHERE NumZarvo = 1 OR NumZarvo = 3");
-    const auto exportadas = [&] {
-        QFile f(pasta.filePath(QStringLiteral("export.txt")));
-        return f.open(QIODevice::ReadOnly) ? qint64(f.readAll().count("\r\n")) : 0;
-    };
-    const auto liberadas = [&] {
-        return qint64(estacao->rastro().count("ACESSO_LIB"));
-    };
-    const auto emRepouso = [&] {
-        for (const int t : { 1, 3 }) {
-            const QString e = controlar(QStringLiteral("state %1").arg(t));
-            if (!e.contains(u"doors=0") || !e.contains(u"relays=0"))
-                return false;
-        }
-        return true;
-    };
-    struct Cartao
-    {
-        int terminal;
-        qint64 quadros;
-        QDateTime momento;
-    };
-    // A round at the link's delay: the first settles the session on the
-    // slow link and is not counted.
-    const auto rodada = [&](int cartoes, std::vector<Cartao> &feitos) {
-        for (int i = 0; i < cartoes; ++i) {
-            const QDeadlineTimer proximo(2000);
-            const int terminal = i % 2 == 0 ? 1 : 3;
-            feitos.push_back(
-                { terminal, quadrosRecebidos(terminal), QDateTime::currentDateTime() });
-            if (controlar(QStringLiteral("card %1 1 %2")
-                              .arg(terminal)
-                              .arg(kCartoesSemSaudacao.at((i / 2) % kCartoesSemSaudacao.size())))
-                != u"OK")
-                return false;
-            (void)esperarCondicao([&] { return proximo.hasExpired(); }, 3000);
-        }
-        return esperarCondicao(emRepouso, 60000);
-    };
-    ASSERT_TRUE(esperarCondicao(emRepouso, 30000)) << fim();
-    rele->definirAtrasoMs(50);
-    {
-        std::vector<Cartao> primeiros;
-        ASSERT_TRUE(rodada(2, primeiros)) << fim();
-    }
-    ASSERT_TRUE(esperarCondicao(
-        [&] { return contar(bilhetes) == liberadas() && exportadas() == liberadas(); }, 30000))
-        << fim();
-    const qint64 idasAntes = rele->idas();
-    const qint64 liberadasAntes = liberadas();
-    std::vector<Cartao> feitos;
-    ASSERT_TRUE(rodada(kCartoes, feitos)) << fim();
-    for (size_t k = 0; k < feitos.size(); ++k) {
-        SCOPED_TRACE(k);
-        const Cartao &c = feitos[k];
-        // The card's own release: before the next card at its door.
-        QDateTime ate = c.momento.addMSecs(kPrazoCartaoMs + 1000);
-        for (size_t j = k + 1; j < feitos.size(); ++j)
-            if (feitos[j].terminal == c.terminal) {
-                ate = std::min(ate, feitos[j].momento);
-                break;
-            }
-        const QList<QDateTime> reles = relesDesde(c.terminal, c.quadros);
-        ASSERT_FALSE(reles.isEmpty() || reles.front() > ate)
-            << "card " << k << " at T" << c.terminal << " not released in its turn\n"
-            << fim();
-        const qint64 idas = rele->idasEntre(c.momento, reles.front());
-        EXPECT_LE(idas, kIdasAteLiberacao) << fim();
-        std::cout << "card " << k << " at T" << c.terminal << ": " << idas
-                  << " round trips, released after " << c.momento.msecsTo(reles.front()) << " ms\n";
-    }
-    EXPECT_TRUE(esperarCondicao(
-        [&] { return contar(bilhetes) == liberadas() && exportadas() == liberadas(); }, 30000))
-        << liberadas() << " releases, " << contar(bilhetes) << " rows, " << exportadas()
-        << " export lines\n"
-        << fim();
-    EXPECT_EQ(liberadas() - liberadasAntes, kCartoes);
-    const qint64 idas = rele->idas() - idasAntes;
-    std::cout << idas << " round trips for " << kCartoes << " cards\n";
-    EXPECT_LE(idas, kIdasPorCartao * kCartoes);
     rele->definirAtrasoMs(0);
     EXPECT_TRUE(estacao->parar());
 }

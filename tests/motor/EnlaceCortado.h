@@ -68,8 +68,7 @@ public:
     // 0 when the link could not listen.
     int porta() const { return m_porta; }
     // Cuts the link at the first COMMIT sent after a statement holding
-    // depoisDe (any statement when empty), once: a COMMIT statement, or the
-    // Sync that ends statements sent together.
+    // depoisDe (any statement when empty), once.
     void armar(Corte corte, const QByteArray &depoisDe = {})
     {
         m_visto = depoisDe.isEmpty();
@@ -90,7 +89,6 @@ private:
         QByteArray doCliente; // what the client sent and was not yet read as messages
         bool iniciado = false; // past the startup message, which has no type byte
         bool cortarNaResposta = false;
-        int execucoes = 0; // statements run since the last Sync
     };
 
     static void fechar(Par &p)
@@ -151,17 +149,8 @@ private:
                     = (quint32(uchar(mensagem[4])) << 24) | (quint32(uchar(mensagem[5])) << 16);
                 p.iniciado = versao == 3u << 16;
             }
-            // Statements sent together (a pipeline: several run before one
-            // Sync, outside any transaction) are committed by their Sync; a
-            // single statement's Sync inside a transaction commits nothing.
-            const bool sync = p.iniciado && mensagem.startsWith('S');
-            if (p.iniciado && mensagem.startsWith('E'))
-                ++p.execucoes;
             const bool commit
-                = (p.iniciado && mensagem.startsWith('Q') && mensagem.mid(5).startsWith("COMMIT"))
-                || (sync && p.execucoes >= 2);
-            if (sync)
-                p.execucoes = 0;
+                = p.iniciado && mensagem.startsWith('Q') && mensagem.mid(5).startsWith("COMMIT");
             if (m_corte != Corte::Nenhum && !m_visto && mensagem.contains(m_depoisDe))
                 m_visto = true;
             if (commit && m_corte != Corte::Nenhum && m_visto) {

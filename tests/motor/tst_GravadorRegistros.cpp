@@ -470,76 +470,6 @@ TEST_P(Diario, KeptRowsAreStoredOnceTheDatabaseLetsGoWhileRowsKeepComing)
     EXPECT_EQ(cartoes(), antes + 20);
 }
 
-// A card's event rows wait for its answer on the station's journal, never on
-// the server: nothing is stored nor said to the operator until the engine
-// stores them (GravarAdiados), then all at once, each once. Meanwhile the
-// journal's own beat leaves them alone and another row is written as ever.
-// Killed before that, the run leaves them on the file: the next stores them.
-TEST_P(Diario, EventRowsPutOffForACardsAnswerWaitOnTheJournalAndAreStoredOnce)
-{
-    carregar(0, { { 1, porta() } });
-    CZarvo &z = zarvo(1);
-    for (modGlobal::TipoEvento &tipo : ambiente->contexto->TiposEventos)
-        tipo.Gravar = true;
-    const auto eventos = [&](qint32 tipo) {
-        return valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo = ?"), { tipo })
-            .toInt();
-    };
-    struct Caso
-    {
-        const char *nome;
-        bool morta; // the run ends before it stores them
-    };
-    for (const Caso c :
-        { Caso { "stored after the answer", false }, Caso { "the run killed first", true } }) {
-        SCOPED_TRACE(c.nome);
-        exec(QStringLiteral("DELETE FROM Eventos"));
-        auto gravador = std::make_unique<GravadorRegistros>(*ambiente->contexto);
-        gravador->PermitirAdiamento(true);
-        for (const qint32 tipo : { 3, 4 }) {
-            const auto r = gravador->GravarEvento(tipo, z, nullptr, true);
-            ASSERT_TRUE(r.has_value());
-            EXPECT_TRUE(r->erro.ok() && !r->guardado) << r->erro.mensagem.toStdString();
-        }
-        EXPECT_EQ(gravador->Adiados(), 2);
-        EXPECT_EQ(gravador->Pendentes(), 2);
-        // The journal's beat, and a row not put off, write only that row.
-        ambiente->relogio->agoraTick += GravadorRegistros::IntervaloTentativasMs;
-        (void)gravador->Escoar();
-        const auto outro = gravador->GravarEvento(6, z);
-        ASSERT_TRUE(outro.has_value());
-        EXPECT_TRUE(outro->erro.ok() && !outro->guardado) << outro->erro.mensagem.toStdString();
-        EXPECT_EQ(eventos(6), 1);
-        EXPECT_EQ(eventos(3) + eventos(4), 0);
-        EXPECT_TRUE(gravador->TomarAvisos().isEmpty());
-        if (c.morta) {
-            // What a kill leaves: the file, read by the next run.
-            const QString arquivo = gravador->ArquivoDiario();
-            EXPECT_TRUE(QFile::exists(arquivo));
-            QFile copia(arquivo);
-            ASSERT_TRUE(copia.copy(arquivo + QStringLiteral(".morta")));
-            gravador->PermitirAdiamento(false);
-            (void)gravador->GravarAdiados();
-            gravador.reset();
-            exec(QStringLiteral("DELETE FROM Eventos WHERE Tipo <> 6"));
-            QFile::remove(arquivo);
-            ASSERT_TRUE(QFile::rename(arquivo + QStringLiteral(".morta"), arquivo));
-            gravador = std::make_unique<GravadorRegistros>(*ambiente->contexto);
-            EXPECT_EQ(gravador->Pendentes(), 2);
-            EXPECT_EQ(gravador->Escoar().gravados, 2);
-        } else {
-            const GravadorRegistros::Escoamento e = gravador->GravarAdiados();
-            EXPECT_TRUE(e.erro.ok()) << e.erro.mensagem.toStdString();
-            EXPECT_EQ(e.gravados, 2);
-            EXPECT_EQ(gravador->Adiados(), 0);
-            EXPECT_TRUE(gravador->TomarAvisos().isEmpty());
-        }
-        EXPECT_EQ(gravador->Pendentes(), 0);
-        EXPECT_EQ(eventos(3), 1);
-        EXPECT_EQ(eventos(4), 1);
-    }
-}
-
 // Two stations on one database each keep their own journal, so that one
 // never stores the rows the other is storing. On an SQLite file the journal
 // every station once shared beside it is taken over, whole, by the first
@@ -655,8 +585,11 @@ TEST_P(Diario, ARowWhoseCommitLostItsLinkIsStoredExactlyOnce)
         // without a fault.
         const char *linhas;
     };
-    // The card's events are stored together once its release is out: with the
-    // link lost there, the passage goes on and every row is stored once.
+    // The card's event is stored before the person is let through: with the
+    // link lost there, the card is refused for the lost connection and the
+    // monitor stops before the door opens; only that event and the
+    // refusal's belong in the database.
+    const char *soOCartao = "Bilhetes 0, Eventos 3: 1, Eventos 12: 1";
     const Caso casos[] = {
         { "no fault", Corte::Nenhum, "", false, "" },
         { "record: committed, answer lost; running writer", Corte::DepoisDoCommit,
@@ -667,10 +600,10 @@ TEST_P(Diario, ARowWhoseCommitLostItsLinkIsStoredExactlyOnce)
             "INSERT INTO Bilhetes", false, "" },
         { "record: COMMIT never arrived; next run", Corte::AntesDoCommit, "INSERT INTO Bilhetes",
             true, "" },
-        { "events: committed, answer lost; running writer", Corte::DepoisDoCommit,
-            "INSERT INTO Eventos", false, "" },
-        { "events: COMMIT never arrived; next run", Corte::AntesDoCommit, "INSERT INTO Eventos",
-            true, "" },
+        { "event: committed, answer lost; running writer", Corte::DepoisDoCommit,
+            "INSERT INTO Eventos", false, soOCartao },
+        { "event: COMMIT never arrived; next run", Corte::AntesDoCommit, "INSERT INTO Eventos",
+            true, soOCartao },
     };
     // What the passage stored: Ana's records, and the events by type.
     const auto linhas = [&] {

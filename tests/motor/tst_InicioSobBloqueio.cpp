@@ -357,9 +357,7 @@ TEST_P(InicioSobBloqueio, UnderALockThatKeepsReadersOutTheDoorIsServedAndACardRe
     EXPECT_TRUE(aindaTravado());
 
     ASSERT_NO_FATAL_FAILURE(destravar());
-    // Refused before it was identified: the card is named behind the reason.
-    const QString razao = modInternacional::CarregarTexto(2924) + QStringLiteral(" - ")
-        + modInternacional::CarregarTexto(1229) + QStringLiteral("1001");
+    const QString razao = modInternacional::CarregarTexto(2924);
     ASSERT_TRUE(esperar(
         [&] {
             return valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE nZarvo = 1 AND Tipo = "

@@ -2013,67 +2013,6 @@ TEST_P(Liberacoes, AFullDiskIsToldClearedOnceRoomIsMadeOnASmallFileSystem)
     discoLiberado(true);
 }
 
-// The station's disk fills while the database takes every row: the first
-// line to meet it is a card's event put off until its answer is out, before
-// its release's own line, and the journal of records gives a piece of its
-// room for it. The operator is told the disk is full once for the episode,
-// and once that it cleared; every passage and every decision is stored.
-TEST_P(Liberacoes, AFullDiskFirstMetByACardsPutOffEventsIsToldOnce)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "mounting a small file system takes the superuser";
-    exec(QStringLiteral("UPDATE Configuracoes SET GravaEventos = ?"), { 0x3FFFFE });
-    ASSERT_TRUE(modGlobal::CarregarTiposEventos(*ambiente->contexto).ok);
-    DiscoDosDiarios disco(true);
-    ASSERT_TRUE(disco.pronto());
-    teste::VariavelDeAmbiente pasta("PORTARIS_JOURNAL_FOLDER", QFile::encodeName(disco.pasta()));
-    encerrarExecucao();
-    for (const char *tabela : { "Bilhetes", "Eventos", "Zarvos" })
-        exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabela)));
-    carregarSincronizado({ { 1, porta() } });
-    ASSERT_TRUE(gravador().ArquivoDiario().startsWith(disco.pasta()));
-    gravadora.linhas.clear();
-    const auto avisos = [&](const QString &inicio) {
-        int r = 0;
-        for (const auto &l : gravadora.linhas)
-            r += l.texto.startsWith(inicio) ? 1 : 0;
-        return r;
-    };
-    const auto decisoes = [&] {
-        return valor(
-            QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE Tipo IN (4, 7, 11, 12, 21, 22)"))
-            .toInt();
-    };
-    const int decisoesAntes = decisoes();
-
-    ASSERT_NO_FATAL_FAILURE(disco.encher());
-    constexpr int kPassagens = 6;
-    for (int i = 0; i < kPassagens; ++i) {
-        ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
-        // The card, its answer and the rows put off for it, through the
-        // engine's own visits.
-        visitar(500);
-        for (int v = 0; v < 400 && zarvo(1).EstadoAtual() != estEsperaCartao; ++v)
-            visitar(250);
-        ASSERT_EQ(zarvo(1).EstadoAtual(), estEsperaCartao)
-            << gravadora.debug.join(QLatin1Char('\n')).toStdString();
-        visitar(2000);
-    }
-    EXPECT_EQ(avisos(QStringLiteral("Disk full at this station (")), 1)
-        << gravadora.debug.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(gravador().DiscoCheio());
-    EXPECT_EQ(bilhetesDeAna(1), kPassagens);
-    EXPECT_EQ(decisoes() - decisoesAntes, kPassagens);
-
-    disco.esvaziar();
-    visitar(GravadorRegistros::IntervaloTentativasMs * 3);
-    EXPECT_EQ(avisos(QStringLiteral("Disk full at this station: cleared")), 1);
-    EXPECT_EQ(avisos(QStringLiteral("Disk full at this station (")), 1) << "no flood of lines";
-    EXPECT_FALSE(gravador().DiscoCheio());
-    EXPECT_EQ(gravador().Pendentes(), 0);
-    encerrarExecucao();
-}
-
 // A station whose journals' disk is smaller than the rooms they keep is full
 // from its start, and would stay so whatever the operator deletes: the
 // notice says how much room the disk has and how much it needs, and once it

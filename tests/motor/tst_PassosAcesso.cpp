@@ -82,9 +82,7 @@ TEST_P(Acesso, AnAllowedCardAtADoorWithoutSensorIsDecidedAndRecordedInTheSynchro
 }
 
 // The engine is the one writer of a passage: its event rows and its access
-// record are in the database (the card's own event rows, until its answer is
-// out, in the station's journal) before the console hears of them; the
-// engine's next visit stores those once no card waits; and a record
+// record are in the database before the console hears of them, and a record
 // the database refuses reaches the engine's trace and log.txt while the
 // terminal goes back to waiting for cards; it is kept at the station and
 // stored once the database takes it.
@@ -99,9 +97,8 @@ TEST_P(Acesso, TheEngineStoresAPassageAndItsEventsAndReportsARefusedRecord)
         if (evento == EventosZarvo::AcessoLiberado)
             tiposNoAviso.push_back(valor(QStringLiteral("SELECT COUNT(*) FROM Eventos WHERE "
                                                         "nZarvo = ? AND Tipo = ?"),
-                                       { 1, 4 })
-                                       .toInt()
-                + (ambiente->contexto->Gravador().Adiados() == 2 ? 1 : 0));
+                { 1, 4 })
+                                       .toInt());
         if (evento == EventosZarvo::GravaBilhete)
             tiposNoAviso.push_back(bilhetes(1, 10));
     };
@@ -115,7 +112,6 @@ TEST_P(Acesso, TheEngineStoresAPassageAndItsEventsAndReportsARefusedRecord)
     };
     ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
     percorrer(z);
-    colecao->Visitar();
     EXPECT_EQ(eventos(), (std::vector<qint32> { 3, 4 }));
     EXPECT_EQ(bilhetes(1, 10), 1);
     EXPECT_EQ(tiposNoAviso, (std::vector<qint32> { 1, 1 })) << "stored before the console was told";
@@ -132,7 +128,6 @@ TEST_P(Acesso, TheEngineStoresAPassageAndItsEventsAndReportsARefusedRecord)
     }
     ASSERT_TRUE(ambiente->motor.apresentarCartao(1, 1, QStringLiteral("1001"), 1));
     percorrer(z);
-    colecao->Visitar();
     EXPECT_EQ(z.EstadoAtual(), estEsperaCartao);
     EXPECT_EQ(bilhetes(1, 10), 1);
     EXPECT_EQ(eventos(), (std::vector<qint32> { 3, 4, 3, 4 }));
@@ -679,11 +674,9 @@ TEST_P(AcessoEventos, ACardBeingDecidedWhenItsLinkDropsIsDecidedOnceTheLinkIsBac
 // A card that waits out its 5 s behind its terminal's other work, before
 // its first read or between its reads and its decision, is refused by its
 // own clock: the reason says its time ran out, not that the database was
-// slow. A refusal before the card is identified names no person (not the
-// one whose card that reader decided before it) but the card behind its
-// reason: the card's read row may be far older than the refusal, and the
-// refusal alone must tell whose card it answered.
-TEST_P(AcessoEventos, ACardWhoseTimeRanOutBeforeItsReadsIsRefusedForItsTimeNamingItsCard)
+// slow, and a refusal before the card is identified names nobody, not the
+// person whose card that reader decided before it.
+TEST_P(AcessoEventos, ACardWhoseTimeRanOutBeforeItsReadsIsRefusedForItsTimeNamingNobody)
 {
     exec(QStringLiteral("UPDATE Configuracoes SET GravaEventos = ?"), { 0x3FFFFE });
     ASSERT_TRUE(modGlobal::CarregarTiposEventos(*ambiente->contexto).ok);
@@ -735,14 +728,10 @@ TEST_P(AcessoEventos, ACardWhoseTimeRanOutBeforeItsReadsIsRefusedForItsTimeNamin
                 { 1, 12 })
                   .toString();
         if (c.identificado)
-            EXPECT_TRUE(razao.startsWith(modInternacional::CarregarTexto(2926) + u" - ")
-                && !razao.contains(modInternacional::CarregarTexto(1229)))
+            EXPECT_TRUE(razao.startsWith(modInternacional::CarregarTexto(2926) + u" - "))
                 << razao.toStdString();
         else
-            EXPECT_EQ(razao.toStdString(),
-                QString(modInternacional::CarregarTexto(2926) + u" - "
-                    + modInternacional::CarregarTexto(1229) + QLatin1String(c.cartao))
-                    .toStdString());
+            EXPECT_EQ(razao, modInternacional::CarregarTexto(2926));
         EXPECT_EQ(gravadora.linhasDebug(
                       QStringLiteral("(%1) (Zarvo: 1) %2 Cartão: [%3]")
                           .arg(QLatin1String(c.tag), modInternacional::CarregarTexto(2925),
@@ -777,12 +766,11 @@ TEST_P(AcessoEventos, ACardTheDatabaseRefusesToIdentifyIsRefusedWithItsReason)
         = esperar([&] { return recusas() == 1 && z.EstadoAtual() == estEsperaCartao; }, 30000);
     exec(QStringLiteral("ALTER TABLE CartoesFora RENAME TO Cartoes"));
     ASSERT_TRUE(recusada) << gravadora.debug.join(QLatin1Char('\n')).toStdString();
-    const QString razao = valor(
-        QStringLiteral("SELECT Observacao FROM Eventos WHERE nZarvo = ? AND Tipo = ?"), { 1, 12 })
-                              .toString();
-    EXPECT_TRUE(razao.startsWith(modInternacional::CarregarTexto(2935) + u" - ")
-        && razao.endsWith(u"1001") && !razao.contains(u"Ana"))
-        << "the refusal names its card and nobody: " << razao.toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT Observacao FROM Eventos WHERE nZarvo = ? AND Tipo = ?"),
+                  { 1, 12 })
+                  .toString(),
+        modInternacional::CarregarTexto(2935))
+        << "the refusal names nobody";
     EXPECT_EQ(gravadora.linhasDebug(QStringLiteral("(Zarvo: 1) %1 Cartão: [1001]")
                                         .arg(modInternacional::CarregarTexto(2934))),
         1)

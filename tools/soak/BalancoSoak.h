@@ -418,11 +418,9 @@ struct CartaoDecidido
 
 // The card a decision's stored text names: a person's ("Pessoa N", who
 // holds card primeiroCartao + N), also behind a refusal's reason ("Tempo do
-// cartão esgotado - Pessoa N"), or the card nobody holds ("Cartão: N"),
-// also behind a refusal's reason (a refusal before its card was
-// identified); empty for a text that names neither (such a refusal whose
-// card did not fit the column: its card is the one the terminal's
-// card-read event names).
+// cartão esgotado - Pessoa N"), or the card nobody holds ("Cartão: N");
+// empty for a text that names neither (a refusal before its card was
+// identified: its card is the one the terminal's card-read event names).
 [[nodiscard]] QString CartaoDaDecisao(const QString &texto, qint64 primeiroCartao);
 
 // A decision event as stored: allowed or refused, its text and moment.

@@ -1909,9 +1909,9 @@ std::optional<QList<BalancoSoak::CartaoDecidido>> Soak::cartoesDecididos(Conexao
         dizer(QStringLiteral("cannot read the decisions: ") + linhas.erro().mensagem);
         return std::nullopt;
     }
-    // A refusal whose reason leaves no room for its card names neither
-    // ("Conexão com o banco de dados interrompida - Pessoa"): its card is
-    // the one the card-read event of that terminal named last before it.
+    // A refusal for want of the database names neither ("Conexão com o
+    // banco de dados interrompida - Pessoa"): its card is the one the
+    // card-read event of that terminal named last before it.
     const platform::database::Registros lidos = c.consultar(
         QStringLiteral("SELECT nZarvo, Observacao, DataHora FROM Eventos WHERE Tipo = ? ORDER BY "
                        "DataHora"),
